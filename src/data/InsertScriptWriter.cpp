@@ -1,5 +1,6 @@
 #include "InsertScriptWriter.h"
 
+#include "CodePointText.h"
 #include "ExportError.h"
 #include "ExportFiles.h"
 #include "TVExportStream.h"
@@ -228,6 +229,7 @@ InsertScriptWriter::InsertScriptWriter(kito::TkitoDataSet& dataset, InsertScript
         if (chosen(field))
             m_columns.append({index, model::FormatName(field.FieldName(), m_options.dialect, true)});
     }
+    checkCreateTable();
     if (m_columns.isEmpty())
         throw ExportError(QStringLiteral("No field is chosen for the export"));
 }
@@ -397,6 +399,32 @@ QString InsertScriptWriter::columnTypeOf(int fieldIndex) const
         return ColumnType(m_columnInfos.at(fieldIndex), m_options.dialect);
     const kito::TkitoField& field = *m_dataset.Field(fieldIndex);
     return FieldType({field.FieldName(), field.DataType(), field.Size(), field.Precision(), field.Scale()}, m_options.dialect);
+}
+
+void InsertScriptWriter::checkCreateTable() const
+{
+    // A CREATE TABLE text someone edited must still name the table and every column with the
+    // bytes the INSERT statements use (a name's lone CR is easily made a line break): otherwise
+    // the script cannot run, and it is not written.
+    if (m_options.createTable.isEmpty())
+        return;
+    QStringList missing;
+    if (!m_options.createTable.contains(m_table))
+        missing << m_table;
+    for (const Column& column : m_columns) {
+        if (!m_options.createTable.contains(column.name))
+            missing << column.name;
+    }
+    if (missing.isEmpty())
+        return;
+    QString shown = missing.join(QStringLiteral(", "));
+    for (qsizetype at = shown.size() - 1; at >= 0; --at) {
+        if (IsControlCharacter(shown.at(at).unicode()) || shown.at(at) == QLatin1Char('\r') || shown.at(at) == QLatin1Char('\n'))
+            shown.replace(at, 1, CodePointText(shown.at(at).unicode()));
+    }
+    throw ExportError(QStringLiteral("The CREATE TABLE statement does not name %1 as the INSERT statements do: the script "
+                                     "could not run. Let the statement be made again, or write those names as they stand.")
+                          .arg(shown));
 }
 
 QString InsertScriptWriter::CreateTableText() const

@@ -33,7 +33,9 @@ struct InsertScriptOptions {
     // Characters 1 to 31 (line breaks, tabs) of CHAR and VARCHAR values become blanks, and each
     // value so changed is counted; off, they are written as they stand.
     bool replaceNonPrint = true;
-    QString createTable;         // written first (followed by CR LF) when not empty
+    // Written first (followed by CR LF) when not empty; it must name the table and the columns as
+    // the INSERT statements do, or the writer refuses it (ExportError).
+    QString createTable;
     // Per dataset field, its CREATE TABLE definition as the catalogue has it (domain, NOT NULL,
     // character set); an empty or missing entry takes the type the result column describes.
     QStringList columnDefinitions;
@@ -99,6 +101,7 @@ private:
         QString name; // formatted
     };
     void start();
+    void checkCreateTable() const;
     void writeRecord();
     QString tableName() const;
     QString columnTypeOf(int fieldIndex) const;

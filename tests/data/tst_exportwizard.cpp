@@ -41,6 +41,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QDir>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -684,6 +685,56 @@ private slots:
         QVERIFY(stopped.wait(60000));
         QCOMPARE(QString::fromUtf8(readFile(path)), script);
         QVERIFY(m_boxTexts.last().contains(QStringLiteral("no script was written")));
+    }
+
+    // A column named with a lone CR: the CREATE TABLE statement names it with the INSERTs' very
+    // bytes, and isql-fb runs the whole script; a statement edited so that it no longer does is
+    // refused before a script is written. A table name with "/" proposes one file in the folder.
+    void insertScriptRunsWithTheNamesOfItsCreateTable()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("isql-fb")).isEmpty())
+            QSKIP("isql-fb is not installed");
+        const QString oddName = QStringLiteral("a\rb");
+        kito::TkitoMemoryDataSet dataset({{QStringLiteral("ID"), TFieldType::ftInteger}, {oddName, TFieldType::ftString, 10}});
+        for (int id = 1; id <= 3; ++id)
+            dataset.AppendRecord({id, QStringLiteral("row %1").arg(id)});
+        dataset.Open();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("t.sql"));
+        const auto prepared = [&](data::TExportAsInsertForm& dialog) {
+            dialog.SetDataset(&dataset);
+            dialog.SetTableName(QStringLiteral("x*/DELETE FROM KEEP_ME;/*"));
+            QCOMPARE(dialog.feExportFile()->text(), QStringLiteral("x__DELETE FROM KEEP_ME;__.sql"));
+            dialog.TableNameE()->setText(QStringLiteral("T"));
+            dialog.cbLoadScript()->setChecked(false);
+            dialog.feExportFile()->setText(path);
+            dialog.cbCreateTable()->setChecked(true);
+        };
+        {
+            data::TExportAsInsertForm dialog;
+            prepared(dialog);
+            QSignalSpy spy(&dialog, &data::TExportAsInsertForm::exportFinished);
+            dialog.startExport();
+            QVERIFY(spy.wait(60000));
+            QCOMPARE(spy.first().first().toLongLong(), 3);
+        }
+        testsupport::TempDatabase database;
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        QVERIFY2(database.run(QStringLiteral("INPUT '%1';").arg(path)), qPrintable(database.errorText()));
+        QString output;
+        QVERIFY(database.run(QStringLiteral("SELECT 'rows=' || COUNT(*) FROM T;"), &output));
+        QVERIFY2(output.contains(QStringLiteral("rows=3")), qPrintable(output));
+
+        QFile::remove(path);
+        data::TExportAsInsertForm edited;
+        prepared(edited);
+        edited.createTableText()->appendPlainText(QStringLiteral("/* edited */"));
+        QSignalSpy spy(&edited, &data::TExportAsInsertForm::exportFinished);
+        edited.startExport();
+        QVERIFY(!spy.isEmpty() || spy.wait(60000));
+        QCOMPARE(spy.first().first().toLongLong(), -1);
+        QVERIFY2(m_boxTexts.last().contains(QStringLiteral("does not name \"a[U+000D]b\"")), qPrintable(m_boxTexts.last()));
+        QVERIFY(!QFile::exists(path));
     }
 
     void insertScriptEndSaysWhichTextsBecameBlanks_data()

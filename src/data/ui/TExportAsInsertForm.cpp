@@ -7,11 +7,14 @@
 #include "model/BackgroundConnection.h"
 #include "model/Quoting.h"
 #include "kito/ui/MessageBoxes.h"
+#include "shell/QuickSaveFile.h"
 #include "shell/SqlService.h"
 #include "shell/ui/TFieldsAddFrame.h"
 #include "shell/ui/TjxDualList.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -262,8 +265,9 @@ void TExportAsInsertForm::SetTableName(const QString& name)
 {
     m_table->setText(m_dialect < 3 ? name.toUpper() : name);
     setWindowTitle(QStringLiteral("Export Data as INSERT from [") + name + QLatin1Char(']'));
+    // A name may hold "/" or start with dots: the file proposed stays one file in the folder.
     if (m_file->text().isEmpty())
-        m_file->setText(name + QStringLiteral(".sql"));
+        m_file->setText(shell::SanitizeObjectFileName(name) + QStringLiteral(".sql"));
 }
 
 InsertScriptOptions TExportAsInsertForm::options() const
@@ -287,7 +291,11 @@ void TExportAsInsertForm::regenerateCreateTable()
         // The text needs the fields only: an empty dataset of them stands for the rows.
         kito::TkitoMemoryDataSet fields(m_fieldDefs);
         fields.Open();
-        m_createText->setPlainText(InsertScriptWriter(fields, options(), m_columns).CreateTableText());
+        m_generatedCreateTable = InsertScriptWriter(fields, options(), m_columns).CreateTableText();
+        m_createText->setPlainText(m_generatedCreateTable);
+        // The box turns a name's lone CR into a line break: while the text stands as made, the
+        // script takes the statement as made.
+        m_shownCreateTable = m_createText->toPlainText();
     } catch (const std::exception& error) {
         // A name the dialect cannot write, or nothing chosen: say so where the text would be.
         m_createText->setPlainText(QStringLiteral("/* ") + model::CommentText(errorText(error)) + QStringLiteral(" */"));
@@ -327,8 +335,15 @@ void TExportAsInsertForm::startExport()
         if (m_createTable->isChecked()) {
             if (m_createText->toPlainText().isEmpty())
                 regenerateCreateTable();
-            chosen.createTable = m_createText->toPlainText().replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-                                     .replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+            const QString text = m_createText->toPlainText();
+            chosen.createTable = text == m_shownCreateTable ? m_generatedCreateTable
+                                                            : QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                                                  .replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+            // A statement that does not name the columns as the INSERTs do is refused before a
+            // script is written.
+            kito::TkitoMemoryDataSet fields(m_fieldDefs);
+            fields.Open();
+            InsertScriptWriter(fields, chosen, m_columns);
         }
         m_run = m_source.MakeRun(chosen.fields);
     } catch (const std::exception& error) {
@@ -344,7 +359,7 @@ void TExportAsInsertForm::startExport()
     ExportRun* run = m_run.get();
     connect(run, &ExportRun::Finished, this, &TExportAsInsertForm::finish);
     updateState();
-    const QString fileName = m_file->text().trimmed();
+    const QString fileName = scriptFile();
     const QList<fb::ColumnInfo> columns = m_columns;
     run->Start([this, run, chosen, columns, fileName](kito::TkitoDataSet& dataset) {
         InsertScriptWriter writer(dataset, chosen, columns);
@@ -384,9 +399,16 @@ void TExportAsInsertForm::finish(bool stopped, const QString& error)
     else
         kito::KtMessageDlg(text, kito::MsgDlgType::Warning, kito::MsgDlgBtn::OK);
     if (m_loadScript->isEnabled() && m_loadScript->isChecked() && shell::sqlService()) {
-        shell::sqlService()->openScriptFile(m_file->text().trimmed());
+        shell::sqlService()->openScriptFile(scriptFile());
         accept();
     }
+}
+
+QString TExportAsInsertForm::scriptFile() const
+{
+    // A bare name (the table's at first) goes to the home folder, not wherever the program started.
+    const QString name = m_file->text().trimmed();
+    return QFileInfo(name).isRelative() ? QDir::home().filePath(name) : name;
 }
 
 void TExportAsInsertForm::reject()

@@ -74,11 +74,15 @@ private:
     void updateState();
     void finish(bool stopped, const QString& error);
     void readColumnDefinitions();
+    // The script's path: the file box's, a bare name in the home folder.
+    QString scriptFile() const;
 
     ExportSource m_source;
     QList<kito::TkitoFieldDef> m_fieldDefs;
     QList<fb::ColumnInfo> m_columns;
     QStringList m_definitions;
+    QString m_generatedCreateTable;  // the CREATE TABLE text as made, and as its box shows it
+    QString m_shownCreateTable;
     int m_dialect = 3;
 
     QWidget* m_fileRow = nullptr;

@@ -17,6 +17,7 @@
 #include "kito/NumberUtils.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/Options.h"
+#include "shell/QuickSaveFile.h"
 #include "shell/ui/TFieldsAddFrame.h"
 #include "shell/ui/TjxDualList.h"
 
@@ -439,8 +440,9 @@ void TfrmExport::SetSource(const ExportSource& source, const QString& title, boo
     }
     fillUserFormats();
     m_htmlOptions->setTitle(title);
-    if (titleNamesFile)
-        m_fileName->setText(title);
+    // A title made of an object's name may hold "/" or start with dots: the file stays one file.
+    if (titleNamesFile && !title.isEmpty())
+        m_fileName->setText(shell::SanitizeObjectFileName(title));
     targetChosen();
 }
 
