@@ -66,15 +66,17 @@ QString TVASCIIExport::valueText(const kito::TkitoField& field, bool escape) con
     QString text;
     FormatFieldText(field, text);
     if (m_exportType == TASCIIExportType::etCSV) {
-        // NULL is an empty cell and an empty text (a string or a text BLOB) a quoted one, so
-        // that a reader tells them apart.
+        // NULL is an empty cell and an empty value (a text, a text or binary BLOB) a quoted one,
+        // so that a reader tells them apart.
         const bool isText = field.IsStringField() || field.DataType() == TFieldType::ftMemo;
-        if (!isText || field.IsNull())
+        if (field.IsNull())
             text = csvCell(text);
         else if (text.isEmpty())
             text = quoted(text);
-        else
+        else if (isText)
             EscapeText(text, text);
+        else
+            text = csvCell(text);
     } else if (escape && field.IsStringField()) {
         EscapeText(text, text);
     }

@@ -27,8 +27,9 @@ QString TVClipboardExport::cellText(const kito::TkitoField& field) const
     // The fixed layout is read as the grid shows it: a line break or tab is shown, not obeyed.
     if (m_exportType != TExportType::etSeparated)
         return kito::VisibleControlCharacters(text);
-    // A separator, a tab, a quote or a line break inside a value would split it when pasted.
-    return CsvCell(text, m_separator, text.contains(QLatin1Char('\t')));
+    // A separator, a tab, a quote or a line break inside a value would split it when pasted; an
+    // empty value is quoted, so that it stays apart from NULL.
+    return CsvCell(text, m_separator, text.contains(QLatin1Char('\t')) || (text.isEmpty() && !field.IsNull()));
 }
 
 void TVClipboardExport::publish()

@@ -486,6 +486,12 @@ private slots:
             QCOMPARE(rows[row + 1], expectedCells(m_hard[row]));
         QCOMPARE(rows[TableRows].first(), QString::number(TableRows));
         QCOMPARE(rows[TableRows][3], QStringLiteral("31.2500"));
+        // NULL is an empty cell, an empty text or BLOB (x'') a quoted empty one.
+        const QStringList lines = QString::fromUtf8(readAll(csv.path)).split(QStringLiteral("\r\n"));
+        QVERIFY2(lines.value(1).startsWith(QStringLiteral("1;")) && lines.value(1).endsWith(QStringLiteral(";;;;")),
+                 qPrintable(lines.value(1)));
+        QVERIFY2(lines.value(2).startsWith(QStringLiteral("2;\"\"")) && lines.value(2).endsWith(QStringLiteral(";\"\";\"\"")),
+                 qPrintable(lines.value(2)));
     }
 
     // The grid's order and filters apply to every row of the query: sorted, filtered, First 10.

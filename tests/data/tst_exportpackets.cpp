@@ -834,10 +834,12 @@ private slots:
         // a paste keeps rows and columns; the fixed layout shows values as the grid does, a line
         // break or a tab as its symbol.
         QTest::newRow("separated, awkward values") << int(TExportType::etSeparated) << true
-            << "ID,NAME\r\n7,\"a,b\"\r\n8,\"say \"\"hi\"\"\"\r\n9,\"two\r\nlines\"\r\n10,\"tab\there\"\r\n";
+            << "ID,NAME\r\n7,\"a,b\"\r\n8,\"say \"\"hi\"\"\"\r\n9,\"two\r\nlines\"\r\n10,\"tab\there\"\r\n"
+               // An empty text is quoted, NULL is nothing.
+               "11,\"\"\r\n12,\r\n";
         QTest::newRow("fixed, awkward values") << int(TExportType::etFixed) << true
             << QStringLiteral("  ID        NAME\r\n   7         a,b\r\n   8    say \"hi\"\r\n   9  two\u240D\u240Alines\r\n"
-                              "  10    tab\u2409here\r\n");
+                              "  10    tab\u2409here\r\n  11            \r\n  12            \r\n");
     }
     void clipboardLayouts()
     {
@@ -850,6 +852,8 @@ private slots:
             dataset.AppendRecord({8, QStringLiteral("say \"hi\"")});
             dataset.AppendRecord({9, QStringLiteral("two\r\nlines")});
             dataset.AppendRecord({10, QStringLiteral("tab\there")});
+            dataset.AppendRecord({11, QString(QLatin1String(""))});
+            dataset.AppendRecord({12, QVariant()});
         } else {
             dataset.AppendRecord({7, QStringLiteral("a")});
             dataset.AppendRecord({8, QStringLiteral("abc")});
