@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringEncoder>
 
 #include <optional>
 
@@ -57,11 +58,11 @@ void noteDroppedFractions(TextImportResult& result, const QStringList& columns)
     }
 }
 
-void reject(TextImportResult& result, qint64 line, const QString& reason)
+void reject(TextImportResult& result, qint64 line, const QString& reason, const QString& record)
 {
     ++result.rejectedCount;
     if (result.rejected.size() < TextImportResult::MaxRejectedKept)
-        result.rejected.append({line, reason});
+        result.rejected.append({line, reason, record});
 }
 
 } // namespace
@@ -77,6 +78,17 @@ QString TextImportStatement(const TextImportRequest& request, int dialect)
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
         .arg(model::QuoteIdentifier(request.table, true, dialect), names.join(QStringLiteral(", ")),
              marks.join(QStringLiteral(", ")));
+}
+
+QByteArray RejectedRecordsFile(const TextImportRequest& request, const TextImportResult& result)
+{
+    QString text;
+    if (request.captionLine && !result.captionRecord.isEmpty())
+        text += result.captionRecord + QStringLiteral("\r\n");
+    for (const RejectedLine& line : result.rejected)
+        text += line.record + QStringLiteral("\r\n");
+    QStringEncoder encoder(request.formats.Encoding.toUtf8().constData());
+    return encoder.isValid() ? QByteArray(encoder.encode(text)) : text.toUtf8();
 }
 
 QString DroppedFractionsText(const TextImportResult& result)
@@ -235,6 +247,8 @@ TextImportResult RunTextImport(model::BackgroundJob& job, const TextImportReques
             const bool first = fieldCount < 0;
             if (first)
                 fieldCount = reader.fields().fields.size();
+            if (first && request.captionLine)
+                result.captionRecord = reader.record();
             if ((first && request.captionLine) || reader.lineNumber() < firstLine) {
                 // Lines already imported by an earlier run count as committed.
                 if (result.count == 0)
@@ -271,7 +285,7 @@ TextImportResult RunTextImport(model::BackgroundJob& job, const TextImportReques
                 }
             }
             if (!problem.isEmpty()) {
-                reject(result, reader.lineNumber(), problem);
+                reject(result, reader.lineNumber(), problem, reader.record());
                 log.write(QStringLiteral("Line %1 rejected: %2").arg(reader.lineNumber()).arg(problem));
             }
             if (request.commitInterval > 0 && problem.isEmpty() && result.count % request.commitInterval == 0)

@@ -26,6 +26,7 @@ namespace data {
 struct RejectedLine {
     qint64 line = 0;
     QString reason;
+    QString record; // the record as the file holds it (its inner line breaks included)
 };
 
 struct TextImportResult {
@@ -36,6 +37,7 @@ struct TextImportResult {
     bool stopped = false;
     qint64 lastLine = 0;          // the last file line read
     qint64 committedLine = 0;     // the last file line whose record is committed (or was rejected before it)
+    QString captionRecord;        // the file's first record when it names the columns
     qint64 fractionsDropped = 0;  // values whose fraction an integer column dropped (12.7 went in as 12)
     QStringList fractionColumns;  // the columns of those values, in the order met
     qint64 pending() const { return count - committed; }
@@ -69,6 +71,10 @@ struct TextImportRequest {
 QString TextImportStatement(const TextImportRequest& request, int dialect);
 // The status line of the progress window.
 QString ImportStatusText(qint64 committed);
+// The rejected records as a file of the import's kind, in its encoding, to mend and import again
+// with the same settings: the caption record first when the file had one, then each record kept
+// (TextImportResult::MaxRejectedKept at most), CR LF after each.
+QByteArray RejectedRecordsFile(const TextImportRequest& request, const TextImportResult& result);
 // What the run's integer columns dropped, one sentence naming the count and the columns.
 QString DroppedFractionsText(const TextImportResult& result);
 

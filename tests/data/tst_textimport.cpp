@@ -756,6 +756,9 @@ private slots:
                                         QStringLiteral("4: 4 fields where the file's first line has 3"),
                                         QStringLiteral("8: 2 fields where the file's first line has 3")}));
         QCOMPARE(itemRows(), (QStringList{"1|one|2026-12-14", "4|four;\r\nlines|2026-12-14", "5|five|NULL"}));
+        // Saved, the rejected lines themselves under the caption line, to mend and import again.
+        QCOMPARE(data::RejectedRecordsFile(captioned, result),
+                 QByteArray("ID;NAME;BORN\r\n2;two\r\n3;three;2026-12-14;extra\r\n6;\"open\r\n"));
     }
 
     void theLogNamesTheLastCommittedLineAndARunGoesOnFromIt()

@@ -253,8 +253,10 @@ QString TfrmImportProgress::rejectedText() const
 
 bool TfrmImportProgress::saveRejected(const QString& fileName, QString* error) const
 {
+    // The lines themselves, to mend and import again; their reasons stay in the window and the log.
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(rejectedText().toUtf8()) < 0 || !file.commit()) {
+    const QByteArray bytes = RejectedRecordsFile(m_request, m_result);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         *error = QStringLiteral("Cannot save %1: %2").arg(fileName, file.errorString());
         return false;
     }

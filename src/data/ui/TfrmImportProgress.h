@@ -3,7 +3,8 @@
 // imported, shows how many are committed and the time elapsed, and stays live because the run
 // is on the connection's worker. "&Cancel" asks first and then stops the run before its next
 // line; the lines since the last commit are then committed or rolled back as the user answers.
-// At the end it lists the rejected lines (line number and reason), which can be saved.
+// At the end it lists the rejected lines (line number and reason); the lines themselves can be
+// saved, to mend and import again.
 // Deletes itself when closed. UI thread only.
 #include "data/TextImportJob.h"
 
@@ -40,6 +41,7 @@ public:
     void cancelClicked();
     // The rejected lines as text, one "line N: reason" a line.
     QString rejectedText() const;
+    // Saves the rejected records themselves (RejectedRecordsFile).
     bool saveRejected(const QString& fileName, QString* error) const;
 
 signals:
