@@ -346,6 +346,33 @@ private slots:
         QCOMPARE(request.commitInterval, 1000);
     }
 
+    // A file without a line to import stops the wizard at its first step, and says why.
+    void aFileWithoutLinesIsNamedAtTheFirstStep_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("blank lines") << QByteArray("\r\n  \n\t\n");
+    }
+    void aFileWithoutLinesIsNamedAtTheFirstStep()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString path = m_files.filePath(QStringLiteral("nothing.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        TfrmImportWizard wizard(QStringLiteral("ITEMS"), QStringLiteral("ITEMS"), {QStringLiteral("ID")});
+        wizard.show();
+        wizard.chooseFile(path);
+        QCOMPARE(wizard.StepIndex(), 0);
+        QVERIFY(!wizard.NextB()->isEnabled());
+        QVERIFY2(child<QLabel>(wizard, "FileNoteL")->text().contains(QStringLiteral("holds no line to import")),
+                 qPrintable(child<QLabel>(wizard, "FileNoteL")->text()));
+        wizard.chooseFile(writeLines(QStringLiteral("lines.csv"), 2));
+        QVERIFY(wizard.NextB()->isEnabled());
+        QVERIFY(child<QLabel>(wizard, "FileNoteL")->text().isEmpty());
+    }
+
     void aGridImportsThroughTheWizard()
     {
         auto frame = openTable(QStringLiteral("ITEMS"));

@@ -114,6 +114,11 @@ QWidget* TfrmImportWizard::makeFilePage()
                           QStringLiteral("windows-1251"), QStringLiteral("windows-1252"), QStringLiteral("KOI8-R"),
                           QStringLiteral("UTF-16")});
     form->addRow(QStringLiteral("Encoding"), m_encoding);
+    m_fileNote = new QLabel;
+    m_fileNote->setObjectName(QStringLiteral("FileNoteL"));
+    m_fileNote->setStyleSheet(QStringLiteral("QLabel { color: #b00000; }"));
+    m_fileNote->setWordWrap(true);
+    form->addRow(m_fileNote);
     form->addRow(note(QStringLiteral("Step 1: Click button on the right side of filename edit, then select file you "
                                      "want to import data from within open dialog.")));
     connect(browse, &QToolButton::clicked, this, [this] {
@@ -127,6 +132,7 @@ QWidget* TfrmImportWizard::makeFilePage()
     connect(m_encoding, &QComboBox::currentTextChanged, this, [this] {
         if (IsKnownEncoding(m_encoding->currentText()))
             m_preview->setSource(m_fileEdit->text(), m_encoding->currentText());
+        examineLines();
         updateButtons();
     });
     return page;
@@ -348,8 +354,20 @@ void TfrmImportWizard::chooseFile(const QString& fileName)
     m_hex->setText(SeparatorToHex(m_separator));
     m_preview->setKind(kind(), formats());
     m_preview->setSource(fileName, encoding);
+    examineLines();
     examineFile();
     updateButtons();
+}
+
+void TfrmImportWizard::examineLines()
+{
+    // A file without a line to import would only end at step 4 with nothing to map.
+    const QString fileName = m_fileEdit->text();
+    m_fileHasLines = !fileName.isEmpty() && IsKnownEncoding(m_encoding->currentText())
+                  && !ReadSampleRecords(fileName, formats(), 1).isEmpty();
+    m_fileNote->setText(fileName.isEmpty() || m_fileHasLines || !IsKnownEncoding(m_encoding->currentText())
+                            ? QString()
+                            : QStringLiteral("The file holds no line to import: it is empty, or its lines are blank."));
 }
 
 void TfrmImportWizard::examineFile()
@@ -475,7 +493,7 @@ bool TfrmImportWizard::nextAllowed() const
 {
     switch (StepIndex()) {
     case 0:
-        return !m_fileEdit->text().isEmpty() && IsKnownEncoding(m_encoding->currentText());
+        return !m_fileEdit->text().isEmpty() && IsKnownEncoding(m_encoding->currentText()) && m_fileHasLines;
     case 1:
         return m_fixed->isChecked() || !m_characters->text().isEmpty();
     case 2:

@@ -64,6 +64,8 @@ private:
     void mapByCaptions();
     // The file's separator, caption line, decimal symbol and date order as its records show them.
     void examineFile();
+    // Whether the file holds a line to import; says so under its name when it does not.
+    void examineLines();
     TBisASCIIFormats formats() const;
     TTextKind kind() const;
 
@@ -80,6 +82,8 @@ private:
     QLineEdit* m_characters = nullptr;
     QLineEdit* m_hex = nullptr;
     QLabel* m_hexError = nullptr;
+    QLabel* m_fileNote = nullptr;
+    bool m_fileHasLines = false;
     QLineEdit* m_decimal = nullptr;
     QCheckBox* m_decimalDefault = nullptr;
     QLineEdit* m_grouping = nullptr;
