@@ -89,4 +89,13 @@ QString FloatTextShowingValue(const QString& shown, double value, bool single)
     return showsExactly(shown, value, single) ? shown : ShortestFloatText(value, single);
 }
 
+QString ScaledFloatText(double value, int scale)
+{
+    QString fixed = QString::number(value, 'f', std::max(0, -scale));
+    // A negative zero keeps its sign, as the shortest text does.
+    if (std::signbit(value) && !fixed.startsWith(QLatin1Char('-')))
+        fixed.prepend(QLatin1Char('-'));
+    return FloatTextShowingValue(fixed, value, false);
+}
+
 } // namespace data

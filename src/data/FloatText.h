@@ -26,4 +26,9 @@ std::optional<double> ParseTypedFloat(const QString& text, bool single);
 // thousands separators are left out), negative when the text starts with a minus sign.
 QString FloatTextShowingValue(const QString& shown, double value, bool single);
 
+// A DOUBLE PRECISION value of a column with a scale (a dialect-1 NUMERIC or DECIMAL): its
+// scale's decimals, as an exact number of that scale shows, when they read back as the value;
+// otherwise its shortest text.
+QString ScaledFloatText(double value, int scale);
+
 } // namespace data

@@ -423,9 +423,12 @@ fb::ParameterValue ResultModel::cellParameter(int row, int column) const
 QString ResultModel::editText(int column, const fb::ParameterValue& value) const
 {
     const FloatWidth width = m_columns[column].sqlType == SQL_FLOAT ? FloatWidth::Single : FloatWidth::Double;
-    // The editor shows a truth value in lower case; every other kind as its plain text.
+    // The editor shows a truth value in lower case, a dialect-1 NUMERIC with its scale's
+    // decimals; every other kind as its plain text.
     if (const bool* truth = std::get_if<bool>(&value.storage()))
         return *truth ? QStringLiteral("true") : QStringLiteral("false");
+    if (const double* number = std::get_if<double>(&value.storage()); number && m_columns[column].scale < 0)
+        return ScaledFloatText(*number, m_columns[column].scale);
     return CellValueText(value, width);
 }
 
@@ -483,8 +486,11 @@ QVariant ResultModel::shownValue(int column, const fb::ParameterValue& value) co
             },
             [&](const fb::Numeric&) { return cellText(); },
             [&](double number) {
-                // The mask's look unless it would show another number (too few decimals, a tiny
-                // value as zero, a negative zero without its sign).
+                // A dialect-1 NUMERIC shows its scale's decimals; other floats the mask's look
+                // unless it would show another number (too few decimals, a tiny value as zero, a
+                // negative zero without its sign).
+                if (info.scale < 0)
+                    return QVariant(ScaledFloatText(number, info.scale));
                 return QVariant(FloatTextShowingValue(kito::FormatNumberMask(m_formats.floatMask, number), number,
                                                       width == FloatWidth::Single));
             },

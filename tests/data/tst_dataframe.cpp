@@ -1698,6 +1698,58 @@ private slots:
             QVERIFY2(printed.contains(value.trimmed(), Qt::CaseInsensitive), qPrintable(value + QStringLiteral(" not in ") + printed));
     }
 
+    // A dialect-1 NUMERIC, kept as a double, shows its scale's decimals in the grid, the form
+    // and the print, as the same column of a dialect-3 database does.
+    void dialectOneNumericsShowTheirScale()
+    {
+        testsupport::TempDatabase old(QStringLiteral("CREATE TABLE AMOUNTS (ID INTEGER NOT NULL PRIMARY KEY, N NUMERIC(15,4));\n"
+                                                     "INSERT INTO AMOUNTS VALUES (1, 0.0001);\n"
+                                                     "INSERT INTO AMOUNTS VALUES (2, 1234.5678);\n"
+                                                     "INSERT INTO AMOUNTS VALUES (3, -0.0001);\n"
+                                                     "INSERT INTO AMOUNTS VALUES (4, 2.5);\n"
+                                                     "COMMIT;\n"),
+                                      QStringLiteral("UTF8"), 8192, 1);
+        QVERIFY2(old.isValid(), qPrintable(old.errorText()));
+        auto owned = std::make_unique<TDataFrame>();
+        TDataFrame& frame = *owned;
+        frame.SetConnectionSettings(testfixture::embeddedSettings(old.path()), {});
+        frame.SetSQLText(QStringLiteral("select ID, N from AMOUNTS order by ID"));
+        QSignalSpy opened(&frame, &TDataFrame::dataOpened);
+        frame.OpenData();
+        QVERIFY(opened.wait(20000));
+        const QStringList expected{QStringLiteral("0.0001"), QStringLiteral("1234.5678"), QStringLiteral("-0.0001"),
+                                   QStringLiteral("2.5000")};
+        data::ResultModel* model = frame.resultModel();
+        QCOMPARE(model->rowCount(), 4);
+        frame.pageTabs()->setCurrentIndex(2);
+        for (int row = 0; row < 4; ++row) {
+            QCOMPARE(model->data(model->index(row, 1)).toString(), expected[row]);
+            QCOMPARE(model->data(model->index(row, 1), Qt::EditRole).toString(), expected[row]);
+            QCOMPARE(frame.printPage()->report().cellText(row, 1), expected[row]);
+        }
+        frame.show();
+        frame.pageTabs()->setCurrentIndex(1);
+        auto* edit = qobject_cast<kito::TkitoDBEdit*>(frame.formPage()->editorOf(QStringLiteral("N")));
+        QVERIFY(edit);
+        QCOMPARE(edit->text(), expected[0]);
+        frame.navigator()->Button(kito::TkitoNavigateBtn::knbLast)->click();
+        QCOMPARE(edit->text(), expected[3]);
+        // A number typed in the scale's decimals is stored as typed.
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("-12.3456"));
+        // Released, the frame posts and commits; isql reads the stored value.
+        QPointer<TDataFrame> released = owned.release();
+        data::FreeDataFrame(released, {});
+        QTRY_VERIFY_WITH_TIMEOUT(released.isNull(), 20000);
+        QString output;
+        QString error;
+        testsupport::TempDatabase::runIsql(QStringList{QStringLiteral("-q")} + testsupport::TempDatabase::isqlLogin(old.path()),
+                                           QStringLiteral("select 'n:' || N from AMOUNTS where ID = 4;"), &output, &error);
+        QVERIFY2(output.contains(QStringLiteral("n:-12.3456")), qPrintable(output + error));
+    }
+
     void printPageSaysWhenRowsRemainUnfetched()
     {
         auto frame = openFrame(QStringLiteral("select ID, NAME from PEOPLE order by ID"));

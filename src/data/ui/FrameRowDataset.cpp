@@ -229,8 +229,17 @@ void FrameRowDataset::syncState()
     if (rows && rows->isOpen()) {
         if (FieldCount() != rows->columns().size()) {
             QList<kito::TkitoFieldDef> definitions;
-            for (const fb::ColumnInfo& column : rows->columns())
-                definitions << FieldDefinitionOf(column);
+            for (const fb::ColumnInfo& column : rows->columns()) {
+                kito::TkitoFieldDef definition = FieldDefinitionOf(column);
+                // A dialect-1 NUMERIC, kept in a double, is edited as the number of its scale
+                // the grid shows, not as a float's shortest text.
+                if (column.sqlType == SQL_DOUBLE && column.scale < 0) {
+                    definition.type = kito::TFieldType::ftBCD;
+                    definition.precision = 15;
+                    definition.scale = -column.scale;
+                }
+                definitions << definition;
+            }
             SetFieldDefs(definitions);
         }
         const int row = currentRow();

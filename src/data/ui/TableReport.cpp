@@ -1,6 +1,7 @@
 #include "TableReport.h"
 
 #include "data/FieldDefinition.h"
+#include "data/FloatText.h"
 #include "data/ResultModel.h"
 #include "data/ResultModelDataset.h"
 
@@ -78,7 +79,7 @@ void TableReport::readCells(const ResultModel& model)
         QList<Cell> cells;
         cells.reserve(m_types.size());
         for (int column = 0; column < m_types.size(); ++column)
-            cells << cellOf(rows, column, m_types[column], columns[column].sqlType == SQL_FLOAT);
+            cells << cellOf(rows, column, m_types[column], columns[column]);
         m_cells << cells;
     }
 }
@@ -100,12 +101,16 @@ int TableReport::widestText(int column) const
 }
 
 TableReport::Cell TableReport::cellOf(const ResultModelDataset& rows, int column, kito::TFieldType type,
-                                     bool singlePrecision) const
+                                     const fb::ColumnInfo& info) const
 {
     // Times and timestamps as their exact text: a typed time keeps only milliseconds.
     const bool exact = type == kito::TFieldType::ftTime || type == kito::TFieldType::ftDateTime;
     const QVariant value = exact ? rows.ExactValue(column) : rows.FieldValue(column);
+    const bool singlePrecision = info.sqlType == SQL_FLOAT;
     Cell cell{PrintCellText(type, value, singlePrecision), PrintCellNarrowText(type, value, singlePrecision)};
+    // A dialect-1 NUMERIC prints its scale's decimals, as the grid shows it.
+    if (info.sqlType == SQL_DOUBLE && info.scale < 0 && value.typeId() == QMetaType::Double)
+        cell.text = cell.narrowText = ScaledFloatText(value.toDouble(), info.scale);
     if (m_hooks.beforePrint) {
         const QString before = cell.text;
         Qt::Alignment alignment = m_alignments[column];

@@ -7,6 +7,7 @@
 // 96-dpi layout onto the printer's page. The hooks let the frame change a caption, a cell or a
 // column width as the old report's value, before-print and print-column events did.
 #include "data/ReportLayout.h"
+#include "fb/ColumnInfo.h"
 
 #include <QFont>
 #include <QStringList>
@@ -60,7 +61,7 @@ private:
     void readColumns(const ResultModel& model);
     void readCells(const ResultModel& model);
     int widestText(int column) const;
-    Cell cellOf(const ResultModelDataset& rows, int column, kito::TFieldType type, bool singlePrecision) const;
+    Cell cellOf(const ResultModelDataset& rows, int column, kito::TFieldType type, const fb::ColumnInfo& info) const;
     QString fitted(const QFont& font, const QString& text, const QString& narrowText, int column) const;
     void paintPage(QPainter& painter, const ReportPage& page) const;
 
