@@ -180,7 +180,7 @@ const QString Schema = QStringLiteral(
     "CREATE TABLE LEAVING (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), N INTEGER, MEMO BLOB SUB_TYPE TEXT);\n"
     "SET TERM ^;\n"
     "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN\n"
-    "  WHILE (I <= 12) DO BEGIN INSERT INTO LEAVING VALUES (:I, NULL, NULL, 'memo'); I = I + 1; END\n"
+    "  WHILE (I <= 13) DO BEGIN INSERT INTO LEAVING VALUES (:I, NULL, NULL, 'memo'); I = I + 1; END\n"
     "END^\n"
     "SET TERM ;^\n"
     "COMMIT;\n");
@@ -1039,6 +1039,38 @@ private slots:
         const QString other = field == QStringLiteral("MEMO") ? QStringLiteral("memo") : QStringLiteral("null");
         const QString expected = QStringLiteral("%1=%2;%3=%4").arg(id).arg(stored).arg(id + 6).arg(other);
         QVERIFY2(output.contains(expected), qPrintable(output));
+    }
+
+    // Typing into a box of a NULL field clears its "Null" box at once, before the text is handed
+    // over; ticking it again drops what the box typed, and the field stays NULL.
+    void formNullBoxFollowsWhatIsTyped()
+    {
+        auto frame = openFrame(QStringLiteral("select * from LEAVING where ID = 13"));
+        QVERIFY(frame);
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+        frame->pageTabs()->setCurrentIndex(1);
+        data::FormPage* form = frame->formPage();
+        for (const char* field : {"NAME", "N"}) {
+            const QString name = QString::fromLatin1(field);
+            QWidget* box = form->editorOf(name);
+            QAbstractButton* null = form->nullCheck(name);
+            QVERIFY(box && null && null->isChecked());
+            box->setFocus();
+            QTRY_VERIFY(box->hasFocus());
+            QTest::keyClicks(box, QStringLiteral("77"));
+            QVERIFY2(!null->isChecked(), field);
+            QCOMPARE(null->palette().color(QPalette::WindowText), QPalette().color(QPalette::WindowText));
+        }
+        // Another record's change of state refreshes the boxes: what is typed keeps them clear.
+        form->refreshFromModel(true);
+        QVERIFY(!form->nullCheck(QStringLiteral("NAME"))->isChecked());
+        QTest::mouseClick(form->nullCheck(QStringLiteral("NAME")), Qt::LeftButton);
+        QVERIFY(form->nullCheck(QStringLiteral("NAME"))->isChecked());
+        QCOMPARE(qobject_cast<QPlainTextEdit*>(form->editorOf(QStringLiteral("NAME")))->toPlainText(), QString());
+        const QString output = releaseAndRead(
+            std::move(frame), QStringLiteral("select coalesce(NAME, 'null') || ':' || coalesce(N, 'null') from LEAVING where ID = 13;"));
+        QVERIFY2(output.contains(QStringLiteral("null:77")), qPrintable(output));
     }
 
     // A rollback drops what was typed with the transaction: the release after it posts nothing.

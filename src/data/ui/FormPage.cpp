@@ -17,6 +17,7 @@
 #include "shell/ui/ShellWindowServices.h"
 
 #include <QEvent>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -173,6 +174,7 @@ void FormPage::buildRow(Row& row, const FormRowGeometry& geometry, bool)
         edit->SetDataSource(m_record);
         edit->SetDataFieldIndex(column);
         edit->SetRightControl(edit->ValueKind() != kito::TValueKind::vkString);
+        connect(edit, &QLineEdit::textEdited, this, [this, column] { showTyped(column); });
         row.editor = edit;
         break;
     }
@@ -182,9 +184,11 @@ void FormPage::buildRow(Row& row, const FormRowGeometry& geometry, bool)
         edit->setTabChangesFocus(true);
         edit->installEventFilter(this);
         // The record enters edit at the first key, not when the text is handed over.
-        connect(edit->document(), &QTextDocument::modificationChanged, this, [this](bool modified) {
-            if (modified && !m_loading)
+        connect(edit->document(), &QTextDocument::modificationChanged, this, [this, column](bool modified) {
+            if (modified && !m_loading) {
                 beginEditing();
+                showTyped(column);
+            }
         });
         if (row.kind == FormRowKind::Memo && shell::MainFormInstance()) {
             // The main window's BLOB menu takes the place of the text menu.
@@ -274,7 +278,8 @@ void FormPage::showValue(const Row& row)
     const bool editable = isBlobRow(row.kind) ? valid && m_model->blobEditable(m_row, row.column)
                                               : bool(flags & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable));
     if (row.nullBox) {
-        row.nullBox->SetChecked(null);
+        // What the box holds and has not handed over yet is no NULL.
+        row.nullBox->SetChecked(null && !(m_keepPending && holdsTypedText(row)));
         row.nullBox->setEnabled(editable);
         colorNullBox(row);
     }
@@ -486,18 +491,30 @@ QString FormPage::handOver(const Row& row)
     return {};
 }
 
+bool FormPage::holdsTypedText(const Row& row) const
+{
+    if (row.kind == FormRowKind::Edit)
+        return static_cast<kito::TkitoDBEdit*>(row.editor)->Modified();
+    if (row.kind != FormRowKind::TextEdit && row.kind != FormRowKind::Memo)
+        return false;
+    const auto* edit = static_cast<QPlainTextEdit*>(row.editor);
+    return edit->document()->isModified() && !edit->isReadOnly();
+}
+
 bool FormPage::hasPendingEdits() const
 {
-    for (const Row& row : m_rows) {
-        if (row.kind == FormRowKind::Edit && static_cast<kito::TkitoDBEdit*>(row.editor)->Modified())
-            return true;
-        if (row.kind != FormRowKind::TextEdit && row.kind != FormRowKind::Memo)
-            continue;
-        const auto* edit = static_cast<QPlainTextEdit*>(row.editor);
-        if (edit->document()->isModified() && !edit->isReadOnly())
-            return true;
+    return std::any_of(m_rows.begin(), m_rows.end(), [this](const Row& row) { return holdsTypedText(row); });
+}
+
+void FormPage::showTyped(int column)
+{
+    if (column < 0 || column >= m_rows.size())
+        return;
+    const Row& row = m_rows[column];
+    if (row.nullBox && row.nullBox->isChecked()) {
+        row.nullBox->SetChecked(false);
+        colorNullBox(row);
     }
-    return false;
 }
 
 int FormPage::blobColumnOf(const QWidget* widget) const
@@ -576,9 +593,12 @@ void FormPage::NullCheckClick(int column, bool checked)
     const Row& row = m_rows[column];
     const QModelIndex index = m_model->index(m_row, column);
     const QVariant value = checked ? QVariant() : emptyValueOf(FieldDefinitionOf(m_model->columns()[column]).type);
-    // A BLOB's switch: NULL, or an empty value; what its memo held goes with it.
-    if (row.kind == FormRowKind::Memo)
+    // A BLOB's switch: NULL, or an empty value; what its memo held goes with it. A ticked box
+    // drops what the row's box typed too, which would else be handed over in place of NULL.
+    if (row.kind == FormRowKind::Memo || (checked && row.kind == FormRowKind::TextEdit))
         static_cast<QPlainTextEdit*>(row.editor)->document()->setModified(false);
+    if (checked && row.kind == FormRowKind::Edit)
+        static_cast<kito::TkitoDBEdit*>(row.editor)->Reset();
     const QByteArray blobValue = checked ? QByteArray() : QByteArray("", 0);
     const bool stored = isBlobRow(row.kind) ? m_model->setBlobValue(m_row, column, blobValue)
                                             : m_model->setData(index, value, Qt::EditRole);

@@ -97,6 +97,10 @@ private:
     QString memoText(int column) const;
     void beginEditing();
     void colorNullBox(const Row& row);
+    // The row's box holds text typed and not handed over yet.
+    bool holdsTypedText(const Row& row) const;
+    // The user typed into the row's box: its "Null" box is no longer ticked.
+    void showTyped(int column);
     void showBlobLength(const Row& row, bool null);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
