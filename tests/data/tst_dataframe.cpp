@@ -68,6 +68,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -2680,6 +2681,39 @@ private slots:
         frame->applyFilter(2, one);
         copy->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("  ID      NAME\r\n   1  Person 1\r\n"));
+    }
+
+    // Quick Copy says which shown BLOB columns it left out, and nothing when they are hidden.
+    void quickCopySaysWhichBlobColumnsItLeftOut()
+    {
+        data::TDataFrame::hooks().quickCopy = nullptr;
+        data::registerShellServices();
+        auto frame = openFrame(QStringLiteral("select ID, DATA, NOTE from DOCS order by ID"));
+        QVERIFY(frame);
+        QAction* copy = nullptr;
+        for (QAction* action : frame->gridMenu()->actions()) {
+            if (action->text() == QStringLiteral("Quick Copy To Clipboard"))
+                copy = action;
+        }
+        QVERIFY(copy);
+        const auto notes = [&frame] {
+            QStringList texts;
+            for (QMessageBox* box : frame->findChildren<QMessageBox*>(QStringLiteral("QuickCopyNote"))) {
+                texts << box->text();
+                box->close();
+                delete box;
+            }
+            return texts;
+        };
+        copy->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("  ID\r\n   1\r\n   2\r\n"));
+        const QStringList said = notes();
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.constFirst().contains(QStringLiteral("DATA, NOTE")), qPrintable(said.constFirst()));
+        frame->grid()->setColumnHidden(1, true);
+        frame->grid()->setColumnHidden(2, true);
+        copy->trigger();
+        QCOMPARE(notes(), QStringList());
     }
 
     // Quick Copy lays the values out as the grid shows them: no CSV quotes, line breaks and other

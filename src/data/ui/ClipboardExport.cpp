@@ -32,12 +32,28 @@ void QuickCopy(TDataFrame& frame)
         writer.SetDataset(&dataset);
         writer.SetExportType(TExportType::etFixed);
         writer.SetSeparator(QLatin1Char('\t'));
+        QStringList leftOut;
         for (int column = 0; column < dataset.FieldCount(); ++column) {
-            const QString name = dataset.Field(column)->FieldName();
-            writer.SetFieldVisible(name, !frame.grid()->isColumnHidden(column));
+            const kito::TkitoField* field = dataset.Field(column);
+            const QString name = field->FieldName();
+            const bool shown = !frame.grid()->isColumnHidden(column);
+            writer.SetFieldVisible(name, shown);
             writer.SetFieldLabel(name, model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+            if (shown && (field->DataType() == kito::TFieldType::ftMemo || field->DataType() == kito::TFieldType::ftBlob))
+                leftOut << name;
         }
         ExportToClipboard(writer);
+        // The grid holds no BLOB contents: the copy says which columns it could not take.
+        if (!leftOut.isEmpty()) {
+            auto* note = new QMessageBox(QMessageBox::Information, QStringLiteral("Quick Copy"),
+                                         QStringLiteral("The BLOB columns %1 were not copied: Quick Copy copies the values "
+                                                        "the grid holds, and it holds no BLOB contents.")
+                                             .arg(leftOut.join(QStringLiteral(", "))),
+                                         QMessageBox::Ok, &frame);
+            note->setObjectName(QStringLiteral("QuickCopyNote"));
+            note->setAttribute(Qt::WA_DeleteOnClose);
+            note->open();
+        }
     } catch (const kito::Error& error) {
         if (frame.OnDataError) {
             frame.OnDataError(error.message());

@@ -12,7 +12,8 @@ class TDataFrame;
 bool ExportToClipboard(TVClipboardExport& writer);
 
 // Copies the frame's fetched rows, its visible non-BLOB columns under their titles, as
-// right-aligned fixed-width columns; an error is reported by the frame.
+// right-aligned fixed-width columns, and says which BLOB columns it left out; an error is
+// reported by the frame.
 void QuickCopy(TDataFrame& frame);
 
 } // namespace data
