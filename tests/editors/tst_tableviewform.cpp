@@ -84,6 +84,7 @@ struct FakePageLog {
     bool importable = false;
     bool exportable = false;
     bool blob = false;
+    bool refusesText = false; // a field refuses the text typed into the page
 };
 
 class FakePage final : public shell::DataPage {
@@ -115,8 +116,14 @@ public:
     bool canEditBlob() const override { return m_log.blob; }
     void editBlob() override { m_log.calls << QStringLiteral("blob"); }
     void setErrorHandler(std::function<void(const QString&)>) override {}
+    void postPendingEdit(std::function<void(bool)> then) override { then(!m_log.refusesText); }
     void release(std::function<void(bool)> done) override
     {
+        if (m_log.refusesText) {
+            if (done)
+                done(false);
+            return;
+        }
         m_log.calls << QStringLiteral("release");
         m_log.inTransaction = false;
         *m_layout = QByteArray("grid layout");
@@ -741,6 +748,39 @@ private slots:
         QCOMPARE(provider.log.calls, (QStringList{"create", "table V_ORDERS", "open"}));
         view->Pages->setCurrentIndex(editors::TViewViewForm::SQLPage);
         QCOMPARE(provider.log.calls.last(), QStringLiteral("release"));
+    }
+
+    // A text typed into the data page that its field refuses keeps the page, the text and the
+    // transaction through Commit, a page switch and a close of the window; once the field takes
+    // it, the window closes and the page commits.
+    void dataPageKeepsATextItsFieldRefuses()
+    {
+        FakePageProvider provider;
+        shell::setDataPageProvider(&provider);
+        struct Restore {
+            ~Restore() { shell::setDataPageProvider(nullptr); }
+        } restore;
+        kito::setMessageBoxRunner([](kito::TMessageForm&) { return kito::ModalResult::Yes; });
+        TTableViewForm* form = open(QStringLiteral("ORDER"));
+        QVERIFY(form);
+        form->Pages->setCurrentIndex(int(TablePage::Data));
+        const QWidget* page = form->dataPage() ? form->dataPage()->widget() : nullptr;
+        QVERIFY(page);
+        provider.log.inTransaction = true;
+        provider.log.refusesText = true;
+        form->CommitAExecute();
+        form->Pages->setCurrentIndex(int(TablePage::Fields));
+        QCOMPARE(form->Pages->currentIndex(), int(TablePage::Data));
+        QVERIFY(!form->close());
+        QVERIFY(form->isVisible());
+        QVERIFY(form->dataPage() && form->dataPage()->widget() == page);
+        QVERIFY(!provider.log.calls.contains(QStringLiteral("release")));
+
+        provider.log.refusesText = false;
+        QPointer<TTableViewForm> closing(form);
+        QVERIFY(form->close());
+        QTRY_VERIFY(!closing);
+        QVERIFY(provider.log.calls.contains(QStringLiteral("release")));
     }
 
     void otherEditorsShowTheDependenciesFrame()

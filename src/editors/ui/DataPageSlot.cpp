@@ -14,7 +14,9 @@ DataPageSlot::DataPageSlot() = default;
 
 DataPageSlot::~DataPageSlot()
 {
-    release();
+    // The window is going: a page that refused its text goes with it (its close asked first).
+    if (!release())
+        m_page.reset();
 }
 
 bool DataPageSlot::inTransaction() const
@@ -25,7 +27,9 @@ bool DataPageSlot::inTransaction() const
 void DataPageSlot::show(QWidget* panel, model::TjxDatabase* database, const QString& object,
                         const std::function<void(const QString& message)>& onError)
 {
-    release();
+    // A page that keeps a refused text stays as it is.
+    if (!release())
+        return;
     shell::DataPageProvider* provider = shell::dataPageProvider();
     if (!provider) {
         m_unavailable = new QLabel(QStringLiteral("Table data cannot be shown: the data views are not available."),
@@ -46,16 +50,42 @@ void DataPageSlot::show(QWidget* panel, model::TjxDatabase* database, const QStr
     m_page->openData();
 }
 
-void DataPageSlot::release()
+namespace {
+
+// Runs `ask` with a callback and tells whether that callback said no before `ask` returned (a
+// text refused at once); an answer that comes later, after the page's own report, is not waited for.
+bool refusedAtOnce(const std::function<void(std::function<void(bool)>)>& ask)
+{
+    auto state = std::make_shared<int>(0); // 0 asking, 1 refused at once, 2 past
+    ask([state](bool done) {
+        if (*state == 0 && !done)
+            *state = 1;
+    });
+    const bool refused = *state == 1;
+    *state = 2;
+    return refused;
+}
+
+} // namespace
+
+bool DataPageSlot::release()
 {
     delete m_unavailable;
     m_unavailable = nullptr;
     if (!m_page)
-        return;
+        return true;
+    if (!handOverTypedText())
+        return false;
     if (const auto& drop = shell::shellHooks().dropBlobSource)
         drop(m_object, m_owner);
     m_page->release({});
     m_page.reset();
+    return true;
+}
+
+bool DataPageSlot::handOverTypedText()
+{
+    return !m_page || !refusedAtOnce([this](std::function<void(bool)> then) { m_page->postPendingEdit(std::move(then)); });
 }
 
 bool DataPageSlot::canEditBlob() const
@@ -71,6 +101,8 @@ void DataPageSlot::editBlob()
 
 bool DataPageSlot::mayLeave()
 {
+    if (!handOverTypedText())
+        return false;
     if (!inTransaction())
         return true;
     const int answer = kito::AskYesNoCancel(
@@ -89,8 +121,10 @@ void DataPageSlot::commit(QWidget* panel, model::TjxDatabase* database, const QS
 {
     if (!inTransaction() || !kito::AskYesNo(QStringLiteral("Commit transaction?")))
         return;
-    // Releasing the page commits it; the page is built afresh on a new transaction.
-    release();
+    // Releasing the page commits it; the page is built afresh on a new transaction. A text a
+    // field refuses keeps the page, the text and the transaction.
+    if (!release())
+        return;
     if (panel && panel->isVisible())
         show(panel, database, object, onError);
 }

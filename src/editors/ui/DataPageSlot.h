@@ -2,7 +2,7 @@
 // The data page of an object editor: the rows of one table or view in the data layer's page,
 // built when the page is shown and released (its grid layout kept in the window's bytes, its
 // transaction committed) when it is left. Leaving it with an open transaction asks whether to
-// commit or roll back, or to stay. Without a data-page provider the page says that data cannot
+// commit or roll back, or to stay; a text typed into it that its field refuses keeps the page. Without a data-page provider the page says that data cannot
 // be shown. UI thread only.
 #include <QByteArray>
 #include <QString>
@@ -38,8 +38,12 @@ public:
     void show(QWidget* panel, model::TjxDatabase* database, const QString& object,
               const std::function<void(const QString& message)>& onError);
     // Releases the page: its layout is kept and its transaction committed; the BLOB window
-    // forgets the page's rows first.
-    void release();
+    // forgets the page's rows first. False, the page staying with what was typed, when a field
+    // refused the text the page held (the page has said why).
+    bool release();
+    // Hands what the user typed into the page over to its record; false, the text kept, when a
+    // field refuses it (the page has said why). The window's close asks it first.
+    bool handOverTypedText();
     // Shows the page's rows in the BLOB window, named by the object, with no field chosen.
     bool canEditBlob() const;
     void editBlob();

@@ -310,6 +310,13 @@ void TTableViewForm::FormShow()
     shell::SetHelpContext(ExplorerWindow(), 308);
 }
 
+bool TTableViewForm::FormCloseQuery()
+{
+    if (!CloseSilently && !m_data.handOverTypedText())
+        return false;
+    return TjxChildWithExplorer::FormCloseQuery();
+}
+
 void TTableViewForm::FormClose()
 {
     TjxChildWithExplorer::FormClose();

@@ -95,6 +95,8 @@ public:
 
 protected:
     void FormShow() override;
+    // A text typed into the data page that its field refuses keeps the window open.
+    bool FormCloseQuery() override;
     void FormClose() override;
 
 private:

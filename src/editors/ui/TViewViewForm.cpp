@@ -261,6 +261,13 @@ void TViewViewForm::LoadViewText()
     SetModified(false);
 }
 
+bool TViewViewForm::FormCloseQuery()
+{
+    if (!CloseSilently && !m_data.handOverTypedText())
+        return false;
+    return ObjectSourceWindow<shell::TjxChildWithError>::FormCloseQuery();
+}
+
 void TViewViewForm::RefreshObject()
 {
     shell::HideCodeInsight();

@@ -57,6 +57,10 @@ public:
     QAction* action(const QString& name) const;
     void AutoGrantsExecute();
 
+protected:
+    // A text typed into the data page that its field refuses keeps the window open.
+    bool FormCloseQuery() override;
+
 private:
     void createPages();
     void createActions();
