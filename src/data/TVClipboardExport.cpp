@@ -24,9 +24,10 @@ QString TVClipboardExport::cellText(const kito::TkitoField& field) const
     QString text;
     FormatFieldText(field, text);
     text = ApplyExportText(field, text);
-    // The fixed layout is read as the grid shows it: a line break or tab is shown, not obeyed.
+    // The fixed layout is read as the grid shows it: a line break or tab is shown, not obeyed,
+    // and NULL as the grid's text for it.
     if (m_exportType != TExportType::etSeparated)
-        return kito::VisibleControlCharacters(text);
+        return field.IsNull() ? m_nullText : kito::VisibleControlCharacters(text);
     // A separator, a tab, a quote or a line break inside a value would split it when pasted; an
     // empty value is quoted, so that it stays apart from NULL.
     return CsvCell(text, m_separator, text.contains(QLatin1Char('\t')) || (text.isEmpty() && !field.IsNull()));

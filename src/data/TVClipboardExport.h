@@ -20,6 +20,10 @@ public:
     void SetSeparator(QChar separator) { m_separator = separator; }
     int Spacing() const { return m_spacing; }
     void SetSpacing(int spacing) { m_spacing = spacing; }
+    // What the fixed layout, read as the grid shows values, shows for NULL (the grid's own
+    // text); empty by default. The separated layout writes NULL as an empty cell and an empty
+    // text as a quoted one.
+    void SetNullText(const QString& text) { m_nullText = text; }
 
     // Raised for each record of the measuring pass of the fixed layout.
     std::function<void(qint64 recordNumber)> OnRecordFetched;
@@ -46,6 +50,7 @@ private:
     TExportType m_exportType = TExportType::etSeparated;
     QChar m_separator = QLatin1Char(',');
     int m_spacing = 2;
+    QString m_nullText;
 
     QString m_text;
     QList<kito::TkitoField*> m_fields;

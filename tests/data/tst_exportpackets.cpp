@@ -839,7 +839,7 @@ private slots:
                "11,\"\"\r\n12,\r\n";
         QTest::newRow("fixed, awkward values") << int(TExportType::etFixed) << true
             << QStringLiteral("  ID        NAME\r\n   7         a,b\r\n   8    say \"hi\"\r\n   9  two\u240D\u240Alines\r\n"
-                              "  10    tab\u2409here\r\n  11            \r\n  12            \r\n");
+                              "  10    tab\u2409here\r\n  11            \r\n  12      <null>\r\n");
     }
     void clipboardLayouts()
     {
@@ -864,6 +864,8 @@ private slots:
         useFixedFormats(writer);
         writer.SetExportType(TExportType(layout));
         writer.SetColHeaders(headers);
+        // The fixed layout shows NULL as the grid does.
+        writer.SetNullText(QStringLiteral("<null>"));
         QStringList published;
         writer.SetClipboardText = [&](const QString& clipboard) { published << clipboard; };
         QVERIFY(writer.Execute());

@@ -4,6 +4,7 @@
 #include "data/ResultModel.h"
 #include "data/ResultModelDataset.h"
 #include "kito/Error.h"
+#include "model/Options.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -32,6 +33,7 @@ void QuickCopy(TDataFrame& frame)
         writer.SetDataset(&dataset);
         writer.SetExportType(TExportType::etFixed);
         writer.SetSeparator(QLatin1Char('\t'));
+        writer.SetNullText(model::GlobalOptions().NullText);
         QStringList leftOut;
         for (int column = 0; column < dataset.FieldCount(); ++column) {
             const kito::TkitoField* field = dataset.Field(column);
