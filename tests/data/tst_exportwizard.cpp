@@ -530,6 +530,21 @@ private slots:
         QVERIFY2(readFile(path).contains(written), readFile(path).constData());
     }
 
+    // The Formats page says what an empty box (0 integers, 3 dates) stands for with the target
+    // chosen, not the last one.
+    void emptyFormatsStandForTheChosenTargetsDefaults()
+    {
+        auto dataset = customers();
+        TfrmExport dialog;
+        dialog.SetDataset(dataset.get(), QStringLiteral("T"));
+        dialog.selectTarget(QStringLiteral("xls"));
+        dialog.selectTarget(QStringLiteral("html"));
+        QCOMPARE(dialog.standardFormat(0)->placeholderText(), model::GlobalOptions().IntegerDisplayFormat);
+        QCOMPARE(dialog.standardFormat(3)->placeholderText(), QStringLiteral("yyyy-mm-dd"));
+        dialog.selectTarget(QStringLiteral("csv"));
+        QCOMPARE(dialog.standardFormat(0)->placeholderText(), QStringLiteral("every digit"));
+    }
+
     // A document the window writes with no date pattern typed gives dates in ISO 8601, not the
     // grid's month-first mask with the locale's separator, and times with their fraction.
     void documentsWriteDatesInOneFormAndTimesWhole()

@@ -594,12 +594,13 @@ void TfrmExport::showFormatDefaults()
     std::unique_ptr<shell::ExportWriter> probe = chosen && chosen->createWriter ? chosen->createWriter() : nullptr;
     const auto* writer = dynamic_cast<TVExport*>(probe.get());
     const bool exact = writer && writer->Formats().Style() == TFormatStyle::Exact;
+    // The chosen target's defaults, not the last one's.
+    m_exactFormats = exact;
     for (int which = 0; which < 6; ++which) {
         const QString standsFor = standardFormat(which, false);
         const QString text = exact && standsFor.isEmpty() ? QStringLiteral("every digit") : standsFor;
         m_standard[which]->setPlaceholderText(text);
     }
-    m_exactFormats = exact;
     for (int row = 0; row < m_userFormats->rowCount(); ++row)
         updateSample(row);
 }
