@@ -171,17 +171,18 @@ qsizetype functionHead(const QString& text, qsizetype& headLength)
 
 } // namespace
 
-QString PsqlFunctionCompileText(const QString& text)
+QString PsqlFunctionCompileText(const QString& text, bool existing)
 {
     qsizetype headLength = 0;
     const qsizetype at = functionHead(text, headLength);
     if (at < 0)
         return {};
-    QString body = text.mid(at + headLength).trimmed();
+    QString statement = existing ? text.left(at) + QStringLiteral("ALTER FUNCTION ") + text.mid(at + headLength) : text;
+    statement = statement.trimmed();
     // The body ends with END: a ';' or '^' after it is a script terminator.
-    while (body.endsWith(QLatin1Char('^')) || body.endsWith(QLatin1Char(';')))
-        body = body.chopped(1).trimmed();
-    return QStringLiteral("CREATE OR ALTER FUNCTION ") + body;
+    while (statement.endsWith(QLatin1Char('^')) || statement.endsWith(QLatin1Char(';')))
+        statement = statement.chopped(1).trimmed();
+    return statement;
 }
 
 QString PsqlFunctionName(const QString& text)
@@ -212,10 +213,11 @@ QString PsqlFunctionName(const QString& text)
     return rest.left(end).toUpper();
 }
 
-void AddPsqlFunctionSteps(const QString& text, const QString* description, model::TCompileSequence& sequence)
+void AddPsqlFunctionSteps(const QString& text, bool existing, const QString* description,
+                          model::TCompileSequence& sequence)
 {
     const QString name = PsqlFunctionName(text);
-    sequence.AddCreateUDF(name, PsqlFunctionCompileText(text));
+    sequence.AddCreateUDF(name, PsqlFunctionCompileText(text, existing));
     if (description)
         AddPsqlFunctionDescription(name, *description, sequence);
 }

@@ -72,14 +72,16 @@ UDFDeclaration UDFDeclarationOf(const model::TjxUDFInfo& info, const model::TjxU
 
 namespace editors {
 
-// A PSQL function's text as it is compiled: its leading CREATE, ALTER or RECREATE [OR ALTER]
-// FUNCTION becomes CREATE OR ALTER FUNCTION, a trailing terminator goes. Empty when the text
-// does not start with such a statement (comments and blanks before it are allowed).
-QString PsqlFunctionCompileText(const QString& text);
+// A PSQL function's text as it is compiled, without a trailing terminator. A new function's
+// statement goes as written, so that the server refuses a name already taken; an existing
+// one's leading CREATE, ALTER or RECREATE [OR ALTER] FUNCTION becomes ALTER FUNCTION. Empty
+// when the text does not start with such a statement (comments and blanks before it are allowed).
+QString PsqlFunctionCompileText(const QString& text, bool existing);
 // The function name the text declares, as stored (a bare name in upper case); empty when none.
 QString PsqlFunctionName(const QString& text);
-// CREATE OR ALTER FUNCTION, then its COMMENT ON FUNCTION when the description is given.
-void AddPsqlFunctionSteps(const QString& text, const QString* description, model::TCompileSequence& sequence);
+// The function's statement, then its COMMENT ON FUNCTION when the description is given.
+void AddPsqlFunctionSteps(const QString& text, bool existing, const QString* description,
+                          model::TCompileSequence& sequence);
 // COMMENT ON FUNCTION: a PSQL function's description.
 void AddPsqlFunctionDescription(const QString& name, const QString& description, model::TCompileSequence& sequence);
 

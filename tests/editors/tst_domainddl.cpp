@@ -372,38 +372,49 @@ void DomainDDLTest::catalogueDeclaration()
     QCOMPARE(declaration.module, QStringLiteral("m"));
 }
 
+// A new function's statement goes as the user wrote it, so the server refuses a taken name; an
+// existing one's is altered.
 void DomainDDLTest::psqlFunctionText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("compiled");
+    QTest::addColumn<QString>("created");
+    QTest::addColumn<QString>("altered");
     QTest::newRow("extracted") << QStringLiteral("CREATE FUNCTION F_TWICE (A INTEGER)\r\nRETURNS INTEGER\r\nAS\r\n"
                                                  "BEGIN RETURN A * 2; END^\r\n")
                                << QStringLiteral("F_TWICE")
-                               << QStringLiteral("CREATE OR ALTER FUNCTION F_TWICE (A INTEGER)\r\nRETURNS INTEGER\r\nAS\r\n"
+                               << QStringLiteral("CREATE FUNCTION F_TWICE (A INTEGER)\r\nRETURNS INTEGER\r\nAS\r\n"
+                                                 "BEGIN RETURN A * 2; END")
+                               << QStringLiteral("ALTER FUNCTION F_TWICE (A INTEGER)\r\nRETURNS INTEGER\r\nAS\r\n"
                                                  "BEGIN RETURN A * 2; END");
     QTest::newRow("comment, quoted name, lower case")
         << QStringLiteral("/* f */ recreate function \"f \"\"q\"\"\" returns int as begin return 1; end;")
         << QStringLiteral("f \"q\"")
-        << QStringLiteral("CREATE OR ALTER FUNCTION \"f \"\"q\"\"\" returns int as begin return 1; end");
+        << QStringLiteral("/* f */ recreate function \"f \"\"q\"\"\" returns int as begin return 1; end")
+        << QStringLiteral("/* f */ ALTER FUNCTION \"f \"\"q\"\"\" returns int as begin return 1; end");
     QTest::newRow("bare name upper-cased") << QStringLiteral("create or alter function f_x returns int as begin return 1; end")
                                            << QStringLiteral("F_X")
-                                           << QStringLiteral("CREATE OR ALTER FUNCTION f_x returns int as begin return 1; end");
-    QTest::newRow("not a function") << QStringLiteral("CREATE PROCEDURE P AS BEGIN END") << QString() << QString();
+                                           << QStringLiteral("create or alter function f_x returns int as begin return 1; end")
+                                           << QStringLiteral("ALTER FUNCTION f_x returns int as begin return 1; end");
+    QTest::newRow("not a function") << QStringLiteral("CREATE PROCEDURE P AS BEGIN END") << QString() << QString()
+                                    << QString();
 }
 
 void DomainDDLTest::psqlFunctionText()
 {
     QFETCH(QString, text);
     QFETCH(QString, name);
-    QFETCH(QString, compiled);
+    QFETCH(QString, created);
+    QFETCH(QString, altered);
     QCOMPARE(editors::PsqlFunctionName(text), name);
-    QCOMPARE(editors::PsqlFunctionCompileText(text), compiled);
+    QCOMPARE(editors::PsqlFunctionCompileText(text, false), created);
+    QCOMPARE(editors::PsqlFunctionCompileText(text, true), altered);
     if (name.isEmpty())
         return;
     model::TCompileSequence sequence(Dialect3);
     const QString description = QStringLiteral("it's");
-    editors::AddPsqlFunctionSteps(text, &description, sequence);
+    editors::AddPsqlFunctionSteps(text, false, &description, sequence);
+    QCOMPARE(texts(sequence).value(0), created);
     QCOMPARE(texts(sequence).value(1),
              QStringLiteral("COMMENT ON FUNCTION ") + Dialect3(name) + QStringLiteral(" IS 'it''s'"));
 }

@@ -159,8 +159,15 @@ void TViewUDFForm::createUDFPage()
 
 void TViewUDFForm::markModified()
 {
-    if (!m_loading)
-        SetModified(true);
+    if (m_loading)
+        return;
+    SetModified(true);
+    // A new function is called what its text or name box says, so the questions about it name it.
+    if (!Exists()) {
+        const QString name = m_kind == FunctionKind::Psql ? PsqlFunctionName(TextFm->GetText()) : NameE->text().trimmed();
+        if (!name.isEmpty() && name != GetObjectName())
+            SetObjectName(name);
+    }
 }
 
 void TViewUDFForm::showKind(FunctionKind kind)
@@ -277,7 +284,7 @@ void TViewUDFForm::RefreshObject()
             }
         } else {
             DDLFm->EditFm->SetDatabase(database);
-            DDLFm->EditFm->SetText(m_kind == FunctionKind::Psql ? PsqlFunctionCompileText(TextFm->GetText())
+            DDLFm->EditFm->SetText(m_kind == FunctionKind::Psql ? PsqlFunctionCompileText(TextFm->GetText(), false)
                                                                 : declareText());
         }
         break;
@@ -376,7 +383,7 @@ bool TViewUDFForm::compilePsql(model::TjxDatabase& database)
     const bool created = !Exists();
     const QString description = DescM->toPlainText();
     model::TCompileSequence sequence = shell::MakeDatabaseSequence(database);
-    AddPsqlFunctionSteps(text, DescriptionSaved() ? nullptr : &description, sequence);
+    AddPsqlFunctionSteps(text, Exists(), DescriptionSaved() ? nullptr : &description, sequence);
     const bool done = shell::RunDatabaseSequence(
         sequence, QStringLiteral("Compiling function \"%1\"...").arg(name), database, this);
     compiled(done, name, created);
