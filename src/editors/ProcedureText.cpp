@@ -1,5 +1,6 @@
 #include "ProcedureText.h"
 
+#include "model/SqlTextRule.h"
 #include "model/SqlTypeText.h"
 #include "model/TLex.h"
 #include "model/TMyStream.h"
@@ -16,10 +17,26 @@ QString parameterLine(const ProcedureParameter& parameter, const NameFormatter& 
     return format(parameter.name) + QLatin1Char(' ') + parameter.type;
 }
 
+// One line per parameter, its "," or the list's ")" after it by the rule for outside text: a
+// declaration ending in a line comment (a stored default "= 3 -- three") has them on a line of
+// their own, so such a parameter takes two lines.
 void appendParameterLines(QStringList& lines, const ProcedureParameters& parameters, const NameFormatter& format)
 {
     for (int i = 0; i < parameters.size(); ++i)
-        lines << parameterLine(parameters[i], format) + (i + 1 < parameters.size() ? u',' : u')');
+        lines << model::followedBy(parameterLine(parameters[i], format),
+                                   i + 1 < parameters.size() ? QStringLiteral(",") : QStringLiteral(")"),
+                                   QStringLiteral("\n"));
+}
+
+int lineCountOf(const QString& text)
+{
+    return int(text.count(u'\n')) + 1;
+}
+
+// Counting lines needs no real names, only ones that cannot start a literal or a comment.
+QString anyName(const QString&)
+{
+    return QStringLiteral("N");
 }
 
 // Reads tokens past comments.
@@ -127,7 +144,7 @@ QStringList ProcedureHeaderLines(const QString& name, const ProcedureParameters&
 
 int ProcedureHeaderLineCount(const ProcedureParameters& inputs, const ProcedureParameters& outputs)
 {
-    return int(inputs.size()) + 2 + (outputs.isEmpty() ? 0 : int(outputs.size()) + 1);
+    return lineCountOf(ProcedureHeaderLines(QString(), inputs, outputs, anyName).join(u'\n'));
 }
 
 QString FullProcedureText(const QString& name, const ProcedureParameters& inputs, const ProcedureParameters& outputs,
@@ -149,16 +166,24 @@ std::optional<HeaderErrorPlace> HeaderErrorOf(int serverLine, const QString& nam
         return std::nullopt;
     if (serverLine == 1)
         return HeaderErrorPlace{Group::Header, -1, QStringLiteral("Error in procedure header: ") + name};
-    const int inputCount = int(inputs.size());
-    if (inputCount > 0 && serverLine <= inputCount + 1) {
-        const int index = serverLine - 2;
-        return HeaderErrorPlace{Group::Input, index, QStringLiteral("Error in input parameter: ") + inputs[index].name};
-    }
-    // The "RETURNS (" and "as" lines fall outside the output list.
-    const int index = serverLine - 3 - inputCount;
-    if (index < 0 || index >= outputs.size())
+    // The parameters' lines follow the first line, the outputs after a "RETURNS (" line; a
+    // parameter may take more than one line.
+    int line = 1;
+    auto find = [&](const ProcedureParameters& list, Group group, const QString& what) -> std::optional<HeaderErrorPlace> {
+        QStringList lines;
+        appendParameterLines(lines, list, anyName);
+        for (int index = 0; index < lines.size(); ++index) {
+            const int first = line + 1;
+            line += lineCountOf(lines.at(index));
+            if (serverLine >= first && serverLine <= line)
+                return HeaderErrorPlace{group, index, what + list[index].name};
+        }
         return std::nullopt;
-    return HeaderErrorPlace{Group::Output, index, QStringLiteral("Error in output parameter: ") + outputs[index].name};
+    };
+    if (auto place = find(inputs, Group::Input, QStringLiteral("Error in input parameter: ")))
+        return place;
+    ++line; // "RETURNS (" (or "as" without outputs)
+    return find(outputs, Group::Output, QStringLiteral("Error in output parameter: "));
 }
 
 QString HeaderErrorText(const HeaderErrorPlace& place, const QString& errorText)
@@ -246,7 +271,7 @@ bool readParameterList(TokenReader& reader, ProcedureParameters& list)
     auto finishItem = [&](qint64 end) {
         if (itemStart < 0)
             return;
-        current.type = QString::fromUtf8(reader.bytes().mid(itemStart, end - itemStart)).simplified();
+        current.type = model::collapsedBlanks(QString::fromUtf8(reader.bytes().mid(itemStart, end - itemStart)));
         list << current;
         itemStart = -1;
     };

@@ -45,45 +45,92 @@ QString unquotedDialectName(const QString& name, const IdentifierOptions& option
 
 } // namespace
 
-// Whether the text ends inside a line comment: a "--" outside literals, quoted names and block
-// comments, with no line break after it.
-static bool endsInLineComment(const QString& text)
+namespace {
+
+enum class TextPart { Code, Literal, QuotedName, BlockComment, LineComment };
+
+// Walks the text as the server reads it, handing each character with the part it belongs to
+// to `visit` (which may stop the walk by answering false): the quotes of a literal or a name
+// belong to it, "/*", "*/" and "--" to their comment, the line feed that ends a line comment
+// to that comment. Answers the part the text ends in.
+template <typename Visit> TextPart walkText(const QString& text, Visit visit)
 {
-    enum class In { Code, Literal, QuotedName, BlockComment, LineComment } in = In::Code;
+    TextPart in = TextPart::Code;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         const QChar next = i + 1 < text.size() ? text.at(i + 1) : QChar();
+        TextPart part = in;
+        bool pair = false;
         switch (in) {
-        case In::Code:
+        case TextPart::Code:
             if (c == u'\'')
-                in = In::Literal;
+                in = part = TextPart::Literal;
             else if (c == u'"')
-                in = In::QuotedName;
+                in = part = TextPart::QuotedName;
             else if (c == u'/' && next == u'*')
-                in = In::BlockComment, ++i;
+                in = part = TextPart::BlockComment, pair = true;
             else if (c == u'-' && next == u'-')
-                in = In::LineComment, ++i;
+                in = part = TextPart::LineComment, pair = true;
             break;
-        case In::Literal:
+        case TextPart::Literal:
             if (c == u'\'')
-                in = In::Code; // a doubled quote leaves and enters again
+                in = TextPart::Code; // a doubled quote leaves and enters again
             break;
-        case In::QuotedName:
+        case TextPart::QuotedName:
             if (c == u'"')
-                in = In::Code;
+                in = TextPart::Code;
             break;
-        case In::BlockComment:
+        case TextPart::BlockComment:
             if (c == u'*' && next == u'/')
-                in = In::Code, ++i;
+                in = TextPart::Code, pair = true;
             break;
-        case In::LineComment:
+        case TextPart::LineComment:
             if (c == u'\n') // the server's comment ends at a line feed only
-                in = In::Code;
+                in = TextPart::Code;
             break;
         }
+        if (!visit(c, part))
+            return in;
+        if (pair) {
+            ++i;
+            if (!visit(next, part))
+                return in;
+        }
     }
-    return in == In::LineComment;
+    return in;
 }
+
+// Whether the text ends inside a line comment: a "--" outside literals, quoted names and block
+// comments, with no line break after it.
+bool endsInLineComment(const QString& text)
+{
+    return walkText(text, [](QChar, TextPart) { return true; }) == TextPart::LineComment;
+}
+
+// Whether the text is one pair of parentheses around the rest: "(A + B)", not "(A) + (B)".
+bool isParenthesizedWhole(const QString& text)
+{
+    if (!text.startsWith(u'(') || !text.endsWith(u')'))
+        return false;
+    int depth = 0;
+    qsizetype at = -1;
+    bool whole = false;
+    walkText(text, [&](QChar c, TextPart part) {
+        ++at;
+        if (part != TextPart::Code)
+            return true;
+        if (c == u'(') {
+            ++depth;
+        } else if (c == u')' && --depth == 0) {
+            whole = at == text.size() - 1;
+            return false;
+        }
+        return true;
+    });
+    return whole;
+}
+
+} // namespace
 
 QString followedBy(const QString& text, const QString& after, const QString& lineBreak)
 {
@@ -93,6 +140,34 @@ QString followedBy(const QString& text, const QString& after, const QString& lin
 QString parenthesized(const QString& text, const QString& lineBreak)
 {
     return QLatin1Char('(') + followedBy(text, QStringLiteral(")"), lineBreak);
+}
+
+QString parenthesizedOnce(const QString& text, const QString& lineBreak)
+{
+    return isParenthesizedWhole(text) ? text : parenthesized(text, lineBreak);
+}
+
+QString collapsedBlanks(const QString& text)
+{
+    QString result;
+    bool blank = false;
+    bool lineBreak = false;
+    walkText(text, [&](QChar c, TextPart part) {
+        const bool verbatim = part == TextPart::Literal || part == TextPart::QuotedName || part == TextPart::BlockComment;
+        if (!verbatim && c.isSpace()) {
+            if (part == TextPart::LineComment && c == u'\n')
+                lineBreak = true;
+            else
+                blank = true;
+            return true;
+        }
+        if (!result.isEmpty() && (blank || lineBreak))
+            result += lineBreak ? u'\n' : u' ';
+        blank = lineBreak = false;
+        result += c;
+        return true;
+    });
+    return result;
 }
 
 QString serverBareCharacters()

@@ -41,6 +41,14 @@ QString quoteLiteral(const QString& text);
 QString followedBy(const QString& text, const QString& after, const QString& lineBreak = QStringLiteral("\r\n"));
 // "(" + text + ")", the closing parenthesis placed as followedBy places it.
 QString parenthesized(const QString& text, const QString& lineBreak = QStringLiteral("\r\n"));
+// The text as it is when one pair of parentheses already holds all of it, else parenthesized:
+// a COMPUTED BY typed as "(A + B)" stays so, "(A) + (B)" gets its own pair.
+QString parenthesizedOnce(const QString& text, const QString& lineBreak = QStringLiteral("\r\n"));
+
+// Outside SQL text on as few lines as it reads the same on: runs of blanks and line breaks
+// become one blank, except inside literals, quoted names and block comments, and the line
+// break that ends a line comment stays; no blank at either end.
+QString collapsedBlanks(const QString& text);
 
 // The characters besides A to Z that a name read back unchanged without quotes may hold.
 QString serverBareCharacters();

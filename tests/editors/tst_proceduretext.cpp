@@ -34,6 +34,7 @@ private slots:
     void nameAndInputCount();
     void bodyAfterAs();
     void headerParameters();
+    void aDeclarationEndingInACommentKeepsWhatFollows();
     void parameterEdits_data();
     void parameterEdits();
     void executeStatement();
@@ -183,6 +184,32 @@ void TstProcedureText::headerParameters()
     QCOMPARE(header->body, QStringLiteral("BEGIN\r\n  W = V;\r\nEND"));
     QVERIFY(ParseProcedureHeader(QStringLiteral("CREATE PROCEDURE P AS BEGIN END")));
     QVERIFY(!ParseProcedureHeader(QStringLiteral("CREATE PROCEDURE P (A INTEGER AS BEGIN END")));
+}
+
+// A stored default followed by a line comment: the comma and the closing bracket written after
+// it go on a line of their own, the header's lines are counted as written, and blanks inside a
+// literal stay.
+void TstProcedureText::aDeclarationEndingInACommentKeepsWhatFollows()
+{
+    const auto header = ParseProcedureHeader(QStringLiteral(
+        "CREATE PROCEDURE P (\"i'n\" INTEGER = 3 -- three */\n, J VARCHAR(10) = 'two  spaces' -- last\n)\n"
+        "RETURNS (R VARCHAR(40))\nAS\nBEGIN\n  R = 1;\nEND"));
+    QVERIFY(header);
+    QCOMPARE(header->inputs, (ProcedureParameters{{QStringLiteral("i'n"), QStringLiteral("INTEGER = 3 -- three */")},
+                                                  {QStringLiteral("J"),
+                                                   QStringLiteral("VARCHAR(10) = 'two  spaces' -- last")}}));
+    QCOMPARE(ProcedureHeaderLines(QStringLiteral("P"), header->inputs, header->outputs, dialect3),
+             (QStringList{QStringLiteral("CREATE PROCEDURE P("), QStringLiteral("\"i'n\" INTEGER = 3 -- three */\n,"),
+                          QStringLiteral("J VARCHAR(10) = 'two  spaces' -- last\n)"), QStringLiteral("RETURNS ("),
+                          QStringLiteral("R VARCHAR(40))"), QStringLiteral("as")}));
+    QCOMPARE(ProcedureHeaderLineCount(header->inputs, header->outputs), 8);
+    const QList<std::pair<int, int>> places{{2, 0}, {3, 0}, {4, 1}, {5, 1}, {6, -1}, {7, 0}, {8, -1}};
+    for (const auto& [line, index] : places) {
+        const auto place = HeaderErrorOf(line, QStringLiteral("P"), header->inputs, header->outputs);
+        QCOMPARE(place.has_value(), index >= 0);
+        if (place)
+            QCOMPARE(place->index, index);
+    }
 }
 
 void TstProcedureText::parameterEdits_data()

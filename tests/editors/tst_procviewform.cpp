@@ -17,6 +17,7 @@
 #include "kito/ui/TMessageForm.h"
 #include "kito/ui/TkitoListView.h"
 #include "model/MetadataFixture.h"
+#include "model/PsqlParser.h"
 #include "model/Options.h"
 #include "model/TaggedStream.h"
 #include "model/TjxDatabase.h"
@@ -35,6 +36,7 @@
 #include "sql/ui/TfrmInputParams.h"
 #include "support/StubExplorerService.h"
 #include "FirstValue.h"
+#include "IsqlExtract.h"
 #include "support/TempDatabase.h"
 #include "support/WidgetSnapshot.h"
 
@@ -216,7 +218,10 @@ private slots:
                              "CREATE PROCEDURE P_TIMES (T TIME, S TIMESTAMP, D DATE) AS BEGIN "
                              "INSERT INTO LOG_T VALUES (:T, :S, :D); END^\n"
                              "CREATE PROCEDURE P_FAIL AS BEGIN INSERT INTO LOG_ROWS VALUES (-1); "
-                             "EXCEPTION E_BAD; END^\nSET TERM ; ^\ncommit;\n"));
+                             "EXCEPTION E_BAD; END^\n"
+                             "CREATE PROCEDURE P_DEFAULTS (\"i'n\" INTEGER = 3 -- three */\n, J VARCHAR(12) = 'two  spaces')"
+                             " RETURNS (R VARCHAR(40)) AS BEGIN R = :\"i'n\" || '|' || :J; SUSPEND; END^\n"
+                             "SET TERM ; ^\ncommit;\n"));
         QVERIFY2(m_file->isValid(), qPrintable(m_file->errorText()));
         m_database = std::make_unique<model::TjxDatabase>();
         m_database->settings().connectionString = m_file->path();
@@ -740,6 +745,32 @@ private slots:
 
     // The window state brings back the page, the header mode and the blocks, and writes them back
     // byte for byte; the "Always Open the Edit Tab" option keeps the edit page.
+    // A stored default ending in a line comment: the procedure compiles and debugs unchanged,
+    // and its defaults hold.
+    void aDefaultEndingInACommentCompilesUnchanged()
+    {
+        Boxes boxes;
+        Dialogs dialogs;
+        model::GlobalOptions().ShowProcedureHeader = false;
+        QString debugged;
+        shell::debugProcedureHook() = [&debugged](model::TjxDatabase*, const QString&, const QString& text) {
+            debugged = text;
+        };
+        TProcViewForm* window = open(QStringLiteral("P_DEFAULTS"));
+        QVERIFY(window);
+        QVERIFY2(window->Compile(), qPrintable(window->ErrorM()->toPlainText()));
+        window->findChild<QAction*>(QStringLiteral("aDebug"))->trigger();
+        shell::debugProcedureHook() = {};
+        QVERIFY2(debugged.contains(QLatin1String("-- three */\n,")), qPrintable(debugged));
+        const model::PsqlParseResult parsed = model::ParsePsql(debugged, 3);
+        QVERIFY2(parsed.ok(), qPrintable(parsed.error));
+        closeWindow(window);
+        QCOMPARE(editorstest::firstValue(m_file->path(), QStringLiteral("select R from P_DEFAULTS")),
+                 QStringLiteral("3|two  spaces"));
+        const QString script = editorstest::isqlExtractOf(*m_database, m_file->path());
+        QVERIFY2(script.contains(QLatin1String("\"i'n\" INTEGER = 3 -- three */")), qPrintable(script));
+    }
+
     void windowStateRoundTrips()
     {
         model::GlobalOptions().ProcedureOpensEditTab = false;

@@ -280,6 +280,24 @@ private slots:
         QCOMPARE(followedBy(QStringLiteral("DEFAULT '/*' -- note */"), QString(), eol), QStringLiteral("DEFAULT '/*' -- note */\r\n"));
     }
 
+    void parenthesizedOnceWrapsOnlyWhatIsNotWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("bare") << "ID * 3" << "(ID * 3)";
+        QTest::newRow("whole") << "(ID * 3)" << "(ID * 3)";
+        QTest::newRow("two groups") << "(A) + (B)" << "((A) + (B))";
+        QTest::newRow("bracket in a literal") << "(A || ')') || (B)" << "((A || ')') || (B))";
+        QTest::newRow("bracket in a comment") << "(A /* ) */ + B)" << "(A /* ) */ + B)";
+        QTest::newRow("ends in a comment") << "ID -- the key" << "(ID -- the key\r\n)";
+    }
+    void parenthesizedOnceWrapsOnlyWhatIsNotWhole()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, written);
+        QCOMPARE(model::parenthesizedOnce(text), written);
+    }
+
     void connectionStrings_data()
     {
         QTest::addColumn<QString>("text");
