@@ -76,10 +76,23 @@ bool TypeCodeAllowsAutoIncrement(int code)
     return code == 1 || code == 2 || code == BigintTypeCode;
 }
 
+QString NumericSizeError(int code, int precision, int scale)
+{
+    if ((code != 11 && code != 12) || scale <= precision)
+        return {};
+    return QStringLiteral("The scale (%1) cannot be larger than the precision (%2).").arg(scale).arg(precision);
+}
+
+QString ColumnTypeError(const ColumnEdits& edits)
+{
+    return edits.base == ColumnBase::StandardType ? NumericSizeError(edits.typeCode, edits.length, edits.scale)
+                                                  : QString();
+}
+
 QString BuildColumnTypeText(const ColumnEdits& edits, const model::NameQuoter& formatName, bool caseSensitiveNames)
 {
     if (edits.base == ColumnBase::ComputedBy)
-        return QStringLiteral(" COMPUTED BY ") + model::parenthesized(edits.computedBy.trimmed());
+        return QStringLiteral(" COMPUTED BY ") + model::parenthesizedOnce(edits.computedBy.trimmed());
     const bool standard = edits.base == ColumnBase::StandardType;
     model::SqlTypeOptions options = TypeTextOptions(caseSensitiveNames);
     options.domainName = formatName;
@@ -201,6 +214,17 @@ bool TableHasRows(model::CatalogueSession& session, const QString& table, const 
     bool found = false;
     if (!session.readOne(QStringLiteral("select first 1 1 from ") + formatName(table.trimmed()), {},
                          [](const model::CatalogueRow&) {}, &found))
+        return false;
+    return found;
+}
+
+bool ColumnHoldsValues(model::CatalogueSession& session, const QString& table, const QString& column,
+                       const model::NameQuoter& formatName)
+{
+    bool found = false;
+    if (!session.readOne(QStringLiteral("select first 1 1 from ") + formatName(table) + QStringLiteral(" where ")
+                             + formatName(column) + QStringLiteral(" is not null"),
+                         {}, [](const model::CatalogueRow&) {}, &found))
         return false;
     return found;
 }

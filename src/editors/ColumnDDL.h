@@ -30,6 +30,12 @@ bool TypeCodeHasScale(int code);
 bool TypeCodeHasCharset(int code);
 bool TypeCodeHasCollation(int code);
 bool TypeCodeAllowsAutoIncrement(int code);
+// Why a NUMERIC or DECIMAL (codes 11 and 12) of that precision and scale cannot be written;
+// empty when it can, and for every other code. The dialogs keep the scale while the precision
+// is typed digit by digit, so the pair is checked as a whole before anything is compiled.
+QString NumericSizeError(int code, int precision, int scale);
+// The same for the standard type the dialog chose; empty for a domain or COMPUTED BY.
+QString ColumnTypeError(const ColumnEdits& edits);
 
 // " INTEGER[1:10] CHARACTER SET UTF8 " CR LF "DEFAULT 0 " CR LF "NOT NULL " ...: everything after
 // the column name. COMPUTED BY writes only its expression.
@@ -66,5 +72,8 @@ namespace editors {
 
 // Whether the table holds at least one row; false also when the read fails.
 bool TableHasRows(model::CatalogueSession& session, const QString& table, const model::NameQuoter& formatName);
+// Whether the column holds a value (not NULL) in at least one row; false also when the read fails.
+bool ColumnHoldsValues(model::CatalogueSession& session, const QString& table, const QString& column,
+                       const model::NameQuoter& formatName);
 
 } // namespace editors

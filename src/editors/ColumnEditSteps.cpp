@@ -2,6 +2,8 @@
 
 #include "ColumnDDL.h"
 
+#include "model/ServerType.h"
+
 namespace editors {
 
 namespace {
@@ -30,6 +32,8 @@ QString applyStandardType(model::TnoxIB_FieldDef& definition, const ColumnEdits&
     const int code = edits.typeCode;
     if (TypeTextOfCode(code, edits.length, edits.scale, definition.database().caseSensitiveNames).isEmpty())
         return QStringLiteral("Choose the data type of the column.");
+    if (const QString error = NumericSizeError(code, edits.length, edits.scale); !error.isEmpty())
+        return error;
     int charset = -1;
     if (TypeCodeHasCharset(code) && !IsNoneChosen(edits.charset) && charsetId)
         charset = charsetId(edits.charset.trimmed());
@@ -48,7 +52,69 @@ QString applyStandardType(model::TnoxIB_FieldDef& definition, const ColumnEdits&
     return {};
 }
 
+// The largest value a scaled integer type stores, as digits; empty for other types.
+QString storageLimit(qint32 fieldType)
+{
+    switch (model::ServerType(fieldType)) {
+    case model::ServerType::SmallInt: return QStringLiteral("32767");
+    case model::ServerType::Integer: return QStringLiteral("2147483647");
+    case model::ServerType::BigInt: return QStringLiteral("9223372036854775807");
+    default: return {};
+    }
+}
+
+// "21474836.47": the digits with the scale's decimal places.
+QString scaledText(const QString& digits, int places)
+{
+    if (places <= 0)
+        return digits;
+    const QString padded = digits.rightJustified(places + 1, QLatin1Char('0'));
+    return padded.left(padded.size() - places) + QLatin1Char('.') + padded.right(places);
+}
+
+// Whether a / 10^aPlaces is smaller than b / 10^bPlaces, both limits written as digits.
+bool smallerLimit(const QString& a, int aPlaces, const QString& b, int bPlaces)
+{
+    const int shift = std::max(aPlaces, bPlaces);
+    const QString left = a + QString(shift - aPlaces, QLatin1Char('0'));
+    const QString right = b + QString(shift - bPlaces, QLatin1Char('0'));
+    return left.size() != right.size() ? left.size() < right.size() : left < right;
+}
+
+bool scaledStorage(qint32 fieldType)
+{
+    return !storageLimit(fieldType).isEmpty() || model::ServerType(fieldType) == model::ServerType::Double;
+}
+
 } // namespace
+
+QString TypeChangeEffect(const model::TnoxIB_FieldDef& definition)
+{
+    const model::FieldValues& from = definition.loaded();
+    const model::FieldValues& to = definition.current();
+    if (!to.computedSource.isEmpty() || !scaledStorage(from.fieldType) || !scaledStorage(to.fieldType))
+        return {};
+    const int fromPlaces = -from.scale;
+    const int toPlaces = -to.scale;
+    if (toPlaces < fromPlaces)
+        return toPlaces == 0 ? QStringLiteral("rounds every value to a whole number")
+                             : QStringLiteral("rounds every value to %1 decimal place%2")
+                                   .arg(toPlaces)
+                                   .arg(toPlaces == 1 ? QString() : QStringLiteral("s"));
+    const QString fromLimit = storageLimit(from.fieldType);
+    const QString toLimit = storageLimit(to.fieldType);
+    if (!fromLimit.isEmpty() && !toLimit.isEmpty() && smallerLimit(toLimit, toPlaces, fromLimit, fromPlaces))
+        return QStringLiteral("leaves a value beyond %1 that can no longer be read").arg(scaledText(toLimit, toPlaces));
+    return {};
+}
+
+QString TypeChangeQuestion(const QString& subject, const model::TnoxIB_FieldDef& definition)
+{
+    model::TnoxIB_FieldDef before = definition;
+    before.current() = definition.loaded();
+    return QStringLiteral("%1 holds values: changing its type from %2 to %3 %4.\n\nChange the type?")
+        .arg(subject, before.GetTypeText(), definition.GetTypeText(), TypeChangeEffect(definition));
+}
 
 QString ApplyColumnEdits(model::TnoxIB_FieldDef& definition, const ColumnEdits& edits,
                          const CharsetIdLookup& charsetId)

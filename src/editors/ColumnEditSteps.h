@@ -18,6 +18,16 @@ using CharsetIdLookup = std::function<int(const QString& name)>;
 QString ApplyColumnEdits(model::TnoxIB_FieldDef& definition, const ColumnEdits& edits,
                          const CharsetIdLookup& charsetId);
 
+// What the definition's type change does to the values already stored, as the end of a
+// sentence ("rounds every value to 1 decimal place"); empty when every value reads back the
+// same. The server refuses a shorter text or a narrower integer, but takes a smaller scale
+// (it rounds) and a larger scale on the same storage (a value beyond the new range then fails
+// to read).
+QString TypeChangeEffect(const model::TnoxIB_FieldDef& definition);
+// The question asked before such a change of `subject` ("Column N9", "Domain D_PRICE") that
+// holds values.
+QString TypeChangeQuestion(const QString& subject, const model::TnoxIB_FieldDef& definition);
+
 // Clears the sequence and adds the steps of an applied edit; answers the run's caption.
 QString AddEditedColumnSteps(const model::TnoxIB_FieldDef& definition, const ColumnEdits& edits,
                              model::TCompileSequence& sequence);

@@ -1,6 +1,7 @@
 #include "TnoxIB_FieldDef.h"
 
 #include "FieldTypeList.h"
+#include "SqlTextRule.h"
 #include "SqlTypeText.h"
 
 namespace model {
@@ -222,8 +223,12 @@ void TnoxIB_FieldDef::CompileColumnTypeChange(TCompileSequence& sequence) const
     else
         type = GetTypeText() + m_dimensions.GetText() + charsetClause();
     // An unchanged type is not written again: a computed column takes no TYPE, and a rename
-    // alone must not depend on the type being writable.
-    if (userDomainOf(m_current) != userDomainOf(m_loaded) || typeChanged())
+    // alone must not depend on the type being writable. A computed column's new expression
+    // is altered in place, so its position, description and privileges stay.
+    const QString computed = m_current.computedSource.trimmed();
+    if (!m_loaded.computedSource.isEmpty() && !computed.isEmpty() && computed != m_loaded.computedSource.trimmed())
+        addColumnStep(sequence, columnHead() + QStringLiteral("COMPUTED BY ") + parenthesizedOnce(computed));
+    else if (userDomainOf(m_current) != userDomainOf(m_loaded) || typeChanged())
         addColumnStep(sequence, columnHead() + QStringLiteral("TYPE ") + CRLF + type + collateClause());
     addNotNullStep(sequence);
     addColumnDescription(sequence);

@@ -90,6 +90,8 @@ private slots:
     void editedColumnSteps();
     void collationChangeIsRefused();
     void positionStatementsCountFromOneAndQuote();
+    void typeChangeEffectOnStoredValues_data();
+    void typeChangeEffectOnStoredValues();
 };
 
 void tst_ColumnDdl::columnDDL_data()
@@ -347,6 +349,45 @@ void tst_ColumnDdl::positionStatementsCountFromOneAndQuote()
     QCOMPARE(texts(sequence), QStringList({"24:ALTER TABLE T ALTER \"a b\" POSITION 1",
                                            "24:ALTER TABLE T ALTER ID POSITION 2",
                                            "24:ALTER TABLE T ALTER \"ORDER\" POSITION 3"}));
+}
+
+// What a type change does to stored values: a smaller scale rounds them, a larger scale on the
+// same storage leaves large ones unreadable; wider types and text types change nothing.
+void tst_ColumnDdl::typeChangeEffectOnStoredValues_data()
+{
+    QTest::addColumn<int>("fromType");
+    QTest::addColumn<int>("fromScale");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("precision");
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<QString>("effect");
+    QTest::newRow("NUMERIC(9,2) to (15,1)") << 8 << -2 << 11 << 15 << 1 << "rounds every value to 1 decimal place";
+    QTest::newRow("NUMERIC(18,4) to (18,0)") << 16 << -4 << 11 << 18 << 0 << "rounds every value to a whole number";
+    QTest::newRow("NUMERIC(18,4) to (18,2)") << 16 << -4 << 12 << 18 << 2 << "rounds every value to 2 decimal places";
+    QTest::newRow("INTEGER to NUMERIC(9,2)")
+        << 8 << 0 << 11 << 9 << 2 << "leaves a value beyond 21474836.47 that can no longer be read";
+    QTest::newRow("NUMERIC(9,2) to (9,4)")
+        << 8 << -2 << 11 << 9 << 4 << "leaves a value beyond 214748.3647 that can no longer be read";
+    QTest::newRow("SMALLINT to NUMERIC(4,4)") << 7 << 0 << 11 << 4 << 4 << "";
+    QTest::newRow("INTEGER to NUMERIC(18,4)") << 8 << 0 << 11 << 18 << 4 << "";
+    QTest::newRow("NUMERIC(9,2) to (15,2)") << 8 << -2 << 11 << 15 << 2 << "";
+    QTest::newRow("VARCHAR to INTEGER") << 37 << 0 << 2 << 0 << 0 << "";
+}
+
+void tst_ColumnDdl::typeChangeEffectOnStoredValues()
+{
+    QFETCH(int, fromType);
+    QFETCH(int, fromScale);
+    QFETCH(int, code);
+    QFETCH(int, precision);
+    QFETCH(int, scale);
+    QFETCH(QString, effect);
+    model::TnoxIB_FieldDef definition = loadedVarchar();
+    definition.current().fieldType = fromType;
+    definition.current().scale = fromScale;
+    definition.markLoaded();
+    definition.SetTypeFromList(code, 0, precision, -scale, -1, -1, -1, -1, false);
+    QCOMPARE(editors::TypeChangeEffect(definition), effect);
 }
 
 QTEST_GUILESS_MAIN(tst_ColumnDdl)

@@ -6,6 +6,7 @@
 #include "editors/ui/TAddColumnForm.h"
 #include "editors/ui/TReorderForm.h"
 #include "ExecuteStatement.h"
+#include "IsqlExtract.h"
 
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
@@ -49,6 +50,10 @@ INSERT INTO PEOPLE VALUES (1, 'a');
 INSERT INTO PEOPLE VALUES (2, 'b');
 CREATE TABLE FIVE (A INTEGER, B INTEGER, C INTEGER, D INTEGER, E INTEGER);
 CREATE TABLE PRICES (AMOUNT DECIMAL(9,2), TOTAL DECIMAL(18,4), COUNTED NUMERIC(4,0), TENTHS NUMERIC(4,1));
+CREATE TABLE CHILD (ID INTEGER NOT NULL, N9 NUMERIC(9,2), N18 NUMERIC(18,4), CALC COMPUTED BY (ID * 2), LAST_ONE INTEGER);
+INSERT INTO CHILD VALUES (1, 1234567.89, 12.3456, 1);
+INSERT INTO CHILD VALUES (2, -0.01, -99999999999999.9999, 2);
+COMMENT ON COLUMN CHILD.CALC IS 'twice';
 )SQL";
 
 template <typename T> T* child(QObject& parent, const char* name)
@@ -112,6 +117,22 @@ private:
                     form->reject();
             });
         });
+    }
+
+    // Selects the box's text and types the digits one by one, as a user does, then leaves the box.
+    static void typeInto(QSpinBox* box, const QString& digits, QWidget* next)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, digits);
+        next->setFocus();
+    }
+
+    QString extract() { return editorstest::isqlExtractOf(*m_database, m_file->path()); }
+
+    QStringList childRows(const QString& columns)
+    {
+        return rows(QStringLiteral("select %1 from CHILD order by ID").arg(columns));
     }
 
     static void chooseType(TAddColumnForm& form, const QString& type, int length = 0)
@@ -314,6 +335,141 @@ private slots:
         form.OkClick();
         QVERIFY2(form.result() == QDialog::Accepted, qPrintable(m_shownError));
         QCOMPARE(rows(typeOf, {column}), before);
+    }
+
+    // Typing a new precision passes through every prefix of it ("1" on the way to "15"): the
+    // scale stays as it was, and the column's values with it.
+    void typedPrecisionKeepsTheScale_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<QString>("extracted");
+        QTest::newRow("NUMERIC(9,2) widened") << "N9" << "15" << 2 << "N9 NUMERIC(15, 2)";
+        QTest::newRow("NUMERIC(18,4) typed again") << "N18" << "18" << 4 << "N18 NUMERIC(18, 4)";
+    }
+    void typedPrecisionKeepsTheScale()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, typed);
+        QFETCH(int, scale);
+        QFETCH(QString, extracted);
+        const QStringList before = childRows(QStringLiteral("N9, N18"));
+        QCOMPARE(before, QStringList({"1234567.89|12.3456", "-0.01|-99999999999999.9999"}));
+        {
+            answerBoxes(false, QString());
+            TAddColumnForm form(*m_database);
+            QVERIFY(form.ExecuteEditColumn(QStringLiteral("CHILD"), column));
+            form.show();
+            QVERIFY(QTest::qWaitForWindowActive(&form));
+            form.findChild<QAbstractButton*>(QStringLiteral("BasedOn1"))->click();
+            auto* scaleBox = child<QSpinBox>(form, "ScaleE");
+            typeInto(child<QSpinBox>(form, "LenE"), typed, scaleBox);
+            QCOMPARE(scaleBox->value(), scale);
+            form.OkClick();
+            QVERIFY2(form.result() == QDialog::Accepted, qPrintable(m_shownError));
+            QVERIFY2(m_boxTexts.isEmpty(), qPrintable(m_boxTexts.join(u'\n')));
+        }
+        QCOMPARE(childRows(QStringLiteral("N9, N18")), before);
+        const QString script = extract();
+        QVERIFY2(script.contains(extracted), qPrintable(script));
+    }
+
+    // A smaller scale rounds what the column holds: the change is asked first, and No leaves
+    // type and values as they were.
+    void loweringTheScaleAsksFirst_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("extracted");
+        QTest::newRow("No") << false << QStringList({"12.3456", "-99999999999999.9999"}) << "N18 NUMERIC(18, 4)";
+        QTest::newRow("Yes") << true << QStringList({"12.3", "-100000000000000.0"}) << "N18 NUMERIC(18, 1)";
+    }
+    void loweringTheScaleAsksFirst()
+    {
+        QFETCH(bool, yes);
+        QFETCH(QStringList, values);
+        QFETCH(QString, extracted);
+        {
+            answerBoxes(yes, QString());
+            TAddColumnForm form(*m_database);
+            QVERIFY(form.ExecuteEditColumn(QStringLiteral("CHILD"), QStringLiteral("N18")));
+            form.findChild<QAbstractButton*>(QStringLiteral("BasedOn1"))->click();
+            child<QSpinBox>(form, "ScaleE")->setValue(1);
+            form.OkClick();
+            QCOMPARE(form.result() == QDialog::Accepted, yes);
+            QVERIFY2(m_boxTexts.join(u' ').contains(QLatin1String(
+                         "Column N18 holds values: changing its type from NUMERIC (18, 4) to NUMERIC (18, 1) rounds "
+                         "every value to 1 decimal place.")),
+                     qPrintable(m_boxTexts.join(u'\n')));
+        }
+        QCOMPARE(childRows(QStringLiteral("N18")), values);
+        const QString script = extract();
+        QVERIFY2(script.contains(extracted), qPrintable(script));
+    }
+
+    // A new expression of a computed column is altered in place: the column keeps its position
+    // and its description.
+    void computedExpressionIsAltered()
+    {
+        const QString placeOf = QStringLiteral("select rdb$field_position, rdb$description from rdb$relation_fields "
+                                               "where rdb$relation_name = 'CHILD' and rdb$field_name = 'CALC'");
+        const QStringList place = rows(placeOf);
+        QCOMPARE(childRows(QStringLiteral("CALC")), QStringList({"2", "4"}));
+        {
+            TAddColumnForm form(*m_database);
+            QVERIFY(form.ExecuteEditColumn(QStringLiteral("CHILD"), QStringLiteral("CALC")));
+            QVERIFY(form.findChild<QAbstractButton*>(QStringLiteral("BasedOn2"))->isChecked());
+            auto* expression = child<sql::TSQLMemo>(form, "ComputedE");
+            QVERIFY(!expression->isReadOnly());
+            expression->setText(QStringLiteral("ID * 3"));
+            form.OkClick();
+            QVERIFY2(form.result() == QDialog::Accepted, qPrintable(m_shownError));
+        }
+        // Read on a new connection: a statement prepared before keeps the old expression.
+        const QString script = extract();
+        QVERIFY2(script.contains(QLatin1String("ALTER CALC TYPE BIGINT COMPUTED BY (ID * 3)")), qPrintable(script));
+        QCOMPARE(childRows(QStringLiteral("CALC")), QStringList({"3", "6"}));
+        QCOMPARE(rows(placeOf), place);
+    }
+
+    // What the user types into the Check and Computed by pages goes with its line breaks: a
+    // line comment ends its own line and leaves the next one in force.
+    void typedTextKeepsItsLineBreaks_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("base");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("check") << "CHK" << 1 << "CHK IS NULL OR CHK > 0 -- positive\nAND CHK < 10"
+                               << "update CHILD set CHK = 100" << QStringList({"", ""});
+        QTest::newRow("computed by") << "TIMES4" << 2 << "ID -- the key\n* 4" << "" << QStringList({"4", "8"});
+    }
+    void typedTextKeepsItsLineBreaks()
+    {
+        QFETCH(QString, column);
+        QFETCH(int, base);
+        QFETCH(QString, text);
+        QFETCH(QString, refused);
+        QFETCH(QStringList, values);
+        {
+            TAddColumnForm form(*m_database);
+            form.ExecuteAddColumn(QStringLiteral("CHILD"));
+            child<QLineEdit>(form, "ColumnE")->setText(column);
+            if (base == 1)
+                chooseType(form, QStringLiteral("INTEGER"));
+            else
+                form.findChild<QAbstractButton*>(QStringLiteral("BasedOn2"))->click();
+            child<sql::TSQLMemo>(form, base == 1 ? "CheckE" : "ComputedE")->setText(text);
+            form.OkClick();
+            QVERIFY2(form.result() == QDialog::Accepted, qPrintable(m_shownError));
+        }
+        const QString script = extract();
+        QVERIFY2(script.contains(text), qPrintable(script));
+        if (!refused.isEmpty())
+            QVERIFY_THROWS_EXCEPTION(std::exception, testfixture::executeStatement(*m_database, refused));
+        QCOMPARE(childRows(column), values);
     }
 
     void notNullColumnOnRowsIsFilledThenMadeNotNull()

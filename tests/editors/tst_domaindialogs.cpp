@@ -2,6 +2,8 @@
 // domains reach the catalogue, a later compile sends only newer edits, a collation the server
 // would drop is refused, and the usage lists come by table, then column.
 #include "CatalogueRows.h"
+#include "ExecuteStatement.h"
+#include "IsqlExtract.h"
 #include "editors/ui/DomainDialogs.h"
 #include "editors/ui/TDomainForm.h"
 #include "editors/ui/TDomainUsedForm.h"
@@ -72,6 +74,12 @@ CREATE DOMAIN D_BUTF AS BLOB SUB_TYPE TEXT CHARACTER SET UTF8;
 CREATE DOMAIN D_BBIN AS BLOB SUB_TYPE BINARY;
 CREATE DOMAIN D_STAMP AS TIMESTAMP;
 CREATE DOMAIN D_DOUBLE AS DOUBLE PRECISION;
+CREATE DOMAIN D_PRICE AS NUMERIC(9,2);
+CREATE TABLE PRICED (ID INTEGER, P D_PRICE);
+INSERT INTO PRICED VALUES (1, 1234567.89);
+INSERT INTO PRICED VALUES (2, -0.01);
+CREATE DOMAIN D_CODE AS VARCHAR(5) CHECK (VALUE > '' -- not empty
+AND VALUE <> 'X');
 CREATE SEQUENCE GEN_KEEP;
 ALTER SEQUENCE GEN_KEEP RESTART WITH 5;
 )SQL";
@@ -141,6 +149,33 @@ private:
             if (auto* form = qobject_cast<TViewUDFForm*>(widget); form && form->GetObjectName() == name)
                 return form;
         return nullptr;
+    }
+
+    QString extract() { return editorstest::isqlExtractOf(*m_database, m_file->path()); }
+
+    // Whether the server takes the statement; its message, when it refuses, goes to m_shownError.
+    bool runs(const QString& sql)
+    {
+        try {
+            testfixture::executeStatement(*m_database, sql);
+            return true;
+        } catch (const std::exception& error) {
+            m_shownError = QString::fromUtf8(error.what());
+            return false;
+        }
+    }
+
+    // The DDL log of what the domain editor compiles while `work` runs.
+    QString compiledLog(const std::function<void()>& work)
+    {
+        const QString log = m_home.filePath(QStringLiteral("ddl.log"));
+        QFile::remove(log);
+        m_database->settings().metadataLogOn = true;
+        m_database->settings().metadataLogFile = log;
+        work();
+        m_database->settings().metadataLogOn = false;
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
     // Sets the name (when given) and the type, compiles and closes the dialog as the compile went.
@@ -594,6 +629,106 @@ private slots:
         child<QSpinBox>(form, "LenE")->setValue(12);
         QVERIFY2(form.Compile(), qPrintable(m_shownError));
         QCOMPARE(domainType(QStringLiteral("D_DEC")), QStringLiteral("16|2|12|-2|8|-1|-1"));
+    }
+
+    // The precision is typed digit by digit ("1", then "15"): the scale stays until the user
+    // leaves the box, and a scale cut below the stored one is asked before the values are rounded.
+    void typedPrecisionKeepsTheScale_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("extracted");
+        QTest::newRow("widened") << "15" << 2 << "" << "CREATE DOMAIN D_PRICE AS NUMERIC(15, 2);";
+        QTest::newRow("below the scale, answered No")
+            << "1" << 1 << "Domain D_PRICE holds values: changing its type from NUMERIC (15, 2) to NUMERIC (1, 1) "
+                          "rounds every value to 1 decimal place."
+            << "CREATE DOMAIN D_PRICE AS NUMERIC(15, 2);";
+    }
+    void typedPrecisionKeepsTheScale()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, scale);
+        QFETCH(QString, question);
+        QFETCH(QString, extracted);
+        const QString values = QStringLiteral("select P from PRICED order by ID");
+        QCOMPARE(rows(values), QStringList({"1234567.89", "-0.01"}));
+        {
+            TDomainForm form(*m_database);
+            QVERIFY(form.OpenExisting(QStringLiteral("D_PRICE")));
+            form.show();
+            QVERIFY(QTest::qWaitForWindowActive(&form));
+            auto* length = child<QSpinBox>(form, "LenE");
+            auto* scaleBox = child<QSpinBox>(form, "ScaleE");
+            length->setFocus();
+            length->selectAll();
+            QTest::keyClicks(length, typed);
+            QCOMPARE(scaleBox->value(), 2);
+            scaleBox->setFocus();
+            QCOMPARE(scaleBox->value(), scale);
+            QCOMPARE(form.Compile(), question.isEmpty());
+            QVERIFY2(m_boxTexts.join(u' ').contains(question), qPrintable(m_boxTexts.join(u'\n')));
+            form.done(QDialog::Rejected);
+        }
+        QCOMPARE(rows(values), QStringList({"1234567.89", "-0.01"}));
+        const QString script = extract();
+        QVERIFY2(script.contains(extracted), qPrintable(script));
+    }
+
+    // A CHECK typed on two lines, the first ending in a comment, goes with its line break: both
+    // halves hold. A domain whose length alone changes keeps its CHECK untouched.
+    void aCheckKeepsItsLines()
+    {
+        const QString check = QStringLiteral("VALUE > 0 -- positive\nAND VALUE < 10");
+        {
+            TDomainForm form(*m_database);
+            form.OpenNew();
+            child<QLineEdit>(form, "NameE")->setText(QStringLiteral("SELECT"));
+            auto* types = child<QComboBox>(form, "TypeC");
+            types->setCurrentIndex(types->findText(QStringLiteral("INTEGER")));
+            setSql(form, "CheckM", check);
+            QVERIFY2(form.Compile(), qPrintable(m_shownError));
+        }
+        QVERIFY(runs(QStringLiteral("EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = CAST(5 AS \"SELECT\"); END")));
+        QVERIFY(!runs(QStringLiteral("EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = CAST(100 AS \"SELECT\"); END")));
+
+        const QString compiled = compiledLog([this] {
+            TDomainForm form(*m_database);
+            QVERIFY(form.OpenExisting(QStringLiteral("D_CODE")));
+            child<QSpinBox>(form, "LenE")->setValue(8);
+            QVERIFY2(form.Compile(), qPrintable(m_shownError));
+        });
+        QVERIFY2(!compiled.contains(QLatin1String("CONSTRAINT")) && !compiled.contains(QLatin1String("CHECK")),
+                 qPrintable(compiled));
+        const QString script = extract();
+        for (const QString& part : {QStringLiteral("ALTER DOMAIN \"SELECT\" ADD CONSTRAINT\n         CHECK (") + check,
+                                    QStringLiteral("CREATE DOMAIN D_CODE AS VARCHAR(8);"),
+                                    QStringLiteral("ALTER DOMAIN D_CODE ADD CONSTRAINT\n         CHECK (VALUE > '' -- not "
+                                                   "empty\nAND VALUE <> 'X');")})
+            QVERIFY2(script.contains(part), qPrintable(part));
+    }
+
+    // A new function's CREATE goes as written: over a function of the same name the server
+    // refuses it and the old one stays. Until then the window is called what the text names.
+    void aNewFunctionDoesNotReplaceAnOldOne()
+    {
+        const QString source = QStringLiteral("select rdb$function_source from rdb$functions where rdb$function_name = 'F_TWICE'");
+        const QStringList before = rows(source);
+        QVERIFY(!before.isEmpty());
+        shell::objectEditors().create(model::ObjectKind::PsqlFunction, {.database = m_database.get()});
+        TViewUDFForm* form = functionWindow(QStringLiteral("NEW_UDF"));
+        QVERIFY(form);
+        form->TextFm->SetText(QStringLiteral("CREATE FUNCTION F_TWICE (B INTEGER) RETURNS INTEGER AS BEGIN RETURN B; END"));
+        QCOMPARE(form->GetObjectName(), QStringLiteral("F_TWICE"));
+        QVERIFY(!form->Compile());
+        QVERIFY2(m_shownError.contains(QLatin1String("F_TWICE")), qPrintable(m_shownError));
+        QCOMPARE(rows(source), before);
+        model::GlobalOptions().ConfirmEditorExit = false;
+        form->SetModified(false);
+        form->close();
+        const QString script = extract();
+        QVERIFY(script.contains(QLatin1String("ALTER FUNCTION F_TWICE (A INTEGER)")));
+        QVERIFY(!script.contains(QLatin1String("F_TWICE (B INTEGER)")));
     }
 
     // The value box refuses, with a message and the text kept, a value it cannot read exactly:

@@ -49,9 +49,10 @@ sql::TSQLMemo* sqlMemo(QWidget* parent, const QString& name)
     return memo;
 }
 
-QString flat(const sql::TSQLMemo* memo)
+// The text as typed, line breaks and all: a line comment must not swallow what follows it.
+QString typed(const sql::TSQLMemo* memo)
 {
-    return memo->GetFlatText().trimmed();
+    return memo->text().trimmed();
 }
 
 // Runs a handler's work; an error reaches the user instead of the event loop.
@@ -261,7 +262,7 @@ void TAddColumnForm::buildControls()
     connect(m_changeTimer, &QTimer::timeout, this, [this] { guarded([this] { ChangeTimerTimer(); }); });
     connect(m_domainList, &QComboBox::currentIndexChanged, this, [this] { m_changeTimer->start(); });
     connect(m_type, &QComboBox::currentIndexChanged, this, [this] { TypeCChange(); });
-    connect(m_length, &QSpinBox::valueChanged, this, [this] { LenEChange(); });
+    connect(m_length, &QSpinBox::editingFinished, this, [this] { LenEChange(); });
     connect(m_scale, &QSpinBox::valueChanged, this, [this] { ScaleEChange(); });
     connect(m_charset, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { CharSetCChange(); }); });
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) { guarded([this, index] { PageChange(index); }); });
@@ -570,13 +571,17 @@ bool TAddColumnForm::ExecuteEditColumn(const QString& table, const QString& colu
     m_descriptionSaved = true;
     updateSaveDescriptionAction();
     m_computed->setText(loaded.computedSource);
-    m_computed->setReadOnly(true);
+    // A computed column's expression is what the user edits; it is altered in place.
+    const bool computed = !loaded.computedSource.isEmpty();
+    m_computed->setReadOnly(!computed);
     m_check->setText(loaded.check);
     m_check->setReadOnly(true);
     m_notNull->setChecked(loaded.notNull);
     // Firebird 3 alters a column with ALTER TABLE whatever the registration says: the base and
     // the name stay open, the box only keeps the registration's flag.
-    m_basedOn->button(2)->setEnabled(!loaded.computedSource.isEmpty());
+    m_basedOn->button(2)->setEnabled(computed);
+    if (computed)
+        m_basedOn->button(2)->setChecked(true);
     m_columnName->setEnabled(caseSensitiveNames());
     m_ib6Support->setChecked(m_database.settings().serverVersion6Features);
     fillDomainList();
@@ -641,7 +646,9 @@ void TAddColumnForm::TypeCChange()
     } else if (code == 11 || code == 12) {
         m_lengthLabel->setText(QStringLiteral("Precision"));
         m_scaleLabel->setText(QStringLiteral("Scale"));
-        m_length->setRange(1, caseSensitiveNames() ? 18 : 15);
+        const int maximum = caseSensitiveNames() ? 18 : 15;
+        m_length->setRange(1, maximum);
+        m_scale->setRange(0, maximum);
         LenEChange();
     }
     const bool charset = TypeCodeHasCharset(code);
@@ -653,12 +660,13 @@ void TAddColumnForm::TypeCChange()
     ScaleEChange();
 }
 
+// Runs when the user leaves the precision, not at every digit: typing "15" over "9" passes
+// through 1, which must not cut the scale on its way.
 void TAddColumnForm::LenEChange()
 {
     const int code = chosenTypeCode();
-    if (code != 11 && code != 12)
-        return;
-    m_scale->setRange(0, m_length->value());
+    if ((code == 11 || code == 12) && m_scale->value() > m_length->value())
+        m_scale->setValue(m_length->value());
 }
 
 void TAddColumnForm::ScaleEChange()
@@ -848,10 +856,10 @@ ColumnEdits TAddColumnForm::edits() const
                                         m_dimensions->item(row, 1)->text().toInt()};
     }
     if (m_mode != ColumnDialogMode::EditColumn) {
-        e.defaultValue = flat(m_default);
-        e.check = flat(m_check);
+        e.defaultValue = typed(m_default);
+        e.check = typed(m_check);
     }
-    e.computedBy = flat(m_computed);
+    e.computedBy = typed(m_computed);
     e.notNull = m_notNull->isChecked();
     e.primaryKey = m_primaryKey->isChecked();
     e.description = m_description->toPlainText();
@@ -879,6 +887,8 @@ QString TAddColumnForm::previewText() const
             return refusal;
         AddEditedColumnSteps(edited, e, sequence);
     } else {
+        if (const QString error = ColumnTypeError(e); !error.isEmpty())
+            return error;
         AddNewColumnSteps(e, sequence, caseSensitiveNames());
     }
     QStringList texts;
@@ -890,6 +900,10 @@ QString TAddColumnForm::previewText() const
 bool TAddColumnForm::compileNewColumn()
 {
     const ColumnEdits e = edits();
+    if (const QString error = ColumnTypeError(e); !error.isEmpty()) {
+        kito::ShowErrorMsg(error);
+        return false;
+    }
     model::TCompileSequence sequence = shell::MakeDatabaseSequence(m_database);
     // The table is read only when its rows matter: a new table has none to read.
     model::CatalogueSession* session = m_database.catalogueSession();
@@ -909,6 +923,13 @@ bool TAddColumnForm::compileEditedColumn()
     if (!refusal.isEmpty()) {
         kito::ShowErrorMsg(refusal);
         return false;
+    }
+    if (!TypeChangeEffect(edited).isEmpty()) {
+        model::CatalogueSession* session = m_database.catalogueSession();
+        const auto format = [this](const QString& n) { return formatName(n); };
+        if (session && ColumnHoldsValues(*session, e.table, m_column->loaded().name, format)
+            && !kito::AskYesNo(TypeChangeQuestion(QStringLiteral("Column ") + m_column->loaded().name, edited)))
+            return false;
     }
     model::TCompileSequence sequence = shell::MakeDatabaseSequence(m_database);
     const QString caption = AddEditedColumnSteps(edited, e, sequence);

@@ -2,6 +2,9 @@
 
 #include "DomainDialogs.h"
 
+#include "editors/ColumnDDL.h"
+#include "editors/ColumnEditSteps.h"
+
 #include "kito/ui/MessageBoxes.h"
 #include "model/CatalogueSession.h"
 #include "model/FieldDefLoader.h"
@@ -178,7 +181,8 @@ void TDomainForm::buildControls()
     layout->addWidget(m_pages, 1);
 
     connect(m_type, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { TypeCChange(); markModified(); }); });
-    connect(m_length, &QSpinBox::valueChanged, this, [this] { guarded([this] { LenEChange(); markModified(); }); });
+    connect(m_length, &QSpinBox::valueChanged, this, [this] { markModified(); });
+    connect(m_length, &QSpinBox::editingFinished, this, [this] { LenEChange(); });
     connect(m_scale, &QSpinBox::valueChanged, this, [this] { markModified(); });
     connect(m_subType, &QSpinBox::valueChanged, this, [this] { SubTypeChange(); markModified(); });
     connect(m_segment, &QSpinBox::valueChanged, this, [this] { markModified(); });
@@ -308,6 +312,7 @@ void TDomainForm::TypeCChange()
     if (numeric) {
         const int maximum = caseSensitiveNames() ? 18 : 15;
         m_length->setRange(1, maximum);
+        m_scale->setRange(0, maximum);
     } else if (character) {
         m_length->setRange(1, 100000);
     }
@@ -324,11 +329,12 @@ void TDomainForm::TypeCChange()
     m_pages->setTabVisible(m_pages->indexOf(m_arrayPage), !blob);
 }
 
+// Runs when the user leaves the precision, not at every digit: typing "15" over "9" passes
+// through 1, which must not cut the scale on its way.
 void TDomainForm::LenEChange()
 {
-    if (!isNumericCode(m_type->currentData().toInt()))
-        return;
-    m_scale->setRange(0, m_length->value());
+    if (isNumericCode(m_type->currentData().toInt()) && m_scale->value() > m_length->value())
+        m_scale->setValue(m_length->value());
 }
 
 void TDomainForm::CharSetCChange()
@@ -385,9 +391,9 @@ DomainEdits TDomainForm::edits() const
         edits.collation = m_collation->currentText();
         edits.collationId = m_collation->currentData().toInt();
     }
-    edits.defaultValue = m_default->GetFlatText().trimmed();
+    edits.defaultValue = m_default->text().trimmed();
     edits.notNull = m_notNull->isChecked();
-    edits.check = m_check->GetFlatText().trimmed();
+    edits.check = m_check->text().trimmed();
     edits.description = m_description->toPlainText();
     for (int row = 0; row < m_array->rowCount(); ++row)
         edits.dimensions << qMakePair(m_array->item(row, 0)->text().toInt(), m_array->item(row, 1)->text().toInt());
@@ -407,7 +413,6 @@ void TDomainForm::showEdits(const DomainEdits& edits)
     m_type->setCurrentIndex(qMax(0, m_type->findData(edits.typeCode)));
     TypeCChange();
     m_length->setValue(edits.length);
-    LenEChange();
     m_scale->setValue(edits.scale);
     m_subType->setValue(edits.subType);
     SubTypeChange();
@@ -491,6 +496,19 @@ void TDomainForm::OpenNew()
     m_pages->setCurrentWidget(m_description);
 }
 
+bool TDomainForm::usedWithValues()
+{
+    QStringList tables;
+    QStringList columns;
+    model::CatalogueSession* session = m_database.catalogueSession();
+    if (!session || !ReadDomainUsage(m_database, m_objectName, tables, columns))
+        return false;
+    for (qsizetype i = 0; i < tables.size(); ++i)
+        if (ColumnHoldsValues(*session, tables.at(i), columns.at(i), [this](const QString& n) { return formatName(n); }))
+            return true;
+    return false;
+}
+
 void TDomainForm::fillUsage()
 {
     m_usage->clear();
@@ -510,6 +528,11 @@ bool TDomainForm::compileNew()
         m_modified = true;
         return false;
     }
+    if (const QString error = NumericSizeError(current.typeCode, current.length, current.scale); !error.isEmpty()) {
+        kito::ShowErrorMsg(error);
+        m_modified = true;
+        return false;
+    }
     model::TCompileSequence sequence = shell::MakeDatabaseSequence(m_database);
     sequence.AddCreateDomain(current.name, CreateDomainText());
     if (!m_descriptionSaved && !current.description.trimmed().isEmpty())
@@ -525,8 +548,12 @@ bool TDomainForm::compileNew()
 
 bool TDomainForm::compileChanges()
 {
-    ApplyDomainEdits(edits(), *m_definition);
-    const QString refusal = DomainChangeRefusal(*m_definition);
+    const DomainEdits current = edits();
+    QString refusal = NumericSizeError(current.typeCode, current.length, current.scale);
+    if (refusal.isEmpty()) {
+        ApplyDomainEdits(current, *m_definition);
+        refusal = DomainChangeRefusal(*m_definition);
+    }
     if (!refusal.isEmpty()) {
         kito::ShowErrorMsg(refusal);
         m_modified = true;
@@ -539,6 +566,9 @@ bool TDomainForm::compileChanges()
         return false;
     }
     m_modified = true;
+    if (!TypeChangeEffect(*m_definition).isEmpty() && usedWithValues()
+        && !kito::AskYesNo(TypeChangeQuestion(QStringLiteral("Domain ") + m_objectName, *m_definition)))
+        return false;
     if (!shell::RunDatabaseSequence(sequence,
                                     QStringLiteral("Changing domain ") + formatName(m_objectName) + QStringLiteral("..."),
                                     m_database, this))

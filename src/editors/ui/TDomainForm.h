@@ -67,6 +67,8 @@ private:
     void PageChange(int index);
     void showEdits(const DomainEdits& edits);
     void fillUsage();
+    // Whether a column based on the domain holds a value in some row.
+    bool usedWithValues();
     void markModified();
     bool compileNew();
     bool compileChanges();

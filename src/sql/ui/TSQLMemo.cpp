@@ -378,18 +378,6 @@ void TSQLMemo::SetCaretY(int line)
     setCursorPosition(std::max(line - 1, 0), GetCaretX() - 1);
 }
 
-QString TSQLMemo::GetFlatText() const
-{
-    QString flat;
-    for (int line = 1; line <= lines(); ++line) {
-        QString text = this->text(line - 1);
-        while (text.endsWith(u'\n') || text.endsWith(u'\r'))
-            text.chop(1);
-        flat += text + u' ';
-    }
-    return flat;
-}
-
 bool TSQLMemo::FindText(const QString& text, bool matchCase)
 {
     if (text.isEmpty())

@@ -82,7 +82,6 @@ public:
     QPoint PixelToCaret(const QPoint& pixel) const;
     QPoint GetCaretPixelPos() const;
 
-    QString GetFlatText() const;
     bool FindText(const QString& text, bool matchCase);
     // Selects from a 1-based character offset, lines counting their length plus eolWidth.
     void SelectMemoRange(qint64 offset, qint64 length, int eolWidth = 2);
