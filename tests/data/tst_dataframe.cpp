@@ -1703,11 +1703,14 @@ private slots:
     }
 
     // OCTETS print as the grid shows them, in hexadecimal, zero bytes included: the PDF holds
-    // the bytes isql shows.
+    // the bytes isql shows. The grid's column shows them whole.
     void printPageShowsBytesAsTheGridDoes()
     {
         auto frame = openFrame(QStringLiteral("select B from BYTES order by ID"));
         QVERIFY(frame);
+        // The grid's column is wide enough for the hexadecimal digits.
+        const int digits = frame->grid()->fontMetrics().horizontalAdvance(QStringLiteral("00ff10203040506a"));
+        QVERIFY2(frame->grid()->columnWidth(0) > digits, qPrintable(QString::number(frame->grid()->columnWidth(0))));
         frame->pageTabs()->setCurrentIndex(2);
         const data::TableReport& report = frame->printPage()->report();
         QCOMPARE(report.rowCount(), 2);

@@ -48,8 +48,7 @@ void QuickCopy(TDataFrame& frame)
         // The grid holds no BLOB contents: the copy says which columns it could not take.
         if (!leftOut.isEmpty()) {
             auto* note = new QMessageBox(QMessageBox::Information, QStringLiteral("Quick Copy"),
-                                         QStringLiteral("The BLOB columns %1 were not copied: Quick Copy copies the values "
-                                                        "the grid holds, and it holds no BLOB contents.")
+                                         QStringLiteral("Quick Copy left out %1: the grid holds no BLOB contents to copy.")
                                              .arg(leftOut.join(QStringLiteral(", "))),
                                          QMessageBox::Ok, &frame);
             note->setObjectName(QStringLiteral("QuickCopyNote"));

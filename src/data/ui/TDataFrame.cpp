@@ -431,7 +431,11 @@ void TDataFrame::applyColumnOptions()
         const fb::ColumnInfo& info = columns[column];
         const int title = metrics.horizontalAdvance(info.alias) + 10;
         int width = 0;
-        if (info.isText()) {
+        if (info.isBinaryText()) {
+            // OCTETS show two hexadecimal digits for each byte.
+            const int digits = std::min(info.length, 150) * 2;
+            width = std::max(title, metrics.horizontalAdvance(QString(digits, QLatin1Char('0'))) + 2 * charWidth);
+        } else if (info.isText()) {
             const int characters = info.length / std::max(1, fb::TextCodec(m_settings.characterSet).maxBytesPerCharacter());
             const int wanted = options.StringFieldWidth > 0 && characters >= options.StringFieldWidth
                 ? options.StringFieldWidth
