@@ -89,6 +89,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <optional>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -258,6 +259,19 @@ private:
                                                + testsupport::TempDatabase::isqlLogin(m_database->path()),
                                            sql, &output, &error);
         return output + error;
+    }
+
+    // The text pdftotext reads from a PDF; nothing when pdftotext is not installed.
+    static std::optional<QString> pdfText(const QString& file)
+    {
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty())
+            return std::nullopt;
+        QProcess reader;
+        reader.start(pdftotext, {file, QStringLiteral("-")});
+        if (!reader.waitForFinished(20000))
+            return QStringLiteral("pdftotext did not finish");
+        return QString::fromUtf8(reader.readAllStandardOutput());
     }
 
 private slots:
@@ -1691,13 +1705,10 @@ private slots:
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("extremes.pdf"));
         QVERIFY2(frame->printPage()->saveReport(file), qPrintable(frame->printPage()->lastError()));
-        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-        if (pdftotext.isEmpty())
+        const std::optional<QString> read = pdfText(file);
+        if (!read)
             QSKIP("pdftotext (poppler-utils) is not installed: the printed captions were not read back");
-        QProcess reader;
-        reader.start(pdftotext, {file, QStringLiteral("-")});
-        QVERIFY(reader.waitForFinished(20000));
-        const QString text = QString::fromUtf8(reader.readAllStandardOutput());
+        const QString text = *read;
         for (const QString& caption : report.captions())
             QVERIFY2(text.contains(caption), qPrintable(caption + QStringLiteral(" not printed: ") + text));
     }
@@ -1720,13 +1731,10 @@ private slots:
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("bytes.pdf"));
         QVERIFY2(frame->printPage()->saveReport(file), qPrintable(frame->printPage()->lastError()));
-        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-        if (pdftotext.isEmpty())
+        const std::optional<QString> text = pdfText(file);
+        if (!text)
             QSKIP("pdftotext (poppler-utils) is not installed: the printed bytes were not read back");
-        QProcess reader;
-        reader.start(pdftotext, {file, QStringLiteral("-")});
-        QVERIFY(reader.waitForFinished(20000));
-        const QString printed = QString::fromUtf8(reader.readAllStandardOutput());
+        const QString printed = *text;
         const QString stored = releaseAndRead(std::move(frame), QStringLiteral("select B from BYTES order by ID;"));
         const QStringList values = stored.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^[0-9A-F]{16}\\s*$")));
         QVERIFY2(values.size() == 2, qPrintable(stored));

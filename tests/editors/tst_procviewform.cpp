@@ -169,17 +169,23 @@ private:
         window->closeWithoutQuestions();
         QTRY_VERIFY(!guard);
     }
+    // The input values dialog Execute has opened; null when none is shown.
+    static sql::TfrmInputParams* shownInputDialog()
+    {
+        if (auto* dialog = qobject_cast<sql::TfrmInputParams*>(QApplication::activeModalWidget()))
+            return dialog;
+        sql::TfrmInputParams* dialog = nullptr;
+        const auto widgets = QApplication::topLevelWidgets();
+        for (QWidget* widget : widgets)
+            if (auto* found = qobject_cast<sql::TfrmInputParams*>(widget); found && found->isVisible())
+                dialog = found;
+        return dialog;
+    }
     // Sets the input values through the dialog: a null text is NULL.
     static void answerInputs(const QStringList& values)
     {
         QTimer::singleShot(0, [values] {
-            auto* dialog = qobject_cast<sql::TfrmInputParams*>(QApplication::activeModalWidget());
-            if (!dialog) {
-                const auto dialogs = QApplication::topLevelWidgets();
-                for (QWidget* widget : dialogs)
-                    if (auto* found = qobject_cast<sql::TfrmInputParams*>(widget); found && found->isVisible())
-                        dialog = found;
-            }
+            sql::TfrmInputParams* dialog = shownInputDialog();
             QVERIFY(dialog);
             for (int i = 0; i < values.size(); ++i) {
                 if (values[i].isNull())
@@ -569,11 +575,7 @@ private slots:
         QVERIFY(window);
         QStringList refusedTexts;
         QTimer::singleShot(0, [&refusedTexts, &boxes] {
-            sql::TfrmInputParams* dialog = nullptr;
-            const auto widgets = QApplication::topLevelWidgets();
-            for (QWidget* widget : widgets)
-                if (auto* found = qobject_cast<sql::TfrmInputParams*>(widget); found && found->isVisible())
-                    dialog = found;
+            sql::TfrmInputParams* dialog = shownInputDialog();
             QVERIFY(dialog);
             auto* edit = qobject_cast<QLineEdit*>(dialog->editor(0));
             dialog->nullCheckBox(0)->setChecked(false);
@@ -622,11 +624,7 @@ private slots:
         QVERIFY(window);
         QStringList refused;
         QTimer::singleShot(0, [&refused, &boxes] {
-            sql::TfrmInputParams* dialog = nullptr;
-            const auto widgets = QApplication::topLevelWidgets();
-            for (QWidget* widget : widgets)
-                if (auto* found = qobject_cast<sql::TfrmInputParams*>(widget); found && found->isVisible())
-                    dialog = found;
+            sql::TfrmInputParams* dialog = shownInputDialog();
             QVERIFY(dialog);
             auto* time = qobject_cast<sql::TDateTimeEditFrame*>(dialog->editor(0));
             auto* stamp = qobject_cast<sql::TDateTimeEditFrame*>(dialog->editor(1));
