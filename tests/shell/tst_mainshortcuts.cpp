@@ -10,6 +10,8 @@
 #include "shell/ui/HelpContexts.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/MainMenus.h"
+#include "sql/ui/TEditFrame.h"
+#include "sql/ui/TSQLMemo.h"
 
 #include <QAction>
 #include <QDialog>
@@ -18,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -49,6 +52,29 @@ protected:
         }
         QWidget::keyPressEvent(event);
     }
+};
+
+// A window whose focused control is a text editor: the SQL editing frame or a plain text box.
+class EditorWindow : public QWidget {
+public:
+    explicit EditorWindow(bool sqlEditor) : QWidget(nullptr, Qt::Window)
+    {
+        auto* layout = new QVBoxLayout(this);
+        if (sqlEditor) {
+            frame = new sql::TEditFrame(this);
+            frame->SetText(QStringLiteral("select 1"));
+            layout->addWidget(frame);
+            editor = frame->EditM;
+        } else {
+            plain = new QPlainTextEdit(QStringLiteral("select 1"), this);
+            layout->addWidget(plain);
+            editor = plain;
+        }
+    }
+    QString text() const { return frame ? frame->GetText() : plain->toPlainText(); }
+    sql::TEditFrame* frame = nullptr;
+    QPlainTextEdit* plain = nullptr;
+    QWidget* editor = nullptr;
 };
 
 // Waits until the window is the application's active one: a window shown over an active one
@@ -90,7 +116,7 @@ private slots:
         RegisteredDatabases().Clear();
         setCurrentDatabaseValue(nullptr);
         m_runs.clear();
-        for (const char* name : {"SQLMonitorA", "WindowListA", "miDBInspector"})
+        for (const char* name : {"SQLMonitorA", "WindowListA", "miDBInspector", "miRegister"})
             addCommand(QString::fromLatin1(name));
         m_opened.clear();
         setDocumentOpener([this](const QUrl& url) {
@@ -148,6 +174,43 @@ private slots:
         QVERIFY(form.close());
     }
 
+    // In a text editor the main menu's keys come before the editor's own: the SQL editor's
+    // keystrokes of the same keys (a line break, a bookmark) give way, and a key that would type a
+    // character types nothing.
+    void menuKeysComeBeforeTheEditorsKeys_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QKeyCombination>("key");
+        QTest::addColumn<bool>("sqlEditor");
+        for (const bool sqlEditor : {true, false}) {
+            const char* editor = sqlEditor ? "SQL editor" : "plain text";
+            QTest::addRow("%s, SQL monitor", editor) << "SQLMonitorA" << (Qt::CTRL | Qt::Key_M) << sqlEditor;
+            QTest::addRow("%s, windows list", editor) << "WindowListA" << (Qt::CTRL | Qt::Key_0) << sqlEditor;
+            QTest::addRow("%s, register database", editor) << "miRegister" << (Qt::SHIFT | Qt::ALT | Qt::Key_R)
+                                                           << sqlEditor;
+        }
+    }
+
+    void menuKeysComeBeforeTheEditorsKeys()
+    {
+        QFETCH(QString, command);
+        QFETCH(QKeyCombination, key);
+        QFETCH(bool, sqlEditor);
+        MainForm form;
+        QVERIFY(form.menus().action(command)->shortcuts().contains(QKeySequence(key)));
+        QVERIFY(showActive(form));
+        EditorWindow window(sqlEditor);
+        QVERIFY(showActive(window));
+        window.editor->setFocus();
+        QTest::keyClick(window.editor, key.key(), key.keyboardModifiers());
+        QCOMPARE(m_runs.value(command), 1);
+        QCOMPARE(window.text(), QStringLiteral("select 1"));
+        // Other keys still type.
+        QTest::keyClick(window.editor, Qt::Key_R, Qt::ShiftModifier);
+        QCOMPARE(window.text().size(), 9);
+        QVERIFY(form.close());
+    }
+
     void externalToolKeyWorksFromAnotherWindow()
     {
         const QString program = QStandardPaths::findExecutable(QStringLiteral("true"));
@@ -179,6 +242,12 @@ private slots:
         QSignalSpy ownRuns(own, &QAction::triggered);
         // And a key the window handles itself.
         other.ownKey = QKeySequence(Qt::CTRL | Qt::Key_0);
+        // And a command of the focused control.
+        auto* controls = new QAction(other.edit);
+        controls->setShortcut(QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_R));
+        controls->setShortcutContext(Qt::WidgetShortcut);
+        other.edit->addAction(controls);
+        QSignalSpy controlsRuns(controls, &QAction::triggered);
         QVERIFY(showActive(other));
         QTest::keyClick(other.edit, Qt::Key_M, Qt::ControlModifier);
         QCOMPARE(ownRuns.count(), 1);
@@ -186,6 +255,9 @@ private slots:
         QTest::keyClick(other.edit, Qt::Key_0, Qt::ControlModifier);
         QCOMPARE(other.ownKeyPresses, 1);
         QCOMPARE(m_runs.value(QStringLiteral("WindowListA")), 0);
+        QTest::keyClick(other.edit, Qt::Key_R, Qt::ShiftModifier | Qt::AltModifier);
+        QCOMPARE(controlsRuns.count(), 1);
+        QCOMPARE(m_runs.value(QStringLiteral("miRegister")), 0);
         // A key neither uses still reaches the main menu.
         QTest::keyClick(other.edit, Qt::Key_F11);
         QCOMPARE(m_runs.value(QStringLiteral("miDBInspector")), 1);

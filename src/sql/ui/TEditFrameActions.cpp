@@ -8,6 +8,7 @@
 #include "model/TjxDatabase.h"
 #include "shell/CommandRegistry.h"
 #include "shell/ui/CommandActions.h"
+#include "shell/ui/MainShortcutRelay.h"
 #include "shell/ui/TDoItForm.h"
 #include "shell/ui/ShellWindowServices.h"
 #include "shell/ui/TDBDependForm.h"
@@ -105,15 +106,19 @@ void TEditFrame::createActions()
                    [this] { quickLoadSave(true); })
         ->setVisible(false);
     addRegistryAction(editframe::Properties, QStringLiteral("&Properties"), {});
+    // The bookmark keys are the editor's keystrokes: a main-menu item of the same keys (Ctrl+0,
+    // the windows list) comes first.
     for (int n = 0; n <= 9; ++n) {
         const auto digit = Qt::Key(Qt::Key_0 + n);
         addFrameAction(QStringLiteral("GotoBookmark%1").arg(n), QStringLiteral("Goto Bookmark %1").arg(n),
-                       QKeySequence(Qt::CTRL | digit), [this, n] { GotoBookmark(n); });
+                       QKeySequence(Qt::CTRL | digit), [this, n] { GotoBookmark(n); })
+            ->setProperty(shell::MainShortcutRelay::YieldsToMainMenu, true);
         addFrameAction(QStringLiteral("SetBookmark%1").arg(n), QStringLiteral("Set Bookmark %1").arg(n),
                        QKeySequence(Qt::CTRL | Qt::SHIFT | digit), [this, n] {
                            if (!IsBookmarkSet(n))
                                ToggleBookmark(n);
-                       });
+                       })
+            ->setProperty(shell::MainShortcutRelay::YieldsToMainMenu, true);
     }
 }
 
