@@ -25,7 +25,6 @@ const QHash<QString, Rule>& rules()
         {command::NewObject, Rule::CurrentConnected},
         {command::TableChanges, Rule::CurrentConnected},
         {command::DuplicateObject, Rule::CurrentConnected},
-        {QStringLiteral("DropDBM"), Rule::CurrentConnected},
         {command::UserManager, Rule::AnyRegistered},
     };
     return table;

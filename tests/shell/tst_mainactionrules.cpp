@@ -40,7 +40,7 @@ void MainActionRulesTest::enablingRules_data()
     const QStringList anyConnected = {"aSQLEditor", "aNewSQLEditor", "ExtractMetaDataA", "aFindMetadata",
                                       "aPrintMetadata", "EventsOptionsA"};
     const QStringList needCurrent = {"QueryBuilderA", "aGrantManager"};
-    const QStringList needCurrentConnected = {"ToDoA", "NewObjectA", "TableChangesA", "DuplObjectA", "DropDBM"};
+    const QStringList needCurrentConnected = {"ToDoA", "NewObjectA", "TableChangesA", "DuplObjectA"};
     struct Situation {
         const char* name;
         int registered, connected;
@@ -82,7 +82,7 @@ void MainActionRulesTest::enablingRules()
 void MainActionRulesTest::actionsWithoutRuleAreLeftAlone()
 {
     QCOMPARE(MainActionEnabled(QStringLiteral("miExit"), {}), std::nullopt);
-    QCOMPARE(MainActionRuleNames().size(), 14);
+    QCOMPARE(MainActionRuleNames().size(), 13);
 }
 
 void MainActionRulesTest::mainCaption_data()

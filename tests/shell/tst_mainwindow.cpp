@@ -1,5 +1,8 @@
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
+#include "fb/Attachment.h"
+#include "model/ConnectionSettings.h"
+#include "model/LoginPrompt.h"
 #include "model/MemoryPasswordStore.h"
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
@@ -93,6 +96,50 @@ private:
     int m_kind;
 };
 
+// A window with an attachment of its own to its database, as the SQL editor has: asked to close
+// while its transaction is open, it commits first and closes itself once the commit has ended.
+class CommittingWindow : public TestWindow {
+public:
+    explicit CommittingWindow(model::TjxDatabase* database)
+        : TestWindow(15),
+          m_attachment(fb::Attachment::attach(database->settings().connectionString,
+                                               model::attachParameters(database->connectionSettings())))
+    {
+        OpenExisting(QStringLiteral("Query"), database);
+    }
+    bool requestClose() override
+    {
+        if (!m_committed)
+            m_committing = true;
+        return m_committed && TestWindow::requestClose();
+    }
+    bool closesWhenWorkEnds() const override { return m_committing; }
+    void commitEnds()
+    {
+        m_committed = true;
+        m_attachment = {};
+        close();
+    }
+
+private:
+    fb::Attachment m_attachment;
+    bool m_committing = false;
+    bool m_committed = false;
+};
+
+// Answers every login request with the password given.
+class PasswordPrompt : public model::LoginPrompt {
+public:
+    int asked = 0;
+    void askLogin(const model::LoginRequest& request, Done done) override
+    {
+        ++asked;
+        QTimer::singleShot(0, [user = request.userName, done = std::move(done)] {
+            done(model::LoginAnswer{.userName = user, .password = QStringLiteral("masterkey")});
+        });
+    }
+};
+
 // A window without a database whose close question can be answered No.
 class LooseWindow : public TjxChildForm {
 public:
@@ -156,7 +203,8 @@ private slots:
         QVERIFY(enabled(form, "QueryBuilderA"));
         QVERIFY(enabled(form, "aGrantManager"));
         QVERIFY(!enabled(form, "aSQLEditor"));
-        QVERIFY(!enabled(form, "DropDBM"));
+        // Dropping a database that is not connected asks for its login.
+        QVERIFY(enabled(form, "DropDBM"));
         QVERIFY(!enabled(form, "NewObjectA"));
         QCOMPARE(form.windowTitle(), QStringLiteral("Nox Orvandale - Staff [srv:/db/staff.fdb] - (not active)"));
         SetCurrentDatabase(nullptr);
@@ -715,6 +763,71 @@ private slots:
             QVERIFY(!QFile::exists(file.path()));
             QCOMPARE(texts.size(), 2);
             QCOMPARE(texts.at(1), QStringLiteral("Unregister database \"Doomed\"?"));
+            QCOMPARE(RegisteredDatabases().Count(), 0);
+        }
+        programSteps().run(ProgramStage::Finalize);
+        RegisteredDatabases().setPasswordStore(nullptr);
+    }
+
+    // Drop database is done once nothing holds the database: after a window that ends its work
+    // first (a commit) has closed, and, for the database selected in the explorer but not
+    // connected, with the login that it asks for.
+    void dropWaitsForTheDatabaseToBeFree_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<bool>("passwordKnown");
+        QTest::newRow("a window commits first") << true << true;
+        QTest::newRow("not connected") << false << true;
+        QTest::newRow("not connected, login asked") << false << false;
+    }
+
+    void dropWaitsForTheDatabaseToBeFree()
+    {
+        QFETCH(bool, connected);
+        QFETCH(bool, passwordKnown);
+        testsupport::TempDatabase file(QStringLiteral("CREATE TABLE T (A INTEGER); INSERT INTO T VALUES (1);"));
+        QVERIFY2(file.isValid(), qPrintable(file.errorText()));
+        model::MemoryPasswordStore passwords;
+        RegisteredDatabases().setPasswordStore(&passwords);
+        auto made = std::make_unique<model::TjxDatabase>();
+        made->settings().alias = QStringLiteral("Doomed");
+        made->settings().connectionString = file.path();
+        made->settings().userName = QStringLiteral("SYSDBA");
+        if (passwordKnown)
+            made->setPassword(QStringLiteral("masterkey"));
+        model::TjxDatabase* database = &RegisteredDatabases().Add(std::move(made));
+        installExplorer(programSteps());
+        {
+            MainForm form;
+            TInspectorForm* explorer = Explorer();
+            QVERIFY(explorer);
+            PasswordPrompt prompt;
+            explorer->setLoginPrompt(&prompt);
+            explorer->InitExplorer();
+            explorer->selectNode(explorer->treeModel().FindDatabaseNode(database));
+            QPointer<CommittingWindow> window;
+            if (connected) {
+                QVERIFY(explorer->ConnectDatabase(database));
+                window = new CommittingWindow(database);
+            }
+            form.ActionList1Update();
+            QVERIFY(enabled(form, "DropDBM"));
+            QStringList texts;
+            kito::setMessageBoxRunner([&](kito::TMessageForm& box) {
+                texts << box.findChild<QWidget*>(QStringLiteral("Message"))->property("text").toString();
+                return texts.last().startsWith(QLatin1String("Unregister")) ? kito::ModalResult::Yes
+                                                                           : kito::ModalResult::OK;
+            });
+            form.DropDBMClick();
+            if (window) {
+                // The window's commit runs on its own connection: the file stays until it ends.
+                QVERIFY(QFile::exists(file.path()));
+                window->commitEnds();
+            }
+            QVERIFY(QTest::qWaitFor([&] { return !QFile::exists(file.path()); }));
+            QCOMPARE(texts, (QStringList{QStringLiteral("Are you sure you want to drop the Database \"Doomed\"?"),
+                                         QStringLiteral("Unregister database \"Doomed\"?")}));
+            QCOMPARE(prompt.asked, passwordKnown ? 0 : 1);
             QCOMPARE(RegisteredDatabases().Count(), 0);
         }
         programSteps().run(ProgramStage::Finalize);

@@ -90,6 +90,7 @@ public:
     // Where the connect path asks for a missing user name or password; the login dialog unless
     // set (tests set a fake). Not owned.
     void setLoginPrompt(model::LoginPrompt* prompt) { m_registrations->setLoginPrompt(prompt); }
+    model::LoginPrompt* loginPrompt() { return m_registrations->loginPrompt(); }
     // Connects at once when the login is complete and answers whether it connected. Otherwise
     // the remembered password is read and, when still missing, the login dialog asked, without
     // waiting: the answer is false and `then` gets the outcome later. `then` runs once in

@@ -46,6 +46,8 @@ public:
     void setPropertiesDialog(PropertiesDialog dialog) { m_propertiesDialog = std::move(dialog); }
     // Not owned; the login dialog unless set.
     void setLoginPrompt(model::LoginPrompt* prompt) { m_loginPrompt = prompt; }
+    // The prompt that asks for a login the registration lacks.
+    model::LoginPrompt* loginPrompt();
 
     // Follows the tree's selection; called once the other controllers follow it, so that they
     // have seen a new selection before the current database changes.
@@ -103,7 +105,6 @@ private:
     void addDatabaseNodeAtPosition(model::TjxDatabase* database);
     void finishPendingConnect(model::TjxDatabase* database, bool ready);
     bool attachDatabase(model::TjxDatabase* database);
-    model::LoginPrompt* loginPrompt();
 
     model::TjxRegisteredDatabases& m_databases;
     QWidget& m_window;

@@ -17,6 +17,7 @@
 #include "shell/ExplorerService.h"
 #include "shell/ExplorerTreeModel.h"
 #include "shell/ProgramSteps.h"
+#include "shell/ShellServices.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -216,6 +217,13 @@ void connectExplorerToCompiles()
 TInspectorForm* Explorer()
 {
     return explorerSlot().data();
+}
+
+model::TjxDatabase* SelectedOrCurrentDatabase()
+{
+    if (TInspectorForm* explorer = Explorer(); explorer && explorer->selectedDatabase())
+        return explorer->selectedDatabase();
+    return CurrentDatabase();
 }
 
 void installExplorer(ProgramSteps& steps)

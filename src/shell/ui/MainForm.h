@@ -63,7 +63,7 @@ public:
     // The shared click and event sounds; switched on and off by the sounds option.
     kito::TkitoSound* Sound() const { return m_sound; }
 
-    // The caption and Drop Database follow the current database.
+    // The caption follows the current database, Drop Database the explorer's selection.
     void UpdateCurrentDatabase();
     // The View menu's toolbar and object-explorer items follow the current child window.
     void ViewToolbarAUpdate();
@@ -72,7 +72,9 @@ public:
     // The database's connection was lost: says so, closes its windows without questions and
     // closes the database without touching the connection again.
     void ConnectionLost(model::TjxDatabase& database);
-    // Drops the database that the question named (the current one when asked).
+    // Asks, then drops the database selected in the explorer (else the current one): once its
+    // windows have closed (a window that ends its work first is waited for) and, when it was not
+    // connected, once the login it needs is given. Says so when a window kept it open.
     void DropDBMClick();
     void AutoSaveTimerTimer();
     // Code insight's delay: the SQL editors start it; when it runs out the focused editor opens
@@ -136,6 +138,9 @@ private:
     void BindExplorerToolbarItem();
     // Closes every child window still open; false when one of them refused.
     bool CloseAllWindows();
+    // The steps of a drop after the question, each run again when the one before had to wait.
+    void dropDatabase(model::TjxDatabase* database);
+    void dropClosedDatabase(model::TjxDatabase* database);
     void handleHandedOver(const QStringList& arguments);
 
     DataFile m_dataFile;

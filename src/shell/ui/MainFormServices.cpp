@@ -13,6 +13,7 @@
 #include "fb/FbError.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/ConnectionSettings.h"
+#include "model/DatabaseLogin.h"
 #include "model/NameFormat.h"
 #include "model/Quoting.h"
 #include "model/TjxDatabase.h"
@@ -26,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
+#include <QPointer>
 #include <QToolBar>
 
 namespace shell {
@@ -110,7 +112,7 @@ void MainForm::ConnectionLost(model::TjxDatabase& database)
 
 void MainForm::DropDBMClick()
 {
-    model::TjxDatabase* database = CurrentDatabase();
+    model::TjxDatabase* database = SelectedOrCurrentDatabase();
     if (!database)
         return;
     const QString question = QStringLiteral("Are you sure you want to drop the Database \"%1\"?")
@@ -119,12 +121,45 @@ void MainForm::DropDBMClick()
     QApplication::beep();
     if (kito::KtMessageDlgDefault(question, kito::MsgDlgType::Confirmation, kito::MsgDlgBtn::OKCancel,
                                   kito::MsgDlgBtn::Cancel)
-            != kito::ModalResult::OK
-        || !isRegistered(database))
+            != kito::ModalResult::OK)
+        return;
+    dropDatabase(database);
+}
+
+void MainForm::dropDatabase(model::TjxDatabase* database)
+{
+    if (!isRegistered(database))
+        return;
+    QPointer<MainForm> self(this);
+    if (database->IsConnected()) {
+        ExplorerService* explorer = explorerService();
+        if (!(explorer ? explorer->disconnectDatabase(*database, true) : database->Disconnect(true))) {
+            // A window ending its work first (a commit the user chose) closes by itself; the
+            // drop goes on then. A window the user kept open keeps the database.
+            if (database->DisconnectWaits())
+                database->WhenWaitedWindowCloses([self, database] {
+                    if (self)
+                        self->dropDatabase(database);
+                });
+            else if (isRegistered(database) && database->IsConnected())
+                kito::ShowInfoMsg(QStringLiteral("The database \"%1\" was not dropped: it is still open.")
+                                      .arg(database->settings().alias));
+            return;
+        }
+    }
+    // Not connected: the drop attaches with the registration's login, asked for when it lacks one.
+    TInspectorForm* explorer = Explorer();
+    model::PrepareLogin(*database, explorer ? explorer->loginPrompt() : nullptr, [self, database](bool ready) {
+        if (self && ready)
+            self->dropClosedDatabase(database);
+    });
+}
+
+void MainForm::dropClosedDatabase(model::TjxDatabase* database)
+{
+    if (!isRegistered(database) || database->IsConnected())
         return;
     try {
-        if (ExplorerService* explorer = explorerService(); explorer && !explorer->disconnectDatabase(*database, true))
-            return;
         fb::Attachment attachment =
             fb::Attachment::attach(database->settings().connectionString, model::attachParameters(database->connectionSettings()));
         attachment.drop();

@@ -1,6 +1,7 @@
 #include "MainMenus.h"
 
 #include "CommandActions.h"
+#include "ExplorerSetup.h"
 #include "HelpCommands.h"
 #include "MainShortcutRelay.h"
 #include "ShellWindowServices.h"
@@ -326,9 +327,9 @@ void MainMenus::buildControlToolbar(QToolBar* bar)
 void MainMenus::ActionList1Update()
 {
     m_commands->update();
-    const MainActionInputs inputs = CurrentActionInputs();
+    // Dropping asks for the login of a database that is not connected.
     if (QAction* drop = m_actions.value(QStringLiteral("DropDBM")))
-        drop->setEnabled(MainActionEnabled(drop->objectName(), inputs).value_or(true));
+        drop->setEnabled(SelectedOrCurrentDatabase() != nullptr);
 }
 
 void MainMenus::UpdateHelpItems()
