@@ -3,6 +3,7 @@
 // captions file, Cancel answered No and Yes, every registered target writing its file from a
 // table of an embedded database, report lists, and the INSERT dialog's names, pages and script.
 #include "data/ExportError.h"
+#include "data/ExportRun.h"
 #include "data/ExportTargets.h"
 #include "data/StatementDataset.h"
 #include "data/TVASCIIExport.h"
@@ -15,6 +16,7 @@
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TkitoFilenameEdit.h"
 #include "kito/ui/TMessageForm.h"
+#include "shell/ui/TjxChildForm.h"
 #include "shell/ui/TjxDualList.h"
 #include "support/FileBoxAnswer.h"
 #include "support/TempDatabase.h"
@@ -406,6 +408,63 @@ private slots:
         QCOMPARE(readFile(folder.filePath(QStringLiteral("big.csv"))).count('\n'), rows + 1);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Export Data"));
         m_answerYes = false;
+    }
+
+    // A window that closes while its export runs (Close, a disconnect) asks first; when the
+    // export stops for it, the user hears that and no file is left.
+    void closingTheWindowAsksBeforeTheExportStops_data()
+    {
+        QTest::addColumn<int>("close"); // 0 answered No, 1 answered Yes, 2 without questions
+        QTest::newRow("No keeps both") << 0;
+        QTest::newRow("Yes stops the export") << 1;
+        QTest::newRow("closed without questions") << 2;
+    }
+
+    void closingTheWindowAsksBeforeTheExportStops()
+    {
+        QFETCH(int, close);
+        auto dataset = customers(200000);
+        QPointer<shell::TjxChildForm> window = new shell::TjxChildForm;
+        window->setWindowTitle(QStringLiteral("Table T"));
+        auto* dialog = new TfrmExport(window);
+        dialog->SetDataset(dataset.get(), QStringLiteral("T"));
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("big.csv"));
+        dialog->selectTarget(QStringLiteral("csv"));
+        dialog->eFileName()->setText(file);
+        dialog->startExport();
+        // The writer waits at its next record until the answer.
+        dialog->run()->Hold();
+        m_answerYes = close == 1;
+        if (close == 2)
+            window->closeWithoutQuestions();
+        else
+            window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QString question = QStringLiteral("The export to \"%1\" is running in \"Table T\".\r\nStop it and close the window?")
+                                     .arg(file);
+        // The box's icon adds a blank in front of its text.
+        const auto shown = [this](qsizetype box) { return m_boxTexts.value(box).trimmed(); };
+        if (close == 0) {
+            QCOMPARE(m_boxTexts.size(), 1);
+            QCOMPARE(shown(0), question);
+            QVERIFY(window);
+            QVERIFY(dialog->busy());
+            QSignalSpy finished(dialog, &TfrmExport::exportFinished);
+            dialog->run()->Release();
+            finishExport(*dialog, finished);
+            QCOMPARE(readFile(file).count('\n'), 200001);
+            delete window;
+            return;
+        }
+        QVERIFY(!window);
+        QCOMPARE(m_boxTexts.size(), close == 1 ? 2 : 1);
+        if (close == 1)
+            QCOMPARE(shown(0), question);
+        const QString told = shown(m_boxTexts.size() - 1);
+        QVERIFY2(told.startsWith(QStringLiteral("The export to \"%1\" was stopped after ").arg(file)), qPrintable(told));
+        QVERIFY2(told.endsWith(QStringLiteral("; nothing was written.")), qPrintable(told));
+        QVERIFY(!QFile::exists(file));
     }
 
     // SYLK names no encoding: the wizard says what it carries before the start, the file goes in

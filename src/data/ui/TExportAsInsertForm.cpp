@@ -411,6 +411,26 @@ QString TExportAsInsertForm::scriptFile() const
     return QFileInfo(name).isRelative() ? QDir::home().filePath(name) : name;
 }
 
+QString TExportAsInsertForm::runningWork() const
+{
+    return m_run ? QStringLiteral("The export to \"%1\"").arg(scriptFile()) : QString();
+}
+
+QString TExportAsInsertForm::stopForClose()
+{
+    const QString work = runningWork();
+    if (work.isEmpty())
+        return {};
+    m_run->Stop();
+    // Waits for the writer: a stopped one leaves no script.
+    m_run.reset();
+    updateState();
+    // The result counts only once the script was finished, which a stop prevents.
+    const bool ended = !m_result.stopped && m_result.records > 0;
+    return ended ? QStringLiteral("%1 had ended: %2 record(s) written.").arg(work).arg(m_result.records)
+                 : QStringLiteral("%1 was stopped after %2 record(s); no script was written.").arg(work).arg(m_records.load());
+}
+
 void TExportAsInsertForm::reject()
 {
     if (m_run) {

@@ -7,6 +7,8 @@
 #include "data/ExportSource.h"
 #include "data/InsertScriptWriter.h"
 
+#include "shell/ui/WindowWork.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <atomic>
@@ -27,7 +29,7 @@ class TjxDualList;
 namespace data {
 
 
-class TExportAsInsertForm : public QDialog {
+class TExportAsInsertForm : public QDialog, public shell::WindowWork {
     Q_OBJECT
 public:
     explicit TExportAsInsertForm(QWidget* parent = nullptr);
@@ -60,6 +62,9 @@ public:
 
     // Starts the export; `exportFinished` comes when it ended, stopped or failed (-1).
     void startExport();
+    // The window the dialog belongs to closes while it exports.
+    QString runningWork() const override;
+    QString stopForClose() override;
 
 signals:
     void exportFinished(qint64 records);

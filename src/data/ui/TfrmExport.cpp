@@ -900,6 +900,32 @@ void TfrmExport::cancelClicked()
     }
 }
 
+QString TfrmExport::runningWork() const
+{
+    if (!m_busy)
+        return {};
+    const shell::ExportFormat* chosen = target(m_targets->checkedId());
+    return chosen && !chosen->extension.isEmpty() ? QStringLiteral("The export to \"%1\"").arg(destinationFile())
+                                                  : QStringLiteral("The export of \"%1\"").arg(m_title);
+}
+
+QString TfrmExport::stopForClose()
+{
+    const QString work = runningWork();
+    if (work.isEmpty() || !m_run)
+        return {};
+    m_run->Stop();
+    // Waits for the writer: a stopped one leaves no file.
+    m_run.reset();
+    const auto* exporter = dynamic_cast<const TVExport*>(m_writer.get());
+    const bool ended = exporter && !exporter->Stopped();
+    m_writer.reset();
+    setBusy(false);
+    const QString done = CountedText(m_records.load(), QStringLiteral("record"), QStringLiteral("records"));
+    return ended ? QStringLiteral("%1 had ended: %2 written.").arg(work, done)
+                 : QStringLiteral("%1 was stopped after %2; nothing was written.").arg(work, done);
+}
+
 void TfrmExport::reject()
 {
     cancelClicked();

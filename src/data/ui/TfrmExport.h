@@ -12,6 +12,8 @@
 #include "data/ExportSource.h"
 #include "shell/ExportFormatRegistry.h"
 
+#include "shell/ui/WindowWork.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QSet>
@@ -48,7 +50,7 @@ class RtfOptionsPage;
 class XmlOptionsPage;
 class TVExport;
 
-class TfrmExport : public QDialog {
+class TfrmExport : public QDialog, public shell::WindowWork {
     Q_OBJECT
 public:
     explicit TfrmExport(QWidget* parent = nullptr);
@@ -97,6 +99,9 @@ public:
     void cancelClicked();
     // Records written by the export running or last run.
     qint64 recordsWritten() const { return m_records.load(); }
+    // The window the wizard belongs to closes while it exports.
+    QString runningWork() const override;
+    QString stopForClose() override;
 
 signals:
     // An export ended (written records, or -1 when it failed).

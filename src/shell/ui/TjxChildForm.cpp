@@ -2,6 +2,7 @@
 
 #include "MainForm.h"
 #include "ShellWindowServices.h"
+#include "WindowWork.h"
 
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
@@ -13,6 +14,7 @@
 #include "shell/ZoomGeometry.h"
 
 #include "kito/ProgramEnding.h"
+#include "kito/ui/MessageBoxes.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -339,13 +341,46 @@ void TjxChildForm::closeEvent(QCloseEvent* event)
     // Nothing is saved into the database that way; the window's own state still is.
     if (kito::programEnding())
         CloseSilently = true;
-    if (!FormCloseQuery() && !kito::programEnding()) {
+    const QList<WindowWork*> work = runningWork();
+    if ((!work.isEmpty() && !CloseSilently && !askStopWork(work)) || (!FormCloseQuery() && !kito::programEnding())) {
         event->ignore();
         return;
+    }
+    // The work stops before the window goes; the user hears what that left.
+    QStringList stopped;
+    for (WindowWork* part : work) {
+        if (const QString text = part->stopForClose(); !text.isEmpty())
+            stopped << text;
     }
     FormClose();
     event->accept();
     passActivationOn();
+    if (!stopped.isEmpty() && !kito::programEnding())
+        kito::ShowInfoMsg(stopped.join(QStringLiteral("\r\n")));
+}
+
+QList<WindowWork*> TjxChildForm::runningWork() const
+{
+    QList<WindowWork*> running;
+    for (QObject* child : findChildren<QObject*>()) {
+        if (auto* work = dynamic_cast<WindowWork*>(child); work && !work->runningWork().isEmpty())
+            running << work;
+    }
+    return running;
+}
+
+bool TjxChildForm::askStopWork(const QList<WindowWork*>& work)
+{
+    QStringList names;
+    for (const WindowWork* part : work)
+        names << part->runningWork();
+    const QString question = QStringLiteral("%1 is running in \"%2\".\r\nStop it and close the window?")
+                                 .arg(names.join(QStringLiteral(", ")), windowTitle());
+    if (kito::AskYesNo(question))
+        return true;
+    if (m_database)
+        m_database->RefuseDisconnect();
+    return false;
 }
 
 void TjxChildForm::passActivationOn()

@@ -19,6 +19,7 @@ class TjxDatabase;
 
 namespace shell {
 
+class WindowWork;
 struct WindowPlacement;
 
 class TjxChildForm : public QMainWindow, public ManagedWindow, public model::DatabaseWindow {
@@ -106,6 +107,10 @@ private:
     void applyPlacement(const WindowPlacement& placement);
     void placeBesideExplorer();
     void leaveWindowLists();
+    // The background work of the window's parts that is running now.
+    QList<WindowWork*> runningWork() const;
+    // Asks whether the work may stop for the close; false keeps the window open.
+    bool askStopWork(const QList<WindowWork*>& work);
     void passActivationOn();
     void focusContent();
 
