@@ -147,6 +147,7 @@ private slots:
     void damagedLayoutStartsWithDefaultsAndOneWarning();
     void tipsComeFromTheTipsFileAndTheCommand();
     void quitClosesTheTipsSoNoWindowKeepsTheProgramRunning();
+    void commandLinesWaitForTheTipsToClose();
 
 private:
     // Full names of the files in the test's folder, made empty unless under "gone/"; a name
@@ -505,6 +506,32 @@ void MainFormTest::quitClosesTheTipsSoNoWindowKeepsTheProgramRunning()
     const QSettings saved(m_home.filePath(QStringLiteral("Orvandale.ini")), QSettings::IniFormat);
     QCOMPARE(saved.value(QStringLiteral("Tips/LastTip")).toInt(), 1);
     QCOMPARE(saved.value(QStringLiteral("Tips/OnStartup")).toBool(), true);
+    shell::commandRegistry().unregisterCommand(QStringLiteral("TipsoftheDay1"));
+}
+
+// The first start with a file: the Tip of the Day comes up first, and the file's dialogs (register,
+// login) wait until it is closed instead of opening under it; so does a file handed over meanwhile.
+void MainFormTest::commandLinesWaitForTheTipsToClose()
+{
+    QFile tipsFile(m_home.filePath(QStringLiteral("orvandale.tips")));
+    QVERIFY(tipsFile.open(QIODevice::WriteOnly));
+    tipsFile.write("One\nTwo\n");
+    tipsFile.close();
+    QFile::remove(m_home.filePath(QStringLiteral("Orvandale.ini")));
+    RecordingHooks hooks;
+    shell::installTipsHooks(shell::programSteps());
+    const QStringList files = madeFiles({QStringLiteral("first.fdb"), QStringLiteral("handed.fdb")});
+    MainForm form({files[0]});
+    form.show();
+    QTRY_VERIFY_WITH_TIMEOUT(shell::ProgramTips() && shell::ProgramTips()->Dialog(), 30000);
+    form.ActivateFromOtherInstance({files[1]});
+    QCoreApplication::processEvents();
+    QVERIFY2(!hooks.calls.join(QLatin1Char(' ')).contains(QStringLiteral("openDatabaseFile")),
+             qPrintable(hooks.calls.join(QLatin1Char(' '))));
+    hooks.takeCalls();
+    shell::ProgramTips()->Dialog()->close();
+    QTRY_COMPARE(hooks.calls, (QStringList{"openDatabaseFile:" + files[0], "openDatabaseFile:" + files[1]}));
+    QVERIFY(form.close());
     shell::commandRegistry().unregisterCommand(QStringLiteral("TipsoftheDay1"));
 }
 

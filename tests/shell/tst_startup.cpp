@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -158,6 +159,9 @@ void StartupTest::registeredDatabaseHandedOverKeepsTheFirstInstanceRunning()
     QVERIFY2(database.isValid(), qPrintable(database.errorText()));
     QTemporaryDir home;
     QVERIFY(registerDatabase(home.path(), database.path()));
+    // Without the Tip of the Day at start-up: a command line waits until the tip is closed.
+    QSettings(QDir(home.path()).filePath(QStringLiteral("Orvandale.ini")), QSettings::IniFormat)
+        .setValue(QStringLiteral("Tips/OnStartup"), false);
 
     Program first(home.path());
     QVERIFY2(first.waitForOutput(RunningText), qPrintable(first.output()));

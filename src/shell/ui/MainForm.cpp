@@ -8,6 +8,7 @@
 #include "TjxChildWithExplorer.h"
 #include "ExplorerForm.h"
 #include "HelpContexts.h"
+#include "TipsHooks.h"
 
 #include "kito/DataFolder.h"
 #include "kito/ProgramEnding.h"
@@ -18,6 +19,7 @@
 #include "kito/ui/TkitoFormActive.h"
 #include "kito/ui/TkitoBitBtn.h"
 #include "kito/ui/TkitoSound.h"
+#include "kito/ui/TTips.h"
 #include "model/Options.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "model/UiTexts.h"
@@ -501,6 +503,22 @@ void MainForm::TimerTimer()
     FreeSplash();
     programSteps().run(ProgramStage::Started);
     UpdateCurrentDatabase();
+    // The Tip of the Day comes first: the dialogs of the command lines (registration, login)
+    // would open under it and block it until they were done.
+    if (kito::TTips* tips = ProgramTips(); tips && tips->Dialog()) {
+        m_commandLinesWait = true;
+        connect(tips, &kito::TTips::closeDialog, this, &MainForm::handleStartCommandLines,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        return;
+    }
+    handleStartCommandLines();
+}
+
+void MainForm::handleStartCommandLines()
+{
+    m_commandLinesWait = false;
+    if (m_closed)
+        return;
     HandleCommandLine(m_arguments);
     for (const QStringList& arguments : std::exchange(m_handedOver, {}))
         handleHandedOver(arguments);
@@ -540,8 +558,13 @@ void MainForm::ActivateFromOtherInstance(const QStringList& arguments)
     }
     // Before the program's own start-up has run, a command line waits for it: its dialogs would
     // run the start-up (the explorer, the tips, the program's own command line) in their loop.
-    if (m_startTimer.isActive()) {
+    // While the start-up's Tip of the Day is open it waits with the program's own.
+    if (m_startTimer.isActive() || m_commandLinesWait) {
         m_handedOver << arguments;
+        if (kito::TTips* tips = ProgramTips(); m_commandLinesWait && tips && tips->Dialog()) {
+            tips->Dialog()->raise();
+            tips->Dialog()->activateWindow();
+        }
         return;
     }
     handleHandedOver(arguments);

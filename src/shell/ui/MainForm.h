@@ -142,6 +142,8 @@ private:
     void dropDatabase(model::TjxDatabase* database);
     void dropClosedDatabase(model::TjxDatabase* database);
     void handleHandedOver(const QStringList& arguments);
+    // The program's own command line, then those handed over meanwhile, in their order.
+    void handleStartCommandLines();
 
     DataFile m_dataFile;
     WindowStateFile m_windowStates;
@@ -151,6 +153,8 @@ private:
     QStringList m_arguments;
     // Command lines handed over by later starts before the start-up ran, in their order.
     QList<QStringList> m_handedOver;
+    // The start-up ran, and the command lines wait for the Tip of the Day to close.
+    bool m_commandLinesWait = false;
     QTimer m_startTimer;
     QTimer m_autoSaveTimer;
     QTimer m_smartTimer;
