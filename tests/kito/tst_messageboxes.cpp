@@ -277,9 +277,10 @@ void MessageBoxesTest::boxOpensOverItsWindow()
 
 void MessageBoxesTest::titleIsShownWhole_data()
 {
-    QTest::addColumn<int>("kind"); // 0 information box, 1 own caption, 2 input query
+    QTest::addColumn<int>("kind"); // 0 information box, 1 own caption, 2 input query, 3 question
     QTest::addColumn<QString>("title");
     QTest::newRow("information") << 0 << QStringLiteral("Information");
+    QTest::newRow("question") << 3 << QStringLiteral("Question");
     QTest::newRow("own caption") << 1 << QStringLiteral("Database Properties of a long alias");
     QTest::newRow("input query") << 2 << QStringLiteral("Rename the query tab of this SQL editor");
 }
@@ -288,6 +289,10 @@ void MessageBoxesTest::titleIsShownWhole()
 {
     QFETCH(int, kind);
     QFETCH(QString, title);
+    // The window system shows the title followed by the program's name.
+    const QString previousName = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Nox Orvandale"));
+    const auto restoreName = qScopeGuard([&previousName] { QGuiApplication::setApplicationDisplayName(previousName); });
     int width = 0;
     QString shownTitle;
     RunnerGuard guard([&](TMessageForm& form) {
@@ -304,13 +309,16 @@ void MessageBoxesTest::titleIsShownWhole()
         ShowInfoMsg(QStringLiteral("Done."));
     else if (kind == 1)
         KtMessageDlgCaption(title, QStringLiteral("Done."), MsgDlgType::Information, MsgDlgBtn::OK);
-    else
+    else if (kind == 2)
         KtInputQuery(title, QStringLiteral("Name:"), value);
+    else
+        AskYesNo(QStringLiteral("V1: Save changes?"));
     QCOMPARE(shownTitle, title);
     QFont bold = QApplication::font("QMdiSubWindowTitleBar");
     bold.setBold(true);
     // Beside the title the window system puts its menu icon and three buttons.
-    QVERIFY2(width >= QFontMetrics(bold).horizontalAdvance(title) + 100, qPrintable(QString::number(width)));
+    const QString shown = title + QStringLiteral(" \u2014 Nox Orvandale");
+    QVERIFY2(width >= QFontMetrics(bold).horizontalAdvance(shown) + 100, qPrintable(QString::number(width)));
 }
 
 void MessageBoxesTest::errorBoxRestoresArrowCursor()

@@ -7,6 +7,7 @@
 #include "kito/ProgramEnding.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
@@ -142,16 +143,30 @@ TkitoBitBtn* addButton(TMessageForm* form, const QString& caption, int result)
     return button;
 }
 
+// The title as the window system's title bar shows it: Qt adds a dash and the program's name.
+QString titleBarText(const QString& title)
+{
+    const QString name = QGuiApplication::applicationDisplayName();
+    if (name.isEmpty() || title.endsWith(name))
+        return title;
+    return title.isEmpty() ? name : title + QStringLiteral(" \u2014 ") + name;
+}
+
 // The caption, with the box widened (its content kept centred) so that the window system's title
-// bar shows it whole beside its buttons. Answers the client width.
+// bar shows it whole beside its buttons, in the larger of the program's and the system's title
+// fonts. Answers the client width.
 int setTitle(QWidget* form, const QString& title, int clientWidth)
 {
     form->setWindowTitle(title);
-    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
-    titleFont.setBold(true);
+    const QString shown = titleBarText(title);
+    int textWidth = 0;
+    for (QFont font : {QApplication::font("QMdiSubWindowTitleBar"), QFontDatabase::systemFont(QFontDatabase::TitleFont)}) {
+        font.setBold(true);
+        textWidth = std::max(textWidth, QFontMetrics(font).horizontalAdvance(shown));
+    }
     // Room for the window menu icon and the close, minimise and maximise buttons.
     constexpr int Decorations = 112;
-    const int needed = QFontMetrics(titleFont).horizontalAdvance(title) + Decorations;
+    const int needed = textWidth + Decorations;
     if (needed <= clientWidth)
         return clientWidth;
     const int shift = (needed - clientWidth) / 2;
