@@ -2,6 +2,7 @@
 // embedded fixture (and the test server for the statistics and a refused login).
 #include "TestRegistration.h"
 #include "tools/ui/DatabaseStateDialog.h"
+#include "tools/ui/TBackupDBForm.h"
 #include "tools/ui/TDBPropertiesForm.h"
 #include "tools/ui/TDBStatisticForm.h"
 #include "tools/ui/TDBValidateForm.h"
@@ -15,6 +16,11 @@
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/CommandRegistry.h"
 #include "shell/Globals.h"
+#include "shell/ExplorerTreeModel.h"
+#include "shell/ProgramSteps.h"
+#include "shell/ShellServices.h"
+#include "shell/ui/ExplorerForm.h"
+#include "shell/ui/ExplorerSetup.h"
 #include "support/TempDatabase.h"
 #include "support/TestServer.h"
 #include "support/WidgetSnapshot.h"
@@ -29,6 +35,7 @@
 #include "tools/ServiceRunner.h"
 #include "tools/ui/ToolsRegistration.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QTreeWidget>
@@ -36,6 +43,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QtTest>
@@ -305,6 +313,48 @@ private slots:
         QVERIFY(!form.isRunning());
         QCOMPARE(boxes.texts().size(), 1);
         QVERIFY(boxes.texts().first().contains(QStringLiteral("Can't create log file ") + log));
+    }
+
+    // The service windows open on the database selected in the explorer (else the current one),
+    // connected or not, and their combo shows it.
+    void serviceWindowOpensOnTheSelectedDatabase_data()
+    {
+        QTest::addColumn<bool>("inExplorer");
+        QTest::newRow("selected in the explorer") << true;
+        QTest::newRow("current") << false;
+    }
+
+    void serviceWindowOpensOnTheSelectedDatabase()
+    {
+        QFETCH(bool, inExplorer);
+        model::TjxDatabase* chosen = addTestRegistration(13, QStringLiteral("Chosen"), m_source->path());
+        const auto cleanup = qScopeGuard([chosen] {
+            shell::setCurrentDatabaseValue(nullptr);
+            shell::programSteps().run(shell::ProgramStage::Finalize);
+            shell::programSteps().clear();
+            shell::RegisteredDatabases().Unregister(chosen);
+        });
+        if (inExplorer) {
+            shell::installExplorer(shell::programSteps());
+            shell::programSteps().run(shell::ProgramStage::LoadSettings);
+            shell::TInspectorForm* explorer = shell::Explorer();
+            QVERIFY(explorer);
+            explorer->InitExplorer();
+            explorer->selectNode(explorer->treeModel().FindDatabaseNode(chosen));
+            QCOMPARE(explorer->selectedDatabase(), chosen);
+        } else {
+            shell::setCurrentDatabaseValue(chosen);
+        }
+        ShowBackupDialog(nullptr);
+        TBackupDBForm* form = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* backup = qobject_cast<TBackupDBForm*>(window))
+                form = backup;
+        QVERIFY(form);
+        const std::unique_ptr<TBackupDBForm> owned(form);
+        QCOMPARE(form->Database(), chosen);
+        QVERIFY2(form->DatabasesCombo()->currentText().startsWith(QStringLiteral("Chosen [")),
+                 qPrintable(form->DatabasesCombo()->currentText()));
     }
 
     void shutdownThenOnline()

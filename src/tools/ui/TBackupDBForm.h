@@ -49,7 +49,8 @@ private:
     bool m_runBegun = false;
 };
 
-// Shows the wizard for the database, or for the current (or first connected) one when none is given.
+// Shows the wizard for the database, or for the one selected in the explorer (else the current
+// one) when none is given.
 void ShowBackupDialog(model::TjxDatabase* database);
 
 } // namespace tools
