@@ -3,6 +3,7 @@
 #include "RegistryTestSupport.h"
 #include "model/MemoryPasswordStore.h"
 #include "shell/ToDoCategories.h"
+#include "shell/ui/HelpCommands.h"
 #include "shell/ui/TDoItForm.h"
 #include "shell/ui/TDoItItemForm.h"
 #include "shell/ui/TSelectObjectFrame.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -80,6 +82,20 @@ private slots:
         QCOMPARE(m_shop->settings().toDoItems.Count(), 1);
         window.SetDatabase(m_shop);
         QCOMPARE(column(window.list(), 0), QStringList{"check orders"});
+    }
+
+    // F1 in the window and in its item dialog opens the manual at the to-do page, which ships
+    // with the program.
+    void helpOpensTheToDoPage()
+    {
+        TDoItForm window(*m_databases, m_folder.path());
+        TDoItItemForm dialog(TDoItItemForm::Mode::Add, m_folder.path(), QStringLiteral("ann"));
+        const QDir manual(QString::fromLocal8Bit(qgetenv("ORV_SOURCE_DIR")) + QStringLiteral("/app/help"));
+        for (const QWidget* widget : {static_cast<QWidget*>(&window), static_cast<QWidget*>(&dialog)}) {
+            const int context = NearestHelpContext(widget);
+            QVERIFY2(context > 0, widget->metaObject()->className());
+            QVERIFY2(manual.exists(QStringLiteral("%1.html").arg(context)), qPrintable(manual.path()));
+        }
     }
 
     void editAndDelete()

@@ -1,4 +1,5 @@
 #include "TDoItForm.h"
+#include "HelpContexts.h"
 #include "ObjectEditorOpening.h"
 #include "TDoItItemForm.h"
 #include "kito/DataFolder.h"
@@ -52,6 +53,7 @@ TDoItForm::TDoItForm(model::TjxRegisteredDatabases& databases, const QString& fo
 {
     setObjectName(QStringLiteral("DoItForm"));
     setWindowTitle(QStringLiteral("To Do Items"));
+    SetHelpContext(this, ToDoHelpContext);
     auto* toolbar = addToolBar(QStringLiteral("To Do"));
     toolbar->setObjectName(QStringLiteral("ToDoT"));
     m_databaseBox = new QComboBox(toolbar);

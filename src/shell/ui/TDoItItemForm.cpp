@@ -1,4 +1,5 @@
 #include "TDoItItemForm.h"
+#include "HelpContexts.h"
 #include "TOkCancelFrame.h"
 #include "TSelectObjectFrame.h"
 #include "model/TjxDatabase.h"
@@ -24,6 +25,7 @@ TDoItItemForm::TDoItItemForm(Mode mode, const QString& folder, const QString& us
 {
     setObjectName(QStringLiteral("DoItItemForm"));
     setWindowTitle(mode == Mode::Add ? QStringLiteral("Add To-Do Item") : QStringLiteral("Edit To-Do Item"));
+    SetHelpContext(this, ToDoHelpContext);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     m_text = new QPlainTextEdit(this);

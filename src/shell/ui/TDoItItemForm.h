@@ -18,6 +18,9 @@ namespace shell {
 
 class TOkCancelFrame;
 
+// The manual's page of the to-do list, its window and its item dialog.
+inline constexpr int ToDoHelpContext = 1250;
+
 class TDoItItemForm : public TjxDialogForm {
     Q_OBJECT
 public:
