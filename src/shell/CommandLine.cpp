@@ -20,6 +20,29 @@ CommandLineRequest parseCommandLine(const QStringList& arguments)
     return {};
 }
 
+std::optional<QString> informationRequested(const QStringList& arguments, const QString& version)
+{
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("--"))
+            break;
+        if (argument == QLatin1String("--version"))
+            return QStringLiteral("orvandale %1\n").arg(version);
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h"))
+            return QStringLiteral(
+                "Usage: orvandale [FILE]\n"
+                "Develop and administer Firebird databases.\n"
+                "\n"
+                "  FILE           a database (.fdb, .gdb) to connect, or to register when it is new,\n"
+                "                 or an SQL script (.sql) to open in the script window; a running\n"
+                "                 Orvandale of the same user takes it over\n"
+                "  -h, --help     show this help and exit\n"
+                "      --version  show the version and exit\n"
+                "\n"
+                "The settings live in $ORVANDALE_HOME when it is set, else in the user's data folder.\n");
+    }
+    return std::nullopt;
+}
+
 QString missingFileMessage(const CommandLineRequest& request)
 {
     if (request.action == CommandLineAction::None)

@@ -2,8 +2,11 @@
 // What the program does with the first command-line argument: a ".gdb" file (any case) is
 // connected or registered, a ".sql" file is opened in the script window; anything else is ignored.
 // A file on this machine that is not there is reported, and nothing is opened for it.
+// "--help" (or "-h") and "--version" print what they ask for instead of starting the program.
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace shell {
 
@@ -16,6 +19,10 @@ struct CommandLineRequest {
 
 // Reads the arguments that follow the program name; only the first one counts.
 CommandLineRequest parseCommandLine(const QStringList& arguments);
+
+// The text that "--help" or "--version" among the arguments asks to be printed (the first of
+// them counts); nothing when the arguments start the program.
+std::optional<QString> informationRequested(const QStringList& arguments, const QString& version);
 
 // "File not found: <path>" when the request names a file on this machine that does not exist;
 // empty when there is no file or the database lies on a server.

@@ -1,6 +1,7 @@
 // Starts the real program offscreen on a temporary data folder.
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
+#include "kito/VersionInfo.h"
 #include "shell/DataFile.h"
 #include "support/TempDatabase.h"
 
@@ -94,6 +95,8 @@ class StartupTest : public QObject {
     Q_OBJECT
 private slots:
     void startsOnEmptyFolderAndLeavesValidDataFileOnQuit();
+    void helpAndVersionArePrintedWithoutStarting_data();
+    void helpAndVersionArePrintedWithoutStarting();
     void secondStartHandsOverItsCommandLineAndEnds();
     void registeredDatabaseHandedOverKeepsTheFirstInstanceRunning();
     void startWorksAfterTheFirstInstanceWasKilled();
@@ -128,6 +131,32 @@ void StartupTest::startsOnEmptyFolderAndLeavesValidDataFileOnQuit()
     const QByteArray registered = plugins.readAll();
     QVERIFY(registered.contains("/plugins/Converter.vxl"));
     QVERIFY(registered.contains("/plugins/jxDataGenerator.vxl"));
+}
+
+void StartupTest::helpAndVersionArePrintedWithoutStarting_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("printed");
+    const QString usage = QStringLiteral("Usage: orvandale [FILE]\n");
+    const QString version = QStringLiteral("orvandale %1\n").arg(kito::GetAppFileVersion());
+    QTest::newRow("--help") << QStringList{"--help"} << usage;
+    QTest::newRow("-h") << QStringList{"-h"} << usage;
+    QTest::newRow("--version") << QStringList{"--version"} << version;
+    QTest::newRow("--version after a file") << QStringList{"x.fdb", "--version", "--help"} << version;
+}
+
+// As a Linux program does: no display is needed, nothing starts and nothing is written.
+void StartupTest::helpAndVersionArePrintedWithoutStarting()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, printed);
+    QTemporaryDir home;
+    Program program(home.path(), arguments, {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=")});
+    QVERIFY2(program.finish(), qPrintable(program.output()));
+    QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process().exitCode(), 0);
+    QVERIFY2(program.output().contains(printed), qPrintable(program.output()));
+    QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 void StartupTest::secondStartHandsOverItsCommandLineAndEnds()

@@ -11,6 +11,7 @@
 
 #include "fb/ClientLibrary.h"
 #include "kito/DataFolder.h"
+#include "kito/VersionInfo.h"
 #include "kito/ui/SingleInstance.h"
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/RapidBitmapPlugin.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <utility>
@@ -68,6 +70,14 @@ void installShellSteps(ProgramSteps& steps)
 
 int runApplication(int& argc, char** argv, const ClientLibraryBinder& bindClientLibrary)
 {
+    // Help and version are printed before anything starts: no display is needed for them.
+    QStringList given;
+    for (int i = 1; i < argc; ++i)
+        given << QString::fromLocal8Bit(argv[i]);
+    if (const std::optional<QString> information = informationRequested(given, kito::GetAppFileVersion())) {
+        std::fputs(information->toLocal8Bit().constData(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     // Before any other thread exists, so that every one inherits the blocked signals.
     TerminationSignals::takeOnOneThread();
     GuardedApplication application(argc, argv);
