@@ -37,10 +37,20 @@ std::optional<QString> informationRequested(const QStringList& arguments, const 
                 "                 Orvandale of the same user takes it over\n"
                 "  -h, --help     show this help and exit\n"
                 "      --version  show the version and exit\n"
+                "      --check-plugin LIBRARY\n"
+                "                 load LIBRARY as a plug-in and say why it is none; the status is\n"
+                "                 0 when it is one\n"
                 "\n"
                 "The settings live in $ORVANDALE_HOME when it is set, else in the user's data folder.\n");
     }
     return std::nullopt;
+}
+
+std::optional<QString> pluginToCheck(const QStringList& arguments)
+{
+    if (arguments.size() < 2 || arguments.first() != QLatin1String("--check-plugin"))
+        return std::nullopt;
+    return arguments.at(1);
 }
 
 QString missingFileMessage(const CommandLineRequest& request)

@@ -2,7 +2,8 @@
 // What the program does with the first command-line argument: a ".gdb" file (any case) is
 // connected or registered, a ".sql" file is opened in the script window; anything else is ignored.
 // A file on this machine that is not there is reported, and nothing is opened for it.
-// "--help" (or "-h") and "--version" print what they ask for instead of starting the program.
+// "--help" (or "-h") and "--version" print what they ask for instead of starting the program;
+// "--check-plugin LIBRARY" loads a plug-in library and says whether it is one.
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,8 @@ CommandLineRequest parseCommandLine(const QStringList& arguments);
 // The text that "--help" or "--version" among the arguments asks to be printed (the first of
 // them counts); nothing when the arguments start the program.
 std::optional<QString> informationRequested(const QStringList& arguments, const QString& version);
+// The library that "--check-plugin LIBRARY" as the first arguments names; nothing without it.
+std::optional<QString> pluginToCheck(const QStringList& arguments);
 
 // "File not found: <path>" when the request names a file on this machine that does not exist;
 // empty when there is no file or the database lies on a server.

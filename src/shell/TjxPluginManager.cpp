@@ -35,14 +35,32 @@ RequiredExports resolveRequired(QLibrary& library)
             reinterpret_cast<TjxPluginOptionsExecuteProc>(library.resolve(ORV_PLUGIN_OPTIONS_EXECUTE_NAME))};
 }
 
-std::unique_ptr<QLibrary> openLibrary(const QString& fileName)
+PluginLoadCheck& loadCheck()
 {
+    static PluginLoadCheck check;
+    return check;
+}
+
+// A library that the load check refuses is not loaded at all; `problem` says why a library did
+// not open.
+std::unique_ptr<QLibrary> openLibrary(const QString& fileName, QString* problem = nullptr)
+{
+    if (loadCheck()) {
+        if (const QString refused = loadCheck()(fileName); !refused.isEmpty()) {
+            if (problem)
+                *problem = refused;
+            return nullptr;
+        }
+    }
     auto library = std::make_unique<QLibrary>(fileName);
     // A plug-in's symbols stay its own, and its code is bound at once so a broken library
     // fails here rather than in the middle of a run.
     library->setLoadHints(QLibrary::ResolveAllSymbolsHint);
-    if (!library->load())
+    if (!library->load()) {
+        if (problem)
+            *problem = library->errorString();
         return nullptr;
+    }
     return library;
 }
 
@@ -276,15 +294,17 @@ PluginRegisterResult TjxPluginManager::RegisterPlugin(const QString& fileName)
     return PluginRegisterResult::Registered;
 }
 
-bool TjxPluginManager::ValidatePlugin(int index)
+bool TjxPluginManager::ValidatePlugin(int index, QString* problem)
 {
     PluginRegistration& r = GetRegistration(index);
-    std::unique_ptr<QLibrary> library = openLibrary(r.FileName);
+    std::unique_ptr<QLibrary> library = openLibrary(r.FileName, problem);
     if (!library)
         return false;
     const bool valid = resolveRequired(*library).complete();
     if (valid)
         readImage(r, *library);
+    else if (problem)
+        *problem = QStringLiteral("the library has no plug-in entries");
     library->unload();
     return valid;
 }
@@ -551,8 +571,15 @@ QString TjxPluginManager::LoadFromBytes(const QByteArray& bytes)
         if (!r->Removed)
             m_registrations.push_back(std::move(r));
     }
-    for (int i = 0; i < Count(); ++i)
-        GetRegistration(i).Enabled = ValidatePlugin(i);
+    m_loadProblems.clear();
+    for (int i = 0; i < Count(); ++i) {
+        PluginRegistration& r = GetRegistration(i);
+        QString problem;
+        r.Enabled = ValidatePlugin(i, &problem);
+        if (!r.Enabled)
+            m_loadProblems << QStringLiteral("The plug-in \"%1\" (%2) cannot be loaded: %3. It stays in the list, switched off.")
+                                  .arg(r.Name, r.FileName, problem);
+    }
     return warning;
 }
 
@@ -587,6 +614,22 @@ QString TjxPluginManager::LoadPlugins(const QString& fileName)
     else
         warning += QLatin1Char(' ') + copied.errorMessage();
     return warning;
+}
+
+void setPluginLoadCheck(PluginLoadCheck check)
+{
+    loadCheck() = std::move(check);
+}
+
+QString CheckPluginLibrary(const QString& fileName)
+{
+    QString problem;
+    std::unique_ptr<QLibrary> library = openLibrary(fileName, &problem);
+    if (!library)
+        return problem;
+    const bool plugin = resolveRequired(*library).complete();
+    library->unload();
+    return plugin ? QString() : QStringLiteral("the library has no plug-in entries");
 }
 
 TjxPluginManager& PluginManager()

@@ -13,7 +13,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -51,8 +53,9 @@ public:
     // Loads the library, asks it about itself and appends its registration; the library is
     // freed again. The caller tells the user about a failure.
     PluginRegisterResult RegisterPlugin(const QString& fileName);
-    // The library loads and has the three required exports (its image is read on the way).
-    bool ValidatePlugin(int index);
+    // The library loads and has the three required exports (its image is read on the way);
+    // `problem` says why not.
+    bool ValidatePlugin(int index, QString* problem = nullptr);
     // Binds the exports for use; true at once when already bound.
     bool LoadPluginLibrary(int index);
     // Frees a bound library unless one of its pages still stands.
@@ -84,6 +87,9 @@ public:
     kito::Result<> SavePlugins(const QString& fileName);
     // No file: no plug-ins. A damaged file is copied aside; the answer is the one warning.
     QString LoadPlugins(const QString& fileName);
+    // The plug-ins of the last reading whose libraries cannot be loaded, one line each naming
+    // the plug-in, its file and why; they stay in the list, switched off.
+    const QStringList& LoadProblems() const { return m_loadProblems; }
 
     kito::TkitoMemoryTree& MenuTree() { return m_tree; }
     static TjxPluginTreeItem* Item(const kito::TkitoMemoryNode* node);
@@ -117,7 +123,18 @@ private:
     QList<QByteArray> m_images;
     quint64 m_nextKey = 1;
     bool m_loading = false;
+    QStringList m_loadProblems;
 };
+
+// A check that runs before any library of a plug-in is loaded into the program: the reason it
+// must not be loaded, empty when it may. The program checks in a process of its own, so that a
+// library whose loading ends a process (it aborts, or needs a runtime loaded first) cannot end
+// the program. None is set at first: libraries load without a check.
+using PluginLoadCheck = std::function<QString(const QString& fileName)>;
+void setPluginLoadCheck(PluginLoadCheck check);
+// Loads the library in this process, as the manager would, and looks for the plug-in entries:
+// why it is no plug-in of this program, empty when it is one. What the separate check runs.
+QString CheckPluginLibrary(const QString& fileName);
 
 // The program's one manager.
 TjxPluginManager& PluginManager();

@@ -3,6 +3,7 @@
 #include "model/TjxRegisteredDatabases.h"
 #include "kito/VersionInfo.h"
 #include "shell/DataFile.h"
+#include "shell/TjxPluginManager.h"
 #include "support/TempDatabase.h"
 
 #include <QDir>
@@ -103,6 +104,7 @@ private slots:
     void terminationSignalsInterruptNoThread();
     void missingClientLibraryShowsMessageAndWritesNothing();
     void damagedLayoutSectionStillStarts();
+    void pluginWhoseLoadingEndsAProcessIsLeftOut();
     void lostDisplayEndsWithoutCrashAndSavesSettings();
 };
 
@@ -309,6 +311,45 @@ void StartupTest::damagedLayoutSectionStillStarts()
     QVERIFY(file.read(home.filePath(QStringLiteral("Orvandale.dat"))));
     QVERIFY2(file.warning().isEmpty(), qPrintable(file.warning()));
     QVERIFY(file.section(shell::DataFile::Layout).size() > 2);
+}
+
+// A plug-in list entry whose library ends the process that loads it is named and left out: the
+// program and the other plug-ins go on, and the list keeps it.
+void StartupTest::pluginWhoseLoadingEndsAProcessIsLeftOut()
+{
+    QTemporaryDir home;
+    const QString good = QDir(home.path()).filePath(QStringLiteral("good.vxl"));
+    const QString bad = QDir(home.path()).filePath(QStringLiteral("bad.vxl"));
+    QVERIFY(QFile::copy(QStringLiteral(ORVTEST_COMMAND_PLUGIN), good));
+    QVERIFY(QFile::copy(QStringLiteral(ORVTEST_COMMAND_PLUGIN), bad));
+    const QString list = QDir(home.path()).filePath(QStringLiteral("Plugins.dat"));
+    {
+        shell::TjxPluginManager manager;
+        QCOMPARE(manager.RegisterPlugin(good), shell::PluginRegisterResult::Registered);
+        QCOMPARE(manager.RegisterPlugin(bad), shell::PluginRegisterResult::Registered);
+        manager.GetRegistration(1).Name = QStringLiteral("Ends its loader");
+        for (int i = 0; i < manager.Count(); ++i)
+            manager.AddTreeItem(nullptr, {false, manager.GetName(i), &manager.GetRegistration(i)});
+        QVERIFY(manager.SavePlugins(list));
+    }
+    QVERIFY(QFile::remove(bad));
+    QVERIFY(QFile::copy(QStringLiteral(ORVTEST_LOAD_ABORTS), bad));
+    QSettings(QDir(home.path()).filePath(QStringLiteral("Orvandale.ini")), QSettings::IniFormat)
+        .setValue(QStringLiteral("Tips/OnStartup"), false);
+
+    Program program(home.path());
+    QVERIFY2(program.waitForOutput(RunningText), qPrintable(program.output()));
+    QVERIFY2(program.waitForOutput(QStringLiteral("The plug-in \"Ends its loader\" (%1) cannot be loaded: ").arg(bad)),
+             qPrintable(program.output()));
+    QVERIFY2(!program.output().contains(QStringLiteral("\"Test Command\"")), qPrintable(program.output()));
+    program.signal(SIGTERM);
+    QVERIFY(program.finish());
+    QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+    QFile saved(list);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    QVERIFY(bytes.contains(good.toUtf8()));
+    QVERIFY(bytes.contains(bad.toUtf8()));
 }
 
 void StartupTest::lostDisplayEndsWithoutCrashAndSavesSettings()

@@ -17,9 +17,11 @@
 #include "kito/ui/RapidBitmapPlugin.h"
 #include "shell/CommandLine.h"
 #include "shell/ProgramSteps.h"
+#include "shell/TjxPluginManager.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QProcess>
 
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +61,34 @@ void watchForExitFromTheEventLoop(MainForm& form)
         runningForm = &form;
 }
 
+// Runs the program again with --check-plugin on the library.
+QString checkPluginInItsOwnProcess(const QString& fileName)
+{
+    // Generous: a loaded machine starts the program slowly, and only a library that hangs waits this long.
+    constexpr int CheckSeconds = 120;
+    QProcess check;
+    check.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--check-plugin"), fileName});
+    if (!check.waitForStarted())
+        return {}; // no second process to check in: the library loads as it always did
+    if (!check.waitForFinished(CheckSeconds * 1000)) {
+        check.kill();
+        check.waitForFinished();
+        return QStringLiteral("loading it did not end within %1 seconds").arg(CheckSeconds);
+    }
+    const QString said = QString::fromLocal8Bit(check.readAllStandardOutput()).trimmed();
+    if (check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0)
+        return {};
+    if (check.exitStatus() == QProcess::NormalExit && !said.isEmpty())
+        return said;
+    // What the process said last before it ended tells most (a runtime that must come first).
+    const QStringList errors = QString::fromLocal8Bit(check.readAllStandardError()).trimmed().split(QLatin1Char('\n'));
+    const QString last = errors.isEmpty() ? QString() : errors.last().trimmed();
+    const QString ending = check.exitStatus() == QProcess::CrashExit
+                               ? QStringLiteral("loading it makes a program crash")
+                               : QStringLiteral("loading it ends a program with status %1").arg(check.exitCode());
+    return last.isEmpty() ? ending : ending + QStringLiteral(" (%1)").arg(last);
+}
+
 } // namespace
 
 void installShellSteps(ProgramSteps& steps)
@@ -74,6 +104,13 @@ int runApplication(int& argc, char** argv, const ClientLibraryBinder& bindClient
     QStringList given;
     for (int i = 1; i < argc; ++i)
         given << QString::fromLocal8Bit(argv[i]);
+    if (const std::optional<QString> library = pluginToCheck(given)) {
+        const QString problem = CheckPluginLibrary(*library);
+        if (!problem.isEmpty())
+            std::fputs((problem + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
+        std::fflush(stdout);
+        return problem.isEmpty() ? 0 : 1;
+    }
     if (const std::optional<QString> information = informationRequested(given, kito::GetAppFileVersion())) {
         std::fputs(information->toLocal8Bit().constData(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
@@ -84,6 +121,9 @@ int runApplication(int& argc, char** argv, const ClientLibraryBinder& bindClient
     application.setApplicationName(QStringLiteral("orvandale"));
     application.setOrganizationName(QStringLiteral("orvandale"));
 
+    // A plug-in library is loaded in a process of its own first: one whose loading ends a
+    // process ends that one, and the program leaves it out.
+    setPluginLoadCheck(&checkPluginInItsOwnProcess);
     ProgramSteps& steps = programSteps();
     installShellSteps(steps);
     kito::RegisterRapidBitmapFormat();

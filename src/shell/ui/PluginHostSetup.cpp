@@ -72,8 +72,12 @@ QString registerInstalledPlugins()
 
 void loadPlugins()
 {
-    const QString warning = QFileInfo::exists(pluginsFilePath()) ? PluginManager().LoadPlugins(pluginsFilePath())
-                                                                  : registerInstalledPlugins();
+    QString warning = QFileInfo::exists(pluginsFilePath()) ? PluginManager().LoadPlugins(pluginsFilePath())
+                                                            : registerInstalledPlugins();
+    // A plug-in that cannot be loaded is named; the others and the program go on.
+    const QStringList problems = PluginManager().LoadProblems();
+    if (!problems.isEmpty())
+        warning += (warning.isEmpty() ? QString() : QStringLiteral("\n\n")) + problems.join(QLatin1Char('\n'));
     if (!warning.isEmpty()) {
         qWarning().noquote() << warning;
         QTimer::singleShot(0, qApp, [warning] { kito::ShowErrorMsg(warning); });

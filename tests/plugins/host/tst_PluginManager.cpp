@@ -291,6 +291,11 @@ void tst_PluginManager::missingLibraryIsKeptDisabled()
     QCOMPARE(reread.LoadFromBytes(manager.SaveToBytes()), QString());
     QCOMPARE(reread.Count(), 1);
     QVERIFY(!reread.GetRegistration(0).Enabled);
+    // It is named, with its file and why.
+    QCOMPARE(reread.LoadProblems().size(), 1);
+    QVERIFY2(reread.LoadProblems().first().startsWith(
+                 QStringLiteral("The plug-in \"Test Command\" (/nonexistent/gone.vxl) cannot be loaded: Cannot load")),
+             qPrintable(reread.LoadProblems().first()));
     QVERIFY(!reread.ExecutePlugin(nullptr, -1, 0, QString()));
 }
 
