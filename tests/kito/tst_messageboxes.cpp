@@ -66,6 +66,8 @@ private slots:
     void boxOpensOverItsWindow();
     void titleIsShownWhole_data();
     void titleIsShownWhole();
+    void textIsShownWhole_data();
+    void textIsShownWhole();
     void errorBoxRestoresArrowCursor();
     void delayCallsBackWithoutWaiting();
     void pageSelectionTellsItsListeners();
@@ -319,6 +321,35 @@ void MessageBoxesTest::titleIsShownWhole()
     // Beside the title the window system puts its menu icon and three buttons.
     const QString shown = title + QStringLiteral(" \u2014 Nox Orvandale");
     QVERIFY2(width >= QFontMetrics(bold).horizontalAdvance(shown) + 100, qPrintable(QString::number(width)));
+}
+
+// The message label is as tall as its text needs at its width: no line is cut off, tabs
+// included (a server's report aligns its figures with them).
+void MessageBoxesTest::textIsShownWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("validation summary") << QStringLiteral("Summary of validation errors\n\tNumber of data page errors\t: 4");
+    QTest::newRow("tabs in every line") << QStringLiteral("a\tb\tc\n\t\t\tNumber of record level errors\t: 12\n\tend");
+    QTest::newRow("long line") << QString(40, QLatin1Char('w')).append(QLatin1Char(' ')).repeated(8);
+}
+
+void MessageBoxesTest::textIsShownWhole()
+{
+    QFETCH(QString, text);
+    int needed = 0;
+    int height = -1;
+    QString shown;
+    RunnerGuard guard([&](TMessageForm& form) {
+        if (const auto* message = form.findChild<QLabel*>(QStringLiteral("Message"))) {
+            needed = message->heightForWidth(message->width());
+            height = message->height();
+            shown = message->text();
+        }
+        return int(ModalResult::OK);
+    });
+    ShowErrorMsg(text);
+    QVERIFY2(needed <= height, qPrintable(QStringLiteral("needs %1, has %2").arg(needed).arg(height)));
+    QCOMPARE(shown.simplified(), text.simplified());
 }
 
 void MessageBoxesTest::errorBoxRestoresArrowCursor()

@@ -187,10 +187,30 @@ struct BoxLayout {
     int buttonTop = 0;
 };
 
+// Tabs as spaces to the next stop of eight columns. The label would lay tabs out by stops of
+// its own, wider than the measure of the box, and wrap the line onto one the box has no room for.
+QString expandTabs(const QString& text)
+{
+    QString expanded;
+    qsizetype column = 0;
+    for (const QChar character : text) {
+        if (character == QLatin1Char('\t')) {
+            const qsizetype spaces = 8 - column % 8;
+            expanded.append(QString(spaces, QLatin1Char(' ')));
+            column += spaces;
+            continue;
+        }
+        expanded.append(character);
+        column = character == QLatin1Char('\n') ? 0 : column + 1;
+    }
+    return expanded;
+}
+
 // Places icon, text and check box; answers where the button row goes.
-BoxLayout layoutBody(TMessageForm* form, const QString& text, MsgDlgType type, int buttonWidth, int buttonCount,
+BoxLayout layoutBody(TMessageForm* form, const QString& givenText, MsgDlgType type, int buttonWidth, int buttonCount,
                      const QString& checkBoxCaption)
 {
+    const QString text = expandTabs(givenText);
     const QFontMetrics metrics(form->font());
     const DialogUnits units(metrics);
     BoxLayout layout;
