@@ -1,8 +1,9 @@
 #include "TGrantTemplate.h"
 
+#include "kito/SafeSaveFile.h"
+
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 namespace editors {
@@ -97,7 +98,7 @@ kito::Result<> TGrantTemplate::SaveToFile(const QString& fileName) const
     kito::Result<QByteArray> bytes = encode(m_items);
     if (!bytes)
         return bytes.error();
-    QSaveFile file(fileName);
+    kito::SafeSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes.value()) != bytes.value().size() || !file.commit())
         return kito::Error(QCoreApplication::translate("TGrantTemplate", "Cannot write file \"%1\": %2")
                                .arg(fileName, file.errorString()));

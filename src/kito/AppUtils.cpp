@@ -1,11 +1,11 @@
 #include "AppUtils.h"
 
 #include "kito/DataFolder.h"
+#include "kito/SafeSaveFile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace kito {
 
@@ -87,7 +87,7 @@ bool SaveTextFile(const QString& fileName, const QString& text)
     // A text that ends with a line break has no further, empty line.
     if (!lines.isEmpty() && lines.back().isEmpty())
         lines.removeLast();
-    QSaveFile file(fileName);
+    SafeSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     for (const QString& line : lines) {

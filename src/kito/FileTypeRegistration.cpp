@@ -1,8 +1,9 @@
 #include "FileTypeRegistration.h"
 
+#include "SafeSaveFile.h"
+
 #include <QDir>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QXmlStreamWriter>
 
@@ -32,7 +33,7 @@ bool saveWhole(const QString& path, const QByteArray& content)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile file(path);
+    SafeSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(content);

@@ -1,7 +1,8 @@
 #include "OrderedIni.h"
 
+#include "SafeSaveFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace kito {
 
@@ -168,7 +169,7 @@ Result<> WriteOrderedIniFile(const QString& path, const OrderedIni& ini)
             return Error(QStringLiteral("Cannot remove the file \"%1\".").arg(path));
         return {};
     }
-    QSaveFile file(path);
+    SafeSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return Error(QStringLiteral("Cannot write the file \"%1\": %2").arg(path, file.errorString()));
     file.write(ini.toBytes());

@@ -3,9 +3,9 @@
 #include "kito/DamagedCopy.h"
 #include "kito/DataFolder.h"
 #include "Error.h"
+#include "kito/SafeSaveFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
 #include <map>
@@ -234,7 +234,7 @@ kito::Result<> CompactSavedQueries(const QString& fileName)
                                         "it was not compacted.")
                              .arg(copy, copied.errorMessage()));
     }
-    QSaveFile out(fileName);
+    kito::SafeSaveFile out(fileName);
     if (!out.open(QIODevice::WriteOnly) || out.write(kept) != kept.size() || !out.commit())
         return Error(QStringLiteral("The saved query file %1 could not be compacted: %2")
                          .arg(fileName, out.errorString()));

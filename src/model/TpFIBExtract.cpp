@@ -6,12 +6,12 @@
 #include "ExtractScriptWriter.h"
 #include "SqlTextRule.h"
 #include "ExtractTableRows.h"
+#include "kito/SafeSaveFile.h"
 #include "MetadataError.h"
 #include "Quoting.h"
 
 #include "fb/Transaction.h"
 
-#include <QSaveFile>
 #include <QSet>
 
 namespace model {
@@ -229,7 +229,7 @@ void TpFIBExtract::ExtractToStrings(QStringList& strings)
 
 void TpFIBExtract::saveToFile(const std::function<void(const Sink&)>& body)
 {
-    QSaveFile file(FileName);
+    kito::SafeSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly))
         throw MetadataError(QStringLiteral("Cannot write %1: %2").arg(FileName, file.errorString()));
     const std::function<bool()> stopRequested = Events.stopRequested;

@@ -1,10 +1,10 @@
 #include "DataFile.h"
 
 #include "kito/DamagedCopy.h"
+#include "kito/SafeSaveFile.h"
 #include "model/PasswordBlanking.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
 
@@ -114,7 +114,7 @@ bool DataFile::write(const QString& path)
         }
         m_damagedCopy = copy;
     }
-    QSaveFile file(path);
+    kito::SafeSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         m_error = QStringLiteral("The data file %1 could not be saved: %2").arg(path, file.errorString());
         return false;

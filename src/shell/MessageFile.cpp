@@ -1,7 +1,8 @@
 #include "MessageFile.h"
 
+#include "kito/SafeSaveFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QVariant>
 #include <QtEndian>
 
@@ -153,7 +154,7 @@ bool MessageFile::WriteLanguageFile(const QString& path, quint8 charset,
     putU32(bytes, 4, quint32(bytes.size()));
     putU32(bytes, 8, quint32(bytes.size()));
 
-    QSaveFile file(path);
+    kito::SafeSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         m_error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
         return false;

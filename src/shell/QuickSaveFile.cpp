@@ -1,10 +1,11 @@
 #include "QuickSaveFile.h"
 
+#include "kito/SafeSaveFile.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace shell {
 
@@ -49,7 +50,7 @@ bool QuickSaveFiles::Save(const QString& folder, const QString& objectName, cons
              QStringLiteral("Quick save of \"%1\" failed: the folder \"%2\" cannot be used.").arg(objectName, folder));
         return false;
     }
-    QSaveFile file(*path);
+    kito::SafeSaveFile file(*path);
     QByteArray bytes = lines.join(QStringLiteral("\r\n")).toUtf8();
     if (!lines.isEmpty())
         bytes += "\r\n";

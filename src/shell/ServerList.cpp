@@ -1,9 +1,9 @@
 #include "ServerList.h"
 
 #include "kito/DataFolder.h"
+#include "kito/SafeSaveFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace shell {
 
@@ -37,7 +37,7 @@ bool ServerList::add(const QString& name)
         m_names << trimmed;
     while (m_names.size() > MaxNames)
         m_names.removeLast();
-    QSaveFile file(m_path);
+    kito::SafeSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(m_names.join(QLatin1Char('\n')).toUtf8() + '\n');

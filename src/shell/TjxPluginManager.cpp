@@ -1,5 +1,6 @@
 #include "TjxPluginManager.h"
 
+#include "kito/SafeSaveFile.h"
 #include "PluginHostServices.h"
 
 #include "kito/DamagedCopy.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -585,7 +585,7 @@ QString TjxPluginManager::LoadFromBytes(const QByteArray& bytes)
 
 kito::Result<> TjxPluginManager::SavePlugins(const QString& fileName)
 {
-    QSaveFile file(fileName);
+    kito::SafeSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return kito::Error(QStringLiteral("The plug-in list \"%1\" cannot be written: %2").arg(fileName, file.errorString()));
     const QByteArray bytes = SaveToBytes();

@@ -1,9 +1,10 @@
 #include "ToDoCategories.h"
 
+#include "kito/SafeSaveFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QObject>
-#include <QSaveFile>
 
 namespace shell {
 
@@ -28,7 +29,7 @@ QStringList LoadToDoCategories(const QString& folder)
 
 bool SaveToDoCategories(const QString& folder, const QStringList& names, QString& error)
 {
-    QSaveFile file(ToDoCategoriesPath(folder));
+    kito::SafeSaveFile file(ToDoCategoriesPath(folder));
     QByteArray bytes;
     for (const QString& name : names)
         bytes += name.toUtf8() + '\n';

@@ -2,6 +2,7 @@
 #include "ProjectNodeCodec.h"
 #include "UserItemFile.h"
 #include "DataFile.h"
+#include "kito/SafeSaveFile.h"
 #include "model/TaggedStream.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QObject>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <filesystem>
@@ -81,7 +81,7 @@ bool UserItemPacker::pack(ProjectStreams& streams, const SaveDataFile& saveDataF
         return false;
     }
 
-    QSaveFile packFile(m_packPath);
+    kito::SafeSaveFile packFile(m_packPath);
     if (!packFile.open(QIODevice::WriteOnly) || packFile.write(pack) != pack.size() || !packFile.commit()) {
         m_error = QObject::tr("Cannot write %1: %2").arg(m_packPath, packFile.errorString());
         return false;

@@ -1,6 +1,7 @@
 #include "WindowStateFile.h"
 
-#include <QSaveFile>
+#include "kito/SafeSaveFile.h"
+
 #include <QtEndian>
 #include <map>
 #include <tuple>
@@ -182,7 +183,7 @@ bool WindowStateFile::CompactWindowStateFile(const std::function<bool(quint16)>&
         return true;
     });
     const QString path = m_file.fileName();
-    QSaveFile out(path);
+    kito::SafeSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(kept) != kept.size() || !out.commit()) {
         m_error = out.errorString();
         return false;

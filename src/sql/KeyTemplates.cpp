@@ -1,7 +1,8 @@
 #include "KeyTemplates.h"
 
+#include "kito/SafeSaveFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 namespace sql {
@@ -156,7 +157,7 @@ kito::Result<> TjxKeyTemplates::SaveToFile(const QString& folder)
         if (!QFile::copy(path, aside))
             return kito::Error(QStringLiteral("Cannot copy the damaged \"%1\" aside.").arg(path));
     }
-    QSaveFile file(path);
+    kito::SafeSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(Encode()) < 0 || !file.commit())
         return kito::Error(QStringLiteral("Cannot save \"%1\": %2").arg(path, file.errorString()));
     m_damaged = false;

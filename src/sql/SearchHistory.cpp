@@ -1,7 +1,8 @@
 #include "SearchHistory.h"
 
+#include "kito/SafeSaveFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -31,7 +32,7 @@ void AddToSearchHistory(QStringList& history, const QString& text)
 
 kito::Result<> SaveSearchHistory(const QString& fileName, const QStringList& history)
 {
-    QSaveFile file(fileName);
+    kito::SafeSaveFile file(fileName);
     QByteArray bytes;
     for (const QString& line : history) {
         // A history line cannot hold a line break; one typed into the combo is kept as a blank.

@@ -1,9 +1,8 @@
 #include "EventAlerts.h"
 
+#include "kito/SafeSaveFile.h"
 #include "model/DatabaseConnection.h"
 #include "model/TjxDatabase.h"
-
-#include <QSaveFile>
 
 namespace tools {
 
@@ -23,7 +22,7 @@ QByteArray EventAlertsText(const QList<EventAlertRow>& rows)
 
 bool SaveEventAlerts(const QString& path, const QList<EventAlertRow>& rows, QString* error)
 {
-    QSaveFile file(path);
+    kito::SafeSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(EventAlertsText(rows)) >= 0 && file.commit())
         return true;
     if (error)

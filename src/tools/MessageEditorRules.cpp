@@ -1,7 +1,8 @@
 #include "MessageEditorRules.h"
 
+#include "kito/SafeSaveFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace tools {
 
@@ -101,7 +102,7 @@ QStringList LoadHistoryFile(const QString& path)
 
 QString WriteWholeFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
+    kito::SafeSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
     return {};

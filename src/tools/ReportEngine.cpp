@@ -1,5 +1,7 @@
 #include "ReportEngine.h"
 
+#include "kito/SafeSaveFile.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QFileInfo>
@@ -8,7 +10,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -400,7 +401,7 @@ kito::Result<> ReportEngine::savePdf(const QString& fileName) const
 {
     if (isEmpty())
         return kito::Error(QStringLiteral("There is nothing to save."));
-    QSaveFile file(fileName);
+    kito::SafeSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return kito::Error(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
     {
@@ -436,7 +437,7 @@ kito::Result<> ReportEngine::saveAs(const QString& fileName) const
     } else {
         return kito::Error(QStringLiteral("Reports are saved as PDF, HTML, ODF or text, not as \"%1\".").arg(suffix));
     }
-    QSaveFile file(fileName);
+    kito::SafeSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return kito::Error(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
     return {};

@@ -1,9 +1,10 @@
 #include "ReportTemplate.h"
 
+#include "kito/SafeSaveFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace tools {
 
@@ -223,7 +224,7 @@ QString WriteReportTemplate(const ReportTemplate& report)
 kito::Result<> SaveReportTemplateFile(const QString& fileName, const QString& text)
 {
     QDir().mkpath(QFileInfo(fileName).absolutePath());
-    QSaveFile file(fileName);
+    kito::SafeSaveFile file(fileName);
     const QByteArray bytes = text.toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return kito::Error(QStringLiteral("Cannot save %1: %2").arg(fileName, file.errorString()));

@@ -1,5 +1,6 @@
 #include "ScriptCompareEngine.h"
 
+#include "kito/SafeSaveFile.h"
 #include "ScriptCompareColumns.h"
 #include "ScriptCompareStatements.h"
 #include "ScriptCompareText.h"
@@ -10,7 +11,6 @@
 
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 
 namespace tools {
@@ -519,7 +519,7 @@ void Comparison::otherStatements()
 
 void writeWhole(const QString& fileName, const QStringList& lines)
 {
-    QSaveFile file(fileName);
+    kito::SafeSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw kito::Error(QStringLiteral("Cannot create file \"%1\": %2").arg(fileName, file.errorString()));
     const QByteArray bytes = ScriptOutputBytes(lines);

@@ -1,10 +1,10 @@
 #include "ServerMessageFile.h"
 
 #include "kito/Error.h"
+#include "kito/SafeSaveFile.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QtEndian>
 
@@ -319,7 +319,7 @@ void save(const QString& path, const QByteArray& header, const std::vector<Serve
         QFile::remove(copy);
         QFile::copy(path, copy);
     }
-    QSaveFile file(path);
+    kito::SafeSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw kito::Error(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
 }

@@ -1,11 +1,11 @@
 #include "StagingRegistry.h"
 
+#include "kito/SafeSaveFile.h"
 #include "TargetRunLock.h"
 
 #include "kito/DataFolder.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -63,7 +63,7 @@ void StagingRegistry::write(const QStringList& targets) const
     QByteArray bytes;
     for (const QString& target : targets)
         bytes += QFile::encodeName(target).toPercentEncoding("/") + '\n';
-    QSaveFile file(m_fileName);
+    kito::SafeSaveFile file(m_fileName);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
         file.commit();
 }

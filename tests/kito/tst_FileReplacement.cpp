@@ -3,6 +3,9 @@
 // mode of a new file when there was none. A folder, a read-only file, something that is no plain
 // file, or a file an engine holds open is never replaced, and the staged file keeps its rights.
 #include "kito/FileReplacement.h"
+#include "kito/SafeSaveFile.h"
+
+#include "support/FullDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -243,6 +246,105 @@ private slots:
         QVERIFY(link(QStringLiteral("real/db.fdb"), folder.filePath(QStringLiteral("db link"))));
         QVERIFY(SameFile(folder.filePath(QStringLiteral("db link")), file));
         QVERIFY(!SameFile(folder.filePath(QStringLiteral("db.fdb")), file));
+    }
+
+    // A whole-file save refuses the same targets when it opens, and again when it commits (the
+    // target may have changed meanwhile); the old file stays as it was.
+    void aWholeFileSaveLeavesWhatMustStay_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("atCommit");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("read-only file") << "read-only" << false << "it is read-only";
+        QTest::newRow("link to a read-only file") << "link" << false << "it is read-only";
+        QTest::newRow("folder") << "folder" << false << "it is a folder";
+        QTest::newRow("file an engine holds open") << "locked" << false << "it is in use";
+        QTest::newRow("made read-only while saving") << "read-only" << true << "it is read-only";
+        QTest::newRow("opened by an engine while saving") << "locked" << true << "it is in use";
+    }
+    void aWholeFileSaveLeavesWhatMustStay()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, atCommit);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        const QString real = folder.filePath(QStringLiteral("settings.ini"));
+        int locked = -1;
+        const auto unlock = qScopeGuard([&locked] {
+            if (locked >= 0)
+                ::close(locked);
+        });
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("settings.ini")));
+        else
+            QVERIFY(writeAll(real, "old"));
+        const QString target = kind == QLatin1String("link") ? folder.filePath(QStringLiteral("link.ini")) : real;
+        if (target != real)
+            QVERIFY(link(real, target));
+        const auto protect = [&] {
+            if (kind == QLatin1String("locked")) {
+                locked = ::open(QFile::encodeName(real).constData(), O_RDWR | O_CLOEXEC);
+                QVERIFY(locked >= 0 && ::flock(locked, LOCK_EX | LOCK_NB) == 0);
+            } else if (kind != QLatin1String("folder")) {
+                QVERIFY(::chmod(QFile::encodeName(real).constData(), 0444) == 0);
+            }
+        };
+        if (!atCommit)
+            protect();
+        SafeSaveFile file(target);
+        if (atCommit) {
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write("new") == 3);
+            protect();
+            QVERIFY(!file.commit());
+        } else {
+            QVERIFY(!file.open(QIODevice::WriteOnly));
+        }
+        QVERIFY2(file.errorString().startsWith(reason), qPrintable(file.errorString()));
+        if (kind != QLatin1String("folder"))
+            QCOMPARE(readAll(real), QByteArray("old"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(),
+                 target != real ? 2 : 1);
+    }
+
+    // A whole-file save over another user's file keeps its owner, group and mode where this
+    // process may give them (a privileged one), through a link as well.
+    void aWholeFileSaveKeepsTheOwner()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only a privileged process may give a file to another user");
+        QTemporaryDir folder;
+        const QString real = folder.filePath(QStringLiteral("their.sql"));
+        QVERIFY(writeAll(real, "old"));
+        QVERIFY(::chown(QFile::encodeName(real).constData(), 65534, 65534) == 0);
+        QVERIFY(::chmod(QFile::encodeName(real).constData(), 0640) == 0);
+        const QString target = folder.filePath(QStringLiteral("link.sql"));
+        QVERIFY(link(real, target));
+        SafeSaveFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(WriteAll(file, QByteArray("new")));
+        QVERIFY2(file.commit(), qPrintable(file.errorString()));
+        QCOMPARE(readAll(real), QByteArray("new"));
+        QCOMPARE(statOf(real).st_uid, uid_t(65534));
+        QCOMPARE(statOf(real).st_gid, gid_t(65534));
+        QCOMPARE(statOf(real).st_mode & 07777, mode_t(0640));
+        QVERIFY(QFileInfo(target).isSymLink());
+    }
+
+    // A full disk fails a whole-file save with its own reason, and the old file stays.
+    void aWholeFileSaveOnAFullDiskSaysSo()
+    {
+        const testsupport::FullDisk disk;
+        if (!disk.reason().isEmpty())
+            QSKIP(qPrintable(disk.reason()));
+        const QString target = disk.filePath(QStringLiteral("big.txt"));
+        QVERIFY(writeAll(target, "old"));
+        SafeSaveFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(QByteArray(200000, 'x')) < 0);
+        QVERIFY2(file.errorString().contains(QLatin1String("No space left on device")), qPrintable(file.errorString()));
+        QVERIFY(!file.commit());
+        QCOMPARE(readAll(target), QByteArray("old"));
     }
 
     // A staged file that cannot take the target's place says why and leaves the target.

@@ -2,12 +2,12 @@
 
 #include "TDataFrame.h"
 #include "data/ResultModel.h"
+#include "kito/SafeSaveFile.h"
 
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
-#include <QSaveFile>
 
 namespace data {
 
@@ -43,7 +43,7 @@ void WriteBlobToFile(ResultModel& model, int row, int column, const QString& fil
     model.readBlob(
         row, column,
         [fileName, done](const QByteArray& bytes) {
-            QSaveFile file(fileName);
+            kito::SafeSaveFile file(fileName);
             if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
                 done(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
                 return;

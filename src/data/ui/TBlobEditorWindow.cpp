@@ -1,6 +1,7 @@
 #include "TBlobEditorWindow.h"
 
 #include "BlobImagePage.h"
+#include "kito/SafeSaveFile.h"
 #include "THexEditorFm.h"
 #include "TRichEditorFm.h"
 
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -309,7 +309,7 @@ bool TBlobEditorWindow::saveFile(const QString& fileName)
 {
     if (!storePage())
         return false;
-    QSaveFile file(fileName);
+    kito::SafeSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(m_bytes) != m_bytes.size() || !file.commit()) {
         m_status[0]->setText(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
         return false;

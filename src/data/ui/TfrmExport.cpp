@@ -15,6 +15,7 @@
 #include "data/TVRTFExport.h"
 #include "data/TVXMLExport.h"
 #include "kito/NumberUtils.h"
+#include "kito/SafeSaveFile.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/Options.h"
 #include "shell/QuickSaveFile.h"
@@ -48,7 +49,6 @@
 #include <langinfo.h>
 #include <QTableWidget>
 #include <QTextStream>
-#include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -505,7 +505,7 @@ bool TfrmExport::saveCaptions(const QString& fileName) const
     QStringList lines;
     for (int row = 0; row < m_captions->rowCount(); ++row)
         lines << m_captions->item(row, 1)->text();
-    QSaveFile file(fileName);
+    kito::SafeSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
     const QByteArray bytes = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();

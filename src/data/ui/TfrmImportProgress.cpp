@@ -1,6 +1,7 @@
 #include "TfrmImportProgress.h"
 
 #include "kito/NumberUtils.h"
+#include "kito/SafeSaveFile.h"
 
 #include "kito/ui/MessageBoxes.h"
 #include "model/BackgroundConnection.h"
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTime>
 #include <QTimer>
 
@@ -254,7 +254,7 @@ QString TfrmImportProgress::rejectedText() const
 bool TfrmImportProgress::saveRejected(const QString& fileName, QString* error) const
 {
     // The lines themselves, to mend and import again; their reasons stay in the window and the log.
-    QSaveFile file(fileName);
+    kito::SafeSaveFile file(fileName);
     const QByteArray bytes = RejectedRecordsFile(m_request, m_result);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         *error = QStringLiteral("Cannot save %1: %2").arg(fileName, file.errorString());

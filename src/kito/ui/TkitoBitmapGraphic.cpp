@@ -1,8 +1,7 @@
 #include "TkitoBitmapGraphic.h"
 
 #include "kito/KitoError.h"
-
-#include <QSaveFile>
+#include "kito/SafeSaveFile.h"
 
 namespace kito {
 
@@ -17,7 +16,7 @@ bool TkitoBitmapGraphic::LoadFromFile(const QString& fileName)
 
 bool TkitoBitmapGraphic::SaveToFile(const QString& fileName) const
 {
-    QSaveFile file(fileName);
+    SafeSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || !m_image.save(&file, "BMP"))
         return false;
     return file.commit();

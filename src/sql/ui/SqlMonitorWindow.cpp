@@ -4,6 +4,7 @@
 #include "TSQLMemo.h"
 #include "fb/Trace.h"
 #include "kito/Error.h"
+#include "kito/SafeSaveFile.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/CompileLog.h"
 #include "model/Options.h"
@@ -18,7 +19,6 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QPointer>
-#include <QSaveFile>
 #include <QShortcut>
 #include <QToolBar>
 
@@ -120,7 +120,7 @@ QString SqlMonitorWindow::text() const
 
 bool SqlMonitorWindow::saveTo(const QString& file, QString* error)
 {
-    QSaveFile out(file);
+    kito::SafeSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Text) || out.write(text().toUtf8()) < 0 || !out.commit()) {
         if (error)
             *error = QStringLiteral("Cannot save %1: %2").arg(file, out.errorString());

@@ -1,6 +1,7 @@
 // TEditFrame: the text to and from files, and on the printer (with preview and PDF).
 #include "TEditFrame.h"
 
+#include "kito/SafeSaveFile.h"
 #include "ScriptFileReading.h"
 #include "TSQLMemo.h"
 
@@ -14,7 +15,6 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
-#include <QSaveFile>
 
 #include <memory>
 
@@ -111,7 +111,7 @@ bool TEditFrame::SaveToFile(const QString& fileName, QString* error)
             *error = bytes.errorMessage();
         return false;
     }
-    QSaveFile file(fileName);
+    kito::SafeSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes.value()) != bytes.value().size() || !file.commit()) {
         if (error)
             *error = QStringLiteral("The file %1 was not saved and stays as it was: %2").arg(fileName, file.errorString());
