@@ -33,14 +33,11 @@ QFile& ExportFiles::Create(const QString& destination)
 {
     if (destination.isEmpty())
         throw ExportError(QStringLiteral("Invalid file name!"));
-    // A link is followed: the file it names is the one replaced, and the link stays.
-    const QFileInfo target(kito::ReplacedFileOf(QFileInfo(destination).absoluteFilePath()));
-    if (target.isDir())
-        throw ExportError(QStringLiteral("Cannot write \"%1\": it is a folder").arg(destination));
-    // A device or a pipe is never replaced by a file.
-    struct stat status {};
-    if (::stat(QFile::encodeName(target.absoluteFilePath()).constData(), &status) == 0 && !S_ISREG(status.st_mode))
-        throw ExportError(QStringLiteral("Cannot write \"%1\": it is not a plain file").arg(destination));
+    // A link is followed: the file it names is the one replaced, and the link stays. A folder,
+    // a device, a read-only file or a database in use is never replaced.
+    const QFileInfo target(kito::ReplacedFileOf(destination));
+    if (const QString refusal = kito::ReplacementRefusal(target.absoluteFilePath()); !refusal.isEmpty())
+        throw ExportError(QStringLiteral("Cannot write \"%1\": %2").arg(destination, refusal));
     if (!target.dir().exists())
         throw ExportError(QStringLiteral("Cannot write \"%1\": the folder \"%2\" does not exist")
                               .arg(destination, QDir::toNativeSeparators(target.absolutePath())));
@@ -58,16 +55,21 @@ void ExportFiles::Commit()
     // a rename failing half-way puts every destination back as it was.
     for (Pending& pending : m_files) {
         QTemporaryFile& file = *pending.file;
-        if (!file.flush() || ::fsync(file.handle()) != 0) {
-            const QString error = file.errorString();
-            Discard();
-            throw ExportError(QStringLiteral("Cannot write \"%1\": %2").arg(pending.destination, error));
-        }
+        const QString destination = pending.destination;
+        QString error;
+        if (!file.flush())
+            error = file.errorString();
+        else if (::fsync(file.handle()) != 0)
+            error = QString::fromLocal8Bit(std::strerror(errno));
+        // What may have become of the destination while the export ran.
+        else if (const QString refusal = kito::ReplacementRefusal(destination); !refusal.isEmpty())
+            error = refusal;
         // The old file's mode and owner, or a new file's mode.
-        if (const QString error = kito::TakeAttributesOf(file.fileName(), pending.destination, kito::NewFileMode());
-            !error.isEmpty()) {
+        else
+            error = kito::TakeAttributesOf(file.fileName(), destination, kito::NewFileMode());
+        if (!error.isEmpty()) {
             Discard();
-            throw ExportError(QStringLiteral("Cannot write \"%1\": %2").arg(pending.destination, error));
+            throw ExportError(QStringLiteral("Cannot write \"%1\": %2").arg(destination, error));
         }
         file.close();
     }

@@ -4,6 +4,7 @@
 #include "FieldDefinition.h"
 #include "fb/SqlDate.h"
 #include "fb/TimeOfDay.h"
+#include "kito/SafeSaveFile.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -30,7 +31,7 @@ using kito::TFieldType;
 // Rows in files: the row's length and bytes, then each BLOB's length (-1 for NULL) and bytes.
 void writeBytes(QIODevice& file, const char* data, qint64 size)
 {
-    if (size > 0 && file.write(data, size) != size)
+    if (!kito::WriteAll(file, data, size))
         throw ExportError(QStringLiteral("Cannot write the export's temporary file: %1").arg(file.errorString()));
 }
 

@@ -2,6 +2,8 @@
 
 #include "ExportError.h"
 
+#include "kito/SafeSaveFile.h"
+
 #include <QFile>
 #include <algorithm>
 
@@ -32,9 +34,8 @@ void TVExportStream::fail(const QString& action) const
 
 void TVExportStream::WriteBytes(const QByteArray& bytes)
 {
-    if (bytes.isEmpty())
-        return;
-    if (m_device->write(bytes) != bytes.size())
+    // The whole of it, so that a full disk is named as such.
+    if (!kito::WriteAll(*m_device, bytes))
         fail(QStringLiteral("write"));
 }
 

@@ -11,9 +11,12 @@
 #include "data/ExportRows.h"
 #include "data/TVExportStream.h"
 #include "fb/SqlDate.h"
+#include "support/FullDisk.h"
 
 #include <QBuffer>
 #include <cmath>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -735,6 +738,92 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(data::ExportError, files.Create(refused));
         }
         QVERIFY(!QFileInfo(pipe).isFile());
+    }
+
+    // What an export must not replace is refused before anything is written, and again when
+    // the files are put in place: a read-only file (even for a privileged process), a file that
+    // a database engine has open (the database the export reads, say), through a link as well.
+    void exportFilesLeaveWhatMustStay_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("atCommit");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("read-only file") << "read-only" << false << "it is read-only";
+        QTest::newRow("link to a read-only file") << "link" << false << "it is read-only";
+        QTest::newRow("file an engine holds open") << "locked" << false << "it is in use";
+        QTest::newRow("made read-only during the export") << "read-only" << true << "it is read-only";
+        QTest::newRow("opened by an engine during the export") << "locked" << true << "it is in use";
+    }
+    void exportFilesLeaveWhatMustStay()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, atCommit);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("kept.csv"));
+        {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        }
+        const QString named = kind == QLatin1String("link") ? dir.filePath(QStringLiteral("link.csv")) : target;
+        if (named != target)
+            QVERIFY(QFile::link(target, named));
+        int locked = -1;
+        const auto unlock = qScopeGuard([&locked] {
+            if (locked >= 0)
+                ::close(locked);
+        });
+        const auto protect = [&] {
+            if (kind == QLatin1String("locked")) {
+                locked = ::open(QFile::encodeName(target).constData(), O_RDWR | O_CLOEXEC);
+                QVERIFY(locked >= 0 && ::flock(locked, LOCK_EX | LOCK_NB) == 0);
+            } else {
+                QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0444), 0);
+            }
+        };
+        if (!atCommit)
+            protect();
+        try {
+            data::ExportFiles files;
+            files.Create(named).write("new");
+            if (atCommit)
+                protect();
+            files.Commit();
+            QFAIL("the file was replaced");
+        } catch (const data::ExportError& error) {
+            QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
+        }
+        QCOMPARE(readAll(target), QByteArray("old"));
+        QCOMPARE(QFileInfo(named).isSymLink(), named != target);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), named != target ? 2 : 1);
+    }
+
+    // A full disk is named as such, not as an unknown error, and the old file stays.
+    void aFullDiskSaysSo()
+    {
+        const testsupport::FullDisk disk;
+        if (!disk.reason().isEmpty())
+            QSKIP(qPrintable(disk.reason()));
+        const QString target = disk.filePath(QStringLiteral("full.csv"));
+        {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        }
+        kito::TkitoMemoryDataSet dataset(QList<kito::TkitoFieldDef>{{QStringLiteral("NOTES"), kito::TFieldType::ftMemo}});
+        dataset.AppendRecord({QString(200000, QLatin1Char('x'))});
+        dataset.Open();
+        TVASCIIExport writer;
+        writer.SetDataset(&dataset);
+        writer.SetExportType(TASCIIExportType::etCSV);
+        writer.ExportedFields() = QStringList{QStringLiteral("NOTES")};
+        writer.SetFileName(target);
+        try {
+            writer.Execute();
+            QFAIL("the full disk was not reported");
+        } catch (const data::ExportError& error) {
+            QVERIFY2(error.message().contains(QLatin1String("No space left on device")), qPrintable(error.message()));
+        }
+        QCOMPARE(readAll(target), QByteArray("old"));
     }
 
     void codePages()
