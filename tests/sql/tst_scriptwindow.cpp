@@ -71,6 +71,8 @@ private slots:
     void runFileRunsTheWholeFileOnceLoaded();
     void resultsFileIsReplacedOnlyWhenTheRunEnds_data();
     void resultsFileIsReplacedOnlyWhenTheRunEnds();
+    void resultsNeverGoOverWhatMustStay_data();
+    void resultsNeverGoOverWhatMustStay();
 
 private:
     QString connectLine() const;
@@ -744,6 +746,41 @@ void tst_ScriptWindow::resultsFileIsReplacedOnlyWhenTheRunEnds()
         QVERIFY2(resultsText(real).contains(QStringLiteral("CREATE TABLE %1").arg(table).toUtf8()), resultsText(real).constData());
         QCOMPARE(resultsMode(real), mode_t(0640));
     }
+}
+
+// The results never go over the script being run (by any name), nor over a read-only file: the
+// run is refused with the reason before it starts, and both files stay as they were.
+void tst_ScriptWindow::resultsNeverGoOverWhatMustStay_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("the script itself, through a link") << "script" << "it is the script being run";
+    QTest::newRow("a read-only file") << "read-only" << "it is read-only";
+}
+
+void tst_ScriptWindow::resultsNeverGoOverWhatMustStay()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, reason);
+    QTemporaryDir folder;
+    const QByteArray script = (connectLine() + QStringLiteral("CREATE TABLE NEVER_RUN (A INT);\nCOMMIT;\n")).toUtf8();
+    const QString file = writeFile(folder.filePath(QStringLiteral("run.sql")), script);
+    QString results = folder.filePath(QStringLiteral("results.txt"));
+    if (target == QLatin1String("script")) {
+        QVERIFY(QFile::link(file, results));
+    } else {
+        writeFile(results, "old results");
+        QVERIFY(QFile::setPermissions(results, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    }
+    m_boxes->texts.clear();
+    QString error;
+    m_window->runFile(file, results, &error);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_boxes->texts.isEmpty(), 20000);
+    QVERIFY2(m_boxes->texts.first().contains(reason), qPrintable(m_boxes->texts.join(u'|')));
+    QVERIFY(!m_window->isRunning());
+    QCOMPARE(resultsText(file), script);
+    if (target != QLatin1String("script"))
+        QCOMPARE(resultsText(results), QByteArray("old results"));
 }
 
 QTEST_MAIN(tst_ScriptWindow)

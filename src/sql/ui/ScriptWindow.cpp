@@ -687,6 +687,13 @@ bool ScriptWindow::runFile(const QString& file, const QString& resultsFile, QStr
 void ScriptWindow::runLoadedFile(const QString& file, const QString& resultsFile)
 {
     if (!resultsFile.isEmpty()) {
+        // The results never go over the script they come from, nor over what a save must not replace.
+        const QString refusal = kito::SameFile(file, resultsFile) ? QStringLiteral("it is the script being run")
+                                                                   : kito::ReplacementRefusal(resultsFile);
+        if (!refusal.isEmpty()) {
+            kito::ShowErrorMsg(QStringLiteral("Cannot write %1: %2").arg(resultsFile, refusal));
+            return;
+        }
         // Made readable by this user only; it takes the old file's mode when it takes its place.
         const QFileInfo replaced(kito::ReplacedFileOf(QFileInfo(resultsFile).absoluteFilePath()));
         m_resultsFile = std::make_unique<QTemporaryFile>(
