@@ -140,9 +140,23 @@ void MeasurePerformance(const PerformanceSnapshot& before, const PerformanceSnap
 
 void ReadTableNames(TjxFetchList& list, CatalogueSession& session)
 {
-    for (int i = 0; i < list.Count(); ++i) {
-        session.readOne(QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$RELATION_ID = ?"),
-                        {list.GetTableId(i)}, [&](const CatalogueRow& row) { list.SetTableName(i, row.name(0)); });
+    // One read for the whole list, not one per table: the ids are bound, in pieces well below
+    // the server's limit on the values of an IN list.
+    constexpr int IdsPerRead = 500;
+    for (int from = 0; from < list.Count(); from += IdsPerRead) {
+        const int count = std::min(IdsPerRead, list.Count() - from);
+        QVariantList ids;
+        for (int i = from; i < from + count; ++i)
+            ids << list.GetTableId(i);
+        QStringList markers(count, QStringLiteral("?"));
+        session.read(QStringLiteral("SELECT RDB$RELATION_ID, RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$RELATION_ID "
+                                    "IN (%1)")
+                         .arg(markers.join(QStringLiteral(", "))),
+                     ids, [&](const CatalogueRow& row) {
+                         const int index = list.IndexOfTable(qint32(row.integer(0, -1)));
+                         if (index >= 0)
+                             list.SetTableName(index, row.name(1));
+                     });
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "fb/Attachment.h"
 #include "fb/Statement.h"
+#include "fb/Trace.h"
 #include "fb/Transaction.h"
 
 #include <QSignalSpy>
@@ -80,6 +81,26 @@ int countRows(const QString& path, const QString& sql)
     return int(statement.getInt64(0).value_or(-1));
 }
 
+// Counts the statements the program runs whose text holds a piece, from every thread, while it
+// lives; the trace is off again once it goes.
+class ExecuteCount {
+public:
+    explicit ExecuteCount(const QString& piece)
+    {
+        fb::trace::setSink([this, piece](const QString& report) {
+            if (report.contains(fb::trace::operationText(fb::TraceOperation::Execute)) && report.contains(piece))
+                ++m_count;
+        });
+    }
+    ~ExecuteCount() { fb::trace::setSink({}); }
+    ExecuteCount(const ExecuteCount&) = delete;
+    ExecuteCount& operator=(const ExecuteCount&) = delete;
+    int count() const { return m_count.load(); }
+
+private:
+    std::atomic<int> m_count {0};
+};
+
 } // namespace
 
 class SqlQueryRunnerTest : public QObject {
@@ -140,6 +161,29 @@ private slots:
         QCOMPARE(session.ended, std::optional<bool>(false));
         QVERIFY(!session.runner.transactionActive());
         QCOMPARE(countRows(m_database.path(), "select count(*) from T where A = 'new'"), 0);
+    }
+
+    // The tables a run touched are named by one read of the catalogue, however many they are,
+    // as the SQL monitor shows the statements the program sends.
+    void tableNamesAreReadOncePerRun()
+    {
+        Session session(settingsFor(m_database.path()));
+        const ExecuteCount nameReads(QStringLiteral("FROM RDB$RELATIONS WHERE RDB$RELATION_ID"));
+        QVERIFY(session.runner.execute(QStringLiteral("update T set N = (select count(*) from RDB$FIELDS) + "
+                                                      "(select count(*) from RDB$RELATIONS) where ID = 1"),
+                                       {}, {}));
+        QVERIFY(session.waitIdle());
+        QVERIFY2(!session.error, session.error ? qPrintable(session.error->message) : "");
+        const model::TjxFetchList& counters = session.outcome->info.counters;
+        QStringList names;
+        for (int i = 0; i < counters.Count(); ++i)
+            names << counters.GetTableName(i);
+        QVERIFY2(names.contains(QStringLiteral("T")) && names.contains(QStringLiteral("RDB$FIELDS"))
+                     && names.contains(QStringLiteral("RDB$RELATIONS")) && !names.contains(QString()),
+                 qPrintable(names.join(u',')));
+        QCOMPARE(nameReads.count(), 1);
+        QVERIFY(session.runner.rollback());
+        QVERIFY(session.waitIdle());
     }
 
     void commitMakesTheChangeVisible()
