@@ -8,6 +8,7 @@
 #include "fb/Transaction.h"
 
 #include <QDebug>
+#include <QRegularExpression>
 #include <utility>
 
 namespace fb {
@@ -22,6 +23,55 @@ QString characterSetOf(const QStringList& parameters)
             return line.section(QLatin1Char('='), 1).trimmed();
     }
     return {};
+}
+
+// A CREATE DATABASE statement as the client library's preparser reads it, which knows no
+// comments: each comment becomes blanks. blanked is the same text with the insides of its
+// literals blanked too, to search clauses in; literalEnd is just past the file name's literal.
+struct CreateStatementText {
+    QString sent;
+    QString blanked;
+    qsizetype literalEnd = -1;
+};
+
+CreateStatementText readCreateStatement(const QString& statement)
+{
+    CreateStatementText text{statement, statement};
+    qsizetype i = 0;
+    while (i < statement.size()) {
+        const QChar c = statement.at(i);
+        const QChar next = i + 1 < statement.size() ? statement.at(i + 1) : QChar();
+        qsizetype end = i + 1;
+        if (c == u'\'' || c == u'"') {
+            end = statement.indexOf(c, i + 1);
+            // A doubled quote stays inside.
+            while (end >= 0 && end + 1 < statement.size() && statement.at(end + 1) == c)
+                end = statement.indexOf(c, end + 2);
+            end = end < 0 ? statement.size() : end + 1;
+            for (qsizetype j = i + 1; j + 1 < end; ++j)
+                text.blanked[j] = u' ';
+            if (text.literalEnd < 0)
+                text.literalEnd = end;
+        } else if ((c == u'/' && next == u'*') || (c == u'-' && next == u'-')) {
+            const bool block = c == u'/';
+            end = statement.indexOf(block ? QStringLiteral("*/") : QStringLiteral("\n"), i + 2);
+            end = end < 0 ? statement.size() : end + (block ? 2 : 0);
+            for (qsizetype j = i; j < end; ++j)
+                text.sent[j] = text.blanked[j] = u' ';
+        }
+        i = end;
+    }
+    return text;
+}
+
+// The character set a clause of the statement names: "SET NAMES 'cs'" or "DEFAULT CHARACTER SET cs".
+QString clauseCharset(const CreateStatementText& text, const QString& pattern)
+{
+    const QRegularExpressionMatch match =
+        QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption).match(text.blanked);
+    if (!match.hasMatch())
+        return {};
+    return text.sent.mid(match.capturedStart(1), match.capturedLength(1)).remove(u'\'').trimmed().toUpper();
 }
 
 } // namespace
@@ -111,15 +161,31 @@ Attachment Attachment::create(const QString& database, const QStringList& parame
 
 Attachment Attachment::createByStatement(const QString& statement, int dialect, const QStringList& parameters)
 {
-    const QByteArray text = TextCodec(characterSetOf(parameters)).encodeStatement(statement);
+    CreateStatementText text = readCreateStatement(statement);
+    QString connectionCharset = clauseCharset(text, QStringLiteral("\\bSET\\s+NAMES\\s+('[^']*')"));
+    const QString requested = characterSetOf(parameters);
+    if (connectionCharset.isEmpty() && !requested.isEmpty() && text.literalEnd > 0) {
+        static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_$]+$"));
+        if (!name.match(requested).hasMatch())
+            throw FbError(QStringLiteral("Not a character set: %1").arg(requested));
+        // Next to the file name, where the preparser reads it whatever the other clauses are.
+        text.sent.insert(text.literalEnd, QStringLiteral(" SET NAMES '%1'").arg(requested));
+        connectionCharset = requested.toUpper();
+    }
+    // Without SET NAMES the attachment is NONE and stores the bytes as they come, in the
+    // database's own character set.
+    const QString textCharset = connectionCharset.isEmpty()
+                                    ? clauseCharset(text, QStringLiteral("\\bDEFAULT\\s+CHARACTER\\s+SET\\s+([A-Za-z0-9_$]+)"))
+                                    : connectionCharset;
+    const QByteArray bytes = TextCodec(textCharset).encodeStatement(text.sent);
     Attachment attachment;
     isc_tr_handle transaction = 0;
     ISC_STATUS_ARRAY status;
     const ClientLibrary::EngineCall call;
-    ClientLibrary::api().executeImmediate(status, &attachment.m_handle, &transaction, 0, text.constData(),
+    ClientLibrary::api().executeImmediate(status, &attachment.m_handle, &transaction, 0, bytes.constData(),
                                           static_cast<unsigned short>(dialect), nullptr);
     FbError::check(status);
-    attachment.adoptConnection(QString(), parameters);
+    attachment.adoptConnection(QString(), {QStringLiteral("lc_ctype=") + textCharset});
     trace::report(TraceOperation::Connect, [&] { return statement; });
     return attachment;
 }

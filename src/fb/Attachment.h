@@ -35,9 +35,11 @@ public:
     static Attachment create(const QString& database, const QStringList& parameters, int pageSize = 0,
                              const QString& defaultCharset = {}, int dialect = 3);
 
-    // Runs a CREATE DATABASE statement as written, without an attachment, in the given dialect
-    // (the dialect of the new database); the attachment stays open on it. The parameter lines
-    // only choose the text codec ("lc_ctype=").
+    // Runs a CREATE DATABASE statement, without an attachment, in the given dialect (the
+    // dialect of the new database); the attachment stays open on it. Of the parameter lines only
+    // "lc_ctype=" counts: the new attachment's character set, sent as the statement's SET NAMES
+    // clause unless the statement has one, which wins. The text is encoded in the attachment's
+    // character set; without one (NONE) in the database's default character set.
     static Attachment createByStatement(const QString& statement, int dialect, const QStringList& parameters = {});
 
     void detach();

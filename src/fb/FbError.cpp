@@ -24,30 +24,60 @@ QList<qint64> collectGdsCodes(const ISC_STATUS* status)
     return codes;
 }
 
-QString interpretMessage(const ClientApi& api, const ISC_STATUS* status)
+// One part per message of the vector; each call of interpret formats the message the cursor
+// stands on and moves past it.
+QList<FbError::MessagePart> interpretMessage(const ClientApi& api, const ISC_STATUS* status)
 {
-    QStringList lines;
+    QList<FbError::MessagePart> parts;
     const ISC_STATUS* cursor = status;
     char buffer[1024];
-    while (api.interpret(buffer, sizeof buffer, &cursor) > 0)
-        lines << QString::fromUtf8(buffer);
+    for (;;) {
+        const qint64 code = cursor[0] == isc_arg_gds ? qint64(cursor[1]) : 0;
+        if (api.interpret(buffer, sizeof buffer, &cursor) <= 0)
+            break;
+        parts.append({code, QString::fromUtf8(buffer)});
+    }
+    return parts;
+}
+
+QString joined(const QList<FbError::MessagePart>& parts)
+{
+    QStringList lines;
+    for (const FbError::MessagePart& part : parts)
+        lines << part.text;
     return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace
 
 FbError::FbError(const QString& message)
-    : FbError(message, 0, {}, {})
+    : FbError({MessagePart{0, message}}, 0, {}, {})
 {
 }
 
-FbError::FbError(const QString& message, int sqlCode, QList<qint64> gdsCodes, QString sqlState)
-    : kito::Error(message)
+FbError::FbError(QList<MessagePart> parts, int sqlCode, QList<qint64> gdsCodes, QString sqlState)
+    : kito::Error(joined(parts))
     , m_sqlCode(sqlCode)
     , m_gdsCodes(std::move(gdsCodes))
     , m_sqlState(std::move(sqlState))
-    , m_position(parsePosition(message))
+    , m_position(parsePosition(message()))
+    , m_parts(std::move(parts))
 {
+}
+
+FbError FbError::atStatementPosition(const QString& message)
+{
+    return FbError({{StatementPosition, message}}, 0, {}, {});
+}
+
+FbError FbError::withMessage(const QString& text) const
+{
+    const QString head = message() + QLatin1Char('\n');
+    if (!text.startsWith(head))
+        return FbError({{0, text}}, m_sqlCode, m_gdsCodes, m_sqlState);
+    QList<MessagePart> parts = m_parts;
+    parts.append({0, text.mid(head.size())});
+    return FbError(parts, m_sqlCode, m_gdsCodes, m_sqlState);
 }
 
 void FbError::check(const ISC_STATUS* status)

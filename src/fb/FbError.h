@@ -21,8 +21,20 @@ struct ErrorPosition {
 
 class FbError : public kito::Error {
 public:
+    // One message of the status vector: its GDS code (0 for text of this layer) and its text,
+    // which may span lines (a stack trace, an exception's own text).
+    struct MessagePart {
+        qint64 code = 0;
+        QString text;
+        bool operator==(const MessagePart&) const = default;
+    };
+
     // An error raised by this layer itself (no status vector).
     explicit FbError(const QString& message);
+    // The code of a part this layer made about a line and column of the statement text, the
+    // column counted in characters (the server's count bytes).
+    static constexpr qint64 StatementPosition = -1;
+    static FbError atStatementPosition(const QString& message);
 
     // Throws the error described by a status vector when the vector reports a failure.
     static void check(const ISC_STATUS* status);
@@ -41,20 +53,24 @@ public:
     int line() const { return m_position.line; }
     int column() const { return m_position.column; }
     ErrorPosition position() const { return m_position; }
+    // The messages the text is made of, in order, joined by line breaks in message().
+    const QList<MessagePart>& parts() const { return m_parts; }
 
-    // The same error (codes, SQLSTATE) told with another text.
-    FbError withMessage(const QString& message) const { return FbError(message, m_sqlCode, m_gdsCodes, m_sqlState); }
+    // The same error (codes, SQLSTATE) told with another text; a text that goes on from the
+    // old one keeps its parts.
+    FbError withMessage(const QString& message) const;
 
     // The attachment is gone (network failure, server shut down, database shut down).
     bool isConnectionLost() const;
 
 private:
-    FbError(const QString& message, int sqlCode, QList<qint64> gdsCodes, QString sqlState);
+    FbError(QList<MessagePart> parts, int sqlCode, QList<qint64> gdsCodes, QString sqlState);
 
     int m_sqlCode = 0;
     QList<qint64> m_gdsCodes;
     QString m_sqlState;
     ErrorPosition m_position;
+    QList<MessagePart> m_parts;
 };
 
 } // namespace fb

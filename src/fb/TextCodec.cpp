@@ -260,7 +260,7 @@ QByteArray TextCodec::encodeStatement(const QString& sql) const
     const int line = int(before.count(QLatin1Char('\n'))) + 1;
     const int column = int(at - lineStart) + 1;
     const QStringView character = characterAt(sql, at);
-    throw FbError(QStringLiteral("The statement cannot be sent in the character set %1: it holds \"%2\" (%3) at "
+    throw FbError::atStatementPosition(QStringLiteral("The statement cannot be sent in the character set %1: it holds \"%2\" (%3) at "
                                  "line %4, column %5, %6.")
                       .arg(m_name, character.toString(), codePointText(character))
                       .arg(line)

@@ -96,6 +96,18 @@ void Transaction::start()
     trace::report(TraceOperation::StartTransaction, [this] { return traceBody(); });
 }
 
+void Transaction::startByStatement(const QString& statement)
+{
+    if (!m_attachment || !m_attachment->isAttached())
+        throw FbError(QStringLiteral("The transaction has no open database."));
+    if (m_handle)
+        throw FbError(QStringLiteral("The transaction is already active."));
+    m_attachment->executeImmediate(*this, statement);
+    if (!m_handle)
+        throw FbError(QStringLiteral("The statement started no transaction: %1").arg(statement));
+    trace::report(TraceOperation::StartTransaction, [&] { return traceBody() + QLatin1Char('\n') + statement; });
+}
+
 void Transaction::ensureStarted()
 {
     if (!m_handle)

@@ -26,6 +26,9 @@ public:
     QStringList parameters() const { return m_parameters; }
 
     void start();
+    // Starts the transaction by a SET TRANSACTION statement as written, whose options take the
+    // place of the parameter lines.
+    void startByStatement(const QString& statement);
     // Starts the transaction when it is not active.
     void ensureStarted();
     void commit();
