@@ -1,4 +1,5 @@
 // The kind and object name of a script statement by its first tokens.
+#include "IsqlCommand.h"
 #include "ScriptScanner.h"
 
 #include <QHash>
@@ -113,7 +114,13 @@ ClassifiedStatement parseSet(Reader& r)
     using namespace ScriptKind;
     static const QHash<QString, quint8> kinds{
         {"DOCUMENTATION", SetDocumentation}, {"GENERATOR", SetGenerator}, {"AUTODDL", SetAutoDdl},
-        {"AUTO", SetAutoDdl}, {"SQL", SetSqlDialect}, {"NAMES", SetNames}, {"STATISTICS", SetStatistics}};
+        {"SQL", SetSqlDialect}, {"NAMES", SetNames}, {"STATISTICS", SetStatistics}};
+    // SET AUTO, SET AUTOD... as isql-fb shortens it.
+    if (const ScriptToken* option = r.peek();
+        option && option->kind == ScriptToken::Word && MatchesIsqlWord(option->text, QStringLiteral("AUTODDL"), 4)) {
+        r.take();
+        return {SetAutoDdl, r.name(StringQuotedWord)};
+    }
     return byObjectWord(r, kinds, StringQuotedWord);
 }
 
@@ -166,6 +173,12 @@ ClassifiedStatement classifyByKeywords(const QList<ScriptToken>& head, const QSt
     using namespace ScriptKind;
     if (head.isEmpty())
         return {};
+    if (isqlCommandKind(head) != IsqlCommandKind::None) {
+        const QString name = head.size() > 1 && head.first().text.compare(QLatin1String("SET"), Qt::CaseInsensitive) == 0
+                                 ? head.first().text + u' ' + head.at(1).text
+                                 : head.first().text;
+        return {ScriptKind::IsqlCommand, name.toUpper()};
+    }
     Reader r(head, 1);
     const QString first = head.first().kind == ScriptToken::Word ? head.first().text.toUpper() : QString();
     ClassifiedStatement result;

@@ -231,7 +231,7 @@ kito::Result<QString> DescribeToCommentOn(quint8 kind, const QString& statement,
 std::optional<bool> ReadAutoDdl(const QString& statement, bool current)
 {
     const QString text = RemoveScriptComments(statement) + u' ';
-    const QString head = QStringLiteral("^[\\x01-\\x20]*SET[\\x01-\\x20]+AUTO(DDL)?[\\x01-\\x20]+");
+    const QString head = QStringLiteral("^[\\x01-\\x20]*SET[\\x01-\\x20]+AUTO(D|DD|DDL)?[\\x01-\\x20]+");
     const auto matches = [&text](const QString& pattern) {
         return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption).match(text).hasMatch();
     };

@@ -1,5 +1,6 @@
 #include "ScriptExecutor.h"
 
+#include "ScriptBulkInsert.h"
 #include "ScriptCommands.h"
 #include "ScriptQueryOutput.h"
 #include "fb/Attachment.h"
@@ -35,16 +36,31 @@ bool givesRows(const QList<ScriptToken>& head, const QString& text)
     return returning.match(text).hasMatch();
 }
 
-// The server's positions in a statement's text: "line 5, column 13" of the parser and "block
-// line: 3, col: 5" of an EXECUTE BLOCK. Those of a procedure or trigger ("At procedure 'P'
-// line: 3, col: 5") are in the object's own source and stay as they are.
-const QRegularExpression& serverPosition()
+// The server's positions in a statement's text: "line 5, column 13" of the parser's messages
+// and "At block line: 3, col: 5" of an EXECUTE BLOCK's stack trace. Those of a procedure or
+// trigger ("At procedure 'P' line: 3, col: 5") are in the object's own source and stay as they
+// are; so does every other text of the message, the user's own exception texts among them.
+const QRegularExpression& positionIn(qint64 code)
 {
-    static const QRegularExpression position(
-        QStringLiteral("\\b(line\\s+|block line:\\s*)(\\d+)(\\s*,\\s*(?:column\\s+|col:\\s*))(\\d+)"),
-        QRegularExpression::CaseInsensitiveOption);
-    return position;
+    static const QRegularExpression parser(QStringLiteral("\\b(line\\s+)(\\d+)(\\s*,\\s*column\\s+)(\\d+)"));
+    static const QRegularExpression block(QStringLiteral("^(-?At block line:\\s*)(\\d+)(\\s*,\\s*col:\\s*)(\\d+)"),
+                                          QRegularExpression::MultilineOption);
+    static const QRegularExpression none(QStringLiteral("(?!)"));
+    switch (code) {
+    case isc_dsql_token_unk_err:
+    case isc_dsql_line_col_error:
+    case isc_command_end_err2:
+    case fb::FbError::StatementPosition:
+        return parser;
+    case isc_stack_trace:
+        return block;
+    default:
+        return none;
+    }
 }
+
+const QString noDatabase = QStringLiteral("No database is connected: the script needs CONNECT or CREATE DATABASE "
+                                          "first, or a database chosen for it.");
 
 // The characters of a line that the first bytes of its encoded text hold: the server counts
 // columns in bytes of the text it was sent.
@@ -81,7 +97,10 @@ std::optional<std::pair<qsizetype, QString>> unsendable(const QString& text, qsi
 
 ScriptExecutor::ScriptExecutor(ScriptReporter& reporter) : m_reporter(reporter) {}
 
-ScriptExecutor::~ScriptExecutor() = default;
+ScriptExecutor::~ScriptExecutor()
+{
+    releaseAttachmentWork();
+}
 
 void ScriptExecutor::start(std::unique_ptr<ScriptSource> source, qint64 chunkSize)
 {
@@ -93,6 +112,10 @@ void ScriptExecutor::start(std::unique_ptr<ScriptSource> source, qint64 chunkSiz
         ++m_problems;
         m_reporter.warning(warning);
     });
+    m_chunkSize = chunkSize;
+    m_inputs.clear();
+    m_bulk.reset();
+    m_transactionStatement.clear();
     m_statements.clear();
     m_viewNames.clear();
     m_problems = 0;
@@ -116,6 +139,10 @@ ScriptExecutor::Outcome ScriptExecutor::run(model::BackgroundSession& session)
     if (fresh)
         m_session = &session;
     m_state = State::Running;
+    if (fresh && m_run.rollbackOnAbort)
+        m_reporter.output({}, QStringLiteral("-- Rollback on Abort is on: DDL waits for COMMIT or the end of the run, "
+                                             "instead of being committed at once as isql-fb does under AUTODDL, so "
+                                             "that an abort can undo it."));
     try {
         if (fresh && m_connection) {
             const ScriptStatement connect{ScriptKind::Connect, 1, 1, m_connection->connectionString};
@@ -133,31 +160,71 @@ ScriptExecutor::Outcome ScriptExecutor::run(model::BackgroundSession& session)
                 stopAt(nullptr);
                 return Outcome::Stopped;
             }
-            if (!m_scanner->next(scanned))
+            if (m_bulk) {
+                runBulkLine();
+                continue;
+            }
+            if (!nextStatement(scanned))
                 break;
             const ClassifiedStatement classified = classifyStatement(scanned.head, m_viewNames);
             if (classified.kind == ScriptKind::CreateView || classified.kind == ScriptKind::DropView)
                 m_viewNames.append(classified.objectName);
-            m_statements.append({classified.kind, scanned.startPos, scanned.endPos, classified.objectName});
+            m_statements.append(recorded({classified.kind, scanned.startPos, scanned.endPos, classified.objectName}));
             execute(m_statements.constLast(), scanned, classified.ddl);
         }
         finishRun();
         return Outcome::Finished;
-    } catch (const AbortRun&) {
+    } catch (const EndRun& end) {
+        try {
+            endTransaction(end.commit);
+        } catch (const fb::FbError& error) {
+            ++m_problems;
+            m_reporter.notice(error.message());
+        }
+        finishRun();
+        return Outcome::Finished;
+    } catch (const AbortRun& abort) {
+        if ((abort.rollback || m_run.rollbackOnAbort) && currentTransaction() && currentTransaction()->isActive()) {
+            if (!abort.rollback)
+                m_reporter.notice(rollbackNotice);
+            endTransaction(false);
+        }
     } catch (const std::exception& error) {
         ++m_problems;
         m_reporter.notice(QString::fromUtf8(error.what()));
-    }
-    if (m_run.rollbackOnAbort && currentTransaction() && currentTransaction()->isActive()) {
-        m_reporter.notice(rollbackNotice);
-        endTransaction(false);
+        if (m_run.rollbackOnAbort && currentTransaction() && currentTransaction()->isActive()) {
+            m_reporter.notice(rollbackNotice);
+            endTransaction(false);
+        }
     }
     finishRun();
     return Outcome::Aborted;
 }
 
+bool ScriptExecutor::nextStatement(ScannedStatement& scanned)
+{
+    while (!scanner().next(scanned)) {
+        if (m_inputs.empty())
+            return false;
+        // The file INPUT read hands its terminator back.
+        const QString terminator = scanner().terminator();
+        m_inputs.pop_back();
+        scanner().setTerminator(terminator);
+    }
+    return true;
+}
+
+ScriptStatement ScriptExecutor::recorded(const ScriptStatement& statement) const
+{
+    if (m_inputs.empty())
+        return statement;
+    const ScriptStatement& origin = m_inputs.back().origin;
+    return {statement.kind, origin.startPos, origin.endPos, statement.objectName};
+}
+
 void ScriptExecutor::finishRun()
 {
+    releaseAttachmentWork();
     try {
         endTransaction(true);
     } catch (const fb::FbError& error) {
@@ -165,8 +232,16 @@ void ScriptExecutor::finishRun()
         m_reporter.notice(error.message());
     }
     m_session->closeAttachmentQuietly();
+    m_inputs.clear();
     m_scanner.reset();
     m_state = State::Idle;
+}
+
+void ScriptExecutor::releaseAttachmentWork()
+{
+    m_bulk.reset();
+    // Every DDL statement was committed as it ran: nothing is left to lose.
+    m_ddlTransaction.reset();
 }
 
 void ScriptExecutor::requestStop()
@@ -193,6 +268,7 @@ bool ScriptExecutor::endStoppedRun(bool commit)
     if (m_state != State::Stopped)
         return true;
     bool ended = true;
+    releaseAttachmentWork();
     try {
         endTransaction(commit);
     } catch (const fb::FbError& error) {
@@ -202,6 +278,7 @@ bool ScriptExecutor::endStoppedRun(bool commit)
     }
     // Closing rolls back what a failed commit left.
     m_session->closeAttachmentQuietly();
+    m_inputs.clear();
     m_scanner.reset();
     m_uncommitted = false;
     m_state = State::Idle;
@@ -212,12 +289,13 @@ void ScriptExecutor::execute(const ScriptStatement& statement, const ScannedStat
 {
     const QString& text = scanned.text;
     m_reporter.beforeStatement(statement, text);
-    const qsizetype first = scanned.head.isEmpty() ? 0 : scanned.head.first().start - (statement.startPos - 1);
-    m_textLine = m_scanner->lineOf(statement.startPos);
-    m_textColumn = m_scanner->columnOf(statement.startPos);
-    m_statementLine = m_scanner->lineOf(statement.startPos + first);
+    // Lines and columns in the file the statement comes from.
+    const qsizetype first = scanned.head.isEmpty() ? 0 : scanned.head.first().start - (scanned.startPos - 1);
+    m_textLine = scanner().lineOf(scanned.startPos);
+    m_textColumn = scanner().columnOf(scanned.startPos);
+    m_statementLine = scanner().lineOf(scanned.startPos + first);
     if (const auto refused = unsendable(text, first)) {
-        fail(statement, refused->second.arg(m_scanner->lineOf(statement.startPos + refused->first)));
+        fail(statement, refused->second.arg(scanner().lineOf(scanned.startPos + refused->first)));
         m_reporter.afterStatement(statement);
         return;
     }
@@ -234,13 +312,9 @@ void ScriptExecutor::execute(const ScriptStatement& statement, const ScannedStat
             m_reporter.afterStatement(statement);
             return;
         }
-        if (isClientSideKind(statement.kind)) {
-            fail(statement, error.message());
-        } else {
-            fail(statement, scriptPositions(text, error.message()));
-            if (ddl)
-                autoCommit(statement);
-        }
+        fail(statement, isClientSideKind(statement.kind) && statement.kind != ScriptKind::IsqlCommand
+                            ? error.message()
+                            : scriptPositions(text, error));
     }
     m_reporter.afterStatement(statement);
 }
@@ -248,50 +322,139 @@ void ScriptExecutor::execute(const ScriptStatement& statement, const ScannedStat
 void ScriptExecutor::fail(const ScriptStatement& statement, const QString& message)
 {
     ++m_problems;
-    if (m_reporter.statementFailed(statement, message))
+    const QString told = m_inputs.empty() ? message
+                                           : QStringLiteral("In %1 (line %2): %3")
+                                                 .arg(m_inputs.back().file)
+                                                 .arg(m_statementLine)
+                                                 .arg(message);
+    const bool abort = m_reporter.statementFailed(statement, told);
+    if (m_run.bail) {
+        m_reporter.notice(QStringLiteral("SET BAIL ON: the script ends at its first error, and the work since its "
+                                         "last commit is rolled back, as isql-fb does."));
+        throw AbortRun{true};
+    }
+    if (abort)
         throw AbortRun{};
 }
 
 fb::Transaction& ScriptExecutor::transaction()
 {
     if (!attachment())
-        throw fb::FbError(QStringLiteral("No database is connected: the script needs CONNECT or CREATE DATABASE first, "
-                                         "or a database chosen for it."));
+        throw fb::FbError(noDatabase);
     fb::Transaction& tr = *currentTransaction();
-    tr.ensureStarted();
+    if (tr.isActive())
+        return tr;
+    if (m_run.keepTransactionParameters && !m_transactionStatement.isEmpty())
+        tr.startByStatement(m_transactionStatement);
+    else
+        tr.start();
     return tr;
 }
 
 void ScriptExecutor::executeOnServer(const ScriptStatement& statement, const QString& written, bool query, bool ddl)
 {
-    fb::Transaction& tr = transaction();
     // A text that ends inside a line comment goes with its line break, as isql-fb sends it: the
     // server drops a last ";" of the text, even one inside the comment, from a view's source.
     const QString text = model::followedBy(written, QString(), QStringLiteral("\n"));
+    if (m_run.planOnly)
+        return prepareOnly(statement, text);
+    if (ddl && ownDdlTransaction()) {
+        executeDdl(text);
+        return;
+    }
+    fb::Transaction& tr = transaction();
+    fb::Transaction& preparing = preparingTransaction();
     m_session->setCancellable(true);
-    if (query)
-        runQuery(statement, text);
-    else
-        attachment()->executeImmediate(tr, text);
+    if (query) {
+        runQuery(statement, text, preparing);
+    } else {
+        fb::Statement sent(*attachment());
+        sent.prepare(preparing, text, fb::ParameterMarkers::AsWritten);
+        sent.execute(tr);
+    }
     m_session->setCancellable(false);
     m_uncommitted = true;
-    if (ddl)
-        autoCommit(statement);
+}
+
+bool ScriptExecutor::ownDdlTransaction() const
+{
+    // With Rollback on Abort nothing is committed before the run ends.
+    return m_run.autoDdl && !m_run.rollbackOnAbort;
+}
+
+// As isql-fb has it under AUTODDL: a read-committed transaction of its own, in which DDL runs
+// and is committed at once, and in which statements are prepared, so that a statement sees the
+// objects the script made after its transaction began.
+fb::Transaction& ScriptExecutor::ddlTransaction()
+{
+    if (!attachment())
+        throw fb::FbError(noDatabase);
+    if (!m_ddlTransaction)
+        m_ddlTransaction = std::make_unique<fb::Transaction>(
+            *attachment(), QStringList{QStringLiteral("write"), QStringLiteral("read_committed"),
+                                       QStringLiteral("no_rec_version"), QStringLiteral("wait")});
+    m_ddlTransaction->ensureStarted();
+    return *m_ddlTransaction;
+}
+
+fb::Transaction& ScriptExecutor::preparingTransaction()
+{
+    // Without a DDL transaction the script's own uncommitted DDL is in the main one.
+    return ownDdlTransaction() ? ddlTransaction() : transaction();
+}
+
+// The DDL is committed at once, a failed statement's work rolled back, while the script's
+// other work stays uncommitted in the main transaction. That work is another transaction's to
+// the DDL: DROP TABLE of a table with uncommitted rows is refused as "object in use".
+void ScriptExecutor::executeDdl(const QString& text)
+{
+    fb::Transaction& ddl = ddlTransaction();
+    m_session->setCancellable(true);
+    try {
+        attachment()->executeImmediate(ddl, text);
+        ddl.commitRetaining();
+    } catch (const fb::FbError&) {
+        m_session->setCancellable(false);
+        try {
+            ddl.rollbackRetaining();
+        } catch (const fb::FbError&) {
+            ddl.rollbackQuietly();
+        }
+        throw;
+    }
+    m_session->setCancellable(false);
+}
+
+// SET PLANONLY: prepared, its plan shown, never run.
+void ScriptExecutor::prepareOnly(const ScriptStatement& statement, const QString& text)
+{
+    transaction();
+    fb::Statement prepared(*attachment());
+    prepared.prepare(preparingTransaction(), text, fb::ParameterMarkers::AsWritten);
+    QString plan;
+    try {
+        plan = prepared.plan().trimmed();
+    } catch (const fb::FbError&) {
+        // A statement without a plan (DDL, a procedure call) shows none.
+    }
+    if (!plan.isEmpty())
+        m_reporter.output(statement, plan);
 }
 
 // Every row is fetched: a selectable procedure or a GEN_ID does its work row by row.
-void ScriptExecutor::runQuery(const ScriptStatement& statement, const QString& text)
+void ScriptExecutor::runQuery(const ScriptStatement& statement, const QString& text, fb::Transaction& preparing)
 {
     fb::Transaction& tr = *currentTransaction();
     fb::Statement query(*attachment());
-    query.prepare(tr, text, fb::ParameterMarkers::AsWritten);
+    query.prepare(preparing, text, fb::ParameterMarkers::AsWritten);
     query.execute(tr);
     // A procedure or block without outputs gives nothing to show.
     if (query.columnCount() == 0)
         return;
     ScriptQueryOutput output(query, m_run.showRows);
     constexpr int LinesPerPiece = 500;
-    while (query.fetch()) {
+    // SET MAXROWS: the rows after the limit are neither fetched nor made.
+    for (qint64 fetched = 0; (m_run.maxRows == 0 || fetched < m_run.maxRows) && query.fetch(); ++fetched) {
         output.addRow(query);
         if (output.pendingLines() >= LinesPerPiece)
             m_reporter.output(statement, output.take());
@@ -300,43 +463,35 @@ void ScriptExecutor::runQuery(const ScriptStatement& statement, const QString& t
     m_reporter.output(statement, output.finish());
 }
 
-QString ScriptExecutor::scriptPositions(const QString& text, const QString& message) const
+QString ScriptExecutor::scriptPositions(const QString& text, const fb::FbError& error) const
 {
+    if (!attachment())
+        return error.message();
     const QStringList lines = text.split(u'\n');
-    QString result;
-    qsizetype copied = 0;
-    QRegularExpressionMatchIterator matches = serverPosition().globalMatch(message);
-    while (matches.hasNext()) {
-        const QRegularExpressionMatch match = matches.next();
-        const int line = match.captured(2).toInt();
-        const int column = match.captured(4).toInt();
-        if (line < 1 || line > lines.size() || column < 1)
-            continue;
-        const qsizetype characters = charactersInBytes(attachment()->codec(), lines.at(line - 1), column - 1) + 1;
-        const qint64 scriptColumn = line == 1 ? m_textColumn + characters - 1 : characters;
-        result += message.mid(copied, match.capturedStart(2) - copied) + QString::number(m_textLine + line - 1)
-                  + match.captured(3) + QString::number(scriptColumn);
-        copied = match.capturedEnd(4);
+    QStringList parts;
+    for (const fb::FbError::MessagePart& part : error.parts()) {
+        QString result;
+        qsizetype copied = 0;
+        QRegularExpressionMatchIterator matches = positionIn(part.code).globalMatch(part.text);
+        while (matches.hasNext()) {
+            const QRegularExpressionMatch match = matches.next();
+            const int line = match.captured(2).toInt();
+            const int column = match.captured(4).toInt();
+            if (line < 1 || line > lines.size() || column < 1)
+                continue;
+            // The client counts characters; the server counts bytes of the text it was sent.
+            const qsizetype characters =
+                part.code == fb::FbError::StatementPosition
+                    ? column
+                    : charactersInBytes(attachment()->codec(), lines.at(line - 1), column - 1) + 1;
+            const qint64 scriptColumn = line == 1 ? m_textColumn + characters - 1 : characters;
+            result += part.text.mid(copied, match.capturedStart(2) - copied) + QString::number(m_textLine + line - 1)
+                      + match.captured(3) + QString::number(scriptColumn);
+            copied = match.capturedEnd(4);
+        }
+        parts << result + part.text.mid(copied);
     }
-    return result + message.mid(copied);
-}
-
-// The commit after a DDL statement keeps the transaction (as COMMIT in a script does), as the
-// server's own script tool does: a hard commit after every DDL statement makes the engine
-// write more pages and wake its background threads each time. The run's end commits hard.
-// Queries, data changes and procedure calls wait for COMMIT or the end of the run.
-void ScriptExecutor::autoCommit(const ScriptStatement& statement)
-{
-    fb::Transaction* tr = currentTransaction();
-    if (m_run.rollbackOnAbort || !m_run.autoDdl || !tr || !tr->isActive())
-        return;
-    try {
-        tr->commitRetaining();
-        m_uncommitted = false;
-    } catch (const fb::FbError& error) {
-        tr->rollbackQuietly();
-        fail(statement, error.message());
-    }
+    return parts.join(u'\n');
 }
 
 void ScriptExecutor::executeClientSide(const ScriptStatement& statement, const QString& text)
@@ -352,15 +507,14 @@ void ScriptExecutor::executeClientSide(const ScriptStatement& statement, const Q
     case DropDatabase:
         dropDatabase(statement);
         break;
+    // The transaction ends, as in isql-fb: the next one starts afresh, with the options of the
+    // default or, under SET KEEP_TRAN_PARAMS, of the last SET TRANSACTION.
     case Commit:
-        if (currentTransaction() && currentTransaction()->isActive())
-            currentTransaction()->commitRetaining();
-        m_uncommitted = false;
-        break;
     case Rollback:
-        if (currentTransaction() && currentTransaction()->isActive())
-            currentTransaction()->rollbackRetaining();
-        m_uncommitted = false;
+        endTransaction(statement.kind == Commit);
+        break;
+    case IsqlCommand:
+        runIsqlCommand(statement, text);
         break;
     case SetAutoDdl:
         if (const std::optional<bool> on = ReadAutoDdl(text, m_run.autoDdl))
@@ -392,9 +546,7 @@ void ScriptExecutor::executeClientSide(const ScriptStatement& statement, const Q
         const QString comment = described.value();
         if (comment.isEmpty())
             break;
-        fb::Transaction& tr = transaction();
-        attachment()->executeImmediate(tr, comment);
-        autoCommit(statement);
+        executeOnServer(statement, comment, false, true);
         break;
     }
     }
@@ -422,6 +574,7 @@ void ScriptExecutor::connectTo(const ScriptStatement& statement, const QString& 
     if (const QString why = UnsupportedConnectionString(clauses.database); !why.isEmpty())
         return fail(statement, why);
     endTransaction(true);
+    releaseAttachmentWork();
     m_session->closeAttachmentQuietly();
     model::ConnectionSettings settings;
     settings.userName = clauses.user;
@@ -440,11 +593,12 @@ void ScriptExecutor::createDatabase(const ScriptStatement& statement, const QStr
     if (const QString why = UnsupportedConnectionString(clauses.file); !why.isEmpty())
         return fail(statement, why);
     endTransaction(true);
+    releaseAttachmentWork();
     m_session->closeAttachmentQuietly();
+    // SET NAMES is the new attachment's character set, as it is a CONNECT's.
     QStringList parameters;
-    const QString charset = m_run.characterSet.isEmpty() ? clauses.characterSet : m_run.characterSet;
-    if (!charset.isEmpty())
-        parameters << QStringLiteral("lc_ctype=") + charset;
+    if (!m_run.characterSet.isEmpty())
+        parameters << QStringLiteral("lc_ctype=") + m_run.characterSet;
     m_session->replaceAttachment(
         std::make_unique<fb::Attachment>(fb::Attachment::createByStatement(text, m_run.dialect, parameters)));
 }
@@ -458,6 +612,7 @@ void ScriptExecutor::dropDatabase(const ScriptStatement& statement)
     if (m_connection && !m_reporter.releaseDatabaseForDrop(m_connection->connectionString))
         return fail(statement, QStringLiteral("DROP DATABASE was not confirmed: the database %1 is kept.")
                                    .arg(m_connection->connectionString));
+    releaseAttachmentWork();
     m_session->dropDatabase();
 }
 

@@ -1,8 +1,11 @@
 #pragma once
-// Runs an SQL script statement by statement on the attachment of a session: ordinary statements
-// go to the server as written, the client-side commands (CONNECT, CREATE and DROP DATABASE, SET
-// AUTODDL, SET NAMES, SET SQL DIALECT, DESCRIBE, COMMIT, ROLLBACK) are carried out here, and
-// replace, close or drop the session's attachment. What happens is told to a ScriptReporter.
+// Runs an SQL script statement by statement on the attachment of a session, as isql-fb runs it:
+// ordinary statements go to the server as written, the client-side commands (CONNECT, CREATE and
+// DROP DATABASE, SET AUTODDL, SET NAMES, SET SQL DIALECT, DESCRIBE, COMMIT, ROLLBACK and isql-fb's
+// own commands) are carried out here, and replace, close or drop the session's attachment. Under
+// AUTODDL each DDL statement runs and is committed in a transaction of its own, while the other
+// statements wait in the session's transaction for COMMIT, ROLLBACK or the end of the run. What
+// happens is told to a ScriptReporter.
 // run() blocks: the window runs it as a session job of a background connection (ScriptRunner),
 // whose stop cancels the current statement and leaves the run stopped with its transaction
 // open, until the owner commits or rolls back what ran and lets the attachment go.
@@ -13,13 +16,17 @@
 #include <QList>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace fb {
 class Attachment;
+class FbError;
 class Transaction;
 } // namespace fb
 
 namespace sql {
+
+class ScriptBulkInsert;
 
 class ScriptReporter {
 public:
@@ -60,6 +67,17 @@ struct ScriptOptions {
     QString characterSet;
     // A query's rows are written out as a table, not only counted.
     bool showRows = false;
+    // isql-fb's switches: the first error ends the run and rolls back (SET BAIL); statements
+    // are only prepared (SET PLANONLY); COMMIT and ROLLBACK keep the options of the last SET
+    // TRANSACTION (SET KEEP_TRAN_PARAMS); a query gives at most this many rows (SET MAXROWS).
+    bool bail = false;
+    bool planOnly = false;
+    bool keepTransactionParameters = false;
+    qint64 maxRows = 0;
+    // Where INPUT finds a file named without its folder (the script's own folder), and the
+    // character set it reads it in. Without a folder such a file is refused.
+    QString inputFolder;
+    QString inputCharset = QStringLiteral("UTF8");
 };
 
 class ScriptExecutor {
@@ -104,17 +122,52 @@ public:
     int problems() const { return m_problems; }
 
 private:
-    struct AbortRun {};
+    // An error ends the run; rollback: its work since the last commit is rolled back (SET BAIL).
+    struct AbortRun {
+        bool rollback = false;
+    };
+    // QUIT and EXIT, and an error isql-fb reads no further after: the run ends here, its work
+    // committed or rolled back.
+    struct EndRun {
+        bool commit = true;
+    };
+    // A script read by INPUT, and the statement that read it.
+    struct Input {
+        std::unique_ptr<ScriptScanner> scanner;
+        QString file;
+        ScriptStatement origin;
+    };
 
+    // The scanner of the script read now: the innermost INPUT file, or the script itself.
+    ScriptScanner& scanner() const { return m_inputs.empty() ? *m_scanner : *m_inputs.back().scanner; }
+    // The next statement of the script, through the files INPUT reads; false at its end.
+    bool nextStatement(ScannedStatement& scanned);
+    // A statement as the run records it: one from a file INPUT read stands where the INPUT does.
+    ScriptStatement recorded(const ScriptStatement& statement) const;
     void execute(const ScriptStatement& statement, const ScannedStatement& scanned, bool ddl);
     void executeClientSide(const ScriptStatement& statement, const QString& text);
     void executeOnServer(const ScriptStatement& statement, const QString& text, bool query, bool ddl);
-    void runQuery(const ScriptStatement& statement, const QString& text);
+    // Under AUTODDL a DDL statement runs in a transaction of its own and is committed at once.
+    bool ownDdlTransaction() const;
+    fb::Transaction& ddlTransaction();
+    // Where statements are prepared; they run in the main transaction.
+    fb::Transaction& preparingTransaction();
+    void executeDdl(const QString& text);
+    void prepareOnly(const ScriptStatement& statement, const QString& text);
+    void runQuery(const ScriptStatement& statement, const QString& text, fb::Transaction& preparing);
     // The server's error with its line and column told in the script's own lines.
-    QString scriptPositions(const QString& text, const QString& message) const;
+    QString scriptPositions(const QString& text, const fb::FbError& error) const;
     void stopAt(const ScriptStatement* cancelled);
-    void autoCommit(const ScriptStatement& statement);
     void fail(const ScriptStatement& statement, const QString& message);
+    void runIsqlCommand(const ScriptStatement& statement, const QString& text);
+    void startBulkInsert(const ScriptStatement& statement, const QString& insert);
+    // One line after SET BULK_INSERT: a row inserted, a COMMIT, or the end of the bulk insert.
+    void runBulkLine();
+    void endBulkInsert();
+    void readInput(const ScriptStatement& statement, const QString& file);
+    void setTransaction(const ScriptStatement& statement, const QString& text);
+    // The run's attachment is about to change or go: what belongs to it goes first.
+    void releaseAttachmentWork();
     void connectTo(const ScriptStatement& statement, const QString& text);
     void createDatabase(const ScriptStatement& statement, const QString& text);
     void dropDatabase(const ScriptStatement& statement);
@@ -137,8 +190,15 @@ private:
     qint64 m_statementLine = 0;
     std::optional<model::ConnectionSettings> m_connection;
     std::unique_ptr<ScriptScanner> m_scanner;
+    qint64 m_chunkSize = ScriptScanner::DefaultChunkSize;
     QList<ScriptStatement> m_statements;
     QStringList m_viewNames;
+    std::vector<Input> m_inputs;
+    std::unique_ptr<ScriptBulkInsert> m_bulk;
+    std::unique_ptr<fb::Transaction> m_ddlTransaction;
+    // The last SET TRANSACTION, which starts the transactions after COMMIT and ROLLBACK while
+    // SET KEEP_TRAN_PARAMS is on.
+    QString m_transactionStatement;
     State m_state = State::Idle;
     int m_problems = 0;
     model::BackgroundSession m_ownSession;

@@ -2,6 +2,7 @@
 
 #include "model/CompileLog.h"
 
+#include <QFileInfo>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -126,6 +127,14 @@ void ScriptRunner::setShowRows(bool show)
         m_executor.options().showRows = show;
 }
 
+void ScriptRunner::setScriptFile(const QString& path, const QString& charset)
+{
+    if (m_running)
+        return;
+    m_executor.options().inputFolder = path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+    m_executor.options().inputCharset = charset;
+}
+
 bool ScriptRunner::startText(const QString& text)
 {
     if (m_running)
@@ -141,6 +150,7 @@ kito::Result<> ScriptRunner::startFile(const QString& path, const QString& chars
     auto source = std::make_shared<FileScriptSource>(path, charset);
     if (!source->errorText().isEmpty())
         return kito::Error(source->errorText());
+    setScriptFile(path, charset);
     launch(std::move(source));
     return {};
 }

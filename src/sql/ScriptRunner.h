@@ -30,6 +30,9 @@ public:
     void setAbortOnError(bool abort, bool rollbackOnAbort);
     // Whether a query's rows are written out, or only counted.
     void setShowRows(bool show);
+    // The file the text of startText() was read from (empty when none) and its character set:
+    // INPUT finds the files it names without a folder next to it, and reads them in that set.
+    void setScriptFile(const QString& path, const QString& charset);
 
     // A fresh run over a text or a file (read in a Firebird character set); false, or refused
     // with the reason, when the file cannot be read or a run is going on.

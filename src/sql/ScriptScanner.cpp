@@ -1,5 +1,6 @@
 #include "ScriptScanner.h"
 
+#include "IsqlCommand.h"
 #include "fb/TextCodec.h"
 
 namespace sql {
@@ -33,7 +34,7 @@ bool isClientSideKind(quint8 kind)
     return kind <= ScriptKind::CreateDatabase || kind == ScriptKind::DropDatabase
            || (kind >= ScriptKind::DescribeDomain && kind <= ScriptKind::DescribeParameter)
            || kind == ScriptKind::Commit || kind == ScriptKind::Rollback
-           || (kind >= ScriptKind::SetAutoDdl && kind <= ScriptKind::SetSqlDialect);
+           || (kind >= ScriptKind::SetAutoDdl && kind <= ScriptKind::SetSqlDialect) || kind == ScriptKind::IsqlCommand;
 }
 
 QString TextScriptSource::read(qint64 maxChars)
@@ -268,7 +269,7 @@ bool ScriptScanner::next(ScannedStatement& statement)
             if (token.kind == ScriptToken::Comment)
                 continue;
             if (statement.head.size() == 1 && token.kind == ScriptToken::Word
-                && token.text.compare(QLatin1String("TERM"), Qt::CaseInsensitive) == 0
+                && MatchesIsqlWord(token.text, QStringLiteral("TERMINATOR"), 4)
                 && statement.head.first().text.compare(QLatin1String("SET"), Qt::CaseInsensitive) == 0) {
                 ScriptToken termToken = nextSignificant();
                 if (termToken.kind == ScriptToken::End)
@@ -304,6 +305,63 @@ void ScriptScanner::setTerm(ScriptToken& termToken)
         i = after - m_bufStart;
     m_pos = qMax(m_pos, i);
     m_nextStart = m_bufStart + i;
+}
+
+void ScriptScanner::skipRestOfLine()
+{
+    qint64 i = m_nextStart - m_bufStart;
+    while (has(i) && at(i) != u'\n')
+        ++i;
+    if (has(i))
+        ++i;
+    m_pos = i;
+    m_nextStart = m_bufStart + i;
+}
+
+BulkLine ScriptScanner::nextBulkLine()
+{
+    compact();
+    qint64 i = m_nextStart - m_bufStart;
+    BulkLine line;
+    line.startPos = m_nextStart + 1;
+    if (!has(i)) {
+        line.endPos = line.startPos;
+        return line;
+    }
+    const qint64 lineStart = i;
+    qint64 bracket = -1;
+    bool blank = true;
+    while (has(i) && at(i) != u'\n') {
+        if (at(i) == u'(' && bracket < 0)
+            bracket = i;
+        blank = blank && isBlank(at(i));
+        ++i;
+    }
+    qint64 end = i; // the line break, or the end of the script
+    if (bracket >= 0) {
+        // The values end at ")" or at the line's end, outside quotes.
+        qint64 j = bracket + 1;
+        bool quoted = false;
+        while (has(j) && (quoted || (at(j) != u')' && at(j) != u'\n'))) {
+            if (at(j) == u'\'')
+                quoted = !quoted;
+            ++j;
+        }
+        line.kind = BulkLine::Row;
+        line.text = m_buf.mid(bracket + 1, j - bracket - 1);
+        // The rest of the line after ")" is passed over.
+        end = j;
+        while (has(end) && at(end) != u'\n')
+            ++end;
+    } else {
+        line.kind = blank ? BulkLine::Blank : BulkLine::Other;
+        line.text = m_buf.mid(lineStart, end - lineStart).trimmed();
+    }
+    line.endPos = m_bufStart + end + 1;
+    const qint64 next = has(end) ? end + 1 : end;
+    m_pos = next;
+    m_nextStart = m_bufStart + next;
+    return line;
 }
 
 void ScriptScanner::countLinesTo(qint64 absolutePosition)

@@ -83,6 +83,21 @@ struct ScannedStatement {
     QString text;
 };
 
+// A line after isql-fb's SET BULK_INSERT, which reads the lines that follow it itself.
+struct BulkLine {
+    enum Kind {
+        End,   // the end of the script
+        Blank, // a blank line: it ends the bulk insert
+        Row,   // a line with "(": the values from there to ")" or the line's end
+        Other, // a line without "("
+    };
+    Kind kind = End;
+    // A row's values without their brackets; another line's text.
+    QString text;
+    qint64 startPos = 1; // 1-based, as in ScriptStatement
+    qint64 endPos = 1;
+};
+
 class ScriptScanner {
 public:
     static constexpr qint64 DefaultChunkSize = 1000000;
@@ -94,6 +109,13 @@ public:
     bool next(ScannedStatement& statement);
     void setWarningSink(std::function<void(const ScriptWarning&)> sink) { m_warn = std::move(sink); }
     QString terminator() const { return m_terminator; }
+    // A script read with INPUT goes on with the terminator of the one that read it, and hands
+    // its own back at its end.
+    void setTerminator(const QString& terminator) { m_terminator = terminator; }
+    // The rest of the line the last statement ended on, which SET BULK_INSERT passes over.
+    void skipRestOfLine();
+    // The next line after SET BULK_INSERT; a row's quoted value may go on over line breaks.
+    BulkLine nextBulkLine();
     // The 1-based line and column of a 1-based position of the statement last returned or
     // later; positions are asked for in the order of the script.
     qint64 lineOf(qint64 position);

@@ -32,6 +32,9 @@ enum : quint8 {
     GrantProcedure = 52, GrantTable = 53, GrantView = 54, GrantRole = 55,
     RevokeProcedure = 56, RevokeTable = 57, RevokeView = 58, RevokeRole = 59,
     Execute = 60,
+    // A command of isql-fb that is not SQL (SET BAIL, SET ECHO, SHOW, INPUT, QUIT...): carried
+    // out here, or passed over with a line that says so; never sent to the server.
+    IsqlCommand = 62,
 };
 }
 

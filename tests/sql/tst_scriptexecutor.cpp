@@ -3,7 +3,8 @@
 // dialect 3, a script with comments before its client commands and every DDL form built as
 // isql-fb builds it, queries fetched whole, errors told at the script's own lines, NUL and
 // unreadable characters refused, a stopped run's work committed or rolled back as the user
-// says, and CONNECT on the test server.
+// says, CONNECT on the test server, and scripts of DDL between DML, SET NAMES with CREATE
+// DATABASE and isql-fb's own commands storing what isql-fb stores from the same script.
 #include "fb/Attachment.h"
 #include "fb/FbError.h"
 #include "fb/Statement.h"
@@ -17,6 +18,7 @@
 
 #include <QDir>
 #include <QSignalSpy>
+#include <QStringEncoder>
 #include <QTest>
 #include <QThread>
 #include <algorithm>
@@ -99,6 +101,9 @@ private slots:
     void runnerFollowsConnectCreateAndDropOnItsWorker();
     void runnerStopEndsTheRunAsTheUserSays_data();
     void runnerStopEndsTheRunAsTheUserSays();
+    void storesWhatIsqlStores_data();
+    void storesWhatIsqlStores();
+    void isqlCommandsNeverReachTheServer();
 
 private:
     // Runs a script on the fixture database (a CONNECT in front).
@@ -504,27 +509,39 @@ void tst_ScriptExecutor::errorsNameTheScriptsLineAndColumn_data()
 {
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("position");
+    // A text of the message that is not the server's position and stays as it is.
+    QTest::addColumn<QString>("kept");
     // The CONNECT is line 1 of each script.
     QTest::newRow("after blank and comment lines")
-        << QStringLiteral("\n/* a comment\n   of two lines */\n\nSELECT X FROM\n  NOSUCH;\n") << QStringLiteral("line 7, column 3");
+        << QStringLiteral("\n/* a comment\n   of two lines */\n\nSELECT X FROM\n  NOSUCH;\n") << QStringLiteral("line 7, column 3")
+        << QString();
     QTest::newRow("second statement of a line")
-        << QStringLiteral("CREATE TABLE E1 (X INT); SELECT '\u00e9\u00e9', Y FROM E1;\n") << QStringLiteral("line 2, column 39");
-    QTest::newRow("syntax error") << QStringLiteral("\n\nCREATE TABLE E2 (X INT,, Y INT);\n") << QStringLiteral("line 4, column 24");
+        << QStringLiteral("CREATE TABLE E1 (X INT); SELECT '\u00e9\u00e9', Y FROM E1;\n") << QStringLiteral("line 2, column 39")
+        << QString();
+    QTest::newRow("syntax error") << QStringLiteral("\n\nCREATE TABLE E2 (X INT,, Y INT);\n") << QStringLiteral("line 4, column 24")
+                                  << QString();
     QTest::newRow("block")
         << QStringLiteral("\nSET TERM ^ ;\nEXECUTE BLOCK AS\nDECLARE I INT;\nBEGIN\n  I = 1 / 0;\nEND^\nSET TERM ; ^\n")
-        << QStringLiteral("line: 7, col: 3");
+        << QStringLiteral("line: 7, col: 3") << QString();
+    // isql-fb shows the exception's own text as it stands.
+    QTest::newRow("an exception's own text")
+        << QStringLiteral("CREATE EXCEPTION E_POS 'Check the value at line 2, column 3 of the form';\nSET TERM ^ ;\n"
+                          "EXECUTE BLOCK AS\nBEGIN\n  EXCEPTION E_POS;\nEND^\nSET TERM ; ^\n")
+        << QStringLiteral("At block line: 6, col: 3") << QStringLiteral("Check the value at line 2, column 3 of the form");
 }
 
 void tst_ScriptExecutor::errorsNameTheScriptsLineAndColumn()
 {
     QFETCH(QString, script);
     QFETCH(QString, position);
+    QFETCH(QString, kept);
     Recorder recorder;
     ScriptOptions options;
     options.characterSet = QStringLiteral("UTF8");
     run(recorder, script, options);
     QCOMPARE(recorder.failures.size(), 1);
     QVERIFY2(recorder.failures.first().contains(position), qPrintable(recorder.failures.first()));
+    QVERIFY2(recorder.failures.first().contains(kept), qPrintable(recorder.failures.first()));
 }
 
 void tst_ScriptExecutor::nulAndUnreadableCharactersAreRefusedNamingTheLine()
@@ -642,6 +659,202 @@ void tst_ScriptExecutor::runnerStopEndsTheRunAsTheUserSays()
     QVERIFY(ended.wait(20000));
     QCOMPARE(ended.at(1).at(0).value<ScriptRunner::Outcome>(), ScriptRunner::Finished);
     QCOMPARE(queryValue(database, QStringLiteral("SELECT COUNT(*) FROM K2")).toInt(), rowsKept + 1);
+}
+
+namespace {
+
+// What a database holds, read by isql-fb: its metadata (isql-fb -x), the rows of every table
+// and the value of every sequence.
+QString stored(const QString& database)
+{
+    if (!QFile::exists(database))
+        return QStringLiteral("no database");
+    QStringList tables, sequences;
+    {
+        fb::Attachment attachment = fb::Attachment::attach(database, {QStringLiteral("lc_ctype=UTF8")});
+        fb::Transaction transaction(attachment);
+        transaction.start();
+        const auto names = [&](const QString& sql, QStringList& into) {
+            fb::Statement statement(attachment);
+            statement.prepare(transaction, sql);
+            statement.execute(transaction);
+            while (statement.fetch())
+                into << statement.value(0).toString().trimmed();
+            statement.close();
+        };
+        names(QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+                             "AND RDB$VIEW_BLR IS NULL ORDER BY 1"),
+              tables);
+        names(QStringLiteral("SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+                             "ORDER BY 1"),
+              sequences);
+    }
+    QString reads = QStringLiteral("SET LIST ON;\n");
+    for (const QString& table : std::as_const(tables))
+        reads += QStringLiteral("SELECT '%1' AS TABLE_NAME, T.* FROM \"%2\" T ORDER BY 2;\n")
+                     .arg(QString(table).replace(u'\'', QStringLiteral("''")), QString(table).replace(u'"', QStringLiteral("\"\"")));
+    for (const QString& sequence : std::as_const(sequences))
+        reads += QStringLiteral("SELECT '%1' AS SEQUENCE_NAME, GEN_ID(\"%2\", 0) AS SEQUENCE_VALUE FROM RDB$DATABASE;\n")
+                     .arg(sequence, sequence);
+    QString output, error;
+    TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"), database}, reads, &output,
+                          &error);
+    return extracted(database) + QStringLiteral("\n--- rows\n") + output + error;
+}
+
+// Writes the script, the database's name put in for %1, in the character set a file of it has.
+void writeScript(const QString& path, const QString& script, const QString& database, const QString& charset)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QString text = QString(script).replace(QStringLiteral("%1"), literal(database));
+    file.write(charset == QLatin1String("WIN1251") ? QStringEncoder("windows-1251").encode(text) : text.toUtf8());
+}
+
+} // namespace
+
+void tst_ScriptExecutor::storesWhatIsqlStores_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("charset");
+    // The file inner.sql beside the script, which an INPUT may read.
+    QTest::addColumn<QString>("inner");
+    const QString create = QStringLiteral("CREATE DATABASE %1 DEFAULT CHARACTER SET UTF8;\n");
+    QTest::newRow("a failed DDL statement commits nothing the script wrote")
+        << create + QStringLiteral("CREATE TABLE T (I INTEGER);\nINSERT INTO T VALUES (1);\nCREATE TABLE T (I INTEGER);\n"
+                                   "CREATE SEQUENCE S;\nINSERT INTO T VALUES (2);\nROLLBACK;\nINSERT INTO T VALUES (3);\n")
+        << QStringLiteral("UTF8") << QString();
+    QTest::newRow("DROP TABLE of uncommitted rows is refused; after COMMIT it is not")
+        << create + QStringLiteral("CREATE TABLE E (I INTEGER);\nCREATE TABLE E2 (I INTEGER);\nCOMMIT;\n"
+                                   "INSERT INTO E VALUES (5);\nDROP TABLE E;\nINSERT INTO E2 VALUES (6);\nCOMMIT;\n"
+                                   "DROP TABLE E2;\nCOMMIT;\n")
+        << QStringLiteral("UTF8") << QString();
+    QTest::newRow("AUTODDL off: DDL waits for COMMIT and ROLLBACK undoes it")
+        << create + QStringLiteral("SET AUTODDL OFF;\nCREATE TABLE A (I INTEGER);\nCOMMIT;\nINSERT INTO A VALUES (1);\n"
+                                   "CREATE TABLE B (I INTEGER);\nROLLBACK;\nCREATE TABLE C (I INTEGER);\n"
+                                   "INSERT INTO A VALUES (2);\nCOMMIT;\nSET AUTO;\nCREATE TABLE D (I INTEGER);\n"
+                                   "INSERT INTO D VALUES (1);\nROLLBACK;\n")
+        << QStringLiteral("UTF8") << QString();
+    QTest::newRow("dialect 1")
+        << QStringLiteral("SET SQL DIALECT 1;\n") + create
+               + QStringLiteral("CREATE TABLE T (D DATE, N NUMERIC(15,2));\nINSERT INTO T VALUES ('2024-05-06 10:11:12', 1.5);\n"
+                                "CREATE TABLE T (X INTEGER);\nROLLBACK;\nINSERT INTO T VALUES ('2024-05-07', 2.25);\n")
+        << QStringLiteral("UTF8") << QString();
+    QTest::newRow("SET NAMES reaches the database CREATE DATABASE makes")
+        << QStringLiteral("SET NAMES WIN1251;\n") + create
+               + QStringLiteral("CREATE TABLE W (ID INTEGER, S VARCHAR(50));\nCREATE TABLE \"\u0422\u0430\u0431\u043b\u0438\u0446\u0430\" (ID INTEGER);\n"
+                                "INSERT INTO W VALUES (1, '\u041f\u0440\u0438\u0432\u0435\u0442, \u043c\u0438\u0440! \u0401\u0451 \u00ab\u00bb');\n"
+                                "INSERT INTO \"\u0422\u0430\u0431\u043b\u0438\u0446\u0430\" VALUES (2);\nCOMMIT;\n")
+        << QStringLiteral("WIN1251") << QString();
+    QTest::newRow("SET NAMES in a NONE database, then CONNECT")
+        << QStringLiteral("SET NAMES WIN1251;\nCREATE DATABASE %1;\nCREATE TABLE N (S VARCHAR(10) CHARACTER SET WIN1251);\n"
+                          "INSERT INTO N VALUES ('\u0401\u0436');\nCOMMIT;\nCONNECT %1;\nINSERT INTO N VALUES ('\u0416\u0443\u043a');\n")
+        << QStringLiteral("WIN1251") << QString();
+    QTest::newRow("SET BAIL ends the run at the first error and rolls back")
+        << create + QStringLiteral("CREATE TABLE B (I INTEGER);\nSET BAIL ON;\nINSERT INTO B VALUES (1);\nCOMMIT;\n"
+                                   "INSERT INTO B VALUES (2);\nINSERT INTO NOSUCH VALUES (1);\nINSERT INTO B VALUES (3);\n")
+        << QStringLiteral("UTF8") << QString();
+    QTest::newRow("a command error bails too")
+        << create + QStringLiteral("CREATE TABLE B (I INTEGER);\nSET BAIL;\nINSERT INTO B VALUES (1);\nSET ECHO MAYBE;\n"
+                                   "INSERT INTO B VALUES (2);\n")
+        << QStringLiteral("UTF8") << QString();
+    QTest::newRow("QUIT rolls back and ends the run")
+        << create + QStringLiteral("CREATE TABLE Q (I INTEGER);\nINSERT INTO Q VALUES (1);\nCOMMIT;\n"
+                                   "INSERT INTO Q VALUES (2);\nQUIT;\nINSERT INTO Q VALUES (3);\n")
+        << QStringLiteral("UTF8") << QString();
+    QTest::newRow("EXIT commits and ends the run")
+        << create + QStringLiteral("CREATE TABLE Q (I INTEGER);\nINSERT INTO Q VALUES (1);\nEXIT;\nINSERT INTO Q VALUES (3);\n")
+        << QStringLiteral("UTF8") << QString();
+    QTest::newRow("SET TRANSACTION rolls back, and KEEP_TRAN_PARAMS keeps its options")
+        << create + QStringLiteral("CREATE TABLE X (I INTEGER);\nINSERT INTO X VALUES (1);\nSET TRANSACTION READ ONLY;\n"
+                                   "INSERT INTO X VALUES (2);\nCOMMIT;\nINSERT INTO X VALUES (3);\nCOMMIT;\n"
+                                   "SET KEEP_TRAN_PARAMS ON;\nSET TRANSACTION READ ONLY;\nCOMMIT;\nINSERT INTO X VALUES (4);\n"
+                                   "SET KEEP_TRAN_PARAMS OFF;\nCOMMIT;\nINSERT INTO X VALUES (5);\n")
+        << QStringLiteral("UTF8") << QString();
+    QTest::newRow("SET PLANONLY prepares and runs nothing")
+        << create + QStringLiteral("CREATE TABLE P (I INTEGER);\nSET PLANONLY ON;\nINSERT INTO P VALUES (1);\n"
+                                   "CREATE TABLE PX (I INTEGER);\nSELECT * FROM P;\nSET PLANONLY;\nINSERT INTO P VALUES (2);\n")
+        << QStringLiteral("UTF8") << QString();
+    QTest::newRow("SET MAXROWS stops a selectable procedure's fetch")
+        << create + QStringLiteral("CREATE TABLE M (I INTEGER);\nSET TERM ^ ;\nCREATE PROCEDURE GEN RETURNS (N INTEGER) AS "
+                                   "BEGIN N = 0; WHILE (N < 5) DO BEGIN N = N + 1; INSERT INTO M VALUES (:N); SUSPEND; END "
+                                   "END^\nSET TERM ; ^\nSET ROWCOUNT 2;\nSELECT * FROM GEN;\nSET MAXROWS;\n"
+                                   "UPDATE M SET I = I + 10;\nSELECT * FROM GEN;\n")
+        << QStringLiteral("UTF8") << QString();
+    QTest::newRow("SET BULK_INSERT reads the rows that follow it")
+        << create + QStringLiteral("CREATE TABLE BI (I INTEGER, S VARCHAR(20), D DATE, N NUMERIC(9,2));\nCOMMIT;\n"
+                                   "SET BULK_INSERT INSERT INTO BI VALUES (?, ?, ?, ?); (0, 'not read', NULL, 0)\n"
+                                   "(1, 'x', '2024-01-02', 1.5)\n(2, 'a,b', NULL, -3)\n( 3 , 'it''s' , '2024-1-3', 2) passed over\n"
+                                   "COMMIT;\n(4, 'two\nlines', null, 0)\n\nINSERT INTO BI (I) VALUES (9);\n"
+                                   "SET BULK_INSERT INSERT INTO BI (I) VALUES (?);\n(10)\nthis line ends the rows\n(11);\n"
+                                   "SET BULK_INSERT INSERT INTO BI (I, S) VALUES (?, ?);\n(12, 'a')\n(13)\n(14, 'b')\n")
+        << QStringLiteral("UTF8") << QString();
+    QTest::newRow("INPUT reads a file beside the script, and its terminator stays")
+        << create + QStringLiteral("CREATE TABLE IT (I INTEGER);\nINSERT INTO IT VALUES (1);\nIN inner.sql;\n"
+                                   "INSERT INTO IT VALUES (3)^\nINPUT 'nosuch.sql'^\nINSERT INTO IT VALUES (4)^\n")
+        << QStringLiteral("UTF8") << QStringLiteral("INSERT INTO IT VALUES (2);\nSET TERM ^ ;\n");
+    QTest::newRow("isql-fb's display commands change nothing")
+        << create + QStringLiteral("CREATE TABLE D (I INTEGER, S VARCHAR(10));\nSET ECHO ON;\nSET LIST ON;\nSET COUNT ON;\n"
+                                   "SET STAT;\nSET HEADING OFF;\nSET PLAN ON;\nSET TIME ON;\nSET WARNINGS OFF;\nSET WNG;\n"
+                                   "SET EXPLAIN;\nSET SQLDA_DISPLAY ON;\nSET BLOB ALL;\nSET WIDTH S 5;\nSHOW TABLES;\n"
+                                   "SHOW TABLE D;\nOUTPUT;\nHELP;\nSET;\nSET FOO;\nSET TERMINATOR ! ;\n"
+                                   "INSERT INTO D VALUES (1, 'a')!\nSET TERM ; !\nINSERT INTO D VALUES (2, 'b');\n")
+        << QStringLiteral("UTF8") << QString();
+}
+
+// The same script run by the Script window's runner from its file and by isql-fb into separate
+// databases: both hold the same metadata, rows and sequence values.
+void tst_ScriptExecutor::storesWhatIsqlStores()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, charset);
+    QFETCH(QString, inner);
+    QTemporaryDir folder;
+    const QDir dir(folder.path());
+    QDir().mkpath(dir.filePath(QStringLiteral("ours")));
+    QDir().mkpath(dir.filePath(QStringLiteral("theirs")));
+    const QString ours = dir.filePath(QStringLiteral("ours/ours.fdb"));
+    const QString theirs = dir.filePath(QStringLiteral("theirs/theirs.fdb"));
+    for (const QString& side : {QStringLiteral("ours"), QStringLiteral("theirs")}) {
+        writeScript(dir.filePath(side + QStringLiteral("/script.sql")), script, side == QLatin1String("ours") ? ours : theirs,
+                    charset);
+        if (!inner.isEmpty())
+            writeScript(dir.filePath(side + QStringLiteral("/inner.sql")), inner, {}, charset);
+    }
+    ScriptRunner runner;
+    QSignalSpy ended(&runner, &ScriptRunner::runEnded);
+    QVERIFY(runner.startFile(dir.filePath(QStringLiteral("ours/script.sql")), charset).ok());
+    QVERIFY(ended.wait(60000));
+    QString output, error;
+    TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-i"), dir.filePath(QStringLiteral("theirs/script.sql"))},
+                          {}, &output, &error);
+    QString theirsStored = stored(theirs).replace(theirs, ours);
+    QCOMPARE(stored(ours), theirsStored);
+}
+
+// Every command of isql-fb that is not SQL is carried out, or passed over with a line that says
+// so; none reaches the server, whose "Token unknown" would be a failure.
+void tst_ScriptExecutor::isqlCommandsNeverReachTheServer()
+{
+    const QStringList passedOver{
+        "SET BLOB ALL", "SET BLOBDISPLAY OFF", "SET COUNT ON", "SET ECHO", "SET EXPLAIN ON", "SET HEADING OFF",
+        "SET LIST ON", "SET PLAN", "SET SQLDA_DISPLAY ON", "SET STATS", "SET TIME ON", "SET WARNINGS OFF", "SET WNG",
+        "SET WIDTH X 10", "SET", "SHOW TABLES", "SHOW TABLE \"Quoted T\"", "OUTPUT /nonexistent/out.txt", "OUT",
+        "SHELL touch /nonexistent/shell", "EDIT", "HELP", "BLOBDUMP 1:2 /nonexistent/blob", "BLOBVIEW 1:2"};
+    const QStringList carriedOut{
+        "SET AUTODDL ON", "SET AUTO", "SET BAIL OFF", "SET KEEP_TRAN_PARAMS ON", "SET MAXROWS 10", "SET ROWCOUNT 0",
+        "SET NAMES UTF8", "SET PLANONLY OFF", "SET SQL DIALECT 3", "SET TRANSACTION READ WRITE",
+        "SET BULK_INSERT INSERT INTO \"Quoted T\" (D) VALUES (?);\n(1)\n", "EXIT"};
+    Recorder recorder;
+    const auto outcome = run(recorder, (passedOver + carriedOut).join(QStringLiteral(";\n")) + QStringLiteral(";\nQUIT;\n"));
+    QCOMPARE(outcome, ScriptExecutor::Outcome::Finished);
+    QVERIFY2(recorder.failures.isEmpty(), qPrintable(recorder.failures.join(u'\n')));
+    const QStringList passed = recorder.outputs.filter(QStringLiteral("was passed over"));
+    QCOMPARE(passed.size(), passedOver.size());
+    QVERIFY2(recorder.outputs.contains(QStringLiteral("-- 1 row(s) inserted by SET BULK_INSERT")),
+             qPrintable(recorder.outputs.join(u'\n')));
+    QVERIFY(recorder.outputs.constLast().startsWith(QLatin1String("-- EXIT")));
+    QVERIFY(!QFile::exists(QStringLiteral("/nonexistent")));
 }
 
 QTEST_GUILESS_MAIN(tst_ScriptExecutor)

@@ -1,6 +1,7 @@
 // Splitting scripts into statements: kinds, names and positions, SET TERM, terminators inside
 // literals and comments, chunk boundaries and the warnings of a damaged script; script files
 // read and converted in pieces give what the whole file gives.
+#include "sql/IsqlCommand.h"
 #include "sql/ScriptCommands.h"
 #include "sql/ScriptFileText.h"
 #include "sql/ScriptGroups.h"
@@ -51,6 +52,10 @@ private slots:
     void connectionClauses();
     void switches_data();
     void switches();
+    void isqlCommands_data();
+    void isqlCommands();
+    void bulkValues_data();
+    void bulkValues();
     void explorerGroups();
     void textOffsets();
 };
@@ -107,10 +112,10 @@ void tst_ScriptScanner::parse_data()
         << StatementList{st(CreateIndex, 1, 38, "IX1"), st(CreateIndex, 39, 68, "IX2"), st(CreateIndex, 69, 93, "IX3")}
         << QStringList{};
     QTest::newRow("unclassified statements stand alone")
-        << QStringLiteral("SELECT * FROM T;\nSET TRANSACTION;\nCOMMENT ON TABLE T IS 'x';\n"
+        << QStringLiteral("SELECT * FROM T;\nSET ROLE R;\nCOMMENT ON TABLE T IS 'x';\n"
                           "UPDATE OR INSERT INTO T (A) VALUES (1) MATCHING (A);\nEXECUTE BLOCK AS BEGIN END;")
-        << StatementList{st(Other, 1, 16), st(Other, 17, 33), st(Other, 34, 60), st(Other, 61, 113),
-                         st(Other, 114, 141)}
+        << StatementList{st(Other, 1, 16), st(Other, 17, 28), st(Other, 29, 55), st(Other, 56, 108),
+                         st(Other, 109, 136)}
         << QStringList{};
     QTest::newRow("create or alter, recreate, sequence")
         << QStringLiteral("CREATE OR ALTER PROCEDURE P AS BEGIN END;RECREATE TABLE T (A INT);CREATE SEQUENCE G;DROP SEQUENCE G;")
@@ -124,6 +129,11 @@ void tst_ScriptScanner::parse_data()
                          st(SetSqlDialect, 53, 70, "DIALECT"), st(SetNames, 71, 85, "UTF8"),
                          st(SetAutoDdl, 86, 101, "OFF"), st(DescribeField, 102, 130, "C"), st(Rollback, 131, 139),
                          st(DropDatabase, 140, 153)}
+        << QStringList{};
+    QTest::newRow("isql-fb's commands, shortened as isql-fb allows")
+        << QStringLiteral("SET TERMIN ^ ;\nCREATE TABLE A (X INT)^\nSET TERM ; ^\nSET AUTOD OFF;SET TRANS;SHOW TABLES;IN x.sql;")
+        << StatementList{st(CreateTable, 16, 38, "A"), st(SetAutoDdl, 53, 66, "OFF"), st(ScriptKind::IsqlCommand, 67, 76, "SET TRANS"),
+                         st(ScriptKind::IsqlCommand, 77, 88, "SHOW"), st(ScriptKind::IsqlCommand, 89, 97, "IN")}
         << QStringList{};
     QTest::newRow("no last terminator")
         << QStringLiteral("CREATE TABLE A (X INT);\nCREATE TABLE B (X INT)")
@@ -505,6 +515,104 @@ void tst_ScriptScanner::switches()
     QCOMPARE(ddl ? int(*ddl) : -1, autoDdl);
     const std::optional<int> sqlDialect = ReadSqlDialect(statement);
     QCOMPARE(sqlDialect.value_or(-1), dialect);
+}
+
+void tst_ScriptScanner::isqlCommands_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("on"); // -1 a toggle
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<qint64>("rows");
+    QTest::addColumn<bool>("error");
+    using K = IsqlCommandKind;
+    QTest::newRow("bail on") << QStringLiteral("SET BAIL ON") << int(K::Bail) << 1 << QString() << qint64(0) << false;
+    QTest::newRow("bail toggled") << QStringLiteral("set /* c */ bail") << int(K::Bail) << -1 << QString() << qint64(0) << false;
+    QTest::newRow("a switch set wrong") << QStringLiteral("SET ECHO MAYBE") << int(K::Echo) << -1 << QString() << qint64(0) << true;
+    QTest::newRow("stats shortened") << QStringLiteral("SET STAT OFF") << int(K::Stats) << 0 << QString() << qint64(0) << false;
+    QTest::newRow("statistics is the server's") << QStringLiteral("SET STATISTICS INDEX I") << int(K::None) << -1
+                                                << QString() << qint64(0) << false;
+    QTest::newRow("role is the server's") << QStringLiteral("SET ROLE R") << int(K::None) << -1 << QString() << qint64(0) << false;
+    QTest::newRow("transaction shortened") << QStringLiteral("SET TRANS READ ONLY") << int(K::Transaction) << -1
+                                           << QStringLiteral("READ ONLY") << qint64(0) << false;
+    QTest::newRow("shortened too far") << QStringLiteral("SET TRAN") << int(K::UnknownSet) << -1 << QString() << qint64(0) << true;
+    QTest::newRow("keep shortened") << QStringLiteral("SET KEEP_TRAN ON") << int(K::KeepTransactionParameters) << 1
+                                    << QString() << qint64(0) << false;
+    QTest::newRow("rowcount") << QStringLiteral("SET ROWCOUNT 5") << int(K::MaxRows) << -1 << QString() << qint64(5) << false;
+    QTest::newRow("maxrows alone") << QStringLiteral("SET MAXROWS") << int(K::MaxRows) << -1 << QString() << qint64(0) << false;
+    QTest::newRow("maxrows not a number") << QStringLiteral("SET MAXROWS x") << int(K::MaxRows) << -1 << QString()
+                                          << qint64(0) << true;
+    QTest::newRow("bulk insert") << QStringLiteral("SET BULK_INSERT INSERT INTO T VALUES (?, ?) /* rows follow */")
+                                 << int(K::BulkInsert) << -1 << QStringLiteral("INSERT INTO T VALUES (?, ?)") << qint64(0) << false;
+    QTest::newRow("input quoted") << QStringLiteral("IN 'my file.sql'") << int(K::Input) << -1
+                                  << QStringLiteral("my file.sql") << qint64(0) << false;
+    QTest::newRow("input plain") << QStringLiteral("INPUT /tmp/a.sql") << int(K::Input) << -1 << QStringLiteral("/tmp/a.sql")
+                                 << qint64(0) << false;
+    QTest::newRow("input without a file") << QStringLiteral("INPUT") << int(K::Input) << -1 << QString() << qint64(0) << true;
+    QTest::newRow("show") << QStringLiteral("SHOW TABLE T") << int(K::Show) << -1 << QStringLiteral("TABLE T") << qint64(0) << false;
+    QTest::newRow("show shortened is SQL") << QStringLiteral("SHO TABLE T") << int(K::None) << -1 << QString() << qint64(0)
+                                           << false;
+    QTest::newRow("set alone") << QStringLiteral("SET") << int(K::ShowSettings) << -1 << QString() << qint64(0) << false;
+    QTest::newRow("an unknown set") << QStringLiteral("SET FOO") << int(K::UnknownSet) << -1 << QString() << qint64(0) << true;
+    QTest::newRow("quit") << QStringLiteral("quit") << int(K::Quit) << -1 << QString() << qint64(0) << false;
+    QTest::newRow("names has its own kind") << QStringLiteral("SET NAMES WIN1251") << int(K::None) << -1 << QString()
+                                            << qint64(0) << false;
+}
+
+// Each isql-fb command is told apart from SQL and read; a statement the command names is an
+// isql-fb command of the script, and nothing else is.
+void tst_ScriptScanner::isqlCommands()
+{
+    QFETCH(QString, statement);
+    QFETCH(int, command);
+    QFETCH(int, on);
+    QFETCH(QString, argument);
+    QFETCH(qint64, rows);
+    QFETCH(bool, error);
+    const IsqlCommand read = ReadIsqlCommand(statement);
+    QCOMPARE(int(read.kind), command);
+    QCOMPARE(read.on ? int(*read.on) : -1, on);
+    QCOMPARE(read.argument, argument);
+    QCOMPARE(read.rows, rows);
+    QCOMPARE(!read.error.isEmpty(), error);
+    ScriptScanner scanner(std::make_unique<TextScriptSource>(statement + u';'));
+    ScannedStatement scanned;
+    QVERIFY(scanner.next(scanned));
+    QCOMPARE(classifyStatement(scanned.head).kind == ScriptKind::IsqlCommand, command != int(IsqlCommandKind::None));
+}
+
+void tst_ScriptScanner::bulkValues_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("values"); // "<null>" for NULL
+    QTest::addColumn<QString>("error");
+    QTest::newRow("plain") << QStringLiteral("1, 'x', NULL") << 3
+                           << QStringList{QStringLiteral("1"), QStringLiteral("x"), QStringLiteral("<null>")} << QString();
+    QTest::newRow("quotes and commas inside") << QStringLiteral(" 'it''s' , ' a,b ' ") << 2
+                                              << QStringList{QStringLiteral("it's"), QStringLiteral(" a,b ")} << QString();
+    QTest::newRow("two lines") << QStringLiteral("'two\nlines', null") << 2
+                               << QStringList{QStringLiteral("two\nlines"), QStringLiteral("<null>")} << QString();
+    QTest::newRow("text as written") << QStringLiteral("2024-1-3, \"dq\"") << 2
+                                     << QStringList{QStringLiteral("2024-1-3"), QStringLiteral("\"dq\"")} << QString();
+    QTest::newRow("too few") << QStringLiteral("1") << 2 << QStringList{QStringLiteral("1")}
+                             << QStringLiteral("Found ')' before reading all fields in a row");
+    QTest::newRow("too many") << QStringLiteral("1, 2, 3") << 2 << QStringList{QStringLiteral("1"), QStringLiteral("2")}
+                              << QStringLiteral("All fields were read but a comma was found");
+}
+
+void tst_ScriptScanner::bulkValues()
+{
+    QFETCH(QString, row);
+    QFETCH(int, count);
+    QFETCH(QStringList, values);
+    QFETCH(QString, error);
+    const BulkValues read = ReadBulkValues(row, count);
+    QStringList shown;
+    for (const std::optional<QString>& value : read.values)
+        shown << value.value_or(QStringLiteral("<null>"));
+    QCOMPARE(shown, values);
+    QCOMPARE(read.error, error);
 }
 
 void tst_ScriptScanner::explorerGroups()

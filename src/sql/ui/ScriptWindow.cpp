@@ -569,6 +569,7 @@ void ScriptWindow::run()
     m_statementCounter = 1;
     m_errors->clear();
     const QString text = m_editFrame->GetText();
+    m_runner.setScriptFile(m_fileName, m_editFrame->FileCharset());
     startRun([this, text](QString*) { return m_runner.startText(text); });
 }
 

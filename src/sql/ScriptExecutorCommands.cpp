@@ -1,0 +1,223 @@
+// isql-fb's own commands in a script run: the switches, SET TRANSACTION, SET BULK_INSERT and its
+// rows, INPUT, QUIT and EXIT, and the commands that are passed over with a line saying so.
+#include "IsqlCommand.h"
+#include "ScriptBulkInsert.h"
+#include "ScriptExecutor.h"
+#include "fb/Attachment.h"
+#include "fb/FbError.h"
+#include "fb/Transaction.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace sql {
+
+namespace {
+
+using K = IsqlCommandKind;
+
+// Files that read each other deeper than this are refused: a file that reads itself would
+// never end.
+constexpr int MaxInputDepth = 32;
+
+QString passedOverLine(const IsqlCommand& command)
+{
+    switch (command.kind) {
+    case K::Shell:
+    case K::Edit:
+    case K::BlobDump:
+        return QStringLiteral("-- %1 was passed over: a script run here starts no program and writes no file.")
+            .arg(command.name);
+    case K::Show:
+    case K::ShowSettings:
+    case K::Help:
+        return QStringLiteral("-- %1 was passed over: it only shows isql-fb's information.").arg(command.name);
+    default:
+        return QStringLiteral("-- %1 was passed over: it only changes what isql-fb shows, or where it writes it.")
+            .arg(command.name);
+    }
+}
+
+// A line of a bulk insert that isql-fb takes as a COMMIT, after which the rows go on.
+bool isCommitLine(const QString& line, const QString& terminator)
+{
+    QString text = line.trimmed();
+    if (text.endsWith(terminator))
+        text.chop(terminator.size());
+    static const QRegularExpression commit(QStringLiteral("^COMMIT(\\s+WORK)?\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    return commit.match(text).hasMatch();
+}
+
+} // namespace
+
+void ScriptExecutor::runIsqlCommand(const ScriptStatement& statement, const QString& text)
+{
+    const IsqlCommand command = ReadIsqlCommand(text);
+    if (!command.error.isEmpty())
+        return fail(statement, command.error);
+    if (isPassedOver(command.kind)) {
+        m_reporter.output(statement, passedOverLine(command));
+        return;
+    }
+    const auto switched = [&command](bool current) { return command.on.value_or(!current); };
+    switch (command.kind) {
+    case K::Bail:
+        m_run.bail = switched(m_run.bail);
+        break;
+    case K::PlanOnly:
+        m_run.planOnly = switched(m_run.planOnly);
+        break;
+    case K::KeepTransactionParameters:
+        m_run.keepTransactionParameters = switched(m_run.keepTransactionParameters);
+        break;
+    case K::MaxRows:
+        m_run.maxRows = command.rows;
+        break;
+    case K::Transaction:
+        setTransaction(statement, text);
+        break;
+    case K::BulkInsert:
+        startBulkInsert(statement, command.argument);
+        break;
+    case K::Input:
+        readInput(statement, command.argument);
+        break;
+    case K::Quit:
+        m_reporter.output(statement, QStringLiteral("-- QUIT: the work since the last commit is rolled back, and "
+                                                    "the script ends here."));
+        throw EndRun{false};
+    case K::Exit:
+        m_reporter.output(statement, QStringLiteral("-- EXIT: the work is committed, and the script ends here."));
+        throw EndRun{true};
+    case K::Add:
+    case K::Copy:
+        fail(statement, QStringLiteral("%1 is a command of isql-fb that asks its user for input; it is not carried "
+                                       "out here.")
+                            .arg(command.name));
+        break;
+    default:
+        break;
+    }
+}
+
+// As isql-fb does: the work since the last commit is rolled back, and the statement starts the
+// transaction that the next statements run in.
+void ScriptExecutor::setTransaction(const ScriptStatement& statement, const QString& text)
+{
+    if (!attachment())
+        throw fb::FbError(QStringLiteral("No database is connected: SET TRANSACTION needs CONNECT or CREATE "
+                                         "DATABASE first, or a database chosen for the script."));
+    fb::Transaction& tr = *currentTransaction();
+    if (tr.isActive()) {
+        tr.rollback();
+        if (m_uncommitted)
+            m_reporter.output(statement, QStringLiteral("-- SET TRANSACTION rolled back the work since the last "
+                                                        "commit, as isql-fb does."));
+        m_uncommitted = false;
+    }
+    tr.startByStatement(text);
+    m_transactionStatement = text;
+}
+
+void ScriptExecutor::startBulkInsert(const ScriptStatement& statement, const QString& insert)
+{
+    transaction();
+    m_bulk = std::make_unique<ScriptBulkInsert>(*attachment(), preparingTransaction(), insert, statement);
+    // isql-fb reads the rows from the next line on.
+    scanner().skipRestOfLine();
+}
+
+void ScriptExecutor::endBulkInsert()
+{
+    if (!m_bulk)
+        return;
+    m_reporter.output(m_bulk->origin(), QStringLiteral("-- %1 row(s) inserted by SET BULK_INSERT").arg(m_bulk->rows()));
+    m_bulk.reset();
+}
+
+// isql-fb's rules: a blank line ends the rows; a line with "(" is a row; a COMMIT line commits
+// and the rows go on; any other line ends the rows and is passed over. A row that cannot be
+// read ends the script (isql-fb reads no further), its work committed; a row the server
+// refuses ends the rows, and the script goes on.
+void ScriptExecutor::runBulkLine()
+{
+    const BulkLine line = scanner().nextBulkLine();
+    m_statementLine = scanner().lineOf(line.startPos);
+    const ScriptStatement row = recorded({ScriptKind::Insert, line.startPos, line.endPos, m_bulk->origin().objectName});
+    switch (line.kind) {
+    case BulkLine::End:
+    case BulkLine::Blank:
+        return endBulkInsert();
+    case BulkLine::Other:
+        if (isCommitLine(line.text, scanner().terminator())) {
+            endTransaction(true);
+            return;
+        }
+        m_reporter.output(row, QStringLiteral("-- Line %1 ends the rows of SET BULK_INSERT and is not run, as isql-fb "
+                                              "passes over it: %2")
+                                   .arg(m_statementLine)
+                                   .arg(line.text));
+        return endBulkInsert();
+    case BulkLine::Row:
+        break;
+    }
+    const BulkValues values = ReadBulkValues(line.text, m_bulk->valueCount());
+    if (!values.error.isEmpty()) {
+        endBulkInsert();
+        fail(row, QStringLiteral("%1 (line %2); the script ends here, as isql-fb reads no further.")
+                      .arg(values.error)
+                      .arg(m_statementLine));
+        throw EndRun{true};
+    }
+    try {
+        fb::Transaction& tr = transaction();
+        m_session->setCancellable(true);
+        m_bulk->insert(tr, values.values);
+        m_session->setCancellable(false);
+        m_uncommitted = true;
+    } catch (const fb::FbError& error) {
+        m_session->setCancellable(false);
+        if (m_session->stopRequested() && error.hasGdsCode(isc_cancelled))
+            return stopAt(&row);
+        // A value that is not of its column's type is a row isql-fb cannot read.
+        const bool unreadable = error.hasGdsCode(isc_convert_error);
+        endBulkInsert();
+        fail(row, unreadable ? error.message() + QStringLiteral("\nThe script ends here, as isql-fb reads no further.")
+                             : error.message());
+        if (unreadable)
+            throw EndRun{true};
+    }
+}
+
+void ScriptExecutor::readInput(const ScriptStatement& statement, const QString& name)
+{
+    QString file = name;
+    if (QFileInfo(name).isRelative()) {
+        // Next to the file that names it, as isql-fb finds it.
+        const QString folder =
+            m_inputs.empty() ? m_run.inputFolder : QFileInfo(m_inputs.back().file).absolutePath();
+        if (folder.isEmpty())
+            return fail(statement, QStringLiteral("INPUT %1: the script has no folder to find the file in. Save the "
+                                                  "script first, or name the file with its folder.")
+                                       .arg(name));
+        file = QDir(folder).filePath(name);
+    }
+    if (m_inputs.size() >= size_t(MaxInputDepth))
+        return fail(statement, QStringLiteral("INPUT %1: the scripts read each other more than %2 deep; the file was "
+                                              "not read.")
+                                   .arg(file)
+                                   .arg(MaxInputDepth));
+    auto source = std::make_unique<FileScriptSource>(file, m_run.inputCharset);
+    if (!source->errorText().isEmpty())
+        return fail(statement, source->errorText());
+    auto nested = std::make_unique<ScriptScanner>(std::move(source), m_chunkSize, true);
+    nested->setTerminator(scanner().terminator());
+    nested->setWarningSink([this, file, origin = statement](const ScriptWarning& warning) {
+        ++m_problems;
+        m_reporter.warning({QStringLiteral("In %1: %2").arg(file, warning.message), origin.startPos});
+    });
+    m_inputs.push_back({std::move(nested), QDir::cleanPath(file), statement});
+}
+
+} // namespace sql
