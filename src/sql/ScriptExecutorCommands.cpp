@@ -124,6 +124,9 @@ void ScriptExecutor::startBulkInsert(const ScriptStatement& statement, const QSt
 {
     transaction();
     m_bulk = std::make_unique<ScriptBulkInsert>(*attachment(), preparingTransaction(), insert, statement);
+    m_reporter.output(statement, QStringLiteral("-- The values of the rows go to the server as text, which converts "
+                                                "them: isql-fb 3 reads them itself and stops at some the server "
+                                                "takes (any BOOLEAN, some TIMESTAMP forms)."));
     // isql-fb reads the rows from the next line on.
     scanner().skipRestOfLine();
 }

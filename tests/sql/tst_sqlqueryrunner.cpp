@@ -7,10 +7,10 @@
 #include "support/EventWaits.h"
 #include "support/TempDatabase.h"
 #include "support/TestServer.h"
+#include "support/TraceCount.h"
 
 #include "fb/Attachment.h"
 #include "fb/Statement.h"
-#include "fb/Trace.h"
 #include "fb/Transaction.h"
 
 #include <QSignalSpy>
@@ -81,26 +81,6 @@ int countRows(const QString& path, const QString& sql)
     return int(statement.getInt64(0).value_or(-1));
 }
 
-// Counts the statements the program runs whose text holds a piece, from every thread, while it
-// lives; the trace is off again once it goes.
-class ExecuteCount {
-public:
-    explicit ExecuteCount(const QString& piece)
-    {
-        fb::trace::setSink([this, piece](const QString& report) {
-            if (report.contains(fb::trace::operationText(fb::TraceOperation::Execute)) && report.contains(piece))
-                ++m_count;
-        });
-    }
-    ~ExecuteCount() { fb::trace::setSink({}); }
-    ExecuteCount(const ExecuteCount&) = delete;
-    ExecuteCount& operator=(const ExecuteCount&) = delete;
-    int count() const { return m_count.load(); }
-
-private:
-    std::atomic<int> m_count {0};
-};
-
 } // namespace
 
 class SqlQueryRunnerTest : public QObject {
@@ -168,7 +148,10 @@ private slots:
     void tableNamesAreReadOncePerRun()
     {
         Session session(settingsFor(m_database.path()));
-        const ExecuteCount nameReads(QStringLiteral("FROM RDB$RELATIONS WHERE RDB$RELATION_ID"));
+        const testsupport::TraceCount nameReads([](const QString& report) {
+            return report.contains(fb::trace::operationText(fb::TraceOperation::Execute))
+                   && report.contains(QLatin1String("FROM RDB$RELATIONS WHERE RDB$RELATION_ID"));
+        });
         QVERIFY(session.runner.execute(QStringLiteral("update T set N = (select count(*) from RDB$FIELDS) + "
                                                       "(select count(*) from RDB$RELATIONS) where ID = 1"),
                                        {}, {}));
