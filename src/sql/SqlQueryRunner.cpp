@@ -17,19 +17,30 @@ namespace sql {
 
 namespace {
 
+// The plan with each index of a constraint named after its constraint: the plan's indices are
+// looked up in one read.
 QString adaptPlan(fb::Attachment& attachment, fb::Transaction& transaction, const QString& plan)
 {
-    model::CatalogueSession session(attachment, transaction);
-    QHash<QString, std::optional<QString>> known;
-    return model::ShowConstraintNamesInPlan(plan, [&](const QString& index) -> std::optional<QString> {
-        if (const auto found = known.constFind(index); found != known.constEnd())
+    QStringList indices;
+    model::ShowConstraintNamesInPlan(plan, [&indices](const QString& index) -> std::optional<QString> {
+        if (!indices.contains(index))
+            indices << index;
+        return std::nullopt;
+    });
+    QHash<QString, QString> constraints;
+    if (!indices.isEmpty()) {
+        model::CatalogueSession session(attachment, transaction);
+        const QStringList markers(indices.size(), QStringLiteral("?"));
+        session.read(QStringLiteral("select RDB$INDEX_NAME, RDB$CONSTRAINT_NAME from RDB$RELATION_CONSTRAINTS "
+                                    "where RDB$INDEX_NAME in (%1)")
+                         .arg(markers.join(QStringLiteral(", "))),
+                     QVariantList(indices.cbegin(), indices.cend()),
+                     [&](const model::CatalogueRow& row) { constraints.insert(row.name(0), row.name(1)); });
+    }
+    return model::ShowConstraintNamesInPlan(plan, [&constraints](const QString& index) -> std::optional<QString> {
+        if (const auto found = constraints.constFind(index); found != constraints.constEnd())
             return *found;
-        std::optional<QString> constraint;
-        session.readOne(QStringLiteral("select RDB$CONSTRAINT_NAME from RDB$RELATION_CONSTRAINTS "
-                                       "where RDB$INDEX_NAME = ?"),
-                        {index}, [&](const model::CatalogueRow& row) { constraint = row.name(0); });
-        known.insert(index, constraint);
-        return constraint;
+        return std::nullopt;
     });
 }
 

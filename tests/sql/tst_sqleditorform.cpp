@@ -34,7 +34,10 @@
 #include "support/StubExplorerService.h"
 #include "support/EventWaits.h"
 #include "support/PrepareCount.h"
+#include "support/TraceCount.h"
 #include "support/TempDatabase.h"
+
+#include <mutex>
 
 #include <QAction>
 #include <QApplication>
@@ -265,6 +268,38 @@ private slots:
         QVERIFY(grid());
         QCOMPARE(grid()->rowCount(), rows);
         QCOMPARE(prepares.count(), 1);
+    }
+
+    // One F9 reads what its result needs from the catalogue once (as the SQL monitor shows the
+    // statements the program sends): not once per table it touched, nor again for the run after
+    // the prepare.
+    void catalogueIsReadOncePerRun_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("select") << QStringLiteral("select ID, A from T order by ID");
+        QTest::newRow("update by key")
+            << QStringLiteral("update T set A = A where ID = (select count(*) from RDB$FIELDS where RDB$FIELD_NAME = 'X') + 1");
+    }
+    void catalogueIsReadOncePerRun()
+    {
+        QFETCH(QString, sql);
+        QMap<QString, int> reads;
+        std::mutex guard;
+        {
+            const testsupport::TraceCount count([&](const QString& report) {
+                if (report.contains(fb::trace::operationText(fb::TraceOperation::Execute)) && report.contains(u'$')) {
+                    const std::lock_guard lock(guard);
+                    ++reads[report.section(u'\n', 1)];
+                }
+                return false;
+            });
+            run(sql);
+            QVERIFY(idle());
+            QVERIFY2(!form().ErrorImage->isVisible(), qPrintable(messages()));
+        }
+        QVERIFY(!reads.isEmpty());
+        for (auto read = reads.cbegin(); read != reads.cend(); ++read)
+            QVERIFY2(read.value() == 1, qPrintable(QStringLiteral("%1 times: %2").arg(read.value()).arg(read.key())));
     }
 
     // The result's BLOB opens the one BLOB window with the rows named "SQL Editor"; the next

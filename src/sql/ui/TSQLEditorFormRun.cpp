@@ -337,7 +337,8 @@ void TSQLEditorForm::measured(const RunOutcome& outcome)
 void TSQLEditorForm::runStatement(const QString& sql)
 {
     m_step = Step::None;
-    if (!m_runner.execute(sql, m_queryParams, runOptions()))
+    // The plan and its constraint names were read when the statement was prepared.
+    if (!m_runner.execute(sql, m_queryParams, {.readPlan = false, .substituteConstraints = false}))
         setRunning(false);
 }
 
@@ -347,6 +348,7 @@ void TSQLEditorForm::executed(const RunOutcome& outcome)
     // The engine's reads of the catalogue for the statement are not the user's tables.
     RunOutcome shown = outcome;
     DropCatalogueCounters(shown.info.counters, m_runText);
+    shown.plan = m_preparedPlan;
     showPerformance(shown);
     const model::TjxFetchList& counters = shown.info.counters;
     bool first = true;
