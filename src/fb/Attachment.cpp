@@ -8,6 +8,7 @@
 #include "fb/Transaction.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QRegularExpression>
 #include <utility>
 
@@ -27,10 +28,12 @@ QString characterSetOf(const QStringList& parameters)
 
 // A CREATE DATABASE statement as the client library's preparser reads it, which knows no
 // comments: each comment becomes blanks. blanked is the same text with the insides of its
-// literals blanked too, to search clauses in; literalEnd is just past the file name's literal.
+// literals blanked too, to search clauses in; the file name's literal spans literalStart up to
+// literalEnd.
 struct CreateStatementText {
     QString sent;
     QString blanked;
+    qsizetype literalStart = -1;
     qsizetype literalEnd = -1;
 };
 
@@ -50,8 +53,10 @@ CreateStatementText readCreateStatement(const QString& statement)
             end = end < 0 ? statement.size() : end + 1;
             for (qsizetype j = i + 1; j + 1 < end; ++j)
                 text.blanked[j] = u' ';
-            if (text.literalEnd < 0)
+            if (text.literalEnd < 0) {
+                text.literalStart = i;
                 text.literalEnd = end;
+            }
         } else if ((c == u'/' && next == u'*') || (c == u'-' && next == u'-')) {
             const bool block = c == u'/';
             end = statement.indexOf(block ? QStringLiteral("*/") : QStringLiteral("\n"), i + 2);
@@ -72,6 +77,21 @@ QString clauseCharset(const CreateStatementText& text, const QString& pattern)
     if (!match.hasMatch())
         return {};
     return text.sent.mid(match.capturedStart(1), match.capturedLength(1)).remove(u'\'').trimmed().toUpper();
+}
+
+// The statement's text in its character set, and the file name as the file system spells it:
+// the server takes the name's bytes for a name of its own system, whatever the attachment's
+// character set.
+QByteArray encodeCreateStatement(const CreateStatementText& text, const TextCodec& codec)
+{
+    if (text.literalEnd < 0)
+        return codec.encodeStatement(text.sent);
+    const qsizetype length = text.literalEnd - text.literalStart;
+    // Refused for a character the set cannot hold, told at its place in the whole text.
+    codec.encodeStatement(QString(text.sent).replace(text.literalStart, length, QString(length, u'x')));
+    return codec.encodeStatement(text.sent.left(text.literalStart))
+           + QFile::encodeName(text.sent.mid(text.literalStart, length))
+           + codec.encodeStatement(text.sent.mid(text.literalEnd));
 }
 
 } // namespace
@@ -177,7 +197,7 @@ Attachment Attachment::createByStatement(const QString& statement, int dialect, 
     const QString textCharset = connectionCharset.isEmpty()
                                     ? clauseCharset(text, QStringLiteral("\\bDEFAULT\\s+CHARACTER\\s+SET\\s+([A-Za-z0-9_$]+)"))
                                     : connectionCharset;
-    const QByteArray bytes = TextCodec(textCharset).encodeStatement(text.sent);
+    const QByteArray bytes = encodeCreateStatement(text, TextCodec(textCharset));
     Attachment attachment;
     isc_tr_handle transaction = 0;
     ISC_STATUS_ARRAY status;

@@ -104,6 +104,7 @@ private slots:
     void storesWhatIsqlStores_data();
     void storesWhatIsqlStores();
     void isqlCommandsNeverReachTheServer();
+    void createdFileIsNamedAsIsqlNamesIt();
 
 private:
     // Runs a script on the fixture database (a CONNECT in front).
@@ -855,6 +856,28 @@ void tst_ScriptExecutor::isqlCommandsNeverReachTheServer()
              qPrintable(recorder.outputs.join(u'\n')));
     QVERIFY(recorder.outputs.constLast().startsWith(QLatin1String("-- EXIT")));
     QVERIFY(!QFile::exists(QStringLiteral("/nonexistent")));
+}
+
+// A file name beyond ASCII reaches the server as the file system spells it, whatever the
+// database's character set: isql-fb makes the same file from the same script.
+void tst_ScriptExecutor::createdFileIsNamedAsIsqlNamesIt()
+{
+    QTemporaryDir folder;
+    const QDir dir(folder.path());
+    const QString script = QStringLiteral("CREATE DATABASE '%1' DEFAULT CHARACTER SET WIN1251;\nCREATE TABLE T (S VARCHAR(10));\n"
+                                          "INSERT INTO T VALUES ('ab');\n");
+    const QString ours = dir.filePath(QStringLiteral("\u0411\u0430\u0437\u0430 ours.fdb"));
+    const QString theirs = dir.filePath(QStringLiteral("\u0411\u0430\u0437\u0430 theirs.fdb"));
+    Recorder recorder;
+    ScriptExecutor executor(recorder);
+    executor.start(std::make_unique<TextScriptSource>(script.arg(ours)));
+    QCOMPARE(executor.run(), ScriptExecutor::Outcome::Finished);
+    QVERIFY2(recorder.failures.isEmpty(), qPrintable(recorder.failures.join(u'\n')));
+    QString output, error;
+    TempDatabase::runIsql({QStringLiteral("-q")}, script.arg(theirs), &output, &error);
+    QVERIFY2(QFile::exists(theirs), qPrintable(error));
+    QVERIFY(QFile::exists(ours));
+    QCOMPARE(stored(ours), stored(theirs).replace(theirs, ours));
 }
 
 QTEST_GUILESS_MAIN(tst_ScriptExecutor)
