@@ -2,6 +2,7 @@
 
 #include "model/ObjectKindInfo.h"
 #include "model/Options.h"
+#include "model/Quoting.h"
 #include "model/TCompileSequence.h"
 #include "model/TpFIBExtract.h"
 
@@ -86,6 +87,7 @@ DuplicatePlan::DuplicatePlan(DuplicateKind kind, const QString& sourceName, cons
 {
     m_root.kind = kind;
     m_root.name = newName;
+    m_root.sourceName = sourceName;
 }
 
 DuplicateKind DuplicatePlan::kindOfCode(model::TExtractObject code)
@@ -155,7 +157,7 @@ void DuplicatePlan::beforeObject(model::TExtractObject code, const QString& name
         m_groups.append({kind, groupCaption(kind), {}});
         group = m_groups.end() - 1;
     }
-    group->nodes.append({kind, name, {}, true});
+    group->nodes.append({kind, name, {}, true, name});
     m_currentGroup = int(group - m_groups.begin());
 }
 
@@ -289,15 +291,59 @@ void addStep(model::TCompileSequence& sequence, const DuplicateNode& node)
     }
 }
 
+void addDescription(model::TCompileSequence& sequence, DuplicateKind kind, const QString& name,
+                    const QString& description)
+{
+    // The text as stored, line breaks and all: one line that holds them.
+    if (const std::optional<model::ObjectKind> described = DescribedKindOf(kind))
+        sequence.AddDescription(name, *described, {description});
+}
+
 } // namespace
 
 void DuplicatePlan::addSteps(model::TCompileSequence& sequence) const
 {
     addStep(sequence, m_root);
+    if (m_descriptions.object)
+        addDescription(sequence, m_kind, m_root.name, *m_descriptions.object);
+    for (const auto& [member, description] : m_descriptions.members) {
+        if (m_kind == DuplicateKind::Procedure)
+            sequence.AddQuery(m_root.name, QStringLiteral("COMMENT ON PARAMETER ") + sequence.quoter()(m_root.name)
+                                               + QLatin1Char('.') + sequence.quoter()(member) + QStringLiteral(" IS ")
+                                               + model::QuoteString(description));
+        else
+            sequence.AddColumnDescription(m_root.name, member, {description});
+    }
     for (const DuplicateGroup& group : m_groups)
-        for (const DuplicateNode& node : group.nodes)
-            if (node.ticked)
-                addStep(sequence, node);
+        for (const DuplicateNode& node : group.nodes) {
+            if (!node.ticked)
+                continue;
+            addStep(sequence, node);
+            if (const auto description = m_descriptions.subObjects.constFind(node.sourceName);
+                description != m_descriptions.subObjects.cend())
+                addDescription(sequence, node.kind, node.name, *description);
+        }
+}
+
+std::optional<model::ObjectKind> DescribedKindOf(DuplicateKind kind)
+{
+    switch (kind) {
+    case DuplicateKind::Index: return model::ObjectKind::Index;
+    case DuplicateKind::Domain:
+    case DuplicateKind::Table:
+    case DuplicateKind::View:
+    case DuplicateKind::Procedure:
+    case DuplicateKind::Trigger:
+    case DuplicateKind::Generator:
+    case DuplicateKind::Exception:
+    case DuplicateKind::UDF:
+    case DuplicateKind::Role: return model::kindOfObjectType(model::TjxObjectType(int(kind)));
+    case DuplicateKind::Check:
+    case DuplicateKind::Unknown:
+    case DuplicateKind::PrimaryKey:
+    case DuplicateKind::ForeignKey: return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 void PrepareDuplicateExtract(model::TpFIBExtract& extractor, DuplicateKind kind, const QString& name,

@@ -10,10 +10,12 @@
 #include "model/ExtractOptions.h"
 #include "model/ObjectKind.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace model {
 class TCompileSequence;
@@ -51,6 +53,15 @@ struct DuplicateNode {
     QString name; // the name it is compiled under
     QString sql;
     bool ticked = true;
+    QString sourceName; // the name of the object it copies
+};
+
+// The descriptions the copies get, read from the source: the object's, its columns' or
+// parameters' (by name), and its indices' and triggers' (by their source names).
+struct DuplicateDescriptions {
+    std::optional<QString> object;
+    QList<std::pair<QString, QString>> members;
+    QHash<QString, QString> subObjects;
 };
 
 struct DuplicateGroup {
@@ -80,7 +91,9 @@ public:
     // Renames a sub-object: the first occurrence of its old name in its statement follows.
     void rename(int group, int node, const QString& name);
 
-    // The root's step, then every ticked sub-object's, group by group.
+    void setDescriptions(DuplicateDescriptions descriptions) { m_descriptions = std::move(descriptions); }
+    // The root's step and the descriptions of it and its members, then every ticked
+    // sub-object's step with its description, group by group.
     void addSteps(model::TCompileSequence& sequence) const;
 
     static QString groupCaption(DuplicateKind kind);
@@ -101,12 +114,16 @@ private:
     std::function<bool(const QString&)> m_taken;
     DuplicateNode m_root;
     QList<DuplicateGroup> m_groups;
+    DuplicateDescriptions m_descriptions;
     int m_currentGroup = -1; // -1: the root
 };
 
 // The first whole-name occurrence (not part of a longer identifier; any case) of `name` in the
 // text replaced by `replacement`, or every occurrence.
 QString ReplaceName(const QString& text, const QString& name, const QString& replacement, bool all = false);
+
+// The kind whose COMMENT ON a copy's description takes; none for the constraints, which have none.
+std::optional<model::ObjectKind> DescribedKindOf(DuplicateKind kind);
 
 // Sets the extractor up for one object as the duplicate reads it: the object in its kind's
 // list, for a table its indices, references and checks, for a table or view its triggers.

@@ -11,50 +11,55 @@ namespace {
 
 constexpr int UserType = 8;
 
-// The table and name column that hold a renamed kind's description; empty for other kinds.
-std::pair<QString, QString> descriptionSource(model::ObjectKind kind)
+// The catalogue table and name column that hold a kind's description; packaged routines share
+// their tables with standalone ones.
+struct DescriptionSource {
+    QString table;
+    QString key;
+    bool packaged = false;
+};
+
+std::optional<DescriptionSource> descriptionSource(model::ObjectKind kind)
 {
+    using K = model::ObjectKind;
     switch (kind) {
-    case model::ObjectKind::Trigger: return {QStringLiteral("RDB$TRIGGERS"), QStringLiteral("RDB$TRIGGER_NAME")};
-    case model::ObjectKind::Exception: return {QStringLiteral("RDB$EXCEPTIONS"), QStringLiteral("RDB$EXCEPTION_NAME")};
-    case model::ObjectKind::Generator: return {QStringLiteral("RDB$GENERATORS"), QStringLiteral("RDB$GENERATOR_NAME")};
-    case model::ObjectKind::None:
-    case model::ObjectKind::Database:
-    case model::ObjectKind::Domain:
-    case model::ObjectKind::Table:
-    case model::ObjectKind::View:
-    case model::ObjectKind::Procedure:
-    case model::ObjectKind::ExternalFunction:
-    case model::ObjectKind::PsqlFunction:
-    case model::ObjectKind::Role:
-    case model::ObjectKind::Package:
-    case model::ObjectKind::PackageBody:
-    case model::ObjectKind::Column:
-    case model::ObjectKind::Parameter:
-    case model::ObjectKind::Index:
-    case model::ObjectKind::Constraint:
-    case model::ObjectKind::ComputedColumn:
-    case model::ObjectKind::Validation:
-    case model::ObjectKind::ExpressionIndex:
-    case model::ObjectKind::User:
-    case model::ObjectKind::UserGroup:
-    case model::ObjectKind::CharacterSet:
-    case model::ObjectKind::Collation:
-    case model::ObjectKind::BlobFilter: return {};
+    case K::Trigger: return DescriptionSource{QStringLiteral("RDB$TRIGGERS"), QStringLiteral("RDB$TRIGGER_NAME")};
+    case K::Exception: return DescriptionSource{QStringLiteral("RDB$EXCEPTIONS"), QStringLiteral("RDB$EXCEPTION_NAME")};
+    case K::Generator: return DescriptionSource{QStringLiteral("RDB$GENERATORS"), QStringLiteral("RDB$GENERATOR_NAME")};
+    case K::Domain: return DescriptionSource{QStringLiteral("RDB$FIELDS"), QStringLiteral("RDB$FIELD_NAME")};
+    case K::Table:
+    case K::View: return DescriptionSource{QStringLiteral("RDB$RELATIONS"), QStringLiteral("RDB$RELATION_NAME")};
+    case K::Procedure:
+        return DescriptionSource{QStringLiteral("RDB$PROCEDURES"), QStringLiteral("RDB$PROCEDURE_NAME"), true};
+    case K::ExternalFunction:
+    case K::PsqlFunction:
+        return DescriptionSource{QStringLiteral("RDB$FUNCTIONS"), QStringLiteral("RDB$FUNCTION_NAME"), true};
+    case K::Role: return DescriptionSource{QStringLiteral("RDB$ROLES"), QStringLiteral("RDB$ROLE_NAME")};
+    case K::Index: return DescriptionSource{QStringLiteral("RDB$INDICES"), QStringLiteral("RDB$INDEX_NAME")};
+    case K::None:
+    case K::Database:
+    case K::Package:
+    case K::PackageBody:
+    case K::Column:
+    case K::Parameter:
+    case K::Constraint:
+    case K::ComputedColumn:
+    case K::Validation:
+    case K::ExpressionIndex:
+    case K::User:
+    case K::UserGroup:
+    case K::CharacterSet:
+    case K::Collation:
+    case K::BlobFilter: return std::nullopt;
     }
-    return {};
+    return std::nullopt;
 }
 
-std::optional<QString> readDescription(model::CatalogueSession& session, model::ObjectKind kind, const QString& name)
+// The kinds whose rename is a drop and a create.
+bool renamedByRecreate(model::ObjectKind kind)
 {
-    const auto [table, key] = descriptionSource(kind);
-    std::optional<QString> description;
-    session.readOne(QStringLiteral("select RDB$DESCRIPTION from %1 where %2 = ?").arg(table, key), {name},
-                    [&description](const model::CatalogueRow& row) {
-                        if (!row.isNull(0))
-                            description = row.blobText(0);
-                    });
-    return description;
+    return kind == model::ObjectKind::Trigger || kind == model::ObjectKind::Exception
+           || kind == model::ObjectKind::Generator;
 }
 
 QString readCurrentUser(model::CatalogueSession& session)
@@ -131,14 +136,30 @@ QString grantText(model::ExtractGrant grant, int type, const QString& oldName, c
 
 } // namespace
 
+std::optional<QString> ReadDescription(model::CatalogueSession& session, model::ObjectKind kind, const QString& name)
+{
+    const std::optional<DescriptionSource> source = descriptionSource(kind);
+    if (!source)
+        return std::nullopt;
+    std::optional<QString> description;
+    session.readOne(QStringLiteral("select RDB$DESCRIPTION from %1 where %2 = ?%3")
+                        .arg(source->table, source->key,
+                             source->packaged ? QStringLiteral(" and RDB$PACKAGE_NAME is NULL") : QString()),
+                    {name}, [&description](const model::CatalogueRow& row) {
+                        if (!row.isNull(0))
+                            description = row.blobText(0);
+                    });
+    return description;
+}
+
 RenameKeeping ReadRenameKeeping(model::CatalogueSession& session, model::ObjectKind kind, const QString& name)
 {
     RenameKeeping kept;
     kept.name = name;
     const std::optional<int> type = model::catalogueTypeOf(kind);
-    if (!type || descriptionSource(kind).first.isEmpty())
+    if (!type || !renamedByRecreate(kind))
         return kept;
-    kept.description = readDescription(session, kind, name);
+    kept.description = ReadDescription(session, kind, name);
     kept.grants = readGrants(session, *type, name);
     kept.dependents = readDependents(session, *type, name);
     const QString user = readCurrentUser(session);

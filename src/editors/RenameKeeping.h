@@ -29,6 +29,10 @@ struct RenameKeeping {
     QStringList otherGrantors; // who, besides the current user, granted the rows above
 };
 
+// The description the catalogue holds for the object: what a drop takes with it. None when it
+// has none, and for kinds that keep none of their own (columns, constraints, parameters).
+std::optional<QString> ReadDescription(model::CatalogueSession& session, model::ObjectKind kind, const QString& name);
+
 // Reads what a trigger, exception or generator of that name has; nothing for other kinds.
 RenameKeeping ReadRenameKeeping(model::CatalogueSession& session, model::ObjectKind kind, const QString& name);
 // The same through the database's catalogue session; nothing when it has none.

@@ -1,5 +1,7 @@
 #include "TableWizardCatalogue.h"
 
+#include "RenameKeeping.h"
+
 #include "model/CatalogueRow.h"
 #include "model/CatalogueSession.h"
 #include "model/ColumnReader.h"
@@ -55,6 +57,33 @@ QSet<QString> LoadTakenNames(model::CatalogueSession& session)
     return names;
 }
 
+DuplicateDescriptions ReadDuplicateDescriptions(model::CatalogueSession& source, const DuplicatePlan& plan)
+{
+    DuplicateDescriptions descriptions;
+    if (const std::optional<model::ObjectKind> kind = DescribedKindOf(plan.kind()))
+        descriptions.object = ReadDescription(source, *kind, plan.root().sourceName);
+    const auto addMember = [&descriptions](const model::CatalogueRow& row) {
+        descriptions.members.append({row.name(0), row.blobText(1)});
+    };
+    if (plan.kind() == DuplicateKind::Table || plan.kind() == DuplicateKind::View)
+        source.read(QStringLiteral("select RDB$FIELD_NAME, RDB$DESCRIPTION from RDB$RELATION_FIELDS where "
+                                   "RDB$RELATION_NAME = ? and RDB$DESCRIPTION is not null order by RDB$FIELD_POSITION"),
+                    {plan.root().sourceName}, addMember);
+    else if (plan.kind() == DuplicateKind::Procedure)
+        source.read(QStringLiteral("select RDB$PARAMETER_NAME, RDB$DESCRIPTION from RDB$PROCEDURE_PARAMETERS where "
+                                   "RDB$PROCEDURE_NAME = ? and RDB$PACKAGE_NAME is null and RDB$DESCRIPTION is not null "
+                                   "order by RDB$PARAMETER_TYPE, RDB$PARAMETER_NUMBER"),
+                    {plan.root().sourceName}, addMember);
+    for (const DuplicateGroup& group : plan.groups()) {
+        const std::optional<model::ObjectKind> kind = DescribedKindOf(group.kind);
+        for (const DuplicateNode& node : group.nodes)
+            if (kind)
+                if (const std::optional<QString> description = ReadDescription(source, *kind, node.sourceName))
+                    descriptions.subObjects.insert(node.sourceName, *description);
+    }
+    return descriptions;
+}
+
 DuplicatePlan ExtractDuplicatePlan(model::CatalogueSession& source, DuplicateKind kind, const QString& name,
                                    const QString& newName, const NameFormatter& format,
                                    const DuplicateNaming& naming, std::function<bool(const QString&)> taken)
@@ -75,6 +104,7 @@ DuplicatePlan ExtractDuplicatePlan(model::CatalogueSession& source, DuplicateKin
     plan.attach(extractor);
     QStringList scratch;
     extractor.ExtractToStrings(scratch);
+    plan.setDescriptions(ReadDuplicateDescriptions(source, plan));
     return plan;
 }
 

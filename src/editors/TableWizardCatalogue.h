@@ -23,8 +23,11 @@ QStringList LoadProcedureNames(model::CatalogueSession& session);
 // the names a duplicated sub-object must avoid.
 QSet<QString> LoadTakenNames(model::CatalogueSession& session);
 
+// The descriptions of the plan's source object, its columns or parameters and its indices and
+// triggers, as the source holds them.
+DuplicateDescriptions ReadDuplicateDescriptions(model::CatalogueSession& source, const DuplicatePlan& plan);
 // Extracts the object with its sub-objects from the session's attachment and rewrites it for
-// the new name; `taken` as in DuplicatePlan.
+// the new name, with the descriptions it has; `taken` as in DuplicatePlan.
 DuplicatePlan ExtractDuplicatePlan(model::CatalogueSession& source, DuplicateKind kind, const QString& name,
                                    const QString& newName, const NameFormatter& format,
                                    const DuplicateNaming& naming, std::function<bool(const QString&)> taken);

@@ -261,6 +261,54 @@ private slots:
         QCOMPARE(rows(attachment(), QStringLiteral("select gen_id(GEN_COPY, 0) from RDB$DATABASE")),
                  QStringList{"0"});
     }
+
+    // A copy gets the descriptions of what it copies: the object's, its columns' or parameters',
+    // and those of its indices and triggers.
+    void duplicatesKeepTheirDescriptions_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("copy");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("parameters");
+        QTest::addColumn<int>("count");
+        const auto text = [](const char* table, const char* key) {
+            return QStringLiteral("select cast(RDB$DESCRIPTION as varchar(100)) from %1 where %2 = ? and "
+                                  "RDB$DESCRIPTION is not null")
+                .arg(QLatin1String(table), QLatin1String(key));
+        };
+        const QString relation = text("RDB$RELATIONS", "RDB$RELATION_NAME") + QStringLiteral(" union all ")
+                                 + text("RDB$RELATION_FIELDS", "RDB$RELATION_NAME") + QStringLiteral(" union all ")
+                                 + text("RDB$INDICES", "RDB$RELATION_NAME") + QStringLiteral(" union all ")
+                                 + text("RDB$TRIGGERS", "RDB$RELATION_NAME");
+        QTest::newRow("table: columns, index, triggers") << int(DuplicateKind::Table) << "ORDER" << "ORDER3" << relation << 4 << 5;
+        QTest::newRow("table: a column") << int(DuplicateKind::Table) << "O'Brien" << "O'Brien 3" << relation << 4 << 3;
+        QTest::newRow("view") << int(DuplicateKind::View) << "V_ORDERS" << "V_ORDERS3" << relation << 4 << 1;
+        QTest::newRow("procedure and parameter")
+            << int(DuplicateKind::Procedure) << "P_SELECT" << "P_SELECT3"
+            << text("RDB$PROCEDURES", "RDB$PROCEDURE_NAME") + QStringLiteral(" union all ")
+                   + text("RDB$PROCEDURE_PARAMETERS", "RDB$PROCEDURE_NAME")
+            << 2 << 2;
+        QTest::newRow("generator") << int(DuplicateKind::Generator) << "GEN_ORDER" << "GEN_ORDER3"
+                                   << text("RDB$GENERATORS", "RDB$GENERATOR_NAME") << 1 << 1;
+    }
+    void duplicatesKeepTheirDescriptions()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, name);
+        QFETCH(QString, copy);
+        QFETCH(QString, query);
+        QFETCH(int, parameters);
+        QFETCH(int, count);
+        const auto descriptions = [&](const QString& object) {
+            QStringList found = rows(attachment(), query, QStringList(parameters, object));
+            found.sort();
+            return found;
+        };
+        QCOMPARE(descriptions(name).size(), count);
+        QCOMPARE(duplicate(DuplicateKind(kind), name, copy, attachment()), QString());
+        QCOMPARE(descriptions(copy), descriptions(name));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstTableWizardCompile)
