@@ -26,7 +26,40 @@ QString trimLineBreaks(QString text)
     return text;
 }
 
+// The USING clause that gives a re-added key its index back, and the name that index will have.
+std::pair<model::KeyIndex, QString> keptKeyIndex(const ConstraintEdits& edits, const QString& name)
+{
+    const ConstraintIndex& kept = edits.keptIndex;
+    // A name of the server's (an unnamed constraint's) or the constraint's own follows the constraint.
+    const bool ownName = !kept.name.isEmpty() && kept.name != edits.oldName && !kept.name.startsWith(QLatin1String("RDB$"));
+    const QString index = ownName ? kept.name : name;
+    if (!ownName && !kept.descending)
+        return {{}, index};
+    return {{index, kept.descending}, index};
+}
+
 } // namespace
+
+QString ProposeKeyName(bool primary, const QString& primaryTemplate, const QString& table, const QStringList& existing)
+{
+    return ProposeName(primary ? primaryTemplate : QStringLiteral("UQ_[TableName]"), table, existing);
+}
+
+bool ConstraintEditsChanged(const ConstraintEdits& stored, const ConstraintEdits& edits)
+{
+    if (edits.page != stored.page || edits.name.trimmed() != stored.name.trimmed())
+        return true;
+    switch (edits.page) {
+    case ConstraintPage::Key: return edits.primary != stored.primary || edits.columns != stored.columns;
+    case ConstraintPage::ForeignKey:
+        return edits.columns != stored.columns || edits.referencedTable != stored.referencedTable
+               || edits.referencedColumns != stored.referencedColumns
+               || ruleClause(edits.updateRule) != ruleClause(stored.updateRule)
+               || ruleClause(edits.deleteRule) != ruleClause(stored.deleteRule);
+    case ConstraintPage::Check: return edits.checkText.trimmed() != stored.checkText.trimmed();
+    }
+    return true;
+}
 
 QString ConstraintEditsError(const ConstraintEdits& edits)
 {
@@ -50,17 +83,26 @@ QString BuildConstraintSteps(const ConstraintEdits& edits, model::TCompileSequen
     if (!edits.oldName.isEmpty())
         sequence.AddDropConstraint(edits.table, edits.oldName);
     const QString name = edits.name.trimmed();
+    const auto [keyIndex, indexName] = keptKeyIndex(edits, name);
+    const auto giveBackDescription = [&, indexName = indexName] {
+        // The text as stored, line breaks and all: one line that holds them.
+        if (!edits.oldName.isEmpty() && edits.keptIndex.description)
+            sequence.AddDescription(indexName, model::ObjectKind::Index, {*edits.keptIndex.description});
+    };
     switch (edits.page) {
     case ConstraintPage::Key:
-        if (edits.primary) {
-            sequence.AddPrimaryKey(edits.table, name, edits.columns);
-            return QStringLiteral("Creating primary key for ") + edits.table + QStringLiteral("...");
-        }
-        sequence.AddUniqueConstraint(edits.table, name, edits.columns);
-        return QStringLiteral("Creating unique constraint for ") + edits.table + QStringLiteral("...");
+        if (edits.primary)
+            sequence.AddPrimaryKey(edits.table, name, edits.columns, keyIndex);
+        else
+            sequence.AddUniqueConstraint(edits.table, name, edits.columns, keyIndex);
+        giveBackDescription();
+        return (edits.primary ? QStringLiteral("Creating primary key for ")
+                              : QStringLiteral("Creating unique constraint for "))
+               + edits.table + QStringLiteral("...");
     case ConstraintPage::ForeignKey:
         sequence.AddForeignKey(edits.table, name, edits.referencedTable, edits.columns, edits.referencedColumns,
-                               ruleClause(edits.updateRule), ruleClause(edits.deleteRule));
+                               ruleClause(edits.updateRule), ruleClause(edits.deleteRule), keyIndex);
+        giveBackDescription();
         return QStringLiteral("Creating foreign key for ") + edits.table + QStringLiteral("...");
     case ConstraintPage::Check:
         sequence.AddCheckConstraint(edits.table, name, edits.checkText);

@@ -6,11 +6,20 @@
 #include "model/TjxConstraintInfo.h"
 
 #include <QStringList>
+#include <optional>
 
 namespace editors {
 
 // The dialog's pages, numbered as their tags.
 enum class ConstraintPage { Key = 1, ForeignKey = 2, Check = 3 };
+
+// The index of a key or foreign key as the server holds it: what dropping the constraint takes
+// and re-adding it gives back (a name the user gave the index, its direction, its description).
+struct ConstraintIndex {
+    QString name;
+    bool descending = false;
+    std::optional<QString> description;
+};
 
 struct ConstraintEdits {
     QString table;
@@ -26,11 +35,21 @@ struct ConstraintEdits {
     QString updateRule;
     QString deleteRule;
     QString checkText;
+    // The index of the constraint being replaced.
+    ConstraintIndex keptIndex;
 };
+
+// The name a new key proposes for its kind: the primary key template, or "UQ_[TableName]" for a
+// unique key, made unique against `existing`.
+QString ProposeKeyName(bool primary, const QString& primaryTemplate, const QString& table, const QStringList& existing);
+// Whether the dialog's edits differ from the constraint as it was loaded; an edit that changes
+// nothing compiles nothing.
+bool ConstraintEditsChanged(const ConstraintEdits& stored, const ConstraintEdits& edits);
 
 // The message that keeps the dialog open, empty when OK may go ahead.
 QString ConstraintEditsError(const ConstraintEdits& edits);
-// Clears the sequence and fills it: the drop of the old constraint when editing, then the add.
+// Clears the sequence and fills it: the drop of the old constraint when editing, then the add,
+// which gives a re-added key or foreign key its kept index name, direction and description.
 // Answers the caption of the run.
 QString BuildConstraintSteps(const ConstraintEdits& edits, model::TCompileSequence& sequence);
 

@@ -45,6 +45,9 @@ QString BuildIndexEditSteps(const KeptIndex& kept, const IndexEdits& edits, mode
         sequence.AddCreateIndex(edits.table, name, edits.unique, edits.ascending, edits.columns);
         if (!edits.active)
             sequence.AddIndexActivity(name, false);
+        // The text as stored, line breaks and all: one line that holds them.
+        if (kept.description)
+            sequence.AddDescription(name, model::ObjectKind::Index, {*kept.description});
     } else if (edits.active != kept.active) {
         sequence.AddIndexActivity(name, edits.active);
     }

@@ -2,10 +2,12 @@
 // What the index dialog turns into: a new index, or the change of an existing one (re-created
 // when its columns, their order, its direction or uniqueness changed; else switched active or
 // inactive). A re-created index comes back active from the server, so one the user leaves
-// inactive gets its "alter index ... inactive" after the create. Plain data, no widget.
+// inactive gets its "alter index ... inactive" after the create, and the description the drop
+// took comes back with COMMENT ON INDEX. Plain data, no widget.
 #include "model/TCompileSequence.h"
 
 #include <QStringList>
+#include <optional>
 
 namespace editors {
 
@@ -18,12 +20,14 @@ struct IndexEdits {
     bool ascending = true;
 };
 
-// The index as it was loaded, against which an edit is compared.
+// The index as it was loaded, against which an edit is compared; its description is given back
+// when the edit drops and creates it.
 struct KeptIndex {
     QStringList columns;
     bool unique = false;
     bool active = true;
     bool descending = false;
+    std::optional<QString> description;
 };
 
 // The message that keeps the dialog open, empty when OK may go ahead.

@@ -1,6 +1,7 @@
 #include "KeyCatalogue.h"
 
 #include "ConstraintSteps.h"
+#include "RenameKeeping.h"
 
 #include "model/CatalogueRow.h"
 #include "model/CatalogueSession.h"
@@ -33,6 +34,21 @@ QStringList UserTableNames(model::CatalogueSession& session)
     return ForeignTableChoices(firstColumn(
         session, QStringLiteral("select rdb$relation_name from rdb$relations where rdb$view_blr is null "
                                 "and coalesce(rdb$system_flag, 0) = 0 order by rdb$relation_name")));
+}
+
+ConstraintIndex ReadConstraintIndex(model::CatalogueSession& session, const QString& constraint)
+{
+    ConstraintIndex index;
+    session.readOne(QStringLiteral("select i.rdb$index_name, coalesce(i.rdb$index_type, 0) from rdb$relation_constraints c "
+                                   "join rdb$indices i on i.rdb$index_name = c.rdb$index_name "
+                                   "where c.rdb$constraint_name = ?"),
+                    {constraint}, [&index](const model::CatalogueRow& row) {
+                        index.name = row.name(0);
+                        index.descending = row.integer(1) == 1;
+                    });
+    if (!index.name.isEmpty())
+        index.description = ReadDescription(session, model::ObjectKind::Index, index.name);
+    return index;
 }
 
 bool IndexBelongsToConstraint(model::CatalogueSession& session, const QString& index)

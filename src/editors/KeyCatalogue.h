@@ -15,6 +15,10 @@ QStringList AllConstraintNames(model::CatalogueSession& session);
 QStringList AllIndexNames(model::CatalogueSession& session);
 // User tables (no views, no system tables), by name.
 QStringList UserTableNames(model::CatalogueSession& session);
+// The index of a key or foreign key constraint: its name, direction and description; empty for a
+// check or a constraint that is not found.
+struct ConstraintIndex;
+ConstraintIndex ReadConstraintIndex(model::CatalogueSession& session, const QString& constraint);
 // True when a primary key, unique or foreign key constraint uses the index.
 bool IndexBelongsToConstraint(model::CatalogueSession& session, const QString& index);
 

@@ -296,25 +296,36 @@ void TCompileSequence::AddAlterView(const QString& view, const QString& text)
     add(TCompileStatementKind::AlterView, view, text).ObjectType = 2;
 }
 
-void TCompileSequence::AddPrimaryKey(const QString& table, const QString& constraint, const QStringList& columns)
+QString TCompileSequence::keyIndexClause(const KeyIndex& index) const
+{
+    if (index.name.isEmpty())
+        return {};
+    return CRLF + QStringLiteral("using ") + (index.descending ? QStringLiteral("desc ") : QString())
+           + QStringLiteral("index ") + q(index.name);
+}
+
+void TCompileSequence::AddPrimaryKey(const QString& table, const QString& constraint, const QStringList& columns,
+                                     const KeyIndex& index)
 {
     add(TCompileStatementKind::PrimaryKey, table,
-        constraintHead(table, constraint) + QStringLiteral("primary key (") + columnList(columns) + QLatin1Char(')'))
+        constraintHead(table, constraint) + QStringLiteral("primary key (") + columnList(columns) + QLatin1Char(')')
+            + keyIndexClause(index))
         .ObjectType = 1;
 }
 
 void TCompileSequence::AddUniqueConstraint(const QString& table, const QString& constraint,
-                                           const QStringList& columns)
+                                           const QStringList& columns, const KeyIndex& index)
 {
     add(TCompileStatementKind::UniqueConstraint, table,
-        constraintHead(table, constraint) + QStringLiteral("unique (") + columnList(columns) + QLatin1Char(')'))
+        constraintHead(table, constraint) + QStringLiteral("unique (") + columnList(columns) + QLatin1Char(')')
+            + keyIndexClause(index))
         .ObjectType = 1;
 }
 
 void TCompileSequence::AddForeignKey(const QString& table, const QString& constraint,
                                      const QString& referencedTable, const QStringList& columns,
                                      const QStringList& referencedColumns, const QString& updateRule,
-                                     const QString& deleteRule)
+                                     const QString& deleteRule, const KeyIndex& index)
 {
     QString text = constraintHead(table, constraint) + QStringLiteral("foreign key (") + columnList(columns)
                    + QLatin1Char(')') + CRLF + QStringLiteral("references ") + q(referencedTable) + QLatin1Char('(')
@@ -323,7 +334,7 @@ void TCompileSequence::AddForeignKey(const QString& table, const QString& constr
         text += CRLF + QStringLiteral("on delete ") + deleteRule;
     if (!updateRule.isEmpty())
         text += CRLF + QStringLiteral("on update ") + updateRule;
-    add(TCompileStatementKind::ForeignKey, table, text).ObjectType = 1;
+    add(TCompileStatementKind::ForeignKey, table, text + keyIndexClause(index)).ObjectType = 1;
 }
 
 void TCompileSequence::AddCheckConstraint(const QString& table, const QString& constraint,

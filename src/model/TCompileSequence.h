@@ -18,6 +18,13 @@ namespace model {
 // Turns an object name into its SQL form (QuoteIdentifier with the reserved-word check on).
 using NameQuoter = std::function<QString(const QString&)>;
 
+// The index a key or foreign key is added with: "using [desc] index NAME" when a name is given;
+// without one the server names it after the constraint, ascending.
+struct KeyIndex {
+    QString name;
+    bool descending = false;
+};
+
 class TCompileSequence {
 public:
     // Without a quoter, names go through QuoteIdentifier with the reserved-word check on; with
@@ -71,11 +78,13 @@ public:
     void AddCreateView(const QString& view, const QString& text);
     // ALTER VIEW keeps the view's triggers, grants and dependants; the view stays in the lists.
     void AddAlterView(const QString& view, const QString& text);
-    void AddPrimaryKey(const QString& table, const QString& constraint, const QStringList& columns);
-    void AddUniqueConstraint(const QString& table, const QString& constraint, const QStringList& columns);
+    void AddPrimaryKey(const QString& table, const QString& constraint, const QStringList& columns,
+                       const KeyIndex& index = {});
+    void AddUniqueConstraint(const QString& table, const QString& constraint, const QStringList& columns,
+                             const KeyIndex& index = {});
     void AddForeignKey(const QString& table, const QString& constraint, const QString& referencedTable,
                        const QStringList& columns, const QStringList& referencedColumns, const QString& updateRule,
-                       const QString& deleteRule);
+                       const QString& deleteRule, const KeyIndex& index = {});
     void AddCheckConstraint(const QString& table, const QString& constraint, const QString& expression);
     void AddCreateException(const QString& exception, const QString& message);
     void AddCreateIndex(const QString& table, const QString& index, bool unique, bool ascending,
@@ -107,6 +116,7 @@ private:
     QString q(const QString& name) const { return m_quote(name); }
     QString columnList(const QStringList& columns) const;
     QString constraintHead(const QString& table, const QString& constraint) const;
+    QString keyIndexClause(const KeyIndex& index) const;
 
     NameQuoter m_quote;
     QSet<QString> m_reservedWords;

@@ -22,6 +22,9 @@
 #include "shell/ui/TjxDualList.h"
 #include "sql/ui/TSQLMemo.h"
 #include "support/ConnectedDatabase.h"
+#include "CatalogueRows.h"
+#include "ExecuteStatement.h"
+#include "IsqlExtract.h"
 #include "support/TempDatabase.h"
 #include "support/WidgetSnapshot.h"
 
@@ -31,6 +34,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -80,6 +84,21 @@ private:
     int m_failedRuns = 0;
 
     model::CatalogueSession& session() { return *m_database->catalogueSession(); }
+
+    QString extract() { return editorstest::isqlExtractOf(*m_database, m_file->path()); }
+
+    // The statements the database's DDL log holds of what `work` compiled.
+    QString compiledLog(const std::function<void()>& work)
+    {
+        const QString log = m_home.filePath(QStringLiteral("ddl.log"));
+        QFile::remove(log);
+        m_database->settings().metadataLogOn = true;
+        m_database->settings().metadataLogFile = log;
+        work();
+        m_database->settings().metadataLogOn = false;
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
 
     model::TjxConstraintsList constraintsOf(const QString& table)
     {
@@ -383,6 +402,107 @@ private slots:
         QTest::keyClick(frame->List(), Qt::Key_Return);
         QCOMPARE(shown, QStringLiteral("Index [") + before.front() + QLatin1Char(']'));
         editors::FreeIndicesFrame(frame, nullptr);
+    }
+
+    // Changing an index's order drops and creates it: its description comes back with it.
+    void anIndexEditKeepsItsDescription()
+    {
+        whenShown([](QDialog& dialog) {
+            child<QComboBox>(dialog, "OrderC")->setCurrentIndex(0);
+            static_cast<TIndexForm&>(dialog).OkClick();
+        });
+        QVERIFY(editors::EditIndexDialog(QStringLiteral("ORDER"), QStringLiteral("IX_ORDER_PRICE"), m_database.get()));
+        QCOMPARE(m_failedRuns, 0);
+        const QString script = extract();
+        for (const char* part : {"CREATE INDEX IX_ORDER_PRICE ON \"ORDER\" (PRICE);",
+                                 "COMMENT ON INDEX        IX_ORDER_PRICE IS 'by price';"})
+            QVERIFY2(script.contains(QLatin1String(part)), part);
+    }
+
+    // A key or foreign key edited in the dialog is dropped and added again: it comes back with
+    // the index name the user gave it, its direction and its description. An edit that changes
+    // nothing compiles nothing.
+    void keyEditsKeepTheirIndex_data()
+    {
+        QTest::addColumn<QString>("constraint");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("deleteRule");
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<QStringList>("extracted");
+        QTest::newRow("nothing changed") << "FK_KEYED" << "FK_KEYED" << "" << "IX_KEYED_PARENT|0|parents"
+                                         << QStringList();
+        QTest::newRow("primary key renamed")
+            << "PK_KEYED" << "PK_KEYED2" << "" << "IX_KEYED_ID|1|the key's index"
+            << QStringList({"CONSTRAINT PK_KEYED2 PRIMARY KEY (ID) USING DESCENDING INDEX IX_KEYED_ID",
+                            "COMMENT ON INDEX        IX_KEYED_ID IS 'the key''s index';"});
+        QTest::newRow("unique key renamed") << "UQ_KEYED" << "UQ_CODE" << "" << "UQ_CODE|0|codes"
+                                            << QStringList({"CONSTRAINT UQ_CODE UNIQUE (CODE)",
+                                                            "COMMENT ON INDEX        UQ_CODE IS 'codes';"});
+        QTest::newRow("foreign key rule changed")
+            << "FK_KEYED" << "FK_KEYED" << "CASCADE" << "IX_KEYED_PARENT|0|parents"
+            << QStringList({"REFERENCES \"ORDER\" (ID) ON DELETE CASCADE;",
+                            "COMMENT ON INDEX        IX_KEYED_PARENT IS 'parents';"});
+    }
+    void keyEditsKeepTheirIndex()
+    {
+        QFETCH(QString, constraint);
+        QFETCH(QString, name);
+        QFETCH(QString, deleteRule);
+        QFETCH(QString, index);
+        QFETCH(QStringList, extracted);
+        if (constraintsOf(QStringLiteral("KEYED")).indexOf(QStringLiteral("FK_KEYED")) < 0) {
+            for (const char* sql :
+                 {"CREATE TABLE KEYED (ID INTEGER NOT NULL, CODE CHAR(3), PARENT INTEGER, CONSTRAINT PK_KEYED PRIMARY "
+                  "KEY (ID) USING DESC INDEX IX_KEYED_ID, CONSTRAINT UQ_KEYED UNIQUE (CODE), CONSTRAINT FK_KEYED "
+                  "FOREIGN KEY (PARENT) REFERENCES \"ORDER\" (ID) USING INDEX IX_KEYED_PARENT)",
+                  "COMMENT ON INDEX IX_KEYED_ID IS 'the key''s index'", "COMMENT ON INDEX UQ_KEYED IS 'codes'",
+                  "COMMENT ON INDEX IX_KEYED_PARENT IS 'parents'"})
+                testfixture::executeStatement(*m_database, QLatin1String(sql));
+        }
+        const model::TjxConstraintsList list = constraintsOf(QStringLiteral("KEYED"));
+        const int at = list.indexOf(constraint);
+        QVERIFY(at >= 0);
+        const QString compiled = compiledLog([&] {
+            whenShown([&](QDialog& dialog) {
+                auto* form = static_cast<TConstraintForm*>(&dialog);
+                const bool foreign = form->activePage() == editors::ConstraintPage::ForeignKey;
+                child<QLineEdit>(dialog, foreign ? "ForeignNameE" : "KeyNameE")->setText(name);
+                if (!deleteRule.isEmpty()) {
+                    auto* rules = child<QComboBox>(dialog, "OnDeleteC");
+                    rules->setCurrentIndex(rules->findText(deleteRule));
+                }
+                form->OkClick();
+            });
+            QVERIFY(editors::EditConstraintDialog(constraint, m_database.get(), list.record(at)));
+        });
+        QCOMPARE(m_failedRuns, 0);
+        QCOMPARE(compiled.isEmpty(), extracted.isEmpty());
+        const QString script = extract();
+        QCOMPARE(editorstest::catalogueRows(
+                     m_database.get(),
+                     QStringLiteral("select c.rdb$index_name, coalesce(i.rdb$index_type, 0), i.rdb$description from "
+                                    "rdb$relation_constraints c join rdb$indices i on i.rdb$index_name = c.rdb$index_name "
+                                    "where c.rdb$constraint_name = ?"),
+                     {name}),
+                 QStringList(index));
+        for (const QString& part : extracted)
+            QVERIFY2(script.contains(part), qPrintable(part + QStringLiteral("\n") + script));
+    }
+
+    // A new key's proposed name follows the Primary/Unique choice until the user types one.
+    void theKeyNameFollowsItsKind()
+    {
+        TConstraintForm form(*m_database);
+        form.ExecuteNew(QStringLiteral("KEYED"));
+        auto* name = child<QLineEdit>(form, "KeyNameE");
+        QCOMPARE(name->text(), QStringLiteral("PK_KEYED"));
+        child<QRadioButton>(form, "UniqueRB")->setChecked(true);
+        QCOMPARE(name->text(), QStringLiteral("UQ_KEYED"));
+        child<QRadioButton>(form, "PrimaryRB")->setChecked(true);
+        QCOMPARE(name->text(), QStringLiteral("PK_KEYED"));
+        name->setText(QStringLiteral("MY_KEY"));
+        child<QRadioButton>(form, "UniqueRB")->setChecked(true);
+        QCOMPARE(name->text(), QStringLiteral("MY_KEY"));
     }
 };
 

@@ -132,6 +132,7 @@ QWidget* TConstraintForm::buildKeyPage()
     kinds->addWidget(m_unique);
     kinds->addStretch();
     layout->addLayout(kinds);
+    connect(m_unique, &QRadioButton::toggled, this, [this] { KeyKindChange(); });
     return page;
 }
 
@@ -193,14 +194,25 @@ void TConstraintForm::ExecuteNew(const QString& table)
     QStringList existing;
     if (model::CatalogueSession* session = m_database.catalogueSession())
         existing = AllConstraintNames(*session);
+    m_existingNames = existing;
     const model::Options& options = model::GlobalOptions();
-    m_keyName->setText(ProposeName(options.PrimaryKeyName, table, existing));
+    m_keyName->setText(ProposeKeyName(m_primary->isChecked(), options.PrimaryKeyName, table, existing));
     m_foreignName->setText(ProposeName(options.ForeignKeyName, table, existing));
     m_checkName->setText(ProposeName(options.CheckName, table, existing));
     m_keyFields->SetTableName(table);
     m_ownFields->SetTableName(table);
     fillForeignTables();
     setWindowTitle(windowTitle() + QStringLiteral(" for ") + table);
+}
+
+void TConstraintForm::KeyKindChange()
+{
+    if (editing() || m_table.isEmpty())
+        return;
+    const QString primaryTemplate = model::GlobalOptions().PrimaryKeyName;
+    const bool primary = m_primary->isChecked();
+    if (m_keyName->text() == ProposeKeyName(!primary, primaryTemplate, m_table, m_existingNames))
+        m_keyName->setText(ProposeKeyName(primary, primaryTemplate, m_table, m_existingNames));
 }
 
 void TConstraintForm::showOnly(ConstraintPage page)
@@ -220,7 +232,10 @@ void TConstraintForm::ExecuteEdit(const QString& name, const model::TjxConstrain
     m_keyFields->SetTableName(m_table);
     m_ownFields->SetTableName(m_table);
     fillForeignTables();
-    const ConstraintEdits stored = EditsOfConstraint(name, constraint);
+    ConstraintEdits stored = EditsOfConstraint(name, constraint);
+    if (model::CatalogueSession* session = m_database.catalogueSession())
+        stored.keptIndex = ReadConstraintIndex(*session, name);
+    m_stored = stored;
     showOnly(stored.page);
     switch (stored.page) {
     case ConstraintPage::ForeignKey:
@@ -259,6 +274,7 @@ ConstraintEdits TConstraintForm::edits() const
     ConstraintEdits edits;
     edits.table = m_table;
     edits.oldName = m_oldName;
+    edits.keptIndex = m_stored.keptIndex;
     edits.page = activePage();
     switch (edits.page) {
     case ConstraintPage::Key:
@@ -284,6 +300,8 @@ ConstraintEdits TConstraintForm::edits() const
 
 bool TConstraintForm::compile()
 {
+    if (editing() && !ConstraintEditsChanged(m_stored, edits()))
+        return true;
     model::TCompileSequence sequence = shell::MakeDatabaseSequence(m_database);
     const QString caption = BuildConstraintSteps(edits(), sequence);
     return shell::RunDatabaseSequence(sequence, caption, m_database, this);

@@ -53,11 +53,16 @@ private:
     shell::TFieldsAddFrame* picker(const char* objectName, const QString& caption);
     void fillForeignTables();
     void showOnly(ConstraintPage page);
+    // A new key's proposed name follows the Primary/Unique choice until the user types one.
+    void KeyKindChange();
     bool compile();
 
     model::TjxDatabase& m_database;
     QString m_table;
     QString m_oldName;
+    // The constraint as loaded (editing), or the names a new one must avoid.
+    ConstraintEdits m_stored;
+    QStringList m_existingNames;
     QTabWidget* m_pages = nullptr;
     QLineEdit* m_keyName = nullptr;
     shell::TFieldsAddFrame* m_keyFields = nullptr;
