@@ -54,6 +54,11 @@ QString DoubleQuoteName(const QString& name)
     return Identifier(name).sql(options);
 }
 
+QString CaptionName(const QString& name, int dialect)
+{
+    return dialect < 3 ? name : DoubleQuoteName(name);
+}
+
 QString UnquoteIdentifier(const QString& text)
 {
     if (!text.startsWith(QLatin1Char('"')))

@@ -22,6 +22,9 @@ QString QuoteIdentifier(const QString& name, bool checkReservedWords);
 QString QuoteIdentifier(const QString& name, bool checkReservedWords, int dialect);
 // Always quotes.
 QString DoubleQuoteName(const QString& name);
+// A name as a compile caption shows it: double-quoted in dialect 3, as stored in dialects 1 and
+// 2, which know no quoted names.
+QString CaptionName(const QString& name, int dialect);
 QString UnquoteIdentifier(const QString& text);
 QString QuoteString(const QString& text);
 

@@ -212,6 +212,31 @@ private slots:
                  (QStringList{"T2|R", "T2|S"}));
     }
 
+    // A new view takes the description typed before its first compile; the compile's caption
+    // writes the name as the dialect does, bare in dialect 1.
+    void aNewViewKeepsItsDescriptionAndItsCaption_data() { addDialectRows(); }
+    void aNewViewKeepsItsDescriptionAndItsCaption()
+    {
+        QFETCH(int, dialect);
+        QStringList captions;
+        model::GlobalOptions().ConfirmCompileSuccess = true;
+        shell::setCompileDialogDriver([&captions](model::CompileDialog& dialog) {
+            captions << dialog.windowTitle();
+            commitUnlessFailed(dialog);
+        });
+        editors::TViewViewForm* window = editors::NewViewEditor(database(dialect));
+        QVERIFY(window);
+        window->EditFm->SetText(QStringLiteral("CREATE VIEW V_NEW AS SELECT ID FROM T2"));
+        window->findChild<QPlainTextEdit*>(QStringLiteral("DescriptionM"))->setPlainText(QStringLiteral("made new"));
+        testsupport::BoxAnswers boxes;
+        QVERIFY2(window->Compile(), qPrintable(boxes.texts.join('|')));
+        QCOMPARE(description(dialect, "RDB$RELATIONS", "RDB$RELATION_NAME", QStringLiteral("V_NEW")),
+                 QStringLiteral("made new"));
+        QVERIFY2(captions.join(u'|').contains(dialect < 3 ? QStringLiteral("Creating view V_NEW")
+                                                          : QStringLiteral("Creating view \"V_NEW\"")),
+                 qPrintable(captions.join(u'|')));
+    }
+
     // The new trigger has the old one's type, position, activity, description and the
     // privileges granted to it; nothing is left under the old name.
     void renamedTriggerKeepsWhatItHad_data() { addDialectRows(); }

@@ -280,6 +280,13 @@ private slots:
         QCOMPARE(followedBy(QStringLiteral("DEFAULT '/*' -- note */"), QString(), eol), QStringLiteral("DEFAULT '/*' -- note */\r\n"));
     }
 
+    void captionNamesFollowTheDialect()
+    {
+        QCOMPARE(model::CaptionName(QStringLiteral("V_NEW"), 1), QStringLiteral("V_NEW"));
+        QCOMPARE(model::CaptionName(QStringLiteral("V_NEW"), 3), QStringLiteral("\"V_NEW\""));
+        QCOMPARE(model::CaptionName(QStringLiteral("a \"b\""), 3), QStringLiteral("\"a \"\"b\"\"\""));
+    }
+
     void parenthesizedOnceWrapsOnlyWhatIsNotWhole_data()
     {
         QTest::addColumn<QString>("text");

@@ -593,11 +593,12 @@ bool TProcViewForm::Compile()
     const model::Options& options = model::GlobalOptions();
     model::TCompileSequence sequence = shell::MakeDatabaseSequence(*database);
     QString caption;
+    const int dialect = database->identifierOptions().dialect;
     bool recompile = false;
     QList<Dependant> dependants;
     if (exists) {
         sequence.AddAlterProcedure(name, CreateToAlter(statement));
-        caption = QStringLiteral("Altering procedure ") + model::DoubleQuoteName(name);
+        caption = QStringLiteral("Altering procedure ") + model::CaptionName(name, dialect);
         if (currentInputs != m_state.knownInputCount) {
             QString error;
             dependants = ReadProcedureDependants(*database->connection().mainAttachment(), name, &error);
@@ -609,7 +610,7 @@ bool TProcViewForm::Compile()
         }
     } else {
         sequence.AddCreateProcedure(name, statement);
-        caption = QStringLiteral("Creating procedure ") + model::DoubleQuoteName(name);
+        caption = QStringLiteral("Creating procedure ") + model::CaptionName(name, dialect);
     }
     if (!DescriptionSaved())
         sequence.AddDescription(name, m_parts.kind(), m_parts.descriptionLines());

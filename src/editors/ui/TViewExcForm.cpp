@@ -7,6 +7,7 @@
 #include "kito/ui/TkitoEdit.h"
 #include "model/CatalogueSession.h"
 #include "model/NameCacheReader.h"
+#include "model/Quoting.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxObjectsList.h"
 #include "shell/ExplorerService.h"
@@ -160,16 +161,17 @@ bool TViewExcForm::Compile()
         return false;
     }
     QString caption;
+    const int dialect = database->identifierOptions().dialect;
     RenameKeeping kept;
     if (IsExceptionRename(edits))
         kept = ReadRenameKeeping(*database, model::ObjectKind::Exception, GetObjectName());
     if (!Exists())
-        caption = QStringLiteral("Creating exception \"%1\"...").arg(edits.name);
+        caption = QStringLiteral("Creating exception %1...").arg(model::CaptionName(edits.name, dialect));
     else if (!IsExceptionRename(edits))
-        caption = QStringLiteral("Changing exception text \"%1\"...").arg(edits.name);
+        caption = QStringLiteral("Changing exception text %1...").arg(model::CaptionName(edits.name, dialect));
     else if (kito::AskOkCancel(
                  RenameQuestion(QStringLiteral("Exception Name has been changed. Recreate with a new Name?"), kept)))
-        caption = QStringLiteral("Renaming exception \"%1\"...").arg(GetObjectName());
+        caption = QStringLiteral("Renaming exception %1...").arg(model::CaptionName(GetObjectName(), dialect));
     else {
         SetDescriptionSaved(false);
         return false;
@@ -201,8 +203,9 @@ bool TViewExcForm::SaveDescription()
     const QString name = m_name->text().trimmed();
     model::TCompileSequence sequence = shell::MakeDatabaseSequence(*database);
     sequence.AddDescription(name, model::ObjectKind::Exception, m_description->toPlainText().split(QLatin1Char('\n')));
-    const bool done = shell::RunDatabaseSequence(
-        sequence, QStringLiteral("Setting description for exception \"%1\"...").arg(name), *database, this);
+    const QString caption = QStringLiteral("Setting description for exception %1...")
+                                .arg(model::CaptionName(name, database->identifierOptions().dialect));
+    const bool done = shell::RunDatabaseSequence(sequence, caption, *database, this);
     SetDescriptionSaved(done);
     if (done)
         UpdateExplorerDescription(m_description->toPlainText().split(QLatin1Char('\n')));

@@ -7,6 +7,7 @@
 #include "kito/ui/TkitoSpinEdit.h"
 #include "model/CatalogueSession.h"
 #include "model/NameCacheReader.h"
+#include "model/Quoting.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxObjectsList.h"
 #include "shell/ExplorerService.h"
@@ -106,7 +107,8 @@ bool TViewGeneratorForm::Compile()
     if (IsGeneratorRename(edits))
         kept = ReadRenameKeeping(*database, model::ObjectKind::Generator, GetObjectName());
     if (!Exists())
-        caption = QStringLiteral("Creating generator \"%1\"").arg(edits.name);
+        caption = QStringLiteral("Creating generator %1")
+                      .arg(model::CaptionName(edits.name, database->identifierOptions().dialect));
     else if (!IsGeneratorRename(edits))
         caption = QStringLiteral("Setting generator value");
     else if (kito::AskOkCancel(

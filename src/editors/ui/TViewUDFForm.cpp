@@ -347,18 +347,19 @@ bool TViewUDFForm::compileExternal(model::TjxDatabase& database)
     if (!created && DescriptionSaved() && !m_descriptionLoaded)
         LoadDescription();
     model::TCompileSequence sequence = shell::MakeDatabaseSequence(database);
+    const int dialect = database.identifierOptions().dialect;
     QString caption;
     if (created) {
         sequence.AddCreateUDF(name, declareText());
         if (!DescriptionSaved())
             sequence.AddDescription(name, model::ObjectKind::ExternalFunction, memoLines(*DescM));
-        caption = QStringLiteral("Creating UDF \"%1\"...").arg(name);
+        caption = QStringLiteral("Creating UDF %1...").arg(model::CaptionName(name, dialect));
     } else {
         sequence.AddDropUDF(GetObjectName());
         sequence.AddCreateUDF(name, declareText());
         if (!DescM->toPlainText().trimmed().isEmpty())
             sequence.AddDescription(name, model::ObjectKind::ExternalFunction, memoLines(*DescM));
-        caption = QStringLiteral("Renaming UDF \"%1\"...").arg(GetObjectName());
+        caption = QStringLiteral("Renaming UDF %1...").arg(model::CaptionName(GetObjectName(), dialect));
     }
     const bool done = shell::RunDatabaseSequence(sequence, caption, database, this);
     if (!done && !created)
@@ -384,8 +385,9 @@ bool TViewUDFForm::compilePsql(model::TjxDatabase& database)
     const QString description = DescM->toPlainText();
     model::TCompileSequence sequence = shell::MakeDatabaseSequence(database);
     AddPsqlFunctionSteps(text, Exists(), DescriptionSaved() ? nullptr : &description, sequence);
-    const bool done = shell::RunDatabaseSequence(
-        sequence, QStringLiteral("Compiling function \"%1\"...").arg(name), database, this);
+    const QString caption =
+        QStringLiteral("Compiling function %1...").arg(model::CaptionName(name, database.identifierOptions().dialect));
+    const bool done = shell::RunDatabaseSequence(sequence, caption, database, this);
     compiled(done, name, created);
     return done;
 }
@@ -420,8 +422,9 @@ bool TViewUDFForm::SaveDescription()
         AddPsqlFunctionDescription(name, DescM->toPlainText(), sequence);
     else
         sequence.AddDescription(name, model::ObjectKind::ExternalFunction, memoLines(*DescM));
-    const bool done = shell::RunDatabaseSequence(
-        sequence, QStringLiteral("Setting description for UDF \"%1\"...").arg(name), *database, this);
+    const QString caption = QStringLiteral("Setting description for UDF %1...")
+                                .arg(model::CaptionName(name, database->identifierOptions().dialect));
+    const bool done = shell::RunDatabaseSequence(sequence, caption, *database, this);
     SetDescriptionSaved(done);
     if (done)
         UpdateExplorerDescription(memoLines(*DescM));

@@ -329,12 +329,13 @@ bool TViewViewForm::Compile()
         sequence.AddAlterView(statement->name, statement->text);
     else
         sequence.AddCreateView(statement->name, statement->text);
-    if (!DescriptionSaved() && statement->alter)
+    // A new view's description, typed before its first compile, goes with its CREATE.
+    if (!DescriptionSaved())
         sequence.AddDescription(statement->name, m_parts.kind(), m_parts.descriptionLines());
     if (model::GlobalOptions().AutoGrant)
         m_parts.addAutoGrants(sequence, statement->name, statement->text, *database);
     const QString caption = (statement->alter ? QStringLiteral("Altering view ") : QStringLiteral("Creating view "))
-                            + model::DoubleQuoteName(statement->name);
+                            + model::CaptionName(statement->name, database->identifierOptions().dialect);
     const bool ran = shell::RunDatabaseSequence(sequence, caption, *database, this);
     const int failed = sequence.FirstErrorIndex();
     if (!ran || failed >= 0) {
