@@ -10,6 +10,7 @@
 #include "kito/ui/TkitoImageComboBox.h"
 #include "editors/ui/TableWizardsRegistration.h"
 #include "editors/ui/WizardPieces.h"
+#include "editors/TableEditorRules.h"
 #include "model/MetadataFixture.h"
 #include "model/CatalogueRow.h"
 #include "model/CatalogueSession.h"
@@ -21,10 +22,12 @@
 #include "sql/ui/TEditFrame.h"
 #include "sql/ui/TSQLMemo.h"
 #include "support/BoxAnswers.h"
+#include "support/StubExplorerService.h"
 #include "support/TempDatabase.h"
 #include "support/WidgetSnapshot.h"
 
 #include <QCheckBox>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
@@ -50,6 +53,15 @@ QStringList names(model::TjxDatabase& database, const QString& sql)
     database.catalogueSession()->read(sql, {}, [&](const model::CatalogueRow& row) { result << row.name(0); });
     return result;
 }
+
+// Records the change notices the explorer would hand to the open windows.
+struct NoticeRecorder : testsupport::StubExplorerService {
+    QStringList notices;
+    void notifyObjectChanged(const QString& name, int type, int part) override
+    {
+        notices << QStringLiteral("%1|%2|%3").arg(name).arg(type).arg(part);
+    }
+};
 
 } // namespace
 
@@ -212,6 +224,38 @@ private slots:
         QCOMPARE(names(*m_database, QStringLiteral("select RDB$RELATION_NAME from RDB$RELATIONS "
                                                    "where RDB$RELATION_NAME = 'a b_View'")),
                  QStringList{"a b_View"});
+    }
+
+    // A view or procedures made from a table are announced, so that the table's open editor
+    // lists them on its Dependencies page at once.
+    void wizardsAnnounceWhatTheyMade_data()
+    {
+        QTest::addColumn<bool>("view");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("view") << true << "NOKEY_View|2|15";
+        QTest::newRow("procedures") << false << "NOKEY_U|3|15";
+    }
+    void wizardsAnnounceWhatTheyMade()
+    {
+        QFETCH(bool, view);
+        QFETCH(QString, notice);
+        NoticeRecorder recorder;
+        shell::setExplorerService(&recorder);
+        const auto restore = qScopeGuard([] { shell::setExplorerService(nullptr); });
+        const auto create = [this](auto& dialog) {
+            dialog.SetDatabase(m_database.get());
+            dialog.SetTableName(QStringLiteral("NOKEY"));
+            if (!dialog.Prepare())
+                return false;
+            dialog.actCreateExecute();
+            return dialog.result() == QDialog::Accepted;
+        };
+        TCreateViewFromTableForm viewWizard;
+        TCreateProcFromTableF procedureWizard;
+        QVERIFY2(view ? create(viewWizard) : create(procedureWizard), qPrintable(m_compileError));
+        QCOMPARE(recorder.notices, QStringList(notice));
+        const QStringList parts = notice.split(u'|');
+        QVERIFY(TableChangeFor(QStringLiteral("NOKEY"), parts[0], parts[1].toInt(), parts[2].toInt()).dependenciesPage);
     }
 
     void duplicateTableWithoutForeignKeyAndRenamedIndex()

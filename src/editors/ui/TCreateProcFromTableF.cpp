@@ -11,6 +11,7 @@
 #include "model/TCompileSequence.h"
 #include "model/TjxDatabase.h"
 #include "shell/CommandRegistry.h"
+#include "shell/ExplorerService.h"
 #include "shell/ui/DatabaseSequence.h"
 #include "shell/ui/HelpContexts.h"
 #include "sql/ui/TEditFrame.h"
@@ -240,8 +241,12 @@ void TCreateProcFromTableF::actCreateExecute()
             return;
         if (shell::RunDatabaseSequence(sequence,
                                        QStringLiteral("Creating Procedure(s) for Table %1").arg(format(m_table)),
-                                       *m_database, this))
+                                       *m_database, this)) {
+            // The table's open editor lists the new procedures among its dependants.
+            if (shell::ExplorerService* explorer = shell::explorerService())
+                explorer->notifyObjectChanged(procedures.last().name, 3, 15);
             accept();
+        }
     } catch (const std::exception& error) {
         kito::ShowErrorMsg(QString::fromUtf8(error.what()));
     }

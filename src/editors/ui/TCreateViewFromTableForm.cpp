@@ -9,6 +9,7 @@
 #include "model/Quoting.h"
 #include "model/TCompileSequence.h"
 #include "model/TjxDatabase.h"
+#include "shell/ExplorerService.h"
 #include "shell/ui/DatabaseSequence.h"
 #include "sql/ui/TEditFrame.h"
 
@@ -132,11 +133,16 @@ void TCreateViewFromTableForm::actCreateExecute()
     if (!m_create->isEnabled() || !m_database)
         return;
     try {
+        const QString view = m_viewName->text().trimmed();
         model::TCompileSequence sequence = shell::MakeDatabaseSequence(*m_database);
-        sequence.AddCreateView(m_viewName->text().trimmed(), m_text->editor()->GetText());
+        sequence.AddCreateView(view, m_text->editor()->GetText());
         if (shell::RunDatabaseSequence(sequence, QStringLiteral("Creating View From Table %1").arg(format(m_table)),
-                                       *m_database, this))
+                                       *m_database, this)) {
+            // The table's open editor lists the new view among its dependants.
+            if (shell::ExplorerService* explorer = shell::explorerService())
+                explorer->notifyObjectChanged(view, 2, 15);
             accept();
+        }
     } catch (const std::exception& error) {
         kito::ShowErrorMsg(QString::fromUtf8(error.what()));
     }
