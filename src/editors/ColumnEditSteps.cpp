@@ -81,6 +81,12 @@ bool smallerLimit(const QString& a, int aPlaces, const QString& b, int bPlaces)
     return left.size() != right.size() ? left.size() < right.size() : left < right;
 }
 
+bool textStorage(qint32 fieldType)
+{
+    const auto type = model::ServerType(fieldType);
+    return type == model::ServerType::Char || type == model::ServerType::VarChar || type == model::ServerType::Blob;
+}
+
 bool scaledStorage(qint32 fieldType)
 {
     return !storageLimit(fieldType).isEmpty() || model::ServerType(fieldType) == model::ServerType::Double;
@@ -108,6 +114,19 @@ QString TypeChangeEffect(const model::TnoxIB_FieldDef& definition)
     return {};
 }
 
+QString NoneCharsetQuestion(const model::TnoxIB_FieldDef& definition, const QString& chosenCharset)
+{
+    const model::FieldValues& to = definition.current();
+    const auto type = model::ServerType(to.fieldType);
+    if (textStorage(definition.loaded().fieldType)
+        || (type != model::ServerType::Char && type != model::ServerType::VarChar) || chosenCharset.trimmed().compare(QLatin1String("NONE"), Qt::CaseInsensitive) == 0)
+        return {};
+    return QStringLiteral("Firebird gives a column that becomes %1 the character set NONE, whatever the statement "
+                          "names. To give it another character set, base it on a domain that has one.\n\n"
+                          "Change the column to %1 CHARACTER SET NONE?")
+        .arg(definition.GetTypeText());
+}
+
 QString TypeChangeQuestion(const QString& subject, const model::TnoxIB_FieldDef& definition)
 {
     model::TnoxIB_FieldDef before = definition;
@@ -132,6 +151,11 @@ QString ApplyColumnEdits(model::TnoxIB_FieldDef& definition, const ColumnEdits& 
     if (current.collationId != -1 && current.collationId != definition.loaded().collationId)
         return QStringLiteral("Firebird cannot change the collation of an existing column. Add a new column "
                               "with the collation and copy the values into it.");
+    // The server keeps a text's character set whatever ALTER ... TYPE names.
+    if (current.charsetId != -1 && textStorage(definition.loaded().fieldType) && textStorage(current.fieldType)
+        && current.charsetId != definition.loaded().charsetId)
+        return QStringLiteral("Firebird cannot change the character set of an existing column. Add a new column "
+                              "with the character set and copy the values into it.");
     definition.current().notNull = edits.notNull;
     definition.current().description = edits.description;
     return {};

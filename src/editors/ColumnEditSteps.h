@@ -28,6 +28,11 @@ QString TypeChangeEffect(const model::TnoxIB_FieldDef& definition);
 // holds values.
 QString TypeChangeQuestion(const QString& subject, const model::TnoxIB_FieldDef& definition);
 
+// Firebird gives a column changed from another type to CHAR or VARCHAR the character set NONE,
+// whatever the statement names: the question asked before such a change, empty when it does not
+// apply (no change to a text, or NONE chosen).
+QString NoneCharsetQuestion(const model::TnoxIB_FieldDef& definition, const QString& chosenCharset);
+
 // Clears the sequence and adds the steps of an applied edit; answers the run's caption.
 QString AddEditedColumnSteps(const model::TnoxIB_FieldDef& definition, const ColumnEdits& edits,
                              model::TCompileSequence& sequence);

@@ -336,6 +336,14 @@ void tst_ColumnDdl::collationChangeIsRefused()
     ColumnEdits edits = editOf(definition);
     definition.current().collationId = 3;
     QVERIFY(!editors::ApplyColumnEdits(definition, edits, Charsets).isEmpty());
+    // Nor the character set: the server would keep the old one without a word.
+    model::TnoxIB_FieldDef text = loadedVarchar();
+    ColumnEdits win = editOf(text);
+    win.base = ColumnBase::StandardType;
+    win.typeCode = 9;
+    win.length = 20;
+    win.charset = "WIN1252";
+    QVERIFY(editors::ApplyColumnEdits(text, win, Charsets).contains(QLatin1String("character set")));
     // A system domain of another column cannot be taken over.
     model::TnoxIB_FieldDef other = loadedVarchar();
     edits.domain = "RDB$99";

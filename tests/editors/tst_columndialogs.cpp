@@ -472,6 +472,34 @@ private slots:
         QCOMPARE(childRows(column), values);
     }
 
+    // Firebird gives a column changed to a text the character set NONE, whatever the statement
+    // names: the dialog says so first, and No leaves the column as it was.
+    void aColumnMadeTextIsAskedFirst_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("extracted");
+        QTest::newRow("No") << false << "LAST_ONE INTEGER";
+        QTest::newRow("Yes") << true << "LAST_ONE VARCHAR(12) CHARACTER SET NONE";
+    }
+    void aColumnMadeTextIsAskedFirst()
+    {
+        QFETCH(bool, yes);
+        QFETCH(QString, extracted);
+        {
+            answerBoxes(yes, QString());
+            TAddColumnForm form(*m_database);
+            QVERIFY(form.ExecuteEditColumn(QStringLiteral("CHILD"), QStringLiteral("LAST_ONE")));
+            chooseType(form, QStringLiteral("VARCHAR"), 12);
+            form.OkClick();
+            QCOMPARE(form.result() == QDialog::Accepted, yes);
+            QVERIFY2(m_boxTexts.join(u' ').contains(QLatin1String("the character set NONE")),
+                     qPrintable(m_boxTexts.join(u'\n')));
+        }
+        const QString script = extract();
+        QVERIFY2(script.contains(extracted), qPrintable(script));
+        QCOMPARE(childRows(QStringLiteral("LAST_ONE")), QStringList({"1", "2"}));
+    }
+
     void notNullColumnOnRowsIsFilledThenMadeNotNull()
     {
         editors::registerColumnDialogs();

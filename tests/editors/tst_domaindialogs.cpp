@@ -708,6 +708,23 @@ private slots:
             QVERIFY2(script.contains(part), qPrintable(part));
     }
 
+    // An existing domain's name is shown, not offered for typing.
+    void anExistingDomainsNameIsNotOffered()
+    {
+        {
+            TDomainForm form(*m_database);
+            QVERIFY(form.OpenExisting(QStringLiteral("D_UNUSED")));
+            form.show();
+            QVERIFY(QTest::qWaitForWindowActive(&form));
+            auto* name = child<QLineEdit>(form, "NameE");
+            QTest::mouseClick(name, Qt::LeftButton);
+            QVERIFY(!name->hasFocus());
+            QTest::keyClicks(name, QStringLiteral("X"));
+            QCOMPARE(name->text(), QStringLiteral("D_UNUSED"));
+            QVERIFY(!form.isModified());
+        }
+    }
+
     // A new function's CREATE goes as written: over a function of the same name the server
     // refuses it and the old one stays. Until then the window is called what the text names.
     void aNewFunctionDoesNotReplaceAnOldOne()

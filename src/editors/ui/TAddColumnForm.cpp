@@ -924,6 +924,9 @@ bool TAddColumnForm::compileEditedColumn()
         kito::ShowErrorMsg(refusal);
         return false;
     }
+    if (const QString question = NoneCharsetQuestion(edited, e.charset);
+        !question.isEmpty() && !kito::AskYesNo(question))
+        return false;
     if (!TypeChangeEffect(edited).isEmpty()) {
         model::CatalogueSession* session = m_database.catalogueSession();
         const auto format = [this](const QString& n) { return formatName(n); };

@@ -453,7 +453,9 @@ bool TDomainForm::reload(const QString& name)
     m_objectName = name;
     setWindowTitle(QStringLiteral("Domain - [%1]").arg(name));
     showEdits(DomainEditsOf(*m_definition));
+    // The editor never renames a domain: its name is shown, not offered for typing.
     m_name->setReadOnly(true);
+    m_name->setFocusPolicy(Qt::NoFocus);
     m_addDimension->hide();
     m_deleteDimension->hide();
     const bool system = m_definition->IsSystem();
@@ -486,6 +488,7 @@ void TDomainForm::OpenNew()
     m_objectName = QStringLiteral("NEW_DOMAIN");
     m_name->setText(m_objectName);
     m_name->setReadOnly(false);
+    m_name->setFocusPolicy(Qt::StrongFocus);
     m_type->setCurrentIndex(0);
     TypeCChange();
     m_notNull->setChecked(false);
