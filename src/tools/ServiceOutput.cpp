@@ -1,5 +1,9 @@
 #include "ServiceOutput.h"
 
+#include "kito/FileReplacement.h"
+
+#include <QDir>
+
 namespace tools {
 
 OutputMode ChooseOutputMode(bool verbose, bool toFile, const QString& logFileName, OutputMode previous)
@@ -11,7 +15,22 @@ OutputMode ChooseOutputMode(bool verbose, bool toFile, const QString& logFileNam
     return logFileName.trimmed().isEmpty() ? previous : OutputMode::File;
 }
 
-QStringList ServiceOutput::begin(OutputMode mode, const QString& logFileName)
+namespace {
+
+// Why the log may not be written to `name`, or nothing.
+QString logRefusal(const QString& name, const QStringList& runFiles)
+{
+    for (const QString& file : runFiles) {
+        if (!file.trimmed().isEmpty()
+            && (QDir::cleanPath(file.trimmed()) == QDir::cleanPath(name) || kito::SameFile(file.trimmed(), name)))
+            return QStringLiteral("it is a file of the run itself");
+    }
+    return kito::ReplacementRefusal(name);
+}
+
+} // namespace
+
+QStringList ServiceOutput::begin(OutputMode mode, const QString& logFileName, const QStringList& runFiles)
 {
     end();
     m_mode = mode;
@@ -19,11 +38,16 @@ QStringList ServiceOutput::begin(OutputMode mode, const QString& logFileName)
     QStringList lines{QStringLiteral("JX: Creating log file ") + name};
     if (mode != OutputMode::File)
         return lines;
-    m_file = std::make_unique<QFile>(name);
-    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    QString refusal = logRefusal(name, runFiles);
+    if (refusal.isEmpty()) {
+        m_file = std::make_unique<QFile>(name);
+        if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+            refusal = m_file->errorString();
+    }
+    if (!refusal.isEmpty()) {
         m_file.reset();
         m_mode = OutputMode::None;
-        lines << QStringLiteral("JX: Can't create log file ") + name;
+        lines << QStringLiteral("JX: Can't create log file ") + name << QStringLiteral("JX: ") + refusal;
     }
     return lines;
 }

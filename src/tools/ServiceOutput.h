@@ -20,8 +20,10 @@ class ServiceOutput {
 public:
     // Opens the log file in file mode (an existing one is overwritten); answers the memo lines:
     // "JX: Creating log file " + name, and when it cannot be created "JX: Can't create log file "
-    // + name, after which the run goes on without output.
-    QStringList begin(OutputMode mode, const QString& logFileName);
+    // + name and the reason, after which the run goes on without output. A log file is never
+    // one of `runFiles` (the database, backup files and target of the run, by any name), nor a
+    // folder, a read-only file or a database an engine has open.
+    QStringList begin(OutputMode mode, const QString& logFileName, const QStringList& runFiles = {});
     // The line for the memo, or nothing when it went to the file or is dropped.
     std::optional<QString> route(const QString& line);
     void end();

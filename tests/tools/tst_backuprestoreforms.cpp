@@ -383,15 +383,72 @@ private slots:
         QStringList lines = memoLines(form).mid(1);
         // The backup is written beside its file first; the name of that file is drawn at random.
         const QString staged = form.FileNameE()->text() + QStringLiteral(".partial-");
-        QVERIFY2(lines.size() > 3 && lines.at(3).startsWith(QStringLiteral("JX: Writing ") + staged)
-                     && lines.at(3).endsWith(QLatin1String(" until the backup is complete")),
+        const qsizetype at = lines.indexOf(QRegularExpression(QStringLiteral("JX: Writing .*")));
+        QVERIFY2(at == 4 && lines.at(at).startsWith(QStringLiteral("JX: Writing ") + staged)
+                     && lines.at(at).endsWith(QLatin1String(" until the backup is complete")),
                  qPrintable(lines.join(QLatin1Char('\n'))));
-        const QString writing = lines.takeAt(3);
+        const QString writing = lines.takeAt(at);
         QCOMPARE(lines, (QStringList{QStringLiteral("JX: Creating log file ") + log, QStringLiteral("JX: Can't create log file ") + log,
-                                     QStringLiteral("JX: Starting backup"), QStringLiteral("JX: Backup completed")}));
+                                     QStringLiteral("JX: No such file or directory"), QStringLiteral("JX: Starting backup"),
+                                     QStringLiteral("JX: Backup completed")}));
         // The whole backup took its name; nothing is left beside it.
         QVERIFY(QFile::exists(form.FileNameE()->text()));
         QVERIFY(!QFile::exists(writing.section(QLatin1Char(' '), 2, 2)));
+    }
+
+    // The log never overwrites a file of the run (the database it backs up, by any name), nor a
+    // read-only file: the run goes on without it and says why.
+    void verboseLogNeverOverwritesWhatMustStay_data()
+    {
+        QTest::addColumn<QString>("log");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the database") << "database" << "it is a file of the run itself";
+        QTest::newRow("a link to the database") << "link" << "it is a file of the run itself";
+        QTest::newRow("a read-only file") << "read-only" << "it is read-only";
+    }
+    void verboseLogNeverOverwritesWhatMustStay()
+    {
+        QFETCH(QString, log);
+        QFETCH(QString, reason);
+        QString logFile = m_source->path();
+        if (log == QLatin1String("link")) {
+            logFile = m_source->folder() + QStringLiteral("/log link.txt");
+            QFile::remove(logFile);
+            QVERIFY(QFile::link(m_source->path(), logFile));
+        } else if (log == QLatin1String("read-only")) {
+            logFile = m_source->folder() + QStringLiteral("/read-only log.txt");
+            QFile old(logFile);
+            QVERIFY(old.open(QIODevice::WriteOnly | QIODevice::Truncate) && old.write("old log") == 7);
+            old.close();
+            QVERIFY(old.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        }
+        const QByteArray before = [&] {
+            QFile file(logFile);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        TBackupDBForm form;
+        form.SetDatabase(m_database);
+        form.FileNameE()->setText(m_source->folder() + QStringLiteral("/logged3.fbk"));
+        form.VerboseOutputCombo()->setCurrentIndex(1);
+        form.VerboseFileEdit()->setText(logFile);
+        form.BackupClick();
+        QVERIFY(waitForRun(form));
+        const QStringList lines = memoLines(form);
+        QVERIFY2(lines.contains(QStringLiteral("JX: Can't create log file ") + logFile) && lines.contains(QStringLiteral("JX: ") + reason),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+        QVERIFY2(lines.contains(QStringLiteral("JX: Backup completed")), qPrintable(lines.join(QLatin1Char('\n'))));
+        if (log == QLatin1String("read-only")) {
+            QFile after(logFile);
+            QVERIFY(after.open(QIODevice::ReadOnly));
+            QCOMPARE(after.readAll(), before);
+            return;
+        }
+        // The database is whole: a backup of it reads its row.
+        QString output;
+        QString error;
+        TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), m_source->path()},
+                              QStringLiteral("SET LIST ON; SELECT COUNT(*) AS C FROM T;"), &output, &error);
+        QCOMPARE(output.simplified(), QStringLiteral("C 1"));
     }
 
     void verboseToAFileWritesLinesWithCrLf()

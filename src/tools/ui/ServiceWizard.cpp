@@ -205,7 +205,7 @@ void ServiceWizard::addNotes()
         addLine(note);
 }
 
-bool ServiceWizard::beginOutput(LogFilePolicy policy)
+bool ServiceWizard::beginOutput(LogFilePolicy policy, const QStringList& runFiles)
 {
     if (!m_verbose) {
         m_output.begin(OutputMode::Screen, QString());
@@ -214,7 +214,7 @@ bool ServiceWizard::beginOutput(LogFilePolicy policy)
     const OutputMode mode = ChooseOutputMode(m_verbose->isChecked(), m_verboseOutput->currentIndex() == 1,
                                              m_verboseFile->text(), m_lastMode);
     m_lastMode = mode;
-    const QStringList lines = m_output.begin(mode, m_verboseFile->text());
+    const QStringList lines = m_output.begin(mode, m_verboseFile->text(), runFiles);
     if (policy == LogFilePolicy::AnnounceAndGoOn) {
         for (const QString& line : lines)
             addLine(line);
@@ -222,7 +222,8 @@ bool ServiceWizard::beginOutput(LogFilePolicy policy)
     }
     if (mode == OutputMode::File && m_output.mode() != OutputMode::File) {
         m_output.end();
-        kito::ShowErrorMsg(QStringLiteral("Can't create log file ") + m_verboseFile->text().trimmed());
+        // The reason is the last line of the output's answer.
+        kito::ShowErrorMsg(QStringLiteral("Can't create log file %1: %2").arg(m_verboseFile->text().trimmed(), lines.last().mid(4)));
         return false;
     }
     return true;

@@ -76,8 +76,9 @@ protected:
     // cannot be created, or stop before the start with an error.
     enum class LogFilePolicy { AnnounceAndGoOn, Required };
     // Output mode and log file as the " Output " group says (the memo without the group); false
-    // when a required log file cannot be created.
-    bool beginOutput(LogFilePolicy policy = LogFilePolicy::AnnounceAndGoOn);
+    // when a required log file cannot be created. `runFiles`: the files the run reads or writes,
+    // which the log never overwrites.
+    bool beginOutput(LogFilePolicy policy = LogFilePolicy::AnnounceAndGoOn, const QStringList& runFiles = {});
     // With `listsLimbo` the request's answer is read as a limbo list (ServiceRunner::startLimboList).
     void startRun(const ServiceLogin& login, const fb::ParameterBlock& request, const StopTarget* stopTarget,
                   bool listsLimbo = false);

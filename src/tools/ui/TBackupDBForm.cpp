@@ -133,7 +133,7 @@ void TBackupDBForm::BackupClick()
     SetStepIndex(m_runStep);
     const model::ConnectionSettings settings = m_database->connectionSettings();
     const ServiceEndpoint endpoint = ResolveServiceEndpoint(settings.connectionString);
-    beginOutput();
+    beginOutput(LogFilePolicy::AnnounceAndGoOn, {endpoint.databasePath, m_fileName->text().trimmed()});
     if (!endpoint.unavailableReason.isEmpty()) {
         addLine(QStringLiteral("JX: Backup failed: ") + endpoint.unavailableReason);
         endWithoutRun();

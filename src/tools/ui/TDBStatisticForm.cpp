@@ -82,7 +82,8 @@ void TDBStatisticForm::RetrieveClick()
     ServiceEndpoint endpoint;
     ServiceLogin login;
     StopTarget stop;
-    beginOutput();
+    beginOutput(LogFilePolicy::AnnounceAndGoOn,
+                {ResolveServiceEndpoint(Database()->connectionSettings().connectionString).databasePath});
     if (!resolveTarget(endpoint, login, &stop))
         return;
     startRun(login, StatisticsRequest(endpoint.databasePath, Choice()), &stop);

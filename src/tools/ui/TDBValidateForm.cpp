@@ -138,7 +138,8 @@ void TDBValidateForm::ValidateClick()
     SetStepIndex(m_runStep);
     ServiceEndpoint endpoint;
     ServiceLogin login;
-    if (!beginOutput(LogFilePolicy::Required))
+    const QString path = ResolveServiceEndpoint(Database()->connectionSettings().connectionString).databasePath;
+    if (!beginOutput(LogFilePolicy::Required, {path}))
         return;
     const ValidationOptions options = Options();
     // The server validates a database only while nobody else has it attached.

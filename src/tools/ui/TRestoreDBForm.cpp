@@ -186,9 +186,9 @@ void TRestoreDBForm::RestoreClick()
 
 void TRestoreDBForm::runRestore()
 {
-    beginOutput();
     const ServiceEndpoint endpoint = ResolveServiceEndpoint(TargetText());
     const QStringList files = BackupFileRows(m_files->FileNames());
+    beginOutput(LogFilePolicy::AnnounceAndGoOn, QStringList(files) << endpoint.databasePath);
     QString problem = endpoint.unavailableReason;
     if (problem.isEmpty() && files.isEmpty())
         problem = QStringLiteral("No backup file is given.");
