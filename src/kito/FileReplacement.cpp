@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <cerrno>
 #include <climits>
@@ -174,6 +175,36 @@ QString ReplaceWithStaged(const QString& staged, const QString& target, mode_t m
         return systemError(error);
     }
     return {};
+}
+
+StagedFile::StagedFile(const QString& target) : m_target(target)
+{
+    m_error = ReplacementRefusal(target);
+    if (!m_error.isEmpty())
+        return;
+    const QFileInfo replaced(ReplacedFileOf(target));
+    QTemporaryFile file(replaced.absoluteDir().filePath(QLatin1Char('.') + replaced.fileName() + QStringLiteral(".XXXXXX.part")));
+    if (!file.open()) {
+        m_error = file.errorString();
+        return;
+    }
+    file.setAutoRemove(false);
+    m_path = file.fileName();
+}
+
+StagedFile::~StagedFile()
+{
+    if (!m_placed && !m_path.isEmpty())
+        QFile::remove(m_path);
+}
+
+QString StagedFile::commit()
+{
+    if (!m_error.isEmpty())
+        return m_error;
+    const QString error = ReplaceWithStaged(m_path, m_target);
+    m_placed = error.isEmpty();
+    return error;
 }
 
 } // namespace kito

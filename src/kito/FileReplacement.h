@@ -47,4 +47,29 @@ QString TakeAttributesOf(const QString& staged, const QString& replaced, mode_t 
 QString ReplaceWithStaged(const QString& staged, const QString& target, mode_t modeWhenNew = NewFileMode(),
                           WrittenBy writer = WrittenBy::ThisProcess);
 
+// A file for a writer that takes only a file name (a printer making a PDF): made beside the file
+// `target` replaces, readable by this user only, it takes the target's place when the writer is
+// done (ReplaceWithStaged), and goes with the object otherwise.
+class StagedFile {
+public:
+    explicit StagedFile(const QString& target);
+    ~StagedFile();
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    // Why there is no file to write (ReplacementRefusal, or a folder that takes no new file);
+    // empty when path() is ready.
+    const QString& error() const { return m_error; }
+    // The name to give the writer.
+    const QString& path() const { return m_path; }
+    // Puts the written file in the target's place; the error text, or nothing.
+    QString commit();
+
+private:
+    QString m_target;
+    QString m_path;
+    QString m_error;
+    bool m_placed = false;
+};
+
 } // namespace kito

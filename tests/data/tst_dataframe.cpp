@@ -1618,6 +1618,13 @@ private slots:
         QCOMPARE(QString::fromLatin1(bytes).count(pageObject), report.pages().size());
         QVERIFY(!print->saveReport(folder.filePath(QStringLiteral("missing/report.pdf"))));
         QVERIFY(!print->lastError().isEmpty());
+        // A read-only file is refused and kept whole.
+        const QString readOnly = folder.filePath(QStringLiteral("read-only.pdf"));
+        QVERIFY(QFile::copy(file, readOnly));
+        QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QVERIFY(!print->saveReport(readOnly));
+        QVERIFY2(print->lastError().contains(QLatin1String("read-only")), qPrintable(print->lastError()));
+        QCOMPARE(QFileInfo(readOnly).size(), QFileInfo(file).size());
 
         const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
         if (pdftotext.isEmpty())

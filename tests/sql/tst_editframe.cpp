@@ -49,6 +49,10 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <memory>
 
 using namespace sql;
@@ -162,6 +166,8 @@ private slots:
     void propertiesAndToDoHaveTheirCommands();
     void filesAreUtf8AndFailedSavesSaySo();
     void printToPdfAndPreview();
+    void printToPdfLeavesWhatMustStay_data();
+    void printToPdfLeavesWhatMustStay();
     void look();
 };
 
@@ -714,6 +720,43 @@ void TstEditFrame::filesAreUtf8AndFailedSavesSaySo()
     // A folder in the way: nothing is written, and the reason is given.
     QVERIFY(!m_frame->SaveToFile(folder.path(), &error));
     QVERIFY(error.contains(QStringLiteral("not saved")));
+}
+
+// A PDF is made beside its file and put in its place once whole; a read-only file or a database
+// an engine holds open (the database the editor works on) is refused and kept as it was.
+void TstEditFrame::printToPdfLeavesWhatMustStay_data()
+{
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("read-only file") << false;
+    QTest::newRow("a database an engine holds open") << true;
+}
+
+void TstEditFrame::printToPdfLeavesWhatMustStay()
+{
+    QFETCH(bool, locked);
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("kept.pdf"));
+    {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+    }
+    int descriptor = -1;
+    const auto unlock = qScopeGuard([&descriptor] {
+        if (descriptor >= 0)
+            ::close(descriptor);
+    });
+    if (locked) {
+        descriptor = ::open(QFile::encodeName(target).constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(descriptor >= 0 && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0);
+    } else {
+        QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    }
+    m_frame->SetText(QStringLiteral("select 1 from rdb$database"));
+    QVERIFY(!m_frame->PrintToPdf(target));
+    QFile kept(target);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("old"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.pdf")});
 }
 
 void TstEditFrame::printToPdfAndPreview()

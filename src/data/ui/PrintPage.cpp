@@ -1,6 +1,7 @@
 #include "PrintPage.h"
 
 #include "data/ResultModel.h"
+#include "kito/FileReplacement.h"
 
 #include <QActionGroup>
 #include <QFileDialog>
@@ -152,13 +153,26 @@ void PrintPage::chooseZoom(int tag)
 
 bool PrintPage::saveReport(const QString& fileName)
 {
-    QPrinter pdf(QPrinter::HighResolution);
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setPageLayout(m_printer->pageLayout());
-    pdf.setOutputFileName(fileName);
-    // The file's pages follow the layout the preview shows.
-    if (!m_report.print(pdf)) {
-        m_lastError = m_report.errorText();
+    // Made beside the file and put in its place once whole: a failed save leaves the old file,
+    // and what a save must not replace (the database itself) is refused.
+    kito::StagedFile staged(fileName);
+    if (!staged.error().isEmpty()) {
+        m_lastError = QStringLiteral("Cannot write %1: %2").arg(fileName, staged.error());
+        return false;
+    }
+    {
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setPageLayout(m_printer->pageLayout());
+        pdf.setOutputFileName(staged.path());
+        // The file's pages follow the layout the preview shows.
+        if (!m_report.print(pdf)) {
+            m_lastError = m_report.errorText();
+            return false;
+        }
+    }
+    if (const QString error = staged.commit(); !error.isEmpty()) {
+        m_lastError = QStringLiteral("Cannot write %1: %2").arg(fileName, error);
         return false;
     }
     return true;

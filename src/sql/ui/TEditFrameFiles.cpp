@@ -1,10 +1,11 @@
 // TEditFrame: the text to and from files, and on the printer (with preview and PDF).
 #include "TEditFrame.h"
 
-#include "kito/SafeSaveFile.h"
 #include "ScriptFileReading.h"
 #include "TSQLMemo.h"
 
+#include "kito/FileReplacement.h"
+#include "kito/SafeSaveFile.h"
 #include "model/TjxDatabase.h"
 #include "sql/ScriptFileText.h"
 
@@ -122,10 +123,19 @@ bool TEditFrame::SaveToFile(const QString& fileName, QString* error)
 
 bool TEditFrame::PrintToPdf(const QString& fileName)
 {
-    const std::shared_ptr<EditorPrinter> printer = makePrinter(m_database);
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(fileName);
-    return printText(*printer, EditM);
+    // Made beside the file and put in its place once whole: a failed print leaves the old file,
+    // and what a save must not replace (the database itself) is refused.
+    kito::StagedFile staged(fileName);
+    if (!staged.error().isEmpty())
+        return false;
+    {
+        const std::shared_ptr<EditorPrinter> printer = makePrinter(m_database);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(staged.path());
+        if (!printText(*printer, EditM))
+            return false;
+    }
+    return staged.commit().isEmpty();
 }
 
 void TEditFrame::Print()
