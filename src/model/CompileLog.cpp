@@ -3,6 +3,7 @@
 #include "Error.h"
 #include "Quoting.h"
 #include "SqlTextRule.h"
+#include "kito/FileReplacement.h"
 
 #include <QFile>
 #include <QLocale>
@@ -62,7 +63,9 @@ kito::Result<> AppendToDDLLog(const QString& path, const QString& text)
 {
     QFile file(path);
     const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() || !file.flush())
+    // A log never goes into a database its engine has open (a log named like the database), a
+    // folder or a read-only file.
+    if (!kito::ReplacementRefusal(path).isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() || !file.flush())
         return Error(QStringLiteral("Unable to create/open log file: ") + path + QLatin1Char('!'));
     return {};
 }

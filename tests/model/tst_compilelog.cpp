@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 using namespace model;
 
 namespace {
@@ -32,6 +36,8 @@ private slots:
     void onlyStepsThatRanAreLogged();
     void passwordsAreMasked();
     void appendsToTheFileAndReportsFailure();
+    void neverAppendsToADatabaseOrAReadOnlyFile_data();
+    void neverAppendsToADatabaseOrAReadOnlyFile();
     void switchedOffWritesNothing();
     void modelChanges();
 };
@@ -101,6 +107,43 @@ void TestCompileLog::passwordsAreMasked()
     sequence.AddQuery("u", "alter user x password 'abc'");
     QCOMPARE(FormatCompileLogEntry(sequence[0]), QStringLiteral("alter user x password '*****';"));
     QVERIFY(!FormatDDLStatementsLog({"CREATE USER A PASSWORD 'pw'"}, When).contains(QStringLiteral("pw")));
+}
+
+// A log named like the database (which its engine holds open) or a read-only file is left as it
+// was, even by a privileged process, and the failure is reported as for any log file.
+void TestCompileLog::neverAppendsToADatabaseOrAReadOnlyFile_data()
+{
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("a database an engine holds open") << true;
+    QTest::newRow("a read-only file") << false;
+}
+
+void TestCompileLog::neverAppendsToADatabaseOrAReadOnlyFile()
+{
+    QFETCH(bool, locked);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("db.fdb"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("database") == 8);
+    }
+    int descriptor = -1;
+    const auto unlock = qScopeGuard([&descriptor] {
+        if (descriptor >= 0)
+            ::close(descriptor);
+    });
+    if (locked) {
+        descriptor = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(descriptor >= 0 && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0);
+    } else {
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    }
+    const kito::Result<> appended = AppendToDDLLog(path, QStringLiteral("CREATE TABLE X (A INT);"));
+    QVERIFY(!appended);
+    QCOMPARE(appended.errorMessage(), QStringLiteral("Unable to create/open log file: ") + path + QLatin1Char('!'));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("database"));
 }
 
 void TestCompileLog::appendsToTheFileAndReportsFailure()

@@ -454,6 +454,22 @@ private slots:
         }
     }
 
+    // Clearing a log file named like the connected database, which its engine holds open, leaves
+    // the database as it was and says why.
+    void clearingTheLogNeverEmptiesTheDatabase()
+    {
+        Boxes boxes;
+        m_database->settings().sqlEditorLogFile = m_file->path();
+        const auto logOff = qScopeGuard([this] { m_database->settings().sqlEditorLogFile.clear(); });
+        const qint64 size = QFileInfo(m_file->path()).size();
+        form().ClearLogs();
+        QVERIFY(boxes.asked.last().contains(QLatin1String("clear logs")));
+        QCOMPARE(QFileInfo(m_file->path()).size(), size);
+        QVERIFY2(messages().contains(QLatin1String("it is in use")), qPrintable(messages()));
+        run(QStringLiteral("select count(*) from T"));
+        QVERIFY(idle());
+    }
+
     void closingWithAnOpenTransactionAsks()
     {
         Boxes boxes;

@@ -3,6 +3,7 @@
 #include "TEditFrame.h"
 #include "TPerformanceFrame.h"
 #include "TSQLMemo.h"
+#include "kito/FileReplacement.h"
 #include "kito/ui/MessageBoxes.h"
 #include "TCaptureSnippetForm.h"
 #include "model/SavedQueryFile.h"
@@ -742,8 +743,12 @@ void TSQLEditorForm::ClearLogs()
     LogFm->SetText({});
     model::TjxDatabase* database = GetDatabase();
     if (database && !database->settings().sqlEditorLogFile.isEmpty()) {
-        QFile file(database->settings().sqlEditorLogFile);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        // Never a database its engine has open (a log named like the database) nor a read-only file.
+        const QString logFile = database->settings().sqlEditorLogFile;
+        QFile file(logFile);
+        if (const QString refusal = kito::ReplacementRefusal(logFile); !refusal.isEmpty())
+            ErrorM()->appendPlainText(QStringLiteral("Cannot clear %1: %2").arg(logFile, refusal));
+        else if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             ErrorM()->appendPlainText(file.errorString());
     }
 }
