@@ -315,17 +315,26 @@ endfunction()
 # (0 or 1: one program per test). Each test stays its own CTest test, run in its own process.
 set(ORV_TEST_BATCH 16 CACHE STRING "Tests gathered in one test program")
 
+# Every test's time limit, and the bounds of the waits inside the tests (tests/support/TimeBounds.h),
+# are multiplied by this whole number: raise it for a slow or loaded machine.
+set(ORV_TEST_TIME_FACTOR 1 CACHE STRING "Multiplies the tests' time limits and wait bounds")
+
 # orv_test(<name> LABELS <labels>... LIBS <targets>... [SOURCES <extra sources>...] [TIMEOUT <s>]
-#          [OWN_PROGRAM])
+#          [PARTS <n>] [OWN_PROGRAM])
 #   A Qt Test of <name>.cpp, registered with CTest as <name> and run offscreen. Tests of one
 #   folder are gathered into shared programs (_orv_gather_tests) unless the test has sources of its
 #   own, its own main, defines a macro, is named again in the folder's CMakeLists.txt (which
 #   then addresses the test's own target), or asks for its own program (OWN_PROGRAM: it checks
-#   what the program's file name decides).
+#   what the program's file name decides). A long test runs as <n> CTest tests <name>_part<i>,
+#   each a share of its functions in a process of its own (tests/support/TestParts.h). The time
+#   limit is for one test or part, 600 s unless given, times ORV_TEST_TIME_FACTOR.
 function(orv_test name)
-  cmake_parse_arguments(A "OWN_PROGRAM" "TIMEOUT" "LABELS;LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(A "OWN_PROGRAM" "TIMEOUT;PARTS" "LABELS;LIBS;SOURCES" ${ARGN})
   if(NOT A_TIMEOUT)
-    set(A_TIMEOUT 300)
+    set(A_TIMEOUT 600)
+  endif()
+  if(NOT A_PARTS)
+    set(A_PARTS 1)
   endif()
   set(source ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
   set(gather OFF)
@@ -349,16 +358,19 @@ function(orv_test name)
     set_property(DIRECTORY PROPERTY ORV_TEST_${name}_LIBS ${A_LIBS})
     set_property(DIRECTORY PROPERTY ORV_TEST_${name}_LABELS ${A_LABELS})
     set_property(DIRECTORY PROPERTY ORV_TEST_${name}_TIMEOUT ${A_TIMEOUT})
+    set_property(DIRECTORY PROPERTY ORV_TEST_${name}_PARTS ${A_PARTS})
     return()
   endif()
   add_executable(${name} ${source} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test orv_testsupport ${A_LIBS})
   orv_pch(${name} widgets)
+  # Its main runs a part of its functions when asked, as the gathered programs' do.
+  target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/TestPartMain.h)
   _orv_test_moc(${name})
   # The moc output of a test lives in its own source; this file is all but empty.
   set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
                               PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-  _orv_add_test(${name} ${name} "${A_LABELS}" ${A_TIMEOUT})
+  _orv_add_test(${name} ${name} "${A_LABELS}" ${A_TIMEOUT} ${A_PARTS})
 endfunction()
 
 # The test programs' moc runs without include paths (cmake/moc-test.in); written once here.
@@ -374,12 +386,24 @@ function(_orv_test_moc target)
   set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${ORV_TEST_MOC})
 endfunction()
 
-function(_orv_add_test name program labels timeout)
-  add_test(NAME ${name} COMMAND ${program} ${ARGN})
-  set_tests_properties(${name} PROPERTIES
+# _orv_add_test(<name> <program> <labels> <timeout> <parts> [<program arguments>...])
+#   Qt Test's own limit for one function follows the test's, so that the test's limit decides.
+function(_orv_add_test name program labels timeout parts)
+  math(EXPR limit "${timeout} * ${ORV_TEST_TIME_FACTOR}")
+  set(tests "")
+  if(parts GREATER 1)
+    foreach(part RANGE 1 ${parts})
+      add_test(NAME ${name}_part${part} COMMAND ${program} ${ARGN} -part ${part}/${parts})
+      list(APPEND tests ${name}_part${part})
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${program} ${ARGN})
+    set(tests ${name})
+  endif()
+  set_tests_properties(${tests} PROPERTIES
     LABELS "${labels}"
-    TIMEOUT ${timeout}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORV_SOURCE_DIR=${PROJECT_SOURCE_DIR};ORV_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    TIMEOUT ${limit}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORV_SOURCE_DIR=${PROJECT_SOURCE_DIR};ORV_BINARY_DIR=${PROJECT_BINARY_DIR};ORV_TEST_TIME_FACTOR=${ORV_TEST_TIME_FACTOR};QTEST_FUNCTION_TIMEOUT=${limit}000")
 endfunction()
 
 # _orv_gather_tests()
@@ -437,7 +461,8 @@ function(_orv_gather_tests)
         string(APPEND text "#define ORV_TEST_NAME ${name}\n#include \"${relative}\"\n#undef ORV_TEST_NAME\n")
         get_property(labels DIRECTORY PROPERTY ORV_TEST_${name}_LABELS)
         get_property(timeout DIRECTORY PROPERTY ORV_TEST_${name}_TIMEOUT)
-        _orv_add_test(${name} ${program} "${labels}" ${timeout} ${name})
+        get_property(parts DIRECTORY PROPERTY ORV_TEST_${name}_PARTS)
+        _orv_add_test(${name} ${program} "${labels}" ${timeout} ${parts} ${name})
       endforeach()
       list(REMOVE_DUPLICATES libs)
       set(output ${dir}/${program}.cpp)

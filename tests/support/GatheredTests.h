@@ -6,6 +6,8 @@
 // would have run.
 #include <QtTest>
 
+#include "TestParts.h"
+
 namespace testsupport {
 
 using GatheredEntry = int (*)(int argc, char* argv[]);
@@ -28,7 +30,7 @@ bool RegisterGatheredTest(const char* name, GatheredEntry entry);
         __VA_ARGS__                                                                                \
         TestObject tc;                                                                             \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        return QTest::qExec(&tc, argc, argv);                                                      \
+        return ::testsupport::execTestPart(&tc, argc, argv);                                       \
     }                                                                                              \
     static const bool ORV_GATHERED_JOIN(gatheredRegistered_, ORV_TEST_NAME) =                     \
         ::testsupport::RegisterGatheredTest(ORV_GATHERED_TEXT(ORV_TEST_NAME),                     \

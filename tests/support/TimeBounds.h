@@ -1,0 +1,20 @@
+#pragma once
+// The bounds of the tests' waits, for a slow or loaded machine: ORV_TEST_TIME_FACTOR, a whole
+// number that the build sets for every test (1 unless raised), multiplies them, as it multiplies
+// each test's time limit. A bound only ends a wait for what never comes.
+#include <QtGlobal>
+
+namespace testsupport {
+
+inline int timeFactor()
+{
+    const int factor = qEnvironmentVariableIntValue("ORV_TEST_TIME_FACTOR");
+    return factor > 0 ? factor : 1;
+}
+
+inline int scaledBound(int milliseconds)
+{
+    return milliseconds * timeFactor();
+}
+
+}  // namespace testsupport
