@@ -92,7 +92,33 @@ public:
             return QVariant(rows);
         });
     }
-    void closeData() override { m_widget->clear(); }
+    // Closing drops what was typed into the rows and not posted, as the data layer's page does.
+    void closeData() override
+    {
+        m_widget->clear();
+        pendingUpdate.clear();
+    }
+    // What the user typed into the rows and did not post yet, as the statement that posts it.
+    QString pendingUpdate;
+    void postPendingEdit(std::function<void(bool)> then) override
+    {
+        if (pendingUpdate.isEmpty()) {
+            then(true);
+            return;
+        }
+        const quint64 job = m_connection->submit([sql = std::exchange(pendingUpdate, QString())](model::BackgroundJob& job) {
+            fb::Statement statement(job.attachment());
+            statement.prepare(job.transaction(), sql);
+            statement.execute(job.transaction());
+            return QVariant();
+        });
+        QObject::connect(m_connection, &model::BackgroundConnection::finished, m_widget,
+                         [job, then](quint64 finished) {
+                             if (finished == job)
+                                 then(true);
+                         });
+    }
+    void clearShown() { m_widget->clear(); }
     bool inTransaction() const override { return false; }
     void commit() override {}
     void rollback() override {}
@@ -174,6 +200,9 @@ class TestSqlBuilderForm : public QObject {
     // Runs the current text and answers the rows the data page read.
     QStringList run()
     {
+        // The rows shown last are not taken for the new run's.
+        if (m_pages.last)
+            m_pages.last->clearShown();
         m_form->action(QStringLiteral("aRunQuery"))->trigger();
         // The statement is prepared first; the page comes once its parameters are known.
         if (!QTest::qWaitFor([this] { return m_pages.last != nullptr; }, 10000))
@@ -766,6 +795,47 @@ private slots:
         QSignalSpy loaded(m_form, &TSQLBuilderForm::listsLoaded);
         QVERIFY(loaded.wait(10000));
         QCOMPARE(runText(QStringLiteral("SELECT COUNT(*) FROM ITEMS WHERE ID = 9")), QStringList{"1"});
+    }
+
+    // What was typed into the result and not posted goes into the transaction before the result
+    // closes: running the query again shows it, and Commit (the command or the question as the
+    // window closes) stores it.
+    void pendingEditGoesIntoTheTransaction_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("running again, then Commit") << "run";
+        QTest::newRow("Commit") << "commit";
+        QTest::newRow("Commit as the window closes") << "close";
+    }
+    void pendingEditGoesIntoTheTransaction()
+    {
+        QFETCH(QString, how);
+        const QString query = QStringLiteral("SELECT NAME FROM ITEMS WHERE ID = 1");
+        QCOMPARE(runText(query), QStringList{"one"});
+        m_pages.last->pendingUpdate = QStringLiteral("UPDATE ITEMS SET NAME = 'typed' WHERE ID = 1");
+        testsupport::BoxAnswers boxes;
+        boxes.answers = {kito::ModalResult::Yes};
+        if (how == QStringLiteral("run")) {
+            QCOMPARE(runText(query), QStringList{"typed"});
+            QVERIFY(endTransaction(QStringLiteral("aCommitTransaction")));
+        } else if (how == QStringLiteral("commit")) {
+            QVERIFY(endTransaction(QStringLiteral("aCommitTransaction")));
+        } else {
+            boxes.answers = {1}; // Commit, then the window closes
+            QPointer<TSQLBuilderForm> form = m_form;
+            form->close();
+            QTRY_VERIFY_WITH_TIMEOUT(!form || !form->isVisible(), 10000);
+            m_form = TSQLBuilderForm::OpenSQLBuilder(m_database.get());
+            QVERIFY(m_form && m_form != form);
+            QSignalSpy loaded(m_form, &TSQLBuilderForm::listsLoaded);
+            QVERIFY(loaded.wait(10000));
+        }
+        QCOMPARE(runText(query), QStringList{"typed"});
+        // Back as it was, for the other cases.
+        m_pages.last->pendingUpdate = QStringLiteral("UPDATE ITEMS SET NAME = 'one' WHERE ID = 1");
+        boxes.answers = {kito::ModalResult::Yes};
+        QVERIFY(endTransaction(QStringLiteral("aCommitTransaction")));
+        QCOMPARE(runText(query), QStringList{"one"});
     }
 
     // A disconnect (or a quit) waits for the window that ends its transaction before it closes:

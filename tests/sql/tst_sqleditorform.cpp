@@ -634,35 +634,44 @@ private slots:
     }
 
     // A value typed into the result but not posted goes into the transaction the user commits,
-    // by the Commit command or by the question when the window closes.
+    // by the Commit command, by the question when the window closes, and before the query runs
+    // again (which closes the result it was typed into).
     void commitPostsTheResultsPendingEdit_data()
     {
-        QTest::addColumn<bool>("byClosing");
-        QTest::newRow("Commit command") << false;
-        QTest::newRow("closing the window") << true;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Commit command") << "commit";
+        QTest::newRow("closing the window") << "close";
+        QTest::newRow("running the query again") << "run";
     }
 
     void commitPostsTheResultsPendingEdit()
     {
-        QFETCH(bool, byClosing);
+        QFETCH(QString, how);
         Boxes boxes;
         boxes.customAnswer = 1; // Commit
-        const QString typed = byClosing ? QStringLiteral("closed") : QStringLiteral("typed");
+        const QString typed = how == QStringLiteral("close") ? QStringLiteral("closed") : QStringLiteral("typed");
+        const QString query = QStringLiteral("select A from T where ID = 3");
         run(QStringLiteral("select ID, A from T where ID = 3"));
         QVERIFY(idle());
         QVERIFY(grid());
         QVERIFY(grid()->setData(grid()->index(0, 1), typed));
-        if (byClosing) {
+        if (how == QStringLiteral("close")) {
             form().close();
             QVERIFY(QTest::qWaitFor([this] { return !m_form || !m_form->isVisible(); }, 15000));
             cleanup();
             init();
         } else {
+            if (how == QStringLiteral("run")) {
+                run(query);
+                QVERIFY(idle());
+                QVERIFY(grid());
+                QCOMPARE(grid()->data(grid()->index(0, 0)).toString(), typed);
+            }
             form().aCommitTransactionExecute();
             QVERIFY(idle());
         }
         QVERIFY(!form().transactionActive());
-        run(QStringLiteral("select A from T where ID = 3"));
+        run(query);
         QVERIFY(idle());
         QVERIFY(grid());
         QCOMPARE(grid()->data(grid()->index(0, 0)).toString(), typed);

@@ -701,12 +701,32 @@ void TSQLBuilderForm::aRunQueryExecute()
     // The Edit page shows what the Builder page runs, unless it holds the user's own text.
     if (page == BuilderPage)
         leaveBuilder(false);
-    m_runText = text;
-    m_preparedName.clear();
-    m_prepareTime = 0;
-    // The data page opens its cursor on the statement prepared here.
-    if (m_runner.prepare(text, {.keepPrepared = true}))
+    // The run closes the result: what was typed into it goes into the transaction first.
+    postResultEdit([this, text](bool posted) {
+        if (!posted)
+            return;
+        m_runText = text;
+        m_preparedName.clear();
+        m_prepareTime = 0;
+        // The data page opens its cursor on the statement prepared here.
+        m_runner.prepare(text, {.keepPrepared = true});
         UpdateActions();
+    });
+}
+
+void TSQLBuilderForm::postResultEdit(std::function<void(bool posted)> then)
+{
+    if (!m_dataPage) {
+        then(true);
+        return;
+    }
+    m_dataPage->postPendingEdit([self = QPointer<TSQLBuilderForm>(this), then = std::move(then)](bool posted) {
+        if (!self)
+            return;
+        then(posted);
+        self->UpdateActions();
+    });
+    UpdateActions();
 }
 
 void TSQLBuilderForm::parametersGiven()
@@ -789,6 +809,23 @@ void TSQLBuilderForm::aRollbackTransactionExecute()
 
 void TSQLBuilderForm::endTransaction(bool commit, bool askedOnClose)
 {
+    if (!commit) {
+        finishTransaction(false, askedOnClose);
+        return;
+    }
+    postResultEdit([this, askedOnClose](bool posted) {
+        if (posted) {
+            finishTransaction(true, askedOnClose);
+            return;
+        }
+        m_closeAfterEnd = false;
+        if (model::TjxDatabase* database = GetDatabase())
+            database->RefuseDisconnect();
+    });
+}
+
+void TSQLBuilderForm::finishTransaction(bool commit, bool askedOnClose)
+{
     const QString word = commit ? QStringLiteral("COMMIT WORK") : QStringLiteral("ROLLBACK WORK");
     if (askedOnClose)
         logText(QStringLiteral("\r\n/*------ ") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))
@@ -824,7 +861,6 @@ void TSQLBuilderForm::endTransaction(bool commit, bool askedOnClose)
             if (m_closeAfterEnd)
                 close();
         });
-    m_closeAfterEnd = false;
 }
 
 void TSQLBuilderForm::handOff(bool view)
@@ -876,9 +912,9 @@ bool TSQLBuilderForm::FormCloseQuery()
                                                 {QStringLiteral("&Commit"), QStringLiteral("&Rollback"),
                                                  QStringLiteral("Cancel")});
     if (answer == 1 || answer == 2) {
-        endTransaction(answer == 1, true);
         // The window closes once the transaction has ended.
         m_closeAfterEnd = true;
+        endTransaction(answer == 1, true);
         return false;
     }
     if (model::TjxDatabase* database = GetDatabase())

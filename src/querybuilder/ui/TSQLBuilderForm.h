@@ -139,7 +139,13 @@ private:
     void leaveBuilder(bool ask);
     bool isSelect(const QString& text) const;
     bool hasSelectList() const;
+    // Commit posts what was typed into the result first; a refused text or a failed post keeps
+    // the transaction, the edit and the window.
     void endTransaction(bool commit, bool askedOnClose = false);
+    void finishTransaction(bool commit, bool askedOnClose);
+    // What was typed into the result goes into the transaction; then(true) once it has, or
+    // at once without a result.
+    void postResultEdit(std::function<void(bool posted)> then);
     void logText(const QString& text);
     void parametersGiven();
     void openResults();

@@ -99,7 +99,22 @@ void TSQLEditorForm::aRunQueryExecute()
 {
     if (isRunning() || !GetDatabase())
         return;
-    startPrepare(Step::Run);
+    if (!m_dataPage) {
+        startPrepare(Step::Run);
+        return;
+    }
+    // What the user typed into the result goes into the transaction before anything else runs
+    // in it (a SELECT closes that result); a refused text or a failed post keeps the result and
+    // the edit, and nothing runs.
+    m_postingPage = true;
+    updateActions();
+    m_dataPage->postPendingEdit([self = QPointer<TSQLEditorForm>(this)](bool posted) {
+        if (!self)
+            return;
+        self->m_postingPage = false;
+        if (!posted || !self->GetDatabase() || !self->startPrepare(Step::Run))
+            self->updateActions();
+    });
 }
 
 bool TSQLEditorForm::startPrepare(Step then)
