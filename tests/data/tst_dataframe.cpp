@@ -179,6 +179,11 @@ const QString Schema = QStringLiteral(
     "CREATE TABLE BYTES (ID INTEGER NOT NULL PRIMARY KEY, B CHAR(8) CHARACTER SET OCTETS);\n"
     "INSERT INTO BYTES VALUES (1, x'00FF10203040506A');\n"
     "INSERT INTO BYTES VALUES (2, x'0000000000000000');\n"
+    "CREATE TABLE LOCALE_NUMBERS (ID INTEGER NOT NULL PRIMARY KEY, X DOUBLE PRECISION, AMOUNT NUMERIC(18,4));\n"
+    "INSERT INTO LOCALE_NUMBERS VALUES (1, -0.25, -0.25);\n"
+    "INSERT INTO LOCALE_NUMBERS VALUES (2, -0.25, -0.25);\n"
+    "INSERT INTO LOCALE_NUMBERS VALUES (3, -0.25, -0.25);\n"
+    "INSERT INTO LOCALE_NUMBERS VALUES (4, -0.25, -0.25);\n"
     "CREATE TABLE LEAVING (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), N INTEGER, MEMO BLOB SUB_TYPE TEXT);\n"
     "SET TERM ^;\n"
     "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN\n"
@@ -1397,6 +1402,60 @@ private slots:
         QCOMPARE(number->text(), QStringLiteral("1"));
         QCOMPARE(day->text(), QString());
         QVERIFY(!frame->navigator()->Button(kito::TkitoNavigateBtn::knbPost)->isEnabled());
+    }
+
+    // A number box of the form shows its value with the locale's decimal separator and reads
+    // what it shows. Where the separator is the point, a comma is none: the box refuses "1,500"
+    // (and keeps it) rather than storing 1.5.
+    void formNumberBoxesShowAndReadTheLocalesSeparator_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // empty: refused
+        QTest::newRow("de_DE double") << "de_DE" << 1 << "X" << "-0,25" << "1,5" << "1.5";
+        QTest::newRow("de_DE numeric") << "de_DE" << 2 << "AMOUNT" << "-0,2500" << "1,5" << "1.5000";
+        QTest::newRow("C double") << "C" << 3 << "X" << "-0.25" << "1,500" << "";
+        QTest::newRow("C numeric") << "C" << 4 << "AMOUNT" << "-0.2500" << "1,500" << "";
+    }
+    void formNumberBoxesShowAndReadTheLocalesSeparator()
+    {
+        QFETCH(QString, locale);
+        QFETCH(int, id);
+        QFETCH(QString, field);
+        QFETCH(QString, shown);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        const QLocale saved;
+        QLocale::setDefault(QLocale(locale));
+        const auto restoreLocale = qScopeGuard([saved] { QLocale::setDefault(saved); });
+        auto frame = openFrame(QStringLiteral("select ID, X, AMOUNT from LOCALE_NUMBERS where ID = %1").arg(id));
+        QVERIFY(frame);
+        frame->show();
+        frame->pageTabs()->setCurrentIndex(1);
+        auto* box = qobject_cast<kito::TkitoDBEdit*>(frame->formPage()->editorOf(field));
+        QVERIFY(box);
+        QCOMPARE(box->text(), shown);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        testsupport::BoxAnswers boxes;
+        frame->pageTabs()->setCurrentIndex(0);
+        if (stored.isEmpty()) {
+            QCOMPARE(boxes.texts.size(), 1);
+            QVERIFY2(boxes.texts.first().contains(typed), qPrintable(boxes.texts.first()));
+            QCOMPARE(frame->pageTabs()->currentIndex(), 1);
+            QCOMPARE(box->text(), typed);
+            frame->navigator()->Button(kito::TkitoNavigateBtn::knbCancel)->click();
+            stored = QStringLiteral("-0.25");
+        } else {
+            QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(u'\n')));
+        }
+        const QString output = releaseAndRead(
+            std::move(frame), QStringLiteral("select %1 from LOCALE_NUMBERS where ID = %2;").arg(field).arg(id));
+        QVERIFY2(output.contains(stored), qPrintable(output));
     }
 
     // The frame's navigator is the library's, bound to the frame's record dataset: its buttons

@@ -65,6 +65,13 @@ QString exactDateTimeText(const QVariant& value, bool withDate, const DateFormat
     return withDate ? DateTimeToText(QDateTime(date, time), exact) : TimeToText(time, exact);
 }
 
+// A number with decimals: shown and read with the box's decimal separator.
+bool isDecimalField(const TkitoField& field)
+{
+    const TFieldType type = field.DataType();
+    return type == TFieldType::ftFloat || type == TFieldType::ftCurrency || type == TFieldType::ftBCD;
+}
+
 } // namespace
 
 TkitoDBEdit::TkitoDBEdit(QWidget* parent) : TkitoCustomEdit(parent)
@@ -200,13 +207,27 @@ QString TkitoDBEdit::fieldText(const TkitoField& field, bool forEditing) const
         default: break;
         }
     }
-    return forEditing ? field.EditText() : field.DisplayText();
+    QString text = forEditing ? field.EditText() : field.DisplayText();
+    if (isDecimalField(field))
+        text.replace(QLatin1Char('.'), DecimalSeparator());
+    return text;
 }
 
 void TkitoDBEdit::writeField(TkitoField& field)
 {
     const QString value = text().trimmed();
     const TValueKind kind = ValueKind();
+    if (isDecimalField(field)) {
+        // The box's separator and a point both stand for the decimal point; a comma where the
+        // point is the separator is no part of a number (it would read "1,500" as 1.5).
+        QString number = text();
+        if (DecimalSeparator() != QLatin1Char('.'))
+            number.replace(DecimalSeparator(), QLatin1Char('.'));
+        if (number.contains(QLatin1Char(',')) || number.count(QLatin1Char('.')) > 1)
+            throw KitoError(refusal(value, field.FieldName()).toStdString());
+        field.SetEditText(number);
+        return;
+    }
     if (kind != TValueKind::vkDate && kind != TValueKind::vkTime && kind != TValueKind::vkDateTime) {
         field.SetEditText(text());
         return;
@@ -250,7 +271,7 @@ void TkitoDBEdit::writeField(TkitoField& field)
 QString TkitoDBEdit::refusal(const QString& value, const QString& fieldName) const
 {
     const QString message = QStringLiteral("'%1' is not a valid value for field '%2'.").arg(value, fieldName);
-    if (ValueKind() == TValueKind::vkTime)
+    if (ValueKind() != TValueKind::vkDate && ValueKind() != TValueKind::vkDateTime)
         return message;
     return message + QLatin1Char(' ') + DateFormsHint(ValueDateSettings(), ValueKind() == TValueKind::vkDateTime);
 }
