@@ -951,15 +951,27 @@ private slots:
             return kito::ModalResult::OK;
         });
         const auto noBoxes = qScopeGuard([] { kito::setMessageBoxRunner({}); });
+        // A date or a time that does not exist is refused naming the parameter, as a number is.
         last->DateEdit->setText(QStringLiteral("2025-02-30"));
         QVERIFY(!dialog.nullCheckBox(3)->isChecked());
         dialog.accept();
-        QCOMPARE(refused, QStringList{QStringLiteral("Enter date! Type it as 2025-02-28.")});
+        QCOMPARE(refused.size(), 1);
+        QVERIFY2(refused.last().contains(QLatin1String("LAST_DAY")) && refused.last().contains(QLatin1String("'2025-02-30'"))
+                     && refused.last().contains(QLatin1String("2025-02-28")),
+                 qPrintable(refused.last()));
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(last->DateEdit->text(), QStringLiteral("2025-02-30"));
         QTRY_VERIFY(last->DateEdit->hasFocus());
         last->DateEdit->setText(QStringLiteral("9999-12-31"));
+        last->TimeEdit->setText(QStringLiteral("24:00"));
+        dialog.accept();
+        QCOMPARE(refused.size(), 2);
+        QVERIFY2(refused.last().contains(QLatin1String("LAST_DAY")) && refused.last().contains(QLatin1String("'24:00'")),
+                 qPrintable(refused.last()));
+        QTRY_VERIFY(last->TimeEdit->hasFocus());
+        QCOMPARE(last->TimeEdit->text(), QStringLiteral("24:00"));
+        last->TimeEdit->setText(QStringLiteral("23:59:59"));
         // A click on OK while a number box holds what it cannot read is refused once, naming the
         // parameter: the box does not take the focus back as OK is pressed, which would swallow
         // the click, nor say it a second time.
@@ -969,9 +981,9 @@ private slots:
         rate->setText(QStringLiteral("1e"));
         QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
         QTest::mouseClick(ok, Qt::LeftButton);
-        QTRY_COMPARE(refused.size(), 2);
+        QTRY_COMPARE(refused.size(), 3);
         QTest::qWait(300);
-        QCOMPARE(refused.size(), 2);
+        QCOMPARE(refused.size(), 3);
         QVERIFY2(refused.last().contains(QLatin1String("RATE")) && refused.last().contains(QLatin1String("\"1e\"")),
                  qPrintable(refused.last()));
         QTRY_VERIFY(rate->hasFocus());
@@ -979,7 +991,7 @@ private slots:
         QCOMPARE(rate->text(), QStringLiteral("1e"));
         rate->setText(QStringLiteral("0.30000000000000004"));
         dialog.accept();
-        QCOMPARE(refused.size(), 2);
+        QCOMPARE(refused.size(), 3);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         dialog.storeValues();
         QCOMPARE(list.GetValue(0).toDouble(), 0.1 * 3); // 0.30000000000000004, every digit kept

@@ -165,6 +165,23 @@ bool TDateTimeEditFrame::ConfirmValue()
     return true;
 }
 
+TDateTimeEditFrame::Refusal TDateTimeEditFrame::refusal() const
+{
+    if (!DateEdit->isHidden() && !date().isValid()) {
+        const QString typed = DateEdit->text().trimmed();
+        const QString hint = kito::DateFormsHint(DateEdit->ValueDateSettings(), false);
+        return {typed.isEmpty() ? QStringLiteral("A date is needed. ") + hint
+                                : QStringLiteral("'%1' is not a date. ").arg(typed) + hint,
+                DateEdit};
+    }
+    if (!TimeEdit->isHidden() && !TimeEdit->exactTime())
+        return {QStringLiteral("'%1' is not a time of day. Type it as 23:59:59.9999 (up to four digits after the "
+                               "seconds), 23:59:59 or 23:59.")
+                    .arg(TimeEdit->text()),
+                TimeEdit};
+    return {};
+}
+
 void TDateTimeEditFrame::DateEditChange()
 {
     if (!m_setting && OnChange)

@@ -63,6 +63,13 @@ public:
     // What a dialog's OK asks first: false, after the box's message and with the focus on it and
     // its text as typed, when a shown box holds no date or no time.
     bool ConfirmValue();
+    // Why a shown box holds no date or no time: the text as typed and the forms the box takes,
+    // with that box; no box while both hold one.
+    struct Refusal {
+        QString message;
+        kito::TkitoEdit* box = nullptr;
+    };
+    Refusal refusal() const;
 
 private:
     QDate date() const;

@@ -252,22 +252,22 @@ void TfrmInputParams::accept()
     for (int i = 0; i < m_parameters.count() && i < m_editors.size(); ++i) {
         if (!m_editors.at(i) || m_nulls.at(i)->isChecked())
             continue;
-        if (auto* frame = qobject_cast<TDateTimeEditFrame*>(m_editors.at(i))) {
-            if (!frame->ConfirmValue())
-                return;
-            continue;
-        }
         kito::TkitoEdit* edit = lineEdit(i);
-        if (!edit)
-            continue;
         const model::TjxParamInfo& parameter = m_parameters.record(i);
         const ParameterEditor kind = ParameterEditorFor(parameter.fieldType);
         QString problem;
-        if (kind == ParameterEditor::FloatNumber)
+        if (auto* frame = qobject_cast<TDateTimeEditFrame*>(m_editors.at(i))) {
+            const TDateTimeEditFrame::Refusal refusal = frame->refusal();
+            problem = refusal.message;
+            edit = refusal.box;
+        } else if (!edit) {
+            continue;
+        } else if (kind == ParameterEditor::FloatNumber) {
             problem = edit->ReadAsFloat() ? QString() : QStringLiteral("\"%1\" is not a number.").arg(edit->text());
-        else if (kind == ParameterEditor::ExactNumber
-                 && !IsExactNumberText(ExactNumberText(edit->text(), edit->DecimalSeparator()), parameter.scale, true))
+        } else if (kind == ParameterEditor::ExactNumber
+                   && !IsExactNumberText(ExactNumberText(edit->text(), edit->DecimalSeparator()), parameter.scale, true)) {
             problem = ParameterTextProblem(kind, edit->text(), parameter.scale); // names the text as typed
+        }
         if (problem.isEmpty())
             continue;
         kito::ShowErrorMsg(QStringLiteral("The parameter %1 (%2) cannot take this value: %3 Correct it or tick Null.")
