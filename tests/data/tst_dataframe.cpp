@@ -770,7 +770,9 @@ private slots:
         QCOMPARE(model->data(model->index(0, 1), Qt::EditRole).toString(), QStringLiteral("typed in form"));
         QCOMPARE(qobject_cast<QPlainTextEdit*>(form->editorOf(QStringLiteral("S")))->toPlainText(), QStringLiteral("second"));
         QVERIFY(form->nullCheck(QStringLiteral("BIG"))->isChecked());
-        QVERIFY(!qobject_cast<QAbstractButton*>(form->editorOf(QStringLiteral("FLAG")))->isChecked());
+        // A NULL truth value is neither True nor False: its box is grayed, as the grid's is.
+        QCOMPARE(qobject_cast<kito::TkitoCheckBox*>(form->editorOf(QStringLiteral("FLAG")))->State(),
+                 kito::TCheckBoxState::cbGrayed);
         QCOMPARE(form->editorOf(QStringLiteral("BIN"))->findChild<QLabel*>()->text(), QStringLiteral("(Blob)"));
 
         // A read-only frame disables every box.

@@ -306,7 +306,11 @@ void FormPage::showValue(const Row& row)
     }
     case FormRowKind::Boolean: {
         auto* box = static_cast<kito::TkitoCheckBox*>(row.editor);
-        box->SetChecked(valid && !null && m_model->data(index, Qt::CheckStateRole).toInt() == Qt::Checked);
+        // NULL is neither True nor False: grayed, as the grid's box shows it; a click makes it True.
+        const bool checked = valid && !null && m_model->data(index, Qt::CheckStateRole).toInt() == Qt::Checked;
+        box->SetState(valid && null ? kito::TCheckBoxState::cbGrayed
+                      : checked     ? kito::TCheckBoxState::cbChecked
+                                    : kito::TCheckBoxState::cbUnchecked);
         box->setEnabled(editable);
         break;
     }
