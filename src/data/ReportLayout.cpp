@@ -7,6 +7,7 @@
 #include "fb/ParameterValue.h"
 #include "fb/TimeOfDay.h"
 #include "kito/Numeric.h"
+#include "kito/TextUtils.h"
 
 #include <QDateTime>
 
@@ -129,7 +130,8 @@ QString printText(const fb::ParameterValue& value, bool singlePrecision)
                 return FloatTextShowingValue(QString::asprintf("%.3f", number), number, singlePrecision);
             },
             [](bool truth) { return truth ? QStringLiteral("True") : QStringLiteral("False"); },
-            [&](const QString&) { return cellText(); },
+            // A printed row is one line: a line break or tab shows as its picture, not obeyed.
+            [](const QString& text) { return kito::VisibleControlCharacters(text); },
             [&](const QByteArray&) { return cellText(); },
             [](const QDate& date) { return dateText(date); },
             [](const fb::TimeOfDay& time) { return timeText(time); },

@@ -7,6 +7,7 @@
 #include "fb/SqlDate.h"
 #include "fb/TimeOfDay.h"
 #include "kito/Numeric.h"
+#include "kito/TextUtils.h"
 
 #include <QtTest>
 
@@ -87,7 +88,8 @@ private slots:
                                    << "31.12.9999 23:59:59.9999" << "9999-12-31 23:59:59.9999"
                                    << "'12/31/9999 23:59:59.9999'";
             *row("null") << locale << int(TFieldType::ftString) << QVariant() << "" << "" << "NULL";
-            *row("quotes, line end and NUL") << locale << int(TFieldType::ftString) << QVariant(text) << text << text
+            *row("quotes, line end and NUL") << locale << int(TFieldType::ftString) << QVariant(text)
+                                             << kito::VisibleControlCharacters(text) << text
                                              << "'it''s \"quoted\"' || ASCII_CHAR(13) || '\n' || ASCII_CHAR(0) || 'end'";
         }
     }

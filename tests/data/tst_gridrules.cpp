@@ -219,6 +219,9 @@ private slots:
                                 << "9223372036854775807";
         QTest::newRow("boolean") << int(TFieldType::ftBoolean) << QVariant(false) << "False";
         QTest::newRow("string") << int(TFieldType::ftString) << QVariant(QStringLiteral("as is ")) << "as is ";
+        // A printed row is one line: line breaks and tabs show as their pictures, not obeyed.
+        QTest::newRow("line breaks and a tab") << int(TFieldType::ftString)
+                                               << QVariant(QStringLiteral("a\r\nb\rc\td")) << "a\u240D\u240Ab\u240Dc\u2409d";
         QTest::newRow("null string") << int(TFieldType::ftString) << QVariant() << "";
         QTest::newRow("bytes") << int(TFieldType::ftString) << QVariant(QByteArray::fromHex("00FF10203040506A"))
                                << "00ff10203040506a";
