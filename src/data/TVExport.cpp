@@ -360,14 +360,16 @@ QString TVExport::floatText(const kito::TkitoField& field, double number, const 
     // A CURRENCY field has a format of its own; a NUMERIC without an exact value takes the float format.
     const bool currency = field.DataType() == TFieldType::ftCurrency;
     const QString format = currency ? m_formats.CurrencyFormat() : m_formats.FloatFormat();
+    const bool single = field.DataType() == TFieldType::ftFloat && field.Size() == int(sizeof(float));
+    // A FLOAT's shortest text is its single-precision one, as the grid shows it.
     if (pattern.isEmpty() && format.isEmpty())
-        return kito::ShortestDoubleText(number);
+        return single ? kito::ShortestFloatText(float(number)) : kito::ShortestDoubleText(number);
     if (!pattern.isEmpty() || currency)
         return FormatFloatPattern(pattern.isEmpty() ? format : pattern, number, m_formats.Separators());
     // A dialect-1 NUMERIC or DECIMAL is a double with its column's scale.
     if (field.Scale() > 0)
         return scaledFloatText(number, field.Scale());
-    return shownFloatText(number, field.DataType() == TFieldType::ftFloat && field.Size() == int(sizeof(float)));
+    return shownFloatText(number, single);
 }
 
 QString TVExport::shownFloatText(double value, bool single) const

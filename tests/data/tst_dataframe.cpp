@@ -2803,8 +2803,8 @@ private slots:
         data::registerShellServices();
         auto frame = openFrame(QStringLiteral(
             "select cast('a''b\"c;--/*x' as varchar(20)) S, cast('l1' || ascii_char(13) || ascii_char(10) || 'l2' "
-            "as varchar(10)) M, cast(x'00FF41' as char(3) character set octets) B, cast('-0' as double precision) D "
-            "from RDB$DATABASE"));
+            "as varchar(10)) M, cast(x'00FF41' as char(3) character set octets) B, cast('-0' as double precision) D, "
+            "cast(3.4e38 as float) F, cast(0.1 as float) G from RDB$DATABASE"));
         QVERIFY(frame);
         QAction* copy = nullptr;
         for (QAction* action : frame->gridMenu()->actions()) {
@@ -2818,7 +2818,7 @@ private slots:
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines.at(1).split(u' ', Qt::SkipEmptyParts),
                  QStringList({QStringLiteral("a'b\"c;--/*x"), QStringLiteral("l1\u240D\u240Al2"), QStringLiteral("00FF41"),
-                              QStringLiteral("-0")}));
+                              QStringLiteral("-0"), QStringLiteral("3.4e+38"), QStringLiteral("0.1")}));
     }
 
     // Export Data from the grid's menu reads the whole query again (not the first page the grid
