@@ -184,6 +184,7 @@ const QString Schema = QStringLiteral(
     "INSERT INTO LOCALE_NUMBERS VALUES (2, -0.25, -0.25);\n"
     "INSERT INTO LOCALE_NUMBERS VALUES (3, -0.25, -0.25);\n"
     "INSERT INTO LOCALE_NUMBERS VALUES (4, -0.25, -0.25);\n"
+    "INSERT INTO LOCALE_NUMBERS VALUES (5, -0.25, -0.25);\n"
     "CREATE TABLE LEAVING (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), N INTEGER, MEMO BLOB SUB_TYPE TEXT);\n"
     "SET TERM ^;\n"
     "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN\n"
@@ -1421,6 +1422,8 @@ private slots:
         QTest::newRow("de_DE numeric") << "de_DE" << 2 << "AMOUNT" << "-0,2500" << "1,5" << "1.5000";
         QTest::newRow("C double") << "C" << 3 << "X" << "-0.25" << "1,500" << "";
         QTest::newRow("C numeric") << "C" << 4 << "AMOUNT" << "-0.2500" << "1,500" << "";
+        // The refusal names the text as typed.
+        QTest::newRow("de_DE numeric, a fifth decimal") << "de_DE" << 5 << "AMOUNT" << "-0,2500" << "0,00015" << "";
     }
     void formNumberBoxesShowAndReadTheLocalesSeparator()
     {

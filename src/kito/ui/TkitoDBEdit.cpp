@@ -225,7 +225,15 @@ void TkitoDBEdit::writeField(TkitoField& field)
             number.replace(DecimalSeparator(), QLatin1Char('.'));
         if (number.contains(QLatin1Char(',')) || number.count(QLatin1Char('.')) > 1)
             throw KitoError(refusal(value, field.FieldName()).toStdString());
-        field.SetEditText(number);
+        try {
+            field.SetEditText(number);
+        } catch (const KitoError& error) {
+            // The field's message names the text as the user typed it.
+            throw KitoError(QString::fromUtf8(error.what())
+                                .replace(QLatin1Char('\'') + number.trimmed() + QLatin1Char('\''),
+                                         QLatin1Char('\'') + value + QLatin1Char('\''))
+                                .toStdString());
+        }
         return;
     }
     if (kind != TValueKind::vkDate && kind != TValueKind::vkTime && kind != TValueKind::vkDateTime) {
