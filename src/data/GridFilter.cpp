@@ -26,11 +26,26 @@ QStringList FilterOperationCaptions()
             QStringLiteral("do not contains")};
 }
 
-std::optional<double> FilterFloat(const QString& text)
+namespace {
+
+// A number typed into a filter with "." as its decimal point: blanks dropped, the locale's decimal
+// separator read as the point. A comma is the decimal separator only where the locale's is one;
+// elsewhere it stays, and the text is no number ("1,500", as the grid groups 1500, is never 1.5).
+QString filterNumberText(const QString& text)
 {
     QString cleaned = text;
     cleaned.remove(QLatin1Char(' '));
-    cleaned.replace(QLatin1Char(','), QLatin1Char('.'));
+    const QString separator = QLocale().decimalPoint();
+    if (separator != QLatin1String("."))
+        cleaned.replace(separator, QLatin1String("."));
+    return cleaned;
+}
+
+} // namespace
+
+std::optional<double> FilterFloat(const QString& text)
+{
+    const QString cleaned = filterNumberText(text);
     bool ok = false;
     const double value = cleaned.toDouble(&ok);
     return ok ? std::optional<double>(value) : std::nullopt;
@@ -115,12 +130,11 @@ const QRegularExpression& DecimalPattern()
     return pattern;
 }
 
-// Reads "-12.50", "+.5", "1 000,25", "1.5e3"; nothing when the text is no decimal number.
+// Reads "-12.50", "+.5", "1 000,25" (where the comma is the locale's separator), "1.5e3"; nothing
+// when the text is no decimal number.
 std::optional<DecimalDigits> readDecimal(const QString& input)
 {
-    QString text = input;
-    text.remove(QLatin1Char(' '));
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    const QString text = filterNumberText(input);
     const QRegularExpressionMatch match = DecimalPattern().match(text);
     if (!match.hasMatch() || (match.capturedLength(2) == 0 && match.capturedLength(3) == 0))
         return std::nullopt;

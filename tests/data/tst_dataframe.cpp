@@ -354,9 +354,13 @@ private slots:
     }
 
     // "Set filter..." refuses a value its column cannot compare, naming both, and keeps the
-    // dialog with the text; a number with the decimal comma filters the rows isql selects.
+    // dialog with the text; a number with the decimal comma of a locale that writes it filters
+    // the rows isql selects.
     void filterRefusesAValueItsColumnCannotCompare()
     {
+        const QLocale saved;
+        QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+        const auto restoreLocale = qScopeGuard([saved] { QLocale::setDefault(saved); });
         auto frame = openFrame(QStringLiteral("select ID, REAL_NUMBER from FORM_NUMBERS order by ID"));
         QVERIFY(frame);
         data::FilterData typed;

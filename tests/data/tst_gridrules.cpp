@@ -19,6 +19,7 @@
 #include "data/ReportLayout.h"
 #include "model/MetadataError.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace data;
@@ -453,9 +454,12 @@ private slots:
     }
 
     // A condition filter whose ordering operation has a value its column cannot compare is
-    // refused, naming the column and the value; the text operations take any value.
+    // refused, naming the column and the value; the text operations take any value. A comma is a
+    // decimal separator only where the locale's is one: elsewhere "1,500" (as the grid groups
+    // 1500) is no number, never 1.5.
     void filterValuesAColumnCannotCompareAreRefused_data()
     {
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("operation2");
         QTest::addColumn<QString>("value1");
@@ -464,31 +468,39 @@ private slots:
         QTest::addColumn<QString>("named"); // the value the message names
         const int none = int(FilterOperation::None);
         const int less = int(FilterOperation::Less);
-        const auto add = [](const char* name, CompareKind kind, int operation2, const char* value1, const char* value2,
-                            bool refused, const char* named) {
-            QTest::newRow(name) << int(kind) << operation2 << QString::fromUtf8(value1) << QString::fromUtf8(value2)
-                                << refused << QString::fromUtf8(named);
+        const auto add = [](const char* name, const char* locale, CompareKind kind, int operation2, const char* value1,
+                            const char* value2, bool refused, const char* named) {
+            QTest::newRow(name) << QString::fromLatin1(locale) << int(kind) << operation2 << QString::fromUtf8(value1)
+                                << QString::fromUtf8(value2) << refused << QString::fromUtf8(named);
         };
-        add("double, no number", CompareKind::Float, none, "abc", "", true, "abc");
-        add("double, decimal comma", CompareKind::Float, none, "1,5", "", false, "");
-        add("double, exponent", CompareKind::Float, none, "-1e-307", "", false, "");
-        add("double, empty", CompareKind::Float, none, "", "", true, "");
-        add("integer, no number", CompareKind::Integer, none, "12a", "", true, "12a");
-        add("decimal, grouped", CompareKind::Decimal, none, "1.000,5", "", true, "1.000,5");
-        add("decimal, second value", CompareKind::Decimal, less, "1", "x", true, "x");
-        add("date, no such day", CompareKind::DateTime, none, "2025-02-30", "", true, "2025-02-30");
-        add("date, day first", CompareKind::DateTime, none, "31.12.9999 23:59:59.9999", "", false, "");
-        add("time alone", CompareKind::DateTime, less, "00:00:00.0001", "23:59", false, "");
-        add("text", CompareKind::Text, none, "abc", "", false, "");
+        add("double, no number", "C", CompareKind::Float, none, "abc", "", true, "abc");
+        add("double, decimal comma", "de_DE", CompareKind::Float, none, "1,5", "", false, "");
+        add("double, decimal point where the comma is one", "de_DE", CompareKind::Float, none, "1.5", "", false, "");
+        add("double, comma where the point is one", "C", CompareKind::Float, none, "1,500", "", true, "1,500");
+        add("double, exponent", "C", CompareKind::Float, none, "-1e-307", "", false, "");
+        add("double, empty", "C", CompareKind::Float, none, "", "", true, "");
+        add("integer, no number", "C", CompareKind::Integer, none, "12a", "", true, "12a");
+        add("integer, grouped as the grid shows it", "C", CompareKind::Integer, none, "1,500", "", true, "1,500");
+        add("decimal, decimal comma", "de_DE", CompareKind::Decimal, none, "-0,25", "", false, "");
+        add("decimal, grouped", "de_DE", CompareKind::Decimal, none, "1.000,5", "", true, "1.000,5");
+        add("decimal, second value", "C", CompareKind::Decimal, less, "1", "x", true, "x");
+        add("date, no such day", "C", CompareKind::DateTime, none, "2025-02-30", "", true, "2025-02-30");
+        add("date, day first", "C", CompareKind::DateTime, none, "31.12.9999 23:59:59.9999", "", false, "");
+        add("time alone", "C", CompareKind::DateTime, less, "00:00:00.0001", "23:59", false, "");
+        add("text", "C", CompareKind::Text, none, "abc", "", false, "");
     }
     void filterValuesAColumnCannotCompareAreRefused()
     {
+        QFETCH(QString, locale);
         QFETCH(int, kind);
         QFETCH(int, operation2);
         QFETCH(QString, value1);
         QFETCH(QString, value2);
         QFETCH(bool, refused);
         QFETCH(QString, named);
+        const QLocale saved;
+        QLocale::setDefault(QLocale(locale));
+        const auto restoreLocale = qScopeGuard([saved] { QLocale::setDefault(saved); });
         FilterData filter;
         filter.kind = FilterKind::Condition;
         filter.operation1 = FilterOperation::Greater;
@@ -517,6 +529,13 @@ private slots:
         const FilterValue money{QStringLiteral("12.5000"), 12.5, CompareKind::Float};
         QVERIFY(MatchFilterValue(money, QStringLiteral("1 2.4"), FilterOperation::Greater, false));
         QVERIFY(MatchFilterValue(money, QStringLiteral("12.5"), FilterOperation::LessOrEqual, false));
+        {
+            const QLocale saved;
+            QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+            const auto restoreLocale = qScopeGuard([saved] { QLocale::setDefault(saved); });
+            QVERIFY(MatchFilterValue(money, QStringLiteral("12,4"), FilterOperation::Greater, false));
+            QVERIFY(!MatchFilterValue(money, QStringLiteral("12,6"), FilterOperation::Greater, false));
+        }
         const FilterValue day{QStringLiteral("2026-12-14"), QDateTime(QDate(2026, 12, 14), QTime(0, 0)),
                               CompareKind::DateTime};
         QVERIFY(MatchFilterValue(day, QStringLiteral("2026-12-01"), FilterOperation::Greater, false));
