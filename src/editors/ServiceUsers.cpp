@@ -106,6 +106,16 @@ kito::Result<> ServiceUsers::remove(const ServiceLogin& login, const QString& na
     });
 }
 
+bool ServiceUsers::keepsName(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    for (const QChar c : name)
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'$'))
+            return false;
+    return true;
+}
+
 kito::Result<model::TjxUsersList> ServiceUsers::parseUsers(const QByteArray& answer)
 {
     model::TjxUsersList users;

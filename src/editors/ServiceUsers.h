@@ -33,6 +33,11 @@ public:
     static kito::Result<> modify(const ServiceLogin& login, const model::TjxUserInfo& user);
     static kito::Result<> remove(const ServiceLogin& login, const QString& name);
 
+    // Whether the services manager takes the name as it is: it cuts a name at its first blank
+    // and turns it to upper case, so only upper-case letters, digits, "_" and "$" are sure to
+    // reach the server unchanged.
+    static bool keepsName(const QString& name);
+
     // The users of an isc_info_svc_get_users answer; an error for a cut or truncated answer.
     static kito::Result<model::TjxUsersList> parseUsers(const QByteArray& answer);
 };

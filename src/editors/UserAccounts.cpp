@@ -1,6 +1,8 @@
 #include "UserAccounts.h"
 
+#include "model/MetadataError.h"
 #include "model/TjxDatabase.h"
+#include "model/UserStatements.h"
 
 #include "fb/Attachment.h"
 #include "fb/FbError.h"
@@ -81,6 +83,28 @@ kito::Result<> UserAccounts::sqlResult(bool ok)
     return kito::Error(QCoreApplication::translate("TUserManagerForm", "The server refused the change of users."));
 }
 
+bool UserAccounts::throughService(const QString& name) const
+{
+    return m_usingService && servicesAllowed() && ServiceUsers::keepsName(name);
+}
+
+kito::Result<> UserAccounts::sqlReaches(const QString& name) const
+{
+    QString reason = QCoreApplication::translate("TUserManagerForm", "the database is not connected.");
+    if (m_database.IsConnected()) {
+        try {
+            model::UserNameText(name, m_database.userNameRule());
+            return {};
+        } catch (const model::MetadataError& error) {
+            reason = error.message();
+        }
+    }
+    return kito::Error(QCoreApplication::translate("TUserManagerForm",
+                                                   "User %1 cannot be reached through the services manager, which cuts a "
+                                                   "name at its first blank and turns it to upper case, nor through SQL: %2")
+                           .arg(name, reason));
+}
+
 kito::Result<model::TjxUsersList> UserAccounts::load()
 {
     noteUse();
@@ -101,7 +125,7 @@ kito::Result<model::TjxUsersList> UserAccounts::load()
 kito::Result<model::TjxUserInfo> UserAccounts::get(const QString& name)
 {
     noteUse();
-    if (m_usingService && servicesAllowed()) {
+    if (throughService(name)) {
         kito::Result<model::TjxUsersList> users = ServiceUsers::list(serviceLogin(), name);
         if (!users)
             return users.error();
@@ -109,6 +133,8 @@ kito::Result<model::TjxUserInfo> UserAccounts::get(const QString& name)
             return kito::Error(QCoreApplication::translate("TUserManagerForm", "User %1 was not found.").arg(name));
         return users.value().record(0);
     }
+    if (const kito::Result<> reached = sqlReaches(name); !reached)
+        return reached.error();
     model::TjxUserInfo user;
     if (!m_database.GetUser(name, user))
         return kito::Error(QCoreApplication::translate("TUserManagerForm", "User %1 was not found.").arg(name));
@@ -118,24 +144,30 @@ kito::Result<model::TjxUserInfo> UserAccounts::get(const QString& name)
 kito::Result<> UserAccounts::add(const model::TjxUserInfo& user)
 {
     noteUse();
-    if (m_usingService && servicesAllowed())
+    if (throughService(user.userName))
         return ServiceUsers::add(serviceLogin(), user);
+    if (const kito::Result<> reached = sqlReaches(user.userName); !reached)
+        return reached;
     return sqlResult(m_database.AddUser(user));
 }
 
 kito::Result<> UserAccounts::update(const model::TjxUserInfo& user)
 {
     noteUse();
-    if (m_usingService && servicesAllowed())
+    if (throughService(user.userName))
         return ServiceUsers::modify(serviceLogin(), user);
+    if (const kito::Result<> reached = sqlReaches(user.userName); !reached)
+        return reached;
     return sqlResult(m_database.UpdateUser(user));
 }
 
 kito::Result<> UserAccounts::remove(const QString& name)
 {
     noteUse();
-    if (m_usingService && servicesAllowed())
+    if (throughService(name))
         return ServiceUsers::remove(serviceLogin(), name);
+    if (const kito::Result<> reached = sqlReaches(name); !reached)
+        return reached;
     return sqlResult(m_database.DeleteUser(name));
 }
 

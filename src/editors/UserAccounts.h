@@ -1,7 +1,9 @@
 #pragma once
 // The user manager's way to the server's users: through the services manager unless the
 // registration says "Do not use Services API" or the last reading through it failed, else
-// through SQL on the database's main connection (SEC$USERS, CREATE/ALTER/DROP USER). Errors
+// through SQL on the database's main connection (SEC$USERS, CREATE/ALTER/DROP USER). A user
+// whose name the services manager would cut or change is always reached through SQL, or not at
+// all, with the reason, when SQL cannot write the name either. Errors
 // come back as text without any password; the SQL way also reports them to the database's
 // error handler. UI thread only; the database must outlive this object. Users reached through
 // the embedded engine leave the machine's security database free for other programs when this
@@ -44,6 +46,10 @@ private:
     bool servicesAllowed() const;
     ServiceLogin serviceLogin() const;
     kito::Result<> sqlResult(bool ok);
+    // Whether a change of the named user goes through the services manager.
+    bool throughService(const QString& name) const;
+    // Nothing when SQL can reach the named user, otherwise why not.
+    kito::Result<> sqlReaches(const QString& name) const;
     // Notes that the next call reaches the users, and whether through the embedded engine.
     void noteUse();
 

@@ -222,6 +222,8 @@ public:
     bool EndPerformanceCount(TjxPerformanceInfo& info);
     // The plan with the names of the constraints that own its system indices.
     QString ShowConstraintNamesInPlan(const QString& plan);
+    // How user and role names are written into the user statements on this connection.
+    UserNameRule userNameRule() const;
 
 private:
     bool closeWindowsFromEnd(const std::function<bool(DatabaseWindow*)>& select);
@@ -229,7 +231,6 @@ private:
     void readToDoItems(TaggedStream& stream);
 
     void reportPasswordProblem(const QString& message) const;
-    UserNameRule userNameRule() const;
     void reportSQLError(const QString& sql, const QString& message);
     // Runs the statements in one transaction on the main connection and commits; the texts are
     // built inside, so a name that cannot be written is reported like a refusal.

@@ -210,6 +210,75 @@ private slots:
         }
     }
 
+    // The name as the Add User dialog hands it over (upper case as typed) becomes that user,
+    // whole, whichever way the users go, or is refused with the reason; reading and deleting it
+    // reach that user and not the one its first word names.
+    void addedUserHasTheTypedName_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("name");
+        // A user named by the name's first word, when one stands by.
+        QTest::addColumn<bool>("bystander");
+        // Server user names hold at most 31 characters; the first letter tells the rows apart.
+        for (const QString& way : {QStringLiteral("services"), QStringLiteral("SQL"), QStringLiteral("unconnected")}) {
+            const QChar mark = way == QLatin1String("SQL") ? u'Q' : way.at(0).toUpper();
+            QTest::addRow("statement in the name, %s", qPrintable(way))
+                << way << mark + QStringLiteral("U'X\"; DROP TABLE KEEP_ME;--") << false;
+            QTest::addRow("blank in the name, %s", qPrintable(way)) << way << mark + QStringLiteral("ORV ANN") << true;
+        }
+    }
+    void addedUserHasTheTypedName()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, name);
+        QFETCH(bool, bystander);
+        ORV_REQUIRE_SERVER();
+        std::unique_ptr<model::TjxDatabase> unconnected;
+        model::TjxDatabase* database = m_server.get();
+        QVERIFY(database);
+        if (way == QLatin1String("unconnected")) {
+            unconnected = std::make_unique<model::TjxDatabase>();
+            unconnected->settings() = database->settings();
+            unconnected->setPassword(database->password());
+            database = unconnected.get();
+        }
+        database->settings().noServices = way == QLatin1String("SQL");
+        name += QString::number(QCoreApplication::applicationPid() % 100);
+        const QString firstWord = name.section(QLatin1Char(' '), 0, 0);
+        m_created << QStringLiteral("server|") + name << QStringLiteral("server|") + firstWord;
+        UserAccounts accounts(*database);
+        const auto before = accounts.load();
+        QVERIFY2(before, qPrintable(before.errorMessage()));
+        QCOMPARE(accounts.usingService(), way != QLatin1String("SQL"));
+        model::TjxUserInfo user;
+        user.password = QStringLiteral("Pw1x");
+        user.userName = firstWord;
+        if (bystander)
+            QVERIFY2(accounts.add(user), qPrintable(m_shown.join(u'\n')));
+        user.userName = name;
+        const kito::Result<> added = accounts.add(user);
+        auto after = accounts.load();
+        QVERIFY(after);
+        QCOMPARE(after.value().indexOf(firstWord) >= 0, bystander);
+        if (way == QLatin1String("unconnected")) {
+            QVERIFY(!added);
+            QVERIFY2(added.errorMessage().contains(name), qPrintable(added.errorMessage()));
+            QVERIFY(after.value().indexOf(name) < 0);
+            QVERIFY(!accounts.remove(name));
+            return;
+        }
+        QVERIFY2(added, qPrintable(added.errorMessage() + '\n' + m_shown.join('\n')));
+        QVERIFY2(after.value().indexOf(name) >= 0, qPrintable(after.value().names().join(", ")));
+        const auto read = accounts.get(name);
+        QVERIFY2(read, qPrintable(read.errorMessage()));
+        QCOMPARE(read.value().userName, name);
+        const kito::Result<> removed = accounts.remove(name);
+        QVERIFY2(removed, qPrintable(removed.errorMessage()));
+        after = accounts.load();
+        QVERIFY(after.value().indexOf(name) < 0);
+        QCOMPARE(after.value().indexOf(firstWord) >= 0, bystander);
+    }
+
     void serviceLoginIsAskedWhenTheRegistrationLacksOne_data()
     {
         QTest::addColumn<QString>("user");
