@@ -32,12 +32,8 @@ QString ExtractNameFormat::format(const QString& name, int dialect)
 
 IdentifierOptions ExtractNameFormat::options(int dialect)
 {
-    if (dialect >= 3)
-        return ServerNameOptions(3, reservedWords());
-    IdentifierOptions dialectOne;
-    dialectOne.dialect = 1;
-    dialectOne.reservedWords = KeywordList() + reservedWords();
-    return dialectOne;
+    // Dialects 1 and 2 refuse only Firebird 3's own reserved words, which the rule knows.
+    return ServerNameOptions(dialect >= 3 ? 3 : dialect, reservedWords());
 }
 
 } // namespace model

@@ -19,23 +19,17 @@ bool IsBareName(const QString& name)
     return !name.isEmpty() && !Identifier(name).needsQuotes(ServerNameOptions(3));
 }
 
-QString Dialect1Name(const QString& name, const QSet<QString>& reservedWords)
+QString Dialect1Name(const QString& name)
 {
     IdentifierOptions options;
     options.dialect = 1;
-    options.reservedWords = reservedWords + DefaultReservedWords();
     return Identifier(StoredName(name)).sql(options);
-}
-
-QString Dialect1Name(const QString& name)
-{
-    return Dialect1Name(name, KeywordList());
 }
 
 QString FormatName(const QString& name, const IdentifierOptions& options)
 {
     if (options.dialect < 3)
-        return Dialect1Name(name, options.reservedWords);
+        return Dialect1Name(name);
     IdentifierOptions quoting = options;
     quoting.dialect = 3;
     return Identifier(name).sql(quoting);

@@ -2,8 +2,8 @@
 // Writes a stored object name into generated SQL for a dialect: dialect 3 leaves it bare when
 // the server reads it back unchanged and otherwise quotes it with inner quotes doubled
 // (QuoteIdentifier). Dialects 1 and 2 know no quoted names: a name that would need quotes there
-// (lower case, blanks, other characters, a reserved word) is refused with a MetadataError
-// rather than written as another name.
+// (lower case, blanks, other characters, one of Firebird 3's reserved words) is refused with a
+// MetadataError rather than written as another name.
 #include "SqlTextRule.h"
 
 #include <QSet>
@@ -17,10 +17,9 @@ QString FormatName(const QString& name, const IdentifierOptions& options);
 // checkReservedWords: the registration's quote-reserved-words setting.
 QString FormatName(const QString& name, int dialect, bool checkReservedWords = true);
 
-// The name as dialects 1 and 2 write it (it stands bare); throws MetadataError when it cannot.
-// Firebird 3's own reserved words are always refused besides the given ones.
-QString Dialect1Name(const QString& name, const QSet<QString>& reservedWords);
-// With the program's keyword list.
+// The name as dialects 1 and 2 write it (it stands bare); throws MetadataError when it cannot:
+// when it is one of Firebird 3's reserved words or holds more than upper-case letters, digits,
+// "_" and "$" after a first letter. Words of the program's keyword list stand bare there.
 QString Dialect1Name(const QString& name);
 
 // A stored name without the blanks the server pads it with (blanks at its start stay).

@@ -1,6 +1,7 @@
 #include "SqlTextRule.h"
 
 #include "MetadataError.h"
+#include "SqlKeywords.h"
 
 namespace model {
 
@@ -33,10 +34,23 @@ QString doubleQuoted(const QString& name)
     return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
-QString unquotedDialectName(const QString& name, const IdentifierOptions& options)
+// Firebird 3's reserved words: the only words its parser refuses as a bare name.
+const QSet<QString>& serverReservedWords()
+{
+    static const QSet<QString> words = [] {
+        const QStringList list = SqlWords(SqlWordRole::Reserved);
+        return QSet<QString>(list.begin(), list.end());
+    }();
+    return words;
+}
+
+// Dialects 1 and 2 cannot quote: a name is refused only where the server would not read it
+// bare. The longer keyword lists of the options, which only add harmless quotes in dialect 3,
+// do not refuse names here.
+QString unquotedDialectName(const QString& name)
 {
     if (name.isEmpty() || !hasOnlyBareCharacters(name, serverBareCharacters(), true)
-        || isReserved(name, options.reservedWords))
+        || isReserved(name, serverReservedWords()))
         throw MetadataError(QStringLiteral("The name %1 needs quotes, which a dialect 1 database cannot read; "
                                            "use a dialect 3 connection for this object.")
                                 .arg(doubleQuoted(name)));
@@ -188,7 +202,7 @@ bool identifierNeedsQuotes(const QString& name, const IdentifierOptions& options
 QString quoteIdentifier(const QString& name, const IdentifierOptions& options)
 {
     if (options.dialect < 3)
-        return unquotedDialectName(name, options);
+        return unquotedDialectName(name);
     return identifierNeedsQuotes(name, options) ? doubleQuoted(name) : name;
 }
 

@@ -27,8 +27,8 @@ struct IdentifierOptions {
 
 // Dialect 3: the name bare or double-quoted as the options say; the empty name stays empty
 // unless the policy is Always. Dialects 1 and 2: the name when the server reads it back
-// unchanged (upper-case letters, digits, "_" and "$", starting with a letter, not a reserved
-// word), otherwise a MetadataError.
+// unchanged (upper-case letters, digits, "_" and "$", starting with a letter, not one of
+// Firebird 3's reserved words, whatever the options' list says), otherwise a MetadataError.
 QString quoteIdentifier(const QString& name, const IdentifierOptions& options);
 bool identifierNeedsQuotes(const QString& name, const IdentifierOptions& options);
 

@@ -142,9 +142,9 @@ void TCompileSequence::AddDropColumn(const QString& table, const QString& column
     // Dialect 1 has no quoted names: a name that needs them is refused, not pasted.
     const bool quoted = sqlDialect >= 3;
     const QString text = QStringLiteral("alter table ")
-                         + (quoted ? DoubleQuoteName(table) : Dialect1Name(table, m_reservedWords))
+                         + (quoted ? DoubleQuoteName(table) : Dialect1Name(table))
                          + QStringLiteral(" drop ")
-                         + (quoted ? DoubleQuoteName(column) : Dialect1Name(column, m_reservedWords));
+                         + (quoted ? DoubleQuoteName(column) : Dialect1Name(column));
     add(TCompileStatementKind::DropColumn, column, text).ObjectType = 10;
 }
 

@@ -1,6 +1,6 @@
 #include "UserStatements.h"
 
-#include "Identifier.h"
+#include "NameFormat.h"
 #include "Quoting.h"
 #include "SqlTextRule.h"
 
@@ -20,10 +20,7 @@ QString UserNameText(const QString& name, const UserNameRule& rule)
 {
     if (rule.dialect >= 3)
         return QuoteIdentifier(name, rule.quoteReservedWords);
-    IdentifierOptions options;
-    options.dialect = rule.dialect;
-    options.reservedWords = KeywordList();
-    return Identifier(name.toUpper()).sql(options);
+    return Dialect1Name(name.toUpper());
 }
 
 QString CreateUserText(const TjxUserInfo& user, const UserNameRule& rule)

@@ -18,6 +18,8 @@
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
 #include "model/ui/CompileDialog.h"
+#include "model/Quoting.h"
+#include "shell/KeywordList.h"
 #include "shell/ui/DatabaseSequence.h"
 #include "sql/ui/TEditFrame.h"
 #include "support/BoxAnswers.h"
@@ -35,7 +37,8 @@
 
 namespace {
 
-// The names of one database's objects: bare in dialect 1, needing quotes in dialect 3.
+// The names of one database's objects: bare in dialect 1, where words of the program's keyword
+// list that Firebird 3 does not reserve stand bare too; needing quotes in dialect 3.
 struct Names {
     QString trigger, renamedTrigger, exception, renamedException, generator, renamedGenerator;
 };
@@ -43,7 +46,7 @@ struct Names {
 Names namesOf(int dialect)
 {
     if (dialect < 3)
-        return {"TR1", "TR2", "EX1", "EX2", "GN1", "GN2"};
+        return {"TYPE", "KEY", "MESSAGE", "SIZE", "VERSION", "LEVEL"};
     return {"tr \"a\"", "tr 'b'", "Ex a", "ex b", "gn a", "Gn \"b\""};
 }
 
@@ -91,6 +94,7 @@ private:
     std::map<int, std::unique_ptr<testsupport::TempDatabase>> m_files;
     std::map<int, std::unique_ptr<model::TjxDatabase>> m_databases;
     model::Options m_options;
+    QSet<QString> m_keywords;
     shell::CompileDialogDriver m_driver;
 
     model::TjxDatabase* database(int dialect) { return m_databases.at(dialect).get(); }
@@ -158,6 +162,9 @@ private slots:
     {
         qputenv("ORVANDALE_HOME", m_home.path().toUtf8());
         m_options = model::GlobalOptions();
+        // The keyword list the main window hands to quoting at start-up.
+        m_keywords = model::KeywordList();
+        shell::ApplyKeywordList(shell::BuiltInKeywords());
         for (const int dialect : {1, 3}) {
             auto file = std::make_unique<testsupport::TempDatabase>(fixtureScript(dialect), QStringLiteral("UTF8"),
                                                                     8192, dialect);
@@ -186,6 +193,7 @@ private slots:
 
     void cleanupTestCase()
     {
+        model::SetKeywordList(QStringList(m_keywords.cbegin(), m_keywords.cend()));
         for (auto& [dialect, database] : m_databases)
             database->Disconnect(true);
     }

@@ -5,6 +5,8 @@
 // without a character set) go the whole way: the script with its CREATE DATABASE head must run
 // without one failing statement, and "isql-fb -x", every row and every sequence of the copy
 // must match the original's.
+#include "model/Quoting.h"
+#include "model/SqlKeywords.h"
 #include "model/TpFIBExtract.h"
 
 #include "support/HostileNames.h"
@@ -17,6 +19,7 @@
 #include <QDir>
 #include <QMap>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -153,11 +156,16 @@ INSERT INTO ORDERS (ID, CUSTOMER_ID, AMOUNT) VALUES (2, 3, 20);
 // Objects whose creation order crosses kinds (a computed column calling a function and reading
 // a later table, a domain check reading a table, a parameter typed by a view column, an
 // expression index on a function), user collations, same-named routines, names with leading
-// blanks and reserved words, odd values and the metadata that is easily lost.
+// blanks and reserved words, odd values, domains whose default ends in a comment before their
+// check, and the metadata that is easily lost.
 const char* const CrossFixture = R"SQL(
 CREATE COLLATION UNI_CI_AI FOR UTF8 FROM UNICODE CASE INSENSITIVE ACCENT INSENSITIVE 'NUMERIC-SORT=1';
 CREATE DOMAIN D_CI AS VARCHAR(20) COLLATE UNI_CI_AI;
 CREATE DOMAIN D_NONE AS VARCHAR(5) CHARACTER SET NONE;
+CREATE DOMAIN D_NOTED AS INTEGER DEFAULT 0 -- zero
+  -- and more
+  CHECK (VALUE >= 0);
+CREATE DOMAIN D_BLOCK AS VARCHAR(5) DEFAULT '--' /* not a comment's end: */ CHECK (VALUE <> '');
 CREATE SEQUENCE "S%1";
 CREATE SEQUENCE "S%2";
 CREATE TABLE Z_LATER (ID INTEGER NOT NULL PRIMARY KEY, FLAG INTEGER CONSTRAINT NN_FLAG NOT NULL,
@@ -220,11 +228,17 @@ INSERT INTO W_WIDE (ID, S) VALUES (1, 'café');
 SELECT GEN_ID("S%1", 7), GEN_ID("S%2", 9) FROM RDB$DATABASE;
 )SQL";
 
-// Dialect 1: NUMERIC kept as doubles, DATE with a time, names in upper case.
+// Dialect 1: NUMERIC kept as doubles, DATE with a time, names in upper case, words of the
+// program's keyword list that Firebird 3 does not reserve as bare names.
 const char* const Dialect1Fixture = R"SQL(
 CREATE DOMAIN D_AMOUNT AS NUMERIC(15, 2);
 CREATE GENERATOR G_ONE;
 SET GENERATOR G_ONE TO 5;
+CREATE GENERATOR VERSION;
+SET GENERATOR VERSION TO 7;
+CREATE TABLE DOCS (ID INTEGER NOT NULL PRIMARY KEY, TYPE INTEGER, KEY VARCHAR(10), MESSAGE VARCHAR(50), SIZE INTEGER);
+CREATE INDEX LEVEL ON DOCS (TYPE, KEY);
+INSERT INTO DOCS VALUES (1, 2, 'k', 'message', 3);
 CREATE TABLE T_ONE (ID INTEGER NOT NULL PRIMARY KEY, AMOUNT D_AMOUNT, STAMP TIMESTAMP, NAME VARCHAR(20),
   UTF VARCHAR(10) CHARACTER SET UTF8, N NUMERIC(15, 2));
 CREATE VIEW V_ONE AS SELECT ID, NAME FROM T_ONE;
@@ -486,6 +500,10 @@ private slots:
 
     void dialect1DatabaseRecreates()
     {
+        // With the keyword list the program runs with: its own words besides the server's.
+        const QSet<QString> saved = KeywordList();
+        const auto restore = qScopeGuard([&saved] { SetKeywordList(QStringList(saved.cbegin(), saved.cend())); });
+        SetKeywordList(SqlWords(SqlWordRole::Listed) + SqlWords(SqlWordRole::Reserved));
         recreates(QString::fromUtf8(Dialect1Fixture), 1, QStringLiteral("ISO8859_1"));
     }
 

@@ -1,5 +1,6 @@
 // Identifier and literal quoting, connection strings and the procedure precompiler.
 #include "fb/ConnectionString.h"
+#include "model/ExtractNameFormat.h"
 #include "model/Identifier.h"
 #include "model/PrecompileProcedure.h"
 #include "kito/TextUtils.h"
@@ -10,6 +11,8 @@
 #include "model/SqlTextRule.h"
 #include "model/TCompileSequence.h"
 #include "model/TjxDatabase.h"
+#include "model/UserStatements.h"
+#include "support/TempDatabase.h"
 
 #include <QtTest>
 
@@ -97,11 +100,87 @@ private slots:
         sequence.AddDropView(QStringLiteral("SELECT"));
         QCOMPARE(sequence[0].SQLText, QStringLiteral("DROP VIEW \"FROBNICATE\""));
         QCOMPARE(sequence[1].SQLText, QStringLiteral("DROP VIEW SELECT"));
-        // Dialect 1 refuses the database's words as well as the server's own.
-        QVERIFY_THROWS_EXCEPTION(MetadataError, Dialect1Name(QStringLiteral("FROBNICATE"), database.reservedWords()));
-        QVERIFY_THROWS_EXCEPTION(MetadataError, Dialect1Name(QStringLiteral("SELECT"), database.reservedWords()));
+        // Dialect 1 refuses only the server's own words, which a quote could not help there.
+        IdentifierOptions dialect1 = database.identifierOptions();
+        dialect1.dialect = 1;
+        QCOMPARE(FormatName(QStringLiteral("FROBNICATE"), dialect1), QStringLiteral("FROBNICATE"));
+        QVERIFY_THROWS_EXCEPTION(MetadataError, FormatName(QStringLiteral("SELECT"), dialect1));
         database.settings().quoteReservedWords = false;
         QCOMPARE(FormatName(QStringLiteral("FROBNICATE"), database.identifierOptions()), QStringLiteral("FROBNICATE"));
+    }
+
+    // In dialect 1 a name is refused where Firebird 3 would not read it bare: one of its reserved
+    // words, or no plain identifier. The words the program's keyword list adds (which the shell
+    // sets at start-up) stand bare there; in dialect 3 they are quoted, which is harmless.
+    void dialectOneRefusesOnlyTheServersReservedWords_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("bare");
+        for (const char* word : {"TYPE", "KEY", "SIZE", "LEVEL", "MESSAGE", "VERSION", "PASSWORD", "ACTIVE", "DOMAIN", "ROLE"})
+            QTest::newRow(word) << QString::fromLatin1(word) << true;
+        for (const char* word : {"POSITION", "SELECT", "TIME", "USER", "TYPE 2", "Type", "1TYPE"})
+            QTest::newRow(word) << QString::fromLatin1(word) << false;
+    }
+    void dialectOneRefusesOnlyTheServersReservedWords()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, bare);
+        const QSet<QString> saved = KeywordList();
+        const auto restore = qScopeGuard([&saved] { SetKeywordList(QStringList(saved.cbegin(), saved.cend())); });
+        SetKeywordList(SqlWords(SqlWordRole::Listed));
+        QList<std::function<QString()>> writers{
+            [&] { return FormatName(name, 1, true); },
+            [&] { return Dialect1Name(name); },
+            [&] { return ExtractNameFormat::format(name, 1); },
+            [&] { return QuoteIdentifier(name, true, 1); },
+        };
+        // User names are upper-cased as they are typed.
+        if (name == name.toUpper())
+            writers << [&] { return UserNameText(name, {.dialect = 1}); };
+        for (const auto& write : writers) {
+            if (bare)
+                QCOMPARE(write(), name);
+            else
+                QVERIFY_THROWS_EXCEPTION(MetadataError, write());
+        }
+        if (bare)
+            QCOMPARE(FormatName(name, 3, true), QLatin1Char('"') + name + QLatin1Char('"'));
+    }
+
+    // The reserved words are the ones the server refuses: every word of the table is tried as a
+    // bare table name in a dialect 1 database, and the server refuses exactly those the rule does.
+    void reservedWordsAreTheServersOwn()
+    {
+        testsupport::TempDatabase database(QString(), QStringLiteral("NONE"), 4096, 1);
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        QSet<QString> words;
+        for (const SqlWordRole role : {SqlWordRole::Reserved, SqlWordRole::Parser, SqlWordRole::Highlight,
+                                       SqlWordRole::Listed, SqlWordRole::InterBase, SqlWordRole::EditorQuoted})
+            for (const QString& word : SqlWords(role))
+                words.insert(word);
+        QString script;
+        QSet<QString> refusedByRule;
+        for (const QString& word : std::as_const(words)) {
+            script += QStringLiteral("CREATE TABLE %1 (X INTEGER);\n").arg(word);
+            try {
+                Dialect1Name(word);
+            } catch (const MetadataError&) {
+                refusedByRule.insert(word);
+            }
+        }
+        QString output;
+        QString error;
+        testsupport::TempDatabase::runIsql(QStringList{QStringLiteral("-q")} + testsupport::TempDatabase::isqlLogin(database.path()),
+                                           QStringLiteral("SET SQL DIALECT 1;\n") + script, &output, &error);
+        // Each refusal names its word on the line after "Token unknown".
+        QSet<QString> refusedByServer;
+        const QStringList lines = (output + u'\n' + error).split(u'\n');
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+            if (lines.at(i).contains(QLatin1String("Token unknown")))
+                refusedByServer.insert(lines.at(i + 1).trimmed().mid(1));
+        QVERIFY(!refusedByServer.isEmpty());
+        QCOMPARE(refusedByServer - refusedByRule, QSet<QString>());
+        QCOMPARE(refusedByRule - refusedByServer, QSet<QString>());
     }
 
     // The rule itself: the options alone decide, whatever the process-wide keyword list holds.

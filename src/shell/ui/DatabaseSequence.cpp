@@ -34,14 +34,13 @@ QStringList transactionParameters(const QString& option)
 
 } // namespace
 
-// Dialect 3 quotes a name that needs it; dialects 1 and 2 know no quoted names, so there a name
-// stands bare or is refused, and a reserved word is refused whatever the quoting setting says.
+// Dialect 3 quotes a name that needs it, and the database's reserved words whatever the quoting
+// setting says; dialects 1 and 2 know no quoted names, so there a name stands bare or is refused
+// (one of the server's reserved words, or no plain identifier), and no word is quoted after.
 model::TCompileSequence MakeDatabaseSequence(const model::TjxDatabase& database)
 {
-    const QSet<QString> reservedWords = database.reservedWords();
-    model::IdentifierOptions options = database.identifierOptions();
-    if (options.dialect < 3)
-        options.reservedWords = reservedWords;
+    const model::IdentifierOptions options = database.identifierOptions();
+    const QSet<QString> reservedWords = options.dialect < 3 ? QSet<QString>() : database.reservedWords();
     return model::TCompileSequence(
         [options](const QString& name) { return model::FormatName(name, options); }, reservedWords);
 }
