@@ -195,17 +195,63 @@ void ExtractScriptWriter::writeDeferredComputedColumns(bool readingViews)
     m_sink(sectionComment(QStringLiteral("Computed fields")) + text);
 }
 
+namespace {
+
+// The comments the server keeps twice when a check follows a default directly: at the end of the
+// default's source and at the start of the check's. Where they end in the check's source, 0 when
+// it does not start with comments that end the default's source.
+qsizetype sharedComments(const QString& defaultSource, const QString& checkSource)
+{
+    const qsizetype size = checkSource.size();
+    qsizetype at = 0;
+    qsizetype first = -1;
+    qsizetype last = 0;
+    for (;;) {
+        while (at < size && checkSource.at(at).isSpace())
+            ++at;
+        const QStringView rest = QStringView(checkSource).mid(at);
+        qsizetype end = -1;
+        if (rest.startsWith(QLatin1String("--")))
+            end = checkSource.indexOf(u'\n', at);
+        else if (rest.startsWith(QLatin1String("/*")))
+            end = checkSource.indexOf(QLatin1String("*/"), at + 2) + 2;
+        else
+            break;
+        if (end < 2)
+            return 0;
+        if (first < 0)
+            first = at;
+        last = end;
+        at = end;
+    }
+    if (first < 0)
+        return 0;
+    const QString comments = checkSource.mid(first, last - first).trimmed();
+    return defaultSource.endsWith(comments) ? first + comments.size() : 0;
+}
+
+} // namespace
+
 QString ExtractScriptWriter::domainText(const ExtractDomain& domain) const
 {
     const TjxFieldInfo& field = domain.field;
     QString text = QStringLiteral("CREATE DOMAIN ") + name(domain.name) + QStringLiteral(" AS ") + typeText(field)
                    + characterSetClause(field);
-    if (!field.defaultSource.isEmpty())
-        text += Eol + followedBy(field.defaultSource, QString(), Eol);
-    if (field.notNull)
-        text += Eol + QStringLiteral("NOT NULL");
-    if (!domain.validationSource.isEmpty() && !(splitsObjects() && hasDeferredCheck(domain)))
-        text += Eol + followedBy(domain.validationSource, QString(), Eol);
+    const bool inlineCheck = !domain.validationSource.isEmpty() && !(splitsObjects() && hasDeferredCheck(domain));
+    // A check right after the default continues the default's text, so that the comments both
+    // sources hold stand once, as they were typed, and a round trip adds none.
+    const qsizetype shared =
+        inlineCheck && !field.notNull ? sharedComments(field.defaultSource, domain.validationSource) : 0;
+    if (shared > 0) {
+        text += Eol + field.defaultSource + followedBy(domain.validationSource.mid(shared), QString(), Eol);
+    } else {
+        if (!field.defaultSource.isEmpty())
+            text += Eol + followedBy(field.defaultSource, QString(), Eol);
+        if (field.notNull)
+            text += Eol + QStringLiteral("NOT NULL");
+        if (inlineCheck)
+            text += Eol + followedBy(domain.validationSource, QString(), Eol);
+    }
     const QString collation = collationClause(field);
     if (!collation.isEmpty())
         text += Eol + collation.mid(1);
