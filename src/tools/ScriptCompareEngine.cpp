@@ -8,6 +8,7 @@
 #include "kito/Error.h"
 #include "model/ObjectKindInfo.h"
 #include "model/Quoting.h"
+#include "model/SqlTextRule.h"
 
 #include <QFile>
 #include <QHash>
@@ -27,7 +28,7 @@ const std::array<KindTexts, ScriptKindCount> kindTexts{{
     {"/* Tables: */", "Table"},
     {"/* Indexes: */", "Index"},
     {"/* Foreign keys: */", ""},
-    {"/* Generators: */", ""},
+    {"/* Generators: */", "Generator"},
     {"/* Views: */", "View"},
     {"/* Exceptiones: */", ""},
     {"", ""},
@@ -75,29 +76,6 @@ QStringList joined(const QString& head, const QString& rest, bool dropBlankLines
     return lines;
 }
 
-// The lines from the first one that begins with "GRANT" to the first statement after it that
-// is neither a GRANT nor a COMMIT (the descriptions that may follow the grants), or the end.
-QStringList GrantLines(const QByteArray& script)
-{
-    qsizetype at = 0;
-    if (!script.startsWith("GRANT")) {
-        const qsizetype found = script.indexOf("\nGRANT");
-        if (found < 0)
-            return {};
-        at = found + 1;
-    }
-    QStringList lines = SplitScriptLines(QString::fromUtf8(script.constData() + at, script.size() - at));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString line = lines.at(i).trimmed();
-        if (!line.isEmpty() && !line.startsWith(QLatin1String("GRANT")) && !line.startsWith(QLatin1String("COMMIT"))
-            && !line.startsWith(QLatin1String("/*"))) {
-            lines.resize(i);
-            break;
-        }
-    }
-    return lines;
-}
-
 QString quoted(const QString& text)
 {
     return model::QuoteString(text);
@@ -107,7 +85,7 @@ class Comparison {
 public:
     Comparison(const QByteArray& target, const QByteArray& master, const ScriptCompareOptions& options,
                ScriptCompareProgress* progress)
-        : m_targetBytes(target), m_masterBytes(master), m_target(target), m_master(master), m_options(options),
+        : m_target(target), m_master(master), m_options(options),
           m_progress(progress)
     {
     }
@@ -127,6 +105,7 @@ private:
     void writeUnknownKinds();
     void pass(ScriptKind kind);
     void onBoth(ScriptKind kind, const ScriptObject& target, const ScriptObject& master);
+    void generatorOnBoth(const ScriptObject& target, const ScriptObject& master);
     void onTargetOnly(ScriptKind kind, const ScriptObject& target);
     void onMasterOnly(ScriptKind kind, const ScriptObject& master);
     void foreignKeys();
@@ -165,14 +144,20 @@ private:
     QString fillValue(const QString& typeWord) const;
     void results(const QStringList& lines) { m_out.results.append(lines); }
     void result(const QString& line) { m_out.results.append(line); }
+    // A statement ended by ";", after a line break when it ends in a line comment.
+    void writeStatement(const QString& statement) { results(SplitScriptLines(model::followedBy(statement, QStringLiteral(";")))); }
+    static QString statementText(const ScriptCatalogue& script, const ScriptStatementSpan& span)
+    {
+        return script.text(span.start, span.end).trimmed();
+    }
 
-    const QByteArray& m_targetBytes;
-    const QByteArray& m_masterBytes;
     ScriptCatalogue m_target;
     ScriptCatalogue m_master;
     const ScriptCompareOptions& m_options;
     ScriptCompareProgress* m_progress;
     ScriptCompareResult m_out;
+    // The generators the results restart.
+    QSet<QString> m_restarted;
     int m_step = 0;
 };
 
@@ -216,19 +201,21 @@ void Comparison::writeHeader()
              QString()});
 }
 
+// Each GRANT statement of the target, read whole however many lines it spans, is revoked.
 void Comparison::writeRevokes()
 {
-    const QStringList lines = GrantLines(m_targetBytes);
-    if (!lines.isEmpty()) {
+    const QList<ScriptStatementSpan>& grants = m_target.grants();
+    if (!grants.isEmpty()) {
         result(QStringLiteral("/* Revoke: */"));
         QSet<QString> masterGrants;
-        for (const QString& line : GrantLines(m_masterBytes))
-            masterGrants.insert(line.trimmed());
-        for (const QString& line : lines) {
+        for (const ScriptStatementSpan& grant : m_master.grants())
+            masterGrants.insert(GrantKey(statementText(m_master, grant)));
+        for (const ScriptStatementSpan& grant : grants) {
             // A grant the master holds without its option loses only the option.
+            const QString text = statementText(m_target, grant);
             bool option = false;
-            const QString plain = WithoutGrantOption(line, &option).trimmed();
-            result(GrantToRevoke(line, option && masterGrants.contains(plain)));
+            const QString key = GrantKey(text, &option);
+            writeStatement(GrantToRevoke(text, option && masterGrants.contains(key)));
         }
     }
     result(QString());
@@ -236,11 +223,11 @@ void Comparison::writeRevokes()
 
 void Comparison::writeGrants()
 {
-    const QStringList lines = GrantLines(m_masterBytes);
-    if (!lines.isEmpty()) {
+    const QList<ScriptStatementSpan>& grants = m_master.grants();
+    if (!grants.isEmpty())
         result(QStringLiteral("/* Grants: */"));
-        m_out.results.append(lines);
-    }
+    for (const ScriptStatementSpan& grant : grants)
+        writeStatement(statementText(m_master, grant));
 }
 
 void Comparison::writeUnknownKinds()
@@ -336,10 +323,36 @@ QString Comparison::fillValue(const QString& typeWord) const
     return {};
 }
 
+// A generator's start and increment, as the master's statement gives them, are set on the
+// target's; a statement either cannot be read in is shown in the warnings.
+void Comparison::generatorOnBoth(const ScriptObject& target, const ScriptObject& master)
+{
+    if (sameText(target, master, ScriptKind::Generators))
+        return;
+    const std::optional<GeneratorSettings> from = ReadGeneratorSettings(rawRest(m_target, target));
+    const std::optional<GeneratorSettings> to = ReadGeneratorSettings(rawRest(m_master, master));
+    if (!from || !to) {
+        warningEntry(ScriptKind::Generators, target, master);
+        return;
+    }
+    if (*from == *to)
+        return;
+    QString text = QStringLiteral("ALTER SEQUENCE ") + master.name;
+    // Restarting sets the start value and the current value alike; the master's value, when it
+    // sets one, follows with the other statements.
+    if (from->start != to->start) {
+        text += QStringLiteral(" RESTART WITH ") + QString::number(to->start);
+        m_restarted.insert(master.name);
+    }
+    if (from->increment != to->increment)
+        text += QStringLiteral(" INCREMENT BY ") + QString::number(to->increment);
+    result(text + u';');
+}
+
 void Comparison::onBoth(ScriptKind kind, const ScriptObject& target, const ScriptObject& master)
 {
     if (kind == ScriptKind::Generators)
-        return;
+        return generatorOnBoth(target, master);
     if (sameText(target, master, kind))
         return;
     if (!DefinitionsDiffer(definition(m_target, target, kind), definition(m_master, master, kind)))
@@ -400,7 +413,9 @@ void Comparison::onTargetOnly(ScriptKind kind, const ScriptObject& target)
     case ScriptKind::Generators:
         m_out.warnings.append(QStringLiteral("[Warning]: Master has no Generator ") + name + u';');
         break;
-    case ScriptKind::Procedures: // kept: a target-only procedure is left alone
+    case ScriptKind::Procedures: // kept, for what may call it, and named
+        m_out.warnings.append(QStringLiteral("[Warning]: Master has no Procedure ") + name + u';');
+        break;
     case ScriptKind::ForeignKeys:
         break;
     }
@@ -410,8 +425,8 @@ void Comparison::onMasterOnly(ScriptKind kind, const ScriptObject& master)
 {
     const QString rest = restOf(m_master, master, kind);
     switch (kind) {
-    case ScriptKind::Generators:
-        result(QStringLiteral("CREATE GENERATOR ") + master.name + u';');
+    case ScriptKind::Generators: // with the start and increment the master gives it
+        results(joined(QStringLiteral("CREATE GENERATOR ") + master.name, rest, false));
         return;
     case ScriptKind::Indices: {
         const QStringList words = master.header.split(u' ');
@@ -494,7 +509,7 @@ void Comparison::foreignKeys()
 // statement is named in the warnings.
 void Comparison::dropChangedConstraint(const ScriptObject& target)
 {
-    const auto [table, constraint] = AddedTableConstraint(QByteArrayView(m_targetBytes).sliced(target.start, target.end - target.start));
+    const auto [table, constraint] = AddedTableConstraint(QByteArrayView(m_target.bytes()).sliced(target.start, target.end - target.start));
     if (!constraint.isEmpty() && !m_master.names(ScriptKind::Tables).contains(table))
         return;
     if (!constraint.isEmpty()) {
@@ -508,7 +523,7 @@ void Comparison::dropChangedConstraint(const ScriptObject& target)
 
 void Comparison::otherStatements()
 {
-    ScriptStatementComparison other = CompareOtherStatements(m_target, m_master, m_options.kinds);
+    ScriptStatementComparison other = CompareOtherStatements(m_target, m_master, m_options.kinds, m_restarted);
     if (!other.results.isEmpty()) {
         results({QString(), QStringLiteral("/* Domain checks, descriptions, roles and other statements: */")});
         results(other.results);

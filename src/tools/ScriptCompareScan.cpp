@@ -106,10 +106,9 @@ QList<ScriptToken> ScriptTokens(QByteArrayView statement)
             continue;
         const QByteArrayView raw = statement.sliced(lex.tokenStart(), lex.tokenEnd() - lex.tokenStart());
         const QString text = QString::fromUtf8(raw);
-        if (isNameToken(kind, lex.TokenText()))
-            tokens.append({text, normalisedName(lex, raw), true});
-        else
-            tokens.append({text, text, false});
+        const bool isName = isNameToken(kind, lex.TokenText());
+        tokens.append({text, isName ? normalisedName(lex, raw) : text, isName, qsizetype(lex.tokenStart()),
+                       qsizetype(lex.tokenEnd())});
     }
     return tokens;
 }
@@ -141,12 +140,16 @@ void ScriptCatalogue::scan()
     bool listed = false;
     // The first GRANT closes the lists of objects; later statements are kept as others.
     bool afterGrants = false;
+    // The statement under way is a GRANT.
+    bool grant = false;
 
     for (;;) {
         const TLexTokenKind kind = lex.NextToken();
         if (kind == TLexTokenKind::End) {
             if (!words.isEmpty() && !listed)
                 m_others.append({statementStart, m_bytes.size(), false});
+            if (grant)
+                m_grants.append({statementStart, m_bytes.size(), false});
             break;
         }
         if (kind == TLexTokenKind::Comment)
@@ -164,6 +167,9 @@ void ScriptCatalogue::scan()
             }
             if (!words.isEmpty() && !listed)
                 m_others.append({statementStart, lex.tokenStart(), true});
+            if (grant)
+                m_grants.append({statementStart, lex.tokenStart(), true});
+            grant = false;
             listed = false;
             if (!nextTerminator.isEmpty())
                 terminator = nextTerminator;
@@ -181,7 +187,7 @@ void ScriptCatalogue::scan()
             statementStart = lex.tokenStart();
             if (kind == TLexTokenKind::Keyword && text.compare(QLatin1String("GRANT"), Qt::CaseInsensitive) == 0) {
                 words.append(lex.Token());
-                listed = decided = afterGrants = true; // the grant lines are compared as lines
+                listed = decided = afterGrants = grant = true;
                 continue;
             }
         }

@@ -3,6 +3,7 @@
 // comparison knows, kind by kind, with where each statement lies. A statement is recognised
 // by its leading words wherever it stands, so the order of kinds in the script does not
 // matter; comments are skipped, SET TERM is followed, and listing ends at the first GRANT.
+// Every GRANT statement is kept whole, wherever it stands and however many lines it spans.
 // Every other statement (ALTER DOMAIN, COMMENT ON, SET ..., and any after the first GRANT
 // but the grants) is kept in order for the comparison of statements.
 #include <QByteArray>
@@ -21,6 +22,9 @@ struct ScriptToken {
     QString text;
     QString name;
     bool isName = false;
+    // Where its bytes lie in the statement.
+    qsizetype start = 0;
+    qsizetype end = 0;
 };
 
 // The tokens of one statement's UTF-8 bytes.
@@ -70,6 +74,8 @@ public:
     QStringList names(ScriptKind kind) const;
     const QList<ScriptUnknownObject>& unknownObjects() const { return m_unknown; }
     const QList<ScriptStatementSpan>& otherStatements() const { return m_others; }
+    // The GRANT statements, in script order.
+    const QList<ScriptStatementSpan>& grants() const { return m_grants; }
 
     // The text from directly after the name to the terminator, as written (its body for a
     // procedure given one by ALTER PROCEDURE), with the terminator put as `terminator`.
@@ -85,6 +91,7 @@ private:
     std::array<QList<ScriptObject>, ScriptKindCount> m_objects;
     QList<ScriptUnknownObject> m_unknown;
     QList<ScriptStatementSpan> m_others;
+    QList<ScriptStatementSpan> m_grants;
 };
 
 } // namespace tools

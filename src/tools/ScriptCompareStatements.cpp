@@ -130,9 +130,9 @@ QSet<QString> namesIn(const ScriptCatalogue& script, const QList<Statement>& sta
 class StatementComparison {
 public:
     StatementComparison(const ScriptCatalogue& target, const ScriptCatalogue& master,
-                        const std::array<bool, ScriptKindCount>& kinds)
+                        const std::array<bool, ScriptKindCount>& kinds, const QSet<QString>& restarted)
         : m_target(statementsOf(target)), m_master(statementsOf(master)), m_masterNames(namesIn(master, m_master)),
-          m_kinds(kinds)
+          m_kinds(kinds), m_restarted(restarted)
     {
     }
 
@@ -179,7 +179,8 @@ private:
 
     void onMaster(const Statement& master, const Statement* target)
     {
-        if (target && target->canonical == master.canonical)
+        const bool restarted = master.form == Form::GeneratorValue && m_restarted.contains(master.name);
+        if (target && target->canonical == master.canonical && !restarted)
             return;
         switch (master.form) {
         case Form::DomainCheck:
@@ -242,15 +243,57 @@ private:
     QList<Statement> m_master;
     QSet<QString> m_masterNames;
     const std::array<bool, ScriptKindCount>& m_kinds;
+    const QSet<QString>& m_restarted;
     ScriptStatementComparison m_out;
 };
 
 } // namespace
 
 ScriptStatementComparison CompareOtherStatements(const ScriptCatalogue& target, const ScriptCatalogue& master,
-                                                 const std::array<bool, ScriptKindCount>& kinds)
+                                                 const std::array<bool, ScriptKindCount>& kinds,
+                                                 const QSet<QString>& restarted)
 {
-    return StatementComparison(target, master, kinds).run();
+    return StatementComparison(target, master, kinds, restarted).run();
+}
+
+std::optional<GeneratorSettings> ReadGeneratorSettings(QByteArrayView afterName)
+{
+    const QList<ScriptToken> tokens = ScriptTokens(afterName);
+    GeneratorSettings settings;
+    qsizetype at = 0;
+    // A whole number with its sign, at `at`; moves past it.
+    auto number = [&tokens, &at]() -> std::optional<qint64> {
+        bool negative = false;
+        if (at < tokens.size() && (tokens.at(at).text == QLatin1String("-") || tokens.at(at).text == QLatin1String("+")))
+            negative = tokens.at(at++).text == QLatin1String("-");
+        if (at >= tokens.size())
+            return std::nullopt;
+        bool ok = false;
+        const qint64 value = tokens.at(at++).text.toLongLong(&ok);
+        return ok ? std::optional<qint64>(negative ? -value : value) : std::nullopt;
+    };
+    while (at < tokens.size()) {
+        const QString word = tokens.at(at).isName ? tokens.at(at).text.toUpper() : tokens.at(at).text;
+        ++at;
+        std::optional<qint64> value;
+        if (word == QLatin1String("START") && at < tokens.size() && tokens.at(at).text.toUpper() == QLatin1String("WITH")) {
+            ++at;
+            value = number();
+            if (value)
+                settings.start = *value;
+        } else if (word == QLatin1String("INCREMENT")) {
+            if (at < tokens.size() && tokens.at(at).text.toUpper() == QLatin1String("BY"))
+                ++at;
+            value = number();
+            if (value)
+                settings.increment = *value;
+        } else if (word == QLatin1String(";") && at == tokens.size()) {
+            value = 0;
+        }
+        if (!value)
+            return std::nullopt;
+    }
+    return settings;
 }
 
 QPair<QString, QString> AddedTableConstraint(QByteArrayView statement)

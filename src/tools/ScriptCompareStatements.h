@@ -6,9 +6,11 @@
 // warning. Pure: reads the two catalogues only.
 #include "ScriptCompareScan.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 namespace tools {
 
@@ -18,9 +20,22 @@ struct ScriptStatementComparison {
 };
 
 // `kinds` are the chosen kinds: domain checks go with the domains, index states with the
-// indices, generator values with the generators; the rest is always compared.
+// indices, generator values with the generators; the rest is always compared. The master's
+// values of the `restarted` generators (whose results restart them) are written even where the
+// target sets the same.
 ScriptStatementComparison CompareOtherStatements(const ScriptCatalogue& target, const ScriptCatalogue& master,
-                                                 const std::array<bool, ScriptKindCount>& kinds);
+                                                 const std::array<bool, ScriptKindCount>& kinds,
+                                                 const QSet<QString>& restarted = {});
+
+// What a CREATE GENERATOR or CREATE SEQUENCE statement sets after the generator's name:
+// START WITH and INCREMENT [BY] (0 and 1 where it says nothing).
+struct GeneratorSettings {
+    qint64 start = 0;
+    qint64 increment = 1;
+    bool operator==(const GeneratorSettings&) const = default;
+};
+// Nothing when the text after the name holds anything else.
+std::optional<GeneratorSettings> ReadGeneratorSettings(QByteArrayView afterName);
 
 // The constraint an `ALTER TABLE t ADD CONSTRAINT c ...` statement adds, as "t" and "c";
 // empty when the statement adds no named constraint.

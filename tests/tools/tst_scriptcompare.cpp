@@ -4,6 +4,7 @@
 #include "fb/Attachment.h"
 #include "kito/Error.h"
 #include "model/TpFIBExtract.h"
+#include "support/HostileNames.h"
 #include "support/TempDatabase.h"
 #include "tools/ScriptCompareEngine.h"
 #include "tools/ScriptCompareText.h"
@@ -161,6 +162,24 @@ QStringList isqlExtract(const QString& path)
     return lines;
 }
 
+// Runs the results on the database at path with isql-fb, its CONNECT line pointed there.
+bool runResults(const ScriptCompareResult& result, const QString& path, QString* error)
+{
+    QStringList script = result.results;
+    const qsizetype connect = script.indexOf(QStringLiteral("CONNECT 'target.gdb'"));
+    if (connect < 0) {
+        *error = QStringLiteral("no CONNECT line");
+        return false;
+    }
+    script[connect] = QStringLiteral("CONNECT ") + model::QuoteString(path);
+    QString output;
+    if (testsupport::TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-b")}, script.join(QStringLiteral("\n")),
+                                           &output, error))
+        return true;
+    *error += QStringLiteral("\n") + script.join(u'\n');
+    return false;
+}
+
 struct StepRecorder : ScriptCompareProgress {
     QStringList captions;
     QList<int> steps;
@@ -212,7 +231,15 @@ private slots:
                                       << "REVOKE SELECT ON T FROM U GRANTED BY BOSS;";
         QTest::newRow("role with admin option") << "GRANT CLERK TO U WITH ADMIN OPTION;" << "REVOKE CLERK FROM U;";
         QTest::newRow("other line") << "COMMIT WORK;" << "COMMIT WORK;";
-        QTest::newRow("no blank around TO") << "GRANT X ON T TO;" << "REVOKE X ON T TO;";
+        // Words are told by the tokenizer: inside a name or a comment they are no keywords.
+        QTest::newRow("TO in a quoted name") << "GRANT SELECT ON \"A TO B\" TO PUBLIC;"
+                                             << "REVOKE SELECT ON \"A TO B\" FROM PUBLIC;";
+        QTest::newRow("GRANT as a grantee") << "GRANT ALL ON T TO \"GRANT\" WITH GRANT OPTION;"
+                                            << "REVOKE ALL ON T FROM \"GRANT\";";
+        QTest::newRow("line break in a name") << "GRANT SELECT ON KEEP_ME TO TRIGGER \"tr\nx\";"
+                                              << "REVOKE SELECT ON KEEP_ME FROM TRIGGER \"tr\nx\";";
+        QTest::newRow("lower case, a comment") << "grant select /* to */ on t to public with grant option;"
+                                               << "REVOKE select /* to */ on t FROM public;";
     }
     void grantToRevoke()
     {
@@ -274,6 +301,9 @@ private slots:
         QCOMPARE(SplitScriptLines(u"A\r\nB\nC\r\n"), (QStringList{"A", "B", "C"}));
         QCOMPARE(SplitScriptLines(u"\r\nA\r\r\n"), (QStringList{"", "A\r"}));
         QCOMPARE(SplitScriptLines(u""), QStringList());
+        // A line break in a literal or a quoted name is theirs; in a comment it breaks the line.
+        QCOMPARE(SplitScriptLines(u"A 'x\r\ny' \"n\nm\"\nB -- it's\nC /* \" */\nD"),
+                 (QStringList{"A 'x\r\ny' \"n\nm\"", "B -- it's", "C /* \" */", "D"}));
     }
 
     // Each folder holds target.sql and master.sql and the expected results.sql and warnings.txt.
@@ -386,10 +416,12 @@ private slots:
         changed.replace(QStringLiteral("EXIT;"), QStringLiteral("SUSPEND;"));
         QCOMPARE(resultBody(compare(stubbed, changed).results),
                  (QStringList{"ALTER PROCEDURE P (A INTEGER)", "AS", "BEGIN", "  SUSPEND;", "END", "^"}));
-        // Only in the master: created whole; only in the target: left alone.
+        // Only in the master: created whole; only in the target: left alone, and named.
         QCOMPARE(resultBody(compare(QString(), stubbed).results),
                  (QStringList{"CREATE PROCEDURE P (A INTEGER)", "AS", "BEGIN", "  EXIT;", "END", "^"}));
-        QCOMPARE(resultBody(compare(stubbed, QString()).results), QStringList());
+        const ScriptCompareResult kept = compare(stubbed, QString());
+        QCOMPARE(resultBody(kept.results), QStringList());
+        QCOMPARE(kept.warnings, QStringList{"[Warning]: Master has no Procedure P;"});
     }
 
     void generatorsListOncePerName()
@@ -406,6 +438,36 @@ private slots:
                                              "[Warning]: Only the Target script sets the value of generator G; it is "
                                              "left as it is;",
                                              "[Target variant]: SET GENERATOR G TO 1;"}));
+    }
+
+    // A generator's start and increment are the master's after the results, and a restart keeps
+    // the value the master's script sets.
+    void generatorsTakeTheMastersStartAndIncrement_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("master");
+        QTest::addColumn<QStringList>("body");
+        QTest::newRow("only in the master") << "" << "CREATE GENERATOR G1 START WITH 77;"
+                                            << QStringList{"CREATE GENERATOR G1 START WITH 77;"};
+        QTest::newRow("start differs") << "CREATE SEQUENCE G START WITH 5;" << "CREATE SEQUENCE G START WITH 9;"
+                                       << QStringList{"ALTER SEQUENCE G RESTART WITH 9;"};
+        QTest::newRow("increment differs") << "CREATE SEQUENCE G;" << "CREATE GENERATOR G INCREMENT 3;"
+                                           << QStringList{"ALTER SEQUENCE G INCREMENT BY 3;"};
+        QTest::newRow("the same, written otherwise") << "CREATE SEQUENCE G START WITH 0 INCREMENT BY 1;"
+                                                     << "CREATE GENERATOR G;" << QStringList{};
+        QTest::newRow("restart, the value kept")
+            << "CREATE SEQUENCE G START WITH 5;\nSET GENERATOR G TO 100;"
+            << "CREATE SEQUENCE G START WITH -9;\nSET GENERATOR G TO 100;"
+            << QStringList{"ALTER SEQUENCE G RESTART WITH -9;", "SET GENERATOR G TO 100;"};
+    }
+    void generatorsTakeTheMastersStartAndIncrement()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, master);
+        QFETCH(QStringList, body);
+        const ScriptCompareResult result = compare(target, master);
+        QCOMPARE(resultBody(result.results), body);
+        QCOMPARE(result.warnings, QStringList());
     }
 
     void otherKindsAreNamedAsNotCompared()
@@ -476,15 +538,8 @@ private slots:
                  qPrintable(warnings));
         QVERIFY2(!results.contains(QStringLiteral("DROP ")), qPrintable(results));
 
-        QStringList script = result.results;
-        const qsizetype connect = script.indexOf(QStringLiteral("CONNECT 'target.gdb'"));
-        QVERIFY(connect >= 0);
-        script[connect] = QStringLiteral("CONNECT ") + model::QuoteString(target.path());
-        QString output;
         QString error;
-        QVERIFY2(testsupport::TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-b")},
-                                                    script.join(QStringLiteral("\n")), &output, &error),
-                 qPrintable(error + QStringLiteral("\n") + script.join(u'\n')));
+        QVERIFY2(runResults(result, target.path(), &error), qPrintable(error));
 
         const ScriptCompareResult again = CompareScriptTexts(extractScript(target.path()), masterScript, {});
         QCOMPARE(resultBody(again.results).filter(QRegularExpression(QStringLiteral("^(?!(RE)?(VOKE|GRANT) )"))),
@@ -539,6 +594,19 @@ private slots:
                "GRANT INSERT ON U TO USER1 WITH GRANT OPTION;\nGRANT SELECT ON U TO USER2;"
             << "GRANT SELECT ON T TO PUBLIC;\nGRANT DELETE, UPDATE ON T TO CLERK WITH GRANT OPTION;\n"
                "GRANT SELECT ON U TO USER1;\nGRANT CLERK TO USER2;";
+        QTest::newRow("grants of every kind, only in the target")
+            << table + "CREATE ROLE CLERK;\nCREATE VIEW V AS SELECT ID FROM T;\n"
+                       "SET TERM ^ ;\nCREATE PROCEDURE P AS BEGIN END^\n"
+                       "CREATE TRIGGER T_BI FOR T BEFORE INSERT AS BEGIN END^\nSET TERM ; ^"
+            << "GRANT SELECT ON T TO PROCEDURE P;\nGRANT SELECT ON T TO PUBLIC;\nGRANT CLERK TO USER1;\n"
+               "GRANT INSERT ON T TO USER2 WITH GRANT OPTION;\nGRANT UPDATE (C) ON T TO ROLE CLERK;\n"
+               "GRANT EXECUTE ON PROCEDURE P TO USER3;\nGRANT SELECT ON T TO VIEW V;\nGRANT DELETE ON T TO TRIGGER T_BI;\n"
+               "GRANT CLERK TO USER4 WITH ADMIN OPTION;"
+            << "";
+        QTest::newRow("sequences' starts and increments")
+            << "" << "CREATE SEQUENCE G_BOTH START WITH 5;\nCREATE SEQUENCE G_INC;"
+            << "CREATE SEQUENCE G_NEW START WITH 77;\nCREATE SEQUENCE G_BOTH START WITH 9 INCREMENT BY 2;\n"
+               "CREATE SEQUENCE G_INC INCREMENT BY 3;";
         QTest::newRow("domains, sequences and exceptions")
             << "CREATE EXCEPTION E_FAIL 'Failed';"
             << "CREATE DOMAIN D_OLD AS INTEGER;\nCREATE EXCEPTION E_GONE 'gone';"
@@ -557,15 +625,55 @@ private slots:
         QVERIFY2(masterDatabase.isValid(), qPrintable(masterDatabase.errorText()));
         const ScriptCompareResult result =
             CompareScriptTexts(extractScript(targetDatabase.path()), extractScript(masterDatabase.path()), {});
-        QStringList script = result.results;
-        const qsizetype connect = script.indexOf(QStringLiteral("CONNECT 'target.gdb'"));
-        QVERIFY(connect >= 0);
-        script[connect] = QStringLiteral("CONNECT ") + model::QuoteString(targetDatabase.path());
-        QString output;
         QString error;
-        QVERIFY2(testsupport::TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-b")},
-                                                    script.join(QStringLiteral("\n")), &output, &error),
-                 qPrintable(error + QStringLiteral("\n") + script.join(u'\n')));
+        QVERIFY2(runResults(result, targetDatabase.path(), &error), qPrintable(error));
+        QCOMPARE(isqlExtract(targetDatabase.path()), isqlExtract(masterDatabase.path()));
+    }
+
+    // Names that read as statements, end comments or hold line breaks reach every statement of
+    // the results whole, as our extractor writes them: run on the target by isql-fb the results
+    // run nothing of the names, the table they aim at keeps its row, and the target's isql-fb -x
+    // equals the master's.
+    void namesInTheScriptsRunNothing_data()
+    {
+        QTest::addColumn<QString>("shared");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("master");
+        QTest::addColumn<QString>("keptTable");
+        QTest::newRow("a grant to a trigger with a line feed, a domain with a statement")
+            << "CREATE TABLE KEEP_ME (ID INTEGER);\nINSERT INTO KEEP_ME VALUES (1);\nSET TERM ^ ;\n"
+               "CREATE TRIGGER \"tr\nx\" FOR KEEP_ME BEFORE INSERT AS BEGIN END^\nSET TERM ; ^\n"
+               "GRANT SELECT ON KEEP_ME TO TRIGGER \"tr\nx\";"
+            << "" << "CREATE DOMAIN \"a; DELETE FROM KEEP_ME; --\" AS INTEGER;" << "KEEP_ME";
+        QTest::newRow("every kind, and differences of each")
+            << QString::fromUtf8(testsupport::HostileObjects) + QString::fromUtf8(testsupport::HostileExtras)
+            << "GRANT DELETE ON EVT TO TRIGGER \"tc--\n/* ^\";\nGRANT \"r*/ DROP TABLE EVT; /*\" TO \"u\nDELETE FROM EVT;\";\n"
+               "GRANT UPDATE (\"line\nbreak;\") ON \"t*/ DROP TABLE EVT; /*\" TO \"u' TO x\" WITH GRANT OPTION;\n"
+               "CREATE EXCEPTION \"x\n; DELETE FROM EVT;\" 'it''s\n; DELETE FROM EVT; --';"
+            << "CREATE DOMAIN \"a; DELETE FROM EVT; --\" AS INTEGER DEFAULT 0 -- zero\n CHECK (VALUE >= 0);\n"
+               "CREATE SEQUENCE \"g;\nDELETE FROM EVT\" START WITH 5;\n"
+               "CREATE EXCEPTION \"x\n; DELETE FROM EVT;\" 'it''s\n\n; DELETE FROM EVT; --';\n"
+               "GRANT UPDATE (\"line\nbreak;\") ON \"t*/ DROP TABLE EVT; /*\" TO \"u' TO x\";"
+            << "EVT";
+    }
+    void namesInTheScriptsRunNothing()
+    {
+        QFETCH(QString, shared);
+        QFETCH(QString, target);
+        QFETCH(QString, master);
+        QFETCH(QString, keptTable);
+        testsupport::TempDatabase targetDatabase(shared + QStringLiteral("\nCOMMIT;\n") + target);
+        QVERIFY2(targetDatabase.isValid(), qPrintable(targetDatabase.errorText()));
+        testsupport::TempDatabase masterDatabase(shared + QStringLiteral("\nCOMMIT;\n") + master);
+        QVERIFY2(masterDatabase.isValid(), qPrintable(masterDatabase.errorText()));
+        const ScriptCompareResult result =
+            CompareScriptTexts(extractScript(targetDatabase.path()), extractScript(masterDatabase.path()), {});
+        QString error;
+        QVERIFY2(runResults(result, targetDatabase.path(), &error), qPrintable(error));
+        QString rows;
+        QVERIFY2(targetDatabase.run(QStringLiteral("SELECT 'rows:' || COUNT(*) FROM %1;").arg(keptTable), &rows),
+                 qPrintable(targetDatabase.errorText()));
+        QVERIFY2(rows.contains(QLatin1String("rows:1")), qPrintable(rows));
         QCOMPARE(isqlExtract(targetDatabase.path()), isqlExtract(masterDatabase.path()));
     }
 
@@ -603,6 +711,19 @@ private slots:
                                  "COMMENT ON COLUMN \"T \"\"q\"\" ;--\".\"C\xce\xbb\" IS '\xe6\xbc\xa2';\n"
                                  "COMMENT ON DOMAIN D_X IS 'same';\nCOMMENT ON SEQUENCE S_X IS 's';\n"
                                  "COMMENT ON EXCEPTION E_X IS 'e';\nCOMMENT ON ROLE R_KEPT IS 'r';");
+        QTest::newRow("grants of every kind, only in the target")
+            << "CREATE TABLE T (ID INTEGER NOT NULL, C INTEGER NOT NULL);\nCREATE ROLE CLERK;\n"
+               "CREATE VIEW V AS SELECT ID FROM T;\nSET TERM ^ ;\nCREATE PROCEDURE P AS BEGIN END^\n"
+               "CREATE TRIGGER T_BI FOR T BEFORE INSERT AS BEGIN END^\nSET TERM ; ^"
+            << "GRANT SELECT ON T TO PROCEDURE P;\nGRANT SELECT ON T TO PUBLIC;\nGRANT CLERK TO USER1;\n"
+               "GRANT INSERT ON T TO USER2 WITH GRANT OPTION;\nGRANT UPDATE (C) ON T TO ROLE CLERK;\n"
+               "GRANT EXECUTE ON PROCEDURE P TO USER3;\nGRANT SELECT ON T TO VIEW V;\nGRANT DELETE ON T TO TRIGGER T_BI;\n"
+               "GRANT CLERK TO USER4 WITH ADMIN OPTION;"
+            << "";
+        QTest::newRow("sequences' starts and increments")
+            << "" << "CREATE SEQUENCE G_BOTH START WITH 5;\nCREATE SEQUENCE G_INC;"
+            << "CREATE GENERATOR G_NEW START WITH 77;\nCREATE SEQUENCE G_BOTH START WITH 9 INCREMENT BY 2;\n"
+               "CREATE SEQUENCE G_INC INCREMENT BY 3;";
         QTest::newRow("roles") << QStringLiteral("CREATE TABLE T (ID INTEGER);")
                                << "CREATE ROLE R_OLD;\nCREATE ROLE R_BOTH;\nGRANT SELECT ON T TO R_BOTH;"
                                << "CREATE ROLE \"R \"\"new\"\"\";\nCREATE ROLE R_BOTH;\nGRANT SELECT ON T TO R_BOTH;";
@@ -623,15 +744,8 @@ private slots:
         const QByteArray masterScript = script(masterDatabase);
         const ScriptCompareResult result = CompareScriptTexts(script(targetDatabase), masterScript, {});
         QVERIFY2(result.warnings.isEmpty(), qPrintable(result.warnings.join(u'\n')));
-        QStringList statements = result.results;
-        const qsizetype connect = statements.indexOf(QStringLiteral("CONNECT 'target.gdb'"));
-        QVERIFY(connect >= 0);
-        statements[connect] = QStringLiteral("CONNECT ") + model::QuoteString(targetDatabase.path());
-        QString output;
         QString error;
-        QVERIFY2(testsupport::TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-b")},
-                                                    statements.join(QStringLiteral("\n")), &output, &error),
-                 qPrintable(error + QStringLiteral("\n") + statements.join(u'\n')));
+        QVERIFY2(runResults(result, targetDatabase.path(), &error), qPrintable(error));
         QCOMPARE(isqlExtract(targetDatabase.path()), isqlExtract(masterDatabase.path()));
         const ScriptCompareResult again = CompareScriptTexts(script(targetDatabase), masterScript, {});
         QCOMPARE(resultBody(again.results)
