@@ -2,6 +2,8 @@
 
 #include "ScriptCompareText.h"
 
+#include "model/SqlTextRule.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -76,7 +78,7 @@ Statement classify(const ScriptCatalogue& script, const ScriptStatementSpan& spa
     const QList<ScriptToken> tokens = ScriptTokens(bytes);
     Statement statement;
     statement.canonical = joinedNames(tokens, 0, tokens.size());
-    statement.text = script.text(span.start, span.end).trimmed() + u';';
+    statement.text = model::followedBy(script.text(span.start, span.end).trimmed(), QStringLiteral(";"), QStringLiteral("\n"));
     statement.key = statement.canonical;
     auto named = [&statement, &tokens](Form form, qsizetype index) {
         statement.form = form;

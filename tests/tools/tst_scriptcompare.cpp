@@ -490,6 +490,11 @@ private slots:
             compare(QString(), QStringLiteral("CREATE EXCEPTION E 'a; b' /* c; */;\nCREATE DOMAIN D AS INTEGER;"));
         QCOMPARE(resultBody(result.results),
                  (QStringList{"CREATE DOMAIN D AS INTEGER;", "CREATE EXCEPTION E 'a; b' /* c; */;"}));
+        // A statement that ends in a line comment gets its terminator on a line of its own.
+        const ScriptCompareResult commented = compare(
+            QString(), QStringLiteral("COMMENT ON DOMAIN D IS 'd' -- note\n;\nGRANT SELECT ON T TO PUBLIC -- all\n;"));
+        QCOMPARE(resultBody(commented.results), (QStringList{"COMMENT ON DOMAIN D IS 'd' -- note", ";", "/* Grants: */",
+                                                             "GRANT SELECT ON T TO PUBLIC -- all", ";"}));
     }
 
     void headerTakesTheConfiguredLogin()
