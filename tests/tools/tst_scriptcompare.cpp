@@ -180,6 +180,25 @@ bool runResults(const ScriptCompareResult& result, const QString& path, QString*
     return false;
 }
 
+// Rows of a shared part, the target's own and the master's: grants of every kind of grantee
+// and option that only the target holds, and sequences whose start and increment differ.
+void addGrantAndSequenceRows()
+{
+    QTest::newRow("grants of every kind, only in the target")
+        << "CREATE TABLE T (ID INTEGER NOT NULL, C INTEGER NOT NULL);\nCREATE ROLE CLERK;\n"
+           "CREATE VIEW V AS SELECT ID FROM T;\nSET TERM ^ ;\nCREATE PROCEDURE P AS BEGIN END^\n"
+           "CREATE TRIGGER T_BI FOR T BEFORE INSERT AS BEGIN END^\nSET TERM ; ^"
+        << "GRANT SELECT ON T TO PROCEDURE P;\nGRANT SELECT ON T TO PUBLIC;\nGRANT CLERK TO USER1;\n"
+           "GRANT INSERT ON T TO USER2 WITH GRANT OPTION;\nGRANT UPDATE (C) ON T TO ROLE CLERK;\n"
+           "GRANT EXECUTE ON PROCEDURE P TO USER3;\nGRANT SELECT ON T TO VIEW V;\nGRANT DELETE ON T TO TRIGGER T_BI;\n"
+           "GRANT CLERK TO USER4 WITH ADMIN OPTION;"
+        << "";
+    QTest::newRow("sequences' starts and increments")
+        << "" << "CREATE SEQUENCE G_BOTH START WITH 5;\nCREATE SEQUENCE G_INC;"
+        << "CREATE GENERATOR G_NEW START WITH 77;\nCREATE SEQUENCE G_BOTH START WITH 9 INCREMENT BY 2;\n"
+           "CREATE SEQUENCE G_INC INCREMENT BY 3;";
+}
+
 struct StepRecorder : ScriptCompareProgress {
     QStringList captions;
     QList<int> steps;
@@ -198,6 +217,29 @@ struct StepRecorder : ScriptCompareProgress {
 
 class TestScriptCompare : public QObject {
     Q_OBJECT
+
+    // Two databases built from the shared part and their own; the comparison of their extracted
+    // scripts, run on the target by isql-fb, leaves the target's isql-fb -x equal to the master's,
+    // and the kept table, when one is named, with its one row.
+    void bringsTheTargetToTheMaster(const QString& shared, const QString& target, const QString& master,
+                                    const QString& keptTable)
+    {
+        testsupport::TempDatabase targetDatabase(shared + QStringLiteral("\nCOMMIT;\n") + target);
+        QVERIFY2(targetDatabase.isValid(), qPrintable(targetDatabase.errorText()));
+        testsupport::TempDatabase masterDatabase(shared + QStringLiteral("\nCOMMIT;\n") + master);
+        QVERIFY2(masterDatabase.isValid(), qPrintable(masterDatabase.errorText()));
+        const ScriptCompareResult result =
+            CompareScriptTexts(extractScript(targetDatabase.path()), extractScript(masterDatabase.path()), {});
+        QString error;
+        QVERIFY2(runResults(result, targetDatabase.path(), &error), qPrintable(error));
+        if (!keptTable.isEmpty()) {
+            QString rows;
+            QVERIFY2(targetDatabase.run(QStringLiteral("SELECT 'rows:' || COUNT(*) FROM %1;").arg(keptTable), &rows),
+                     qPrintable(targetDatabase.errorText()));
+            QVERIFY2(rows.contains(QLatin1String("rows:1")), qPrintable(rows));
+        }
+        QCOMPARE(isqlExtract(targetDatabase.path()), isqlExtract(masterDatabase.path()));
+    }
 
 private slots:
     void replaceFirst_data()
@@ -599,19 +641,7 @@ private slots:
                "GRANT INSERT ON U TO USER1 WITH GRANT OPTION;\nGRANT SELECT ON U TO USER2;"
             << "GRANT SELECT ON T TO PUBLIC;\nGRANT DELETE, UPDATE ON T TO CLERK WITH GRANT OPTION;\n"
                "GRANT SELECT ON U TO USER1;\nGRANT CLERK TO USER2;";
-        QTest::newRow("grants of every kind, only in the target")
-            << table + "CREATE ROLE CLERK;\nCREATE VIEW V AS SELECT ID FROM T;\n"
-                       "SET TERM ^ ;\nCREATE PROCEDURE P AS BEGIN END^\n"
-                       "CREATE TRIGGER T_BI FOR T BEFORE INSERT AS BEGIN END^\nSET TERM ; ^"
-            << "GRANT SELECT ON T TO PROCEDURE P;\nGRANT SELECT ON T TO PUBLIC;\nGRANT CLERK TO USER1;\n"
-               "GRANT INSERT ON T TO USER2 WITH GRANT OPTION;\nGRANT UPDATE (C) ON T TO ROLE CLERK;\n"
-               "GRANT EXECUTE ON PROCEDURE P TO USER3;\nGRANT SELECT ON T TO VIEW V;\nGRANT DELETE ON T TO TRIGGER T_BI;\n"
-               "GRANT CLERK TO USER4 WITH ADMIN OPTION;"
-            << "";
-        QTest::newRow("sequences' starts and increments")
-            << "" << "CREATE SEQUENCE G_BOTH START WITH 5;\nCREATE SEQUENCE G_INC;"
-            << "CREATE SEQUENCE G_NEW START WITH 77;\nCREATE SEQUENCE G_BOTH START WITH 9 INCREMENT BY 2;\n"
-               "CREATE SEQUENCE G_INC INCREMENT BY 3;";
+        addGrantAndSequenceRows();
         QTest::newRow("domains, sequences and exceptions")
             << "CREATE EXCEPTION E_FAIL 'Failed';"
             << "CREATE DOMAIN D_OLD AS INTEGER;\nCREATE EXCEPTION E_GONE 'gone';"
@@ -624,15 +654,7 @@ private slots:
         QFETCH(QString, shared);
         QFETCH(QString, target);
         QFETCH(QString, master);
-        testsupport::TempDatabase targetDatabase(shared + QStringLiteral("\nCOMMIT;\n") + target);
-        QVERIFY2(targetDatabase.isValid(), qPrintable(targetDatabase.errorText()));
-        testsupport::TempDatabase masterDatabase(shared + QStringLiteral("\nCOMMIT;\n") + master);
-        QVERIFY2(masterDatabase.isValid(), qPrintable(masterDatabase.errorText()));
-        const ScriptCompareResult result =
-            CompareScriptTexts(extractScript(targetDatabase.path()), extractScript(masterDatabase.path()), {});
-        QString error;
-        QVERIFY2(runResults(result, targetDatabase.path(), &error), qPrintable(error));
-        QCOMPARE(isqlExtract(targetDatabase.path()), isqlExtract(masterDatabase.path()));
+        bringsTheTargetToTheMaster(shared, target, master, QString());
     }
 
     // Names that read as statements, end comments or hold line breaks reach every statement of
@@ -667,19 +689,7 @@ private slots:
         QFETCH(QString, target);
         QFETCH(QString, master);
         QFETCH(QString, keptTable);
-        testsupport::TempDatabase targetDatabase(shared + QStringLiteral("\nCOMMIT;\n") + target);
-        QVERIFY2(targetDatabase.isValid(), qPrintable(targetDatabase.errorText()));
-        testsupport::TempDatabase masterDatabase(shared + QStringLiteral("\nCOMMIT;\n") + master);
-        QVERIFY2(masterDatabase.isValid(), qPrintable(masterDatabase.errorText()));
-        const ScriptCompareResult result =
-            CompareScriptTexts(extractScript(targetDatabase.path()), extractScript(masterDatabase.path()), {});
-        QString error;
-        QVERIFY2(runResults(result, targetDatabase.path(), &error), qPrintable(error));
-        QString rows;
-        QVERIFY2(targetDatabase.run(QStringLiteral("SELECT 'rows:' || COUNT(*) FROM %1;").arg(keptTable), &rows),
-                 qPrintable(targetDatabase.errorText()));
-        QVERIFY2(rows.contains(QLatin1String("rows:1")), qPrintable(rows));
-        QCOMPARE(isqlExtract(targetDatabase.path()), isqlExtract(masterDatabase.path()));
+        bringsTheTargetToTheMaster(shared, target, master, keptTable);
     }
 
     // The same with the scripts isql-fb -x writes, which add domain checks by ALTER DOMAIN, table
@@ -716,19 +726,7 @@ private slots:
                                  "COMMENT ON COLUMN \"T \"\"q\"\" ;--\".\"C\xce\xbb\" IS '\xe6\xbc\xa2';\n"
                                  "COMMENT ON DOMAIN D_X IS 'same';\nCOMMENT ON SEQUENCE S_X IS 's';\n"
                                  "COMMENT ON EXCEPTION E_X IS 'e';\nCOMMENT ON ROLE R_KEPT IS 'r';");
-        QTest::newRow("grants of every kind, only in the target")
-            << "CREATE TABLE T (ID INTEGER NOT NULL, C INTEGER NOT NULL);\nCREATE ROLE CLERK;\n"
-               "CREATE VIEW V AS SELECT ID FROM T;\nSET TERM ^ ;\nCREATE PROCEDURE P AS BEGIN END^\n"
-               "CREATE TRIGGER T_BI FOR T BEFORE INSERT AS BEGIN END^\nSET TERM ; ^"
-            << "GRANT SELECT ON T TO PROCEDURE P;\nGRANT SELECT ON T TO PUBLIC;\nGRANT CLERK TO USER1;\n"
-               "GRANT INSERT ON T TO USER2 WITH GRANT OPTION;\nGRANT UPDATE (C) ON T TO ROLE CLERK;\n"
-               "GRANT EXECUTE ON PROCEDURE P TO USER3;\nGRANT SELECT ON T TO VIEW V;\nGRANT DELETE ON T TO TRIGGER T_BI;\n"
-               "GRANT CLERK TO USER4 WITH ADMIN OPTION;"
-            << "";
-        QTest::newRow("sequences' starts and increments")
-            << "" << "CREATE SEQUENCE G_BOTH START WITH 5;\nCREATE SEQUENCE G_INC;"
-            << "CREATE GENERATOR G_NEW START WITH 77;\nCREATE SEQUENCE G_BOTH START WITH 9 INCREMENT BY 2;\n"
-               "CREATE SEQUENCE G_INC INCREMENT BY 3;";
+        addGrantAndSequenceRows();
         QTest::newRow("roles") << QStringLiteral("CREATE TABLE T (ID INTEGER);")
                                << "CREATE ROLE R_OLD;\nCREATE ROLE R_BOTH;\nGRANT SELECT ON T TO R_BOTH;"
                                << "CREATE ROLE \"R \"\"new\"\"\";\nCREATE ROLE R_BOTH;\nGRANT SELECT ON T TO R_BOTH;";
