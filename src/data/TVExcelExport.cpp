@@ -493,7 +493,9 @@ void TVExcelExport::writeCell(int row, int column, const Column& entry)
     }
     if (field.DataType() == TFieldType::ftBCD) {
         const auto exact = fb::Numeric::fromVariant(value);
-        const double number = exact ? exact->toDouble() : value.toDouble();
+        // The double nearest to the exact value, as a sheet reads its text: a product with a power
+        // of ten may be a step off, which a sheet shows (99999999999.9999 as 100000000000.0000).
+        const double number = exact ? exact->nearestDouble() : value.toDouble();
         // A number cell holds about 15 digits: more stay text, every digit kept.
         if (exact && !SheetHoldsExactly(*exact)) {
             writeText(row, column, TextStyle, exact->toString());

@@ -181,6 +181,33 @@ private slots:
         QCOMPARE(widths[0].word(4), 12 * 256);
     }
 
+    // An exact number's cell holds the double a sheet reads from its text, the nearest one, not a
+    // step beside it.
+    void excelExactNumbersAreTheNearestDoubles_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("eleven digits and four decimals") << QStringLiteral("99999999999.9999");
+        QTest::newRow("negative") << QStringLiteral("-12345678901.2345");
+        QTest::newRow("small") << QStringLiteral("0.0003");
+    }
+    void excelExactNumbersAreTheNearestDoubles()
+    {
+        QFETCH(QString, text);
+        kito::TkitoMemoryDataSet dataset({{QStringLiteral("V"), TFieldType::ftBCD, 0, 15, 4}});
+        dataset.AppendRecord({text});
+        dataset.Open();
+        TVExcelExport writer;
+        Output output(writer, dataset, QStringLiteral("exact.xls"));
+        writer.SetColHeaders(false);
+        QVERIFY(writer.Execute());
+        const xlsreader::Book book = xlsreader::read(output.bytes());
+        QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+        QVERIFY(book.cell(0, 0));
+        // To the bit: QCOMPARE would let doubles a step apart pass.
+        const double number = book.cell(0, 0)->number();
+        QVERIFY2(number == text.toDouble(), qPrintable(QString::number(number, 'g', 17)));
+    }
+
     void excelNoUserFormatsAndPageTexts()
     {
         auto dataset = products({{1, QStringLiteral("x"), 1.0, QDate(2000, 1, 1)}});
