@@ -462,7 +462,11 @@ void TVASCIIExport::writeDifValue(const kito::TkitoField& field)
             m_output->WriteLine(difString(text, true));
             return;
         }
-        m_output->WriteLine(QStringLiteral("0,") + text);
+        // A spreadsheet reads a DIF number with its locale's decimal separator (LibreOffice in a
+        // German locale takes "0,1.5" for an error and reads no further): the formats' locale's.
+        const QChar decimal = Formats().Separators().decimalSeparator;
+        m_output->WriteLine(QStringLiteral("0,")
+                            + (text == exactText && decimal != QLatin1Char('.') ? QString(text).replace(QLatin1Char('.'), decimal) : text));
         m_output->WriteLine(QStringLiteral("V"));
     } else {
         m_output->WriteLine(QStringLiteral("1,0"));

@@ -25,6 +25,7 @@
 #include "fb/Transaction.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -264,11 +265,13 @@ struct OfficeRun {
     QStringList files;
     QString format;
 };
-QStringList convertWithOffice(const QList<OfficeRun>& runs, const QString& outDir, const QString& profiles)
+QStringList convertWithOffice(const QList<OfficeRun>& runs, const QString& outDir, const QString& profiles,
+                              const QString& locale = QStringLiteral("C.UTF-8"))
 {
     std::vector<std::unique_ptr<QProcess>> processes;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("LANG"), locale);
+    environment.insert(QStringLiteral("LC_ALL"), locale);
     for (int index = 0; index < runs.size(); ++index) {
         auto office = std::make_unique<QProcess>();
         office->setProcessEnvironment(environment);
@@ -898,6 +901,44 @@ private slots:
         const QStringList readBack = target == u"csv" ? csvAmounts(written.path, &error) : scriptAmounts(written.path, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(readBack, amounts);
+    }
+
+    // A spreadsheet reads a DIF number with its own locale's decimal separator: the file is written
+    // with the separator of the locale it is read in, and every number comes back as it is.
+    void difNumbersReadBackInTheirLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("C") << QStringLiteral("C");
+        QTest::newRow("de_DE") << QStringLiteral("de_DE");
+    }
+    void difNumbersReadBackInTheirLocale()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+            QSKIP("soffice (libreoffice-calc-nogui) is not installed: sheets are not read back");
+        QFETCH(QString, locale);
+        const QString target = QStringLiteral("dif");
+        const ExportQuery query = gridQuery(QStringLiteral(
+            "SELECT 1 AS ID, CAST(99999999999.9999 AS NUMERIC(15,4)) AS V, CAST(-1234.5 AS DOUBLE PRECISION) AS D "
+            "FROM RDB$DATABASE UNION ALL SELECT 2, -0.0001, 0.1e0 FROM RDB$DATABASE ORDER BY 1"));
+        const QLocale shown(locale);
+        const Export written = runExport(target, query, QStringLiteral("numbers-%1.%2").arg(locale, target),
+                                         [&shown](data::TVExport& writer) { writer.Formats().SetLocale(shown); });
+        QVERIFY2(written.error.isEmpty(), qPrintable(written.error));
+        QTemporaryDir converted;
+        const QStringList errors = convertWithOffice({{{written.path}, QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76,1,,0,true,true,true")}},
+                                                     converted.path(), m_officeProfile.path(), locale + QStringLiteral(".UTF-8"));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        QString error;
+        QList<QStringList> rows = rowsOf(python(CsvReader, {QDir(converted.path()).filePath(QFileInfo(written.path).completeBaseName() + QStringLiteral(".csv")),
+                                                            QStringLiteral(";")},
+                                                &error));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QList<QStringList> expected{{QStringLiteral("ID"), QStringLiteral("V"), QStringLiteral("D")},
+                                    {QStringLiteral("1"), QStringLiteral("99999999999.9999"), QStringLiteral("-1234.5")},
+                                    {QStringLiteral("2"), QStringLiteral("-0.0001"), QStringLiteral("0.1")}};
+        for (qsizetype row = 1; row < expected.size(); ++row)
+            expected[row].replaceInStrings(QStringLiteral("."), shown.decimalPoint());
+        QCOMPARE(rows, expected);
     }
 
     // Stop in the middle, or the rows lost in the middle (the transaction ended): the old file
