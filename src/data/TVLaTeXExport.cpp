@@ -78,7 +78,7 @@ bool isGreek(char32_t code)
 
 } // namespace
 
-QString TVLaTeXExport::Escape(const QString& text, const QString& codePage, bool* placeholder)
+QString TVLaTeXExport::Escape(const QString& text, const QString& codePage, bool* placeholder, bool lineBreaks)
 {
     const bool unicode = codePage.isEmpty() || codePage.startsWith(QLatin1String("UTF"), Qt::CaseInsensitive);
     const auto inCodePage = [&codePage](const QString& character) {
@@ -109,6 +109,12 @@ QString TVLaTeXExport::Escape(const QString& text, const QString& codePage, bool
                 const char16_t next = text[i + 1].unicode();
                 if ((next == '\r' || next == '\n') && next != unit)
                     ++i;
+            }
+            if (unit != ' ' && lineBreaks) {
+                // A cell's paragraph must have begun for a line to end in it.
+                result += result.isEmpty() ? QLatin1String("\\leavevmode\\newline{}") : QLatin1String("\\newline{}");
+                run = 0;
+                continue;
             }
             // TeX drops a blank that opens the text and runs blanks into one: those become ties,
             // which it keeps.
@@ -250,7 +256,7 @@ QString TVLaTeXExport::cellText(const kito::TkitoField& field) const
     QString text;
     FormatFieldText(field, text);
     bool placeholder = false;
-    text = Escape(text, CodePage(), &placeholder);
+    text = Escape(text, CodePage(), &placeholder, m_options.LaTeXVersion == TLaTeXVersion::LaTeX2e);
     if (placeholder)
         NoteAlteredValue(field);
     return ApplyExportText(field, text);
@@ -300,7 +306,7 @@ bool TVLaTeXExport::Write()
     if (ColHeaders()) {
         QStringList cells;
         for (const kito::TkitoField* field : std::as_const(m_fields))
-            cells << QStringLiteral("\\textbf{") + Escape(Caption(field->Index()), CodePage()) + QLatin1Char('}');
+            cells << QStringLiteral("\\textbf{") + Escape(Caption(field->Index()), CodePage(), nullptr, longTable) + QLatin1Char('}');
         latex.WriteLine(cells.join(QStringLiteral(" & ")));
         latex.RowEnd();
         latex.HLine();

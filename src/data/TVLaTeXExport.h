@@ -58,14 +58,16 @@ public:
     // Windows or DOS code page, "latin" and the number of an ISO 8859 part; empty when LaTeX
     // has none.
     static QString InputEncoding(const QString& codePage);
-    // The text as LaTeX prints it: special characters as commands, line breaks as blanks, tabs
-    // as a quad, a blank that opens the text or follows another as a tie (TeX would drop it), characters beyond ASCII through \\orvc (\\orvcyr for Cyrillic), which print them
+    // The text as LaTeX prints it: special characters as commands, line breaks as \\newline (the
+    // wrapped columns of LaTeX 2e keep them; with `lineBreaks` off, for the plain columns of
+    // LaTeX 2.09, which drop a \\newline, as blanks), tabs as a quad, a blank that opens the text or follows another as a tie (TeX would drop it), characters beyond ASCII through \\orvc (\\orvcyr for Cyrillic), which print them
     // or their code point, and a place to break a line after every 8 characters of a run
     // without a blank (a long word or a BLOB's hexadecimal digits).
     // In a single-byte code page (`codePage` not empty) a character it has is written as it is
     // and one it lacks as its code point. A character of a script no pdflatex font prints (CJK,
     // emoji) and a control character go as their code point, and set `placeholder`.
-    static QString Escape(const QString& text, const QString& codePage = {}, bool* placeholder = nullptr);
+    static QString Escape(const QString& text, const QString& codePage = {}, bool* placeholder = nullptr,
+                          bool lineBreaks = true);
     // Values with a character written as its code point (see Escape) count as altered values.
     QString AlteredValuesText() const override;
     // The font size command for a table of that many columns.
@@ -78,7 +80,10 @@ public:
 
 protected:
     void AbortExport() override;
-    void EscapeText(const QString& text, QString& result) const override { result = Escape(text, CodePage()); }
+    void EscapeText(const QString& text, QString& result) const override
+    {
+        result = Escape(text, CodePage(), nullptr, m_options.LaTeXVersion == TLaTeXVersion::LaTeX2e);
+    }
 
 private:
     void writePreamble(TLaTeX& latex) const;

@@ -850,7 +850,8 @@ sys.stdout.buffer.write('\x1f'.join(p.out).encode('utf-8'))
         QTest::newRow("the rest") << "#$_{}" << "\\#\\$\\_\\{\\}";
         QTest::newRow("no ligatures, no font's own glyphs")
             << "<a> |\"'`--!" << "\\textless{}a\\textgreater{} \\textbar{}\\textquotedbl{}\\textquotesingle{}\\textasciigrave{}-{}-!";
-        QTest::newRow("line breaks become blanks, tabs quads") << "a\r\nb\nc\td" << "a b c\\quad{}d";
+        QTest::newRow("line breaks stay, tabs become quads") << "a\r\nb\nc\td" << "a\\newline{}b\\newline{}c\\quad{}d";
+        QTest::newRow("a break that opens the text") << "\n a" << "\\leavevmode\\newline{}~a";
         QTest::newRow("leading and repeated blanks stay") << "  a  b" << "~~a ~b";
         QTest::newRow("beyond ASCII: printed where a font has it")
             << QStringLiteral("Zoë € Ж Ω") << QStringLiteral("Zo\\orvc{ë}{00EB} \\orvc{€}{20AC} \\orvcyr{Ж}{0416} \\orvgrk{Ω}{03A9}");
@@ -955,7 +956,7 @@ sys.stdout.buffer.write('\x1f'.join(p.out).encode('utf-8'))
         }
         const QStringList hard{QStringLiteral("# $ % & \\ ^ _ { } ~ < > | \" ' ` -- !` ?`"), QStringLiteral("Zoë über café"),
                                QStringLiteral("Привет мир"), QStringLiteral("Ωμέγα"), QStringLiteral("日本語"), QStringLiteral("😀"),
-                               QStringLiteral("ctl\u0001x"), QStringLiteral("line\r\nbreak")};
+                               QStringLiteral("ctl\u0001x"), QStringLiteral("line\r\nbreak"), QStringLiteral("\nopens\n\nwith breaks")};
         QList<kito::TkitoFieldDef> fields{{QStringLiteral("TEXT"), TFieldType::ftString, 200}};
         for (int column = 1; column < columns; ++column)
             fields.append({QStringLiteral("COLUMN_%1").arg(column), column == 1 ? TFieldType::ftFloat : TFieldType::ftString, 200});
@@ -1001,8 +1002,11 @@ sys.stdout.buffer.write('\x1f'.join(p.out).encode('utf-8'))
         }
         QVERIFY2(pages.contains(QStringLiteral("595.276 x 841.89")), qPrintable(pages)); // A4 portrait
         QVERIFY2(lines.contains(QStringLiteral("Name & ~")), qPrintable(lines.join(QLatin1Char('|'))));
-        for (const QString& value : {hard[0], hard[1], QStringLiteral("ctl[U+0001]x"), QStringLiteral("line break")})
+        for (const QString& value : {hard[0], hard[1], QStringLiteral("ctl[U+0001]x")})
             QVERIFY2(lines.contains(value), qPrintable(value + QStringLiteral(" in ") + lines.join(QLatin1Char('|'))));
+        // A line break inside a value is one in the table too.
+        const QString joined = lines.join(QLatin1Char('|'));
+        QVERIFY2(joined.contains(QStringLiteral("line|break")) && joined.contains(QStringLiteral("|opens|with breaks")), qPrintable(joined));
         // Cyrillic (T2A) and Greek (LGR) print where the installation has their fonts
         // (texlive-lang-cyrillic, texlive-lang-greek, cm-super); otherwise their code points do.
         const auto installed = [](const QString& file) {
