@@ -128,7 +128,8 @@ std::optional<QString> ungrouped(QStringView digits, const TBisASCIIFormats& for
         ++groupSizes.last();
     }
     if (groupSizes.size() > 1) {
-        if (groupSizes.first() < 1 || groupSizes.first() > 3)
+        // Grouped digits never open with a zero: "0.500" is no grouped 500.
+        if (groupSizes.first() < 1 || groupSizes.first() > 3 || result.startsWith(u'0'))
             return std::nullopt;
         for (qsizetype i = 1; i < groupSizes.size(); ++i)
             if (groupSizes[i] != 3)

@@ -322,6 +322,8 @@ private slots:
         // A grouping mark where grouping puts none is refused, never dropped.
         QTest::newRow("misplaced grouping") << "1,23,456" << false << SQL_LONG << 0 << "." << "," << "";
         QTest::newRow("point where comma is decimal") << "1234.5678" << false << SQL_INT64 << -4 << "," << "." << "";
+        QTest::newRow("a zero before the grouping mark") << "0.500" << false << SQL_INT64 << -4 << "," << "." << "";
+        QTest::newRow("a zero before the grouping mark, double") << "-00.125" << false << SQL_DOUBLE << 0 << "," << "." << "";
         QTest::newRow("grouping after the decimal") << "1.234,567.8" << false << SQL_DOUBLE << 0 << "," << "." << "";
         QTest::newRow("numeric, largest") << "99999999999999.9999" << false << SQL_INT64 << -4 << "." << ","
                                           << "numeric 99999999999999.9999";
