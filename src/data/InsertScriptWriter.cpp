@@ -551,8 +551,12 @@ void InsertScriptWriter::writeRecord()
                                                          : textPieces(type == TFieldType::ftMemo ? QString::fromUtf8(bytesOf(value))
                                                                                                  : value.toString());
         assignments << QStringLiteral("  %1 = %2;\r\n").arg(variable, pieces.first());
+        // A piece's literal may be a chain of concatenations (a CR or a control character goes as
+        // ASCII_CHAR): joined first, it is one short text, appended to the BLOB once. Appended
+        // link by link, every link would make the server copy the whole BLOB so far: a text of CR
+        // LF lines would fill the database with gigabytes of copies.
         for (qsizetype piece = 1; piece < pieces.size(); ++piece)
-            assignments << QStringLiteral("  %1 = %1 || %2;\r\n").arg(variable, pieces.at(piece));
+            assignments << QStringLiteral("  %1 = %1 || (%2);\r\n").arg(variable, pieces.at(piece));
         values << QLatin1Char(':') + variable;
     }
     QString statement = QStringLiteral("INSERT INTO %1\r\n  (%2)\r\nVALUES\r\n  (%3);\r\n")

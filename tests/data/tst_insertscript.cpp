@@ -17,6 +17,7 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QLocale>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -665,6 +666,8 @@ void InsertScriptTest::hardTextsReadBackOrAreCounted()
     const QString target = createDatabase(folder, dialect, &error);
     QVERIFY2(!target.isEmpty(), qPrintable(error));
     QVERIFY2(runScript(target, scriptPath, &error), qPrintable(error));
+    // The long text BLOB, built piece by piece, leaves no heap of copies in the database.
+    QVERIFY2(QFileInfo(target).size() < 16 * 1024 * 1024, qPrintable(QString::number(QFileInfo(target).size())));
 
     fb::Attachment copy = fb::Attachment::attach(target, {QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8"),
                                                           QStringLiteral("sql_dialect=%1").arg(dialect)});
