@@ -331,6 +331,8 @@ void MessageBoxesTest::textIsShownWhole_data()
     QTest::newRow("validation summary") << QStringLiteral("Summary of validation errors\n\tNumber of data page errors\t: 4");
     QTest::newRow("tabs in every line") << QStringLiteral("a\tb\tc\n\t\t\tNumber of record level errors\t: 12\n\tend");
     QTest::newRow("long line") << QString(40, QLatin1Char('w')).append(QLatin1Char(' ')).repeated(8);
+    QTest::newRow("a name holding a CR") << QStringLiteral("Are you sure to drop table \"T\rCR\"?");
+    QTest::newRow("CR LF line breaks") << QStringLiteral("first\r\nsecond\r\nthird");
 }
 
 void MessageBoxesTest::textIsShownWhole()

@@ -206,11 +206,21 @@ QString expandTabs(const QString& text)
     return expanded;
 }
 
+// A lone carriage return (a name may hold one) as a line feed. The label breaks a line there
+// where the box's measure does not, and the rest of the text was cut off; CR LF stays.
+QString lineFeedsOnly(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text.at(i) == QLatin1Char('\r') && (i + 1 == text.size() || text.at(i + 1) != QLatin1Char('\n')))
+            text[i] = QLatin1Char('\n');
+    return text;
+}
+
 // Places icon, text and check box; answers where the button row goes.
 BoxLayout layoutBody(TMessageForm* form, const QString& givenText, MsgDlgType type, int buttonWidth, int buttonCount,
                      const QString& checkBoxCaption)
 {
-    const QString text = expandTabs(givenText);
+    const QString text = expandTabs(lineFeedsOnly(givenText));
     const QFontMetrics metrics(form->font());
     const DialogUnits units(metrics);
     BoxLayout layout;
