@@ -24,6 +24,7 @@
 #include "support/ConnectedDatabase.h"
 #include "CatalogueRows.h"
 #include "ExecuteStatement.h"
+#include "CompiledLog.h"
 #include "IsqlExtract.h"
 #include "support/TempDatabase.h"
 #include "support/WidgetSnapshot.h"
@@ -87,17 +88,9 @@ private:
 
     QString extract() { return editorstest::isqlExtractOf(*m_database, m_file->path()); }
 
-    // The statements the database's DDL log holds of what `work` compiled.
     QString compiledLog(const std::function<void()>& work)
     {
-        const QString log = m_home.filePath(QStringLiteral("ddl.log"));
-        QFile::remove(log);
-        m_database->settings().metadataLogOn = true;
-        m_database->settings().metadataLogFile = log;
-        work();
-        m_database->settings().metadataLogOn = false;
-        QFile file(log);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        return editorstest::compiledLog(*m_database, m_home.path(), work);
     }
 
     model::TjxConstraintsList constraintsOf(const QString& table)

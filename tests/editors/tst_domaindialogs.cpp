@@ -3,6 +3,7 @@
 // would drop is refused, and the usage lists come by table, then column.
 #include "CatalogueRows.h"
 #include "ExecuteStatement.h"
+#include "CompiledLog.h"
 #include "IsqlExtract.h"
 #include "editors/ui/DomainDialogs.h"
 #include "editors/ui/TDomainForm.h"
@@ -165,17 +166,9 @@ private:
         }
     }
 
-    // The DDL log of what the domain editor compiles while `work` runs.
     QString compiledLog(const std::function<void()>& work)
     {
-        const QString log = m_home.filePath(QStringLiteral("ddl.log"));
-        QFile::remove(log);
-        m_database->settings().metadataLogOn = true;
-        m_database->settings().metadataLogFile = log;
-        work();
-        m_database->settings().metadataLogOn = false;
-        QFile file(log);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        return editorstest::compiledLog(*m_database, m_home.path(), work);
     }
 
     // Sets the name (when given) and the type, compiles and closes the dialog as the compile went.
