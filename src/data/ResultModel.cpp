@@ -713,8 +713,7 @@ bool ResultModel::setData(const QModelIndex& index, const QVariant& value, int r
             return true;
         const auto typed = typedValue(index.column(), value.toString());
         if (!typed) {
-            emit errorOccurred(QStringLiteral("\"%1\" is not a binary value: type it as hexadecimal digits, two for each byte.")
-                                   .arg(value.toString()));
+            emit errorOccurred(textProblem(index.column(), value.toString()));
             return false;
         }
         stored = *typed;
@@ -724,6 +723,13 @@ bool ResultModel::setData(const QModelIndex& index, const QVariant& value, int r
     m_editValues.insert(index.column(), stored);
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
     return true;
+}
+
+QString ResultModel::textProblem(int column, const QString& text) const
+{
+    if (column < 0 || column >= columnCount() || typedValue(column, text))
+        return {};
+    return QStringLiteral("\"%1\" is not a binary value: type it as hexadecimal digits, two for each byte.").arg(text);
 }
 
 void ResultModel::readBlob(int row, int column, std::function<void(const QByteArray&)> done,

@@ -137,6 +137,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // Why setData would refuse a text typed for the column (empty when it takes it): OCTETS take
+    // only hexadecimal digits, two for each byte.
+    QString textProblem(int column, const QString& text) const;
     bool insertRows(int row, int count, const QModelIndex& parent = {}) override;
     // Deletes the row on the server at once (or drops an insert not posted yet).
     bool removeRows(int row, int count, const QModelIndex& parent = {}) override;

@@ -179,6 +179,8 @@ const QString Schema = QStringLiteral(
     "CREATE TABLE BYTES (ID INTEGER NOT NULL PRIMARY KEY, B CHAR(8) CHARACTER SET OCTETS);\n"
     "INSERT INTO BYTES VALUES (1, x'00FF10203040506A');\n"
     "INSERT INTO BYTES VALUES (2, x'0000000000000000');\n"
+    "CREATE TABLE FORM_BYTES (ID INTEGER NOT NULL PRIMARY KEY, B CHAR(4) CHARACTER SET OCTETS);\n"
+    "INSERT INTO FORM_BYTES VALUES (1, x'00FF1020');\n"
     "CREATE TABLE LOCALE_NUMBERS (ID INTEGER NOT NULL PRIMARY KEY, X DOUBLE PRECISION, AMOUNT NUMERIC(18,4));\n"
     "INSERT INTO LOCALE_NUMBERS VALUES (1, -0.25, -0.25);\n"
     "INSERT INTO LOCALE_NUMBERS VALUES (2, -0.25, -0.25);\n"
@@ -1409,6 +1411,35 @@ private slots:
         QCOMPARE(number->text(), QStringLiteral("1"));
         QCOMPARE(day->text(), QString());
         QVERIFY(!frame->navigator()->Button(kito::TkitoNavigateBtn::knbPost)->isEnabled());
+    }
+
+    // Bytes typed into the form that are no hexadecimal digits are refused once, naming the text,
+    // and the text stays in its box and the form on its page; mended, they are stored.
+    void formBytesRefusedKeepTheirText()
+    {
+        auto frame = openFrame(QStringLiteral("select ID, B from FORM_BYTES where ID = 1"));
+        QVERIFY(frame);
+        frame->show();
+        frame->pageTabs()->setCurrentIndex(1);
+        auto* bytes = qobject_cast<QPlainTextEdit*>(frame->formPage()->editorOf(QStringLiteral("B")));
+        QVERIFY(bytes);
+        QCOMPARE(bytes->toPlainText(), QStringLiteral("00ff1020"));
+        bytes->setFocus();
+        bytes->selectAll();
+        QTest::keyClicks(bytes, QStringLiteral("zz"));
+        testsupport::BoxAnswers boxes;
+        frame->pageTabs()->setCurrentIndex(0);
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.first().contains(QStringLiteral("\"zz\"")), qPrintable(boxes.texts.first()));
+        QCOMPARE(frame->pageTabs()->currentIndex(), 1);
+        QCOMPARE(bytes->toPlainText(), QStringLiteral("zz"));
+        bytes->selectAll();
+        QTest::keyClicks(bytes, QStringLiteral("0A0B0C0D"));
+        frame->pageTabs()->setCurrentIndex(0);
+        QCOMPARE(boxes.texts.size(), 1);
+        QCOMPARE(frame->pageTabs()->currentIndex(), 0);
+        const QString output = releaseAndRead(std::move(frame), QStringLiteral("select B from FORM_BYTES where ID = 1;"));
+        QVERIFY2(output.contains(QStringLiteral("0A0B0C0D")), qPrintable(output));
     }
 
     // A number box of the form shows its value with the locale's decimal separator and reads

@@ -477,6 +477,9 @@ QString FormPage::handOver(const Row& row)
     if (!m_model || m_row < 0 || !edit->document()->isModified() || edit->isReadOnly())
         return {};
     if (row.kind == FormRowKind::TextEdit) {
+        // A text the field cannot take (no hexadecimal bytes) stays in its box.
+        if (const QString problem = m_model->textProblem(row.column, edit->toPlainText()); !problem.isEmpty())
+            return QStringLiteral("%1: %2").arg(row.field, problem);
         edit->document()->setModified(false);
         storeText(row, edit->toPlainText());
         return {};
