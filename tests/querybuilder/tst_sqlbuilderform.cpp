@@ -297,6 +297,9 @@ private slots:
         tick(items, QStringLiteral("NAME"));
         QVERIFY(m_form->action(QStringLiteral("aRunQuery"))->isEnabled());
         QCOMPARE(run(), (QStringList{"1|one", "2|two"}));
+        // The page decides whether the rows of one table can be edited; the window does not
+        // make every result read-only.
+        QVERIFY(!m_pages.last->readOnly());
         QVERIFY(m_form->Pages->isTabVisible(2));
         QCOMPARE(m_form->Pages->currentWidget(), m_form->tsResult);
         QVERIFY(m_form->action(QStringLiteral("aCommitTransaction"))->isEnabled());

@@ -758,7 +758,9 @@ void TSQLBuilderForm::openResults()
         });
     }
     m_dataPage->closeData();
-    m_dataPage->setReadOnly(true);
+    // Query mode decides by itself: the rows of one table found after FROM can be edited, any
+    // other result stays read-only. A page told read-only here would refuse every result.
+    m_dataPage->setReadOnly(false);
     QList<QPair<QString, QVariant>> values;
     for (const sql::QueryParameter& parameter : std::as_const(m_params))
         values.append({parameter.name, parameter.value});
