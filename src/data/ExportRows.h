@@ -23,6 +23,7 @@ namespace data {
 // The query behind a grid as an export reads it again, with the grid's order and filters.
 struct ExportQuery {
     QString sql;                 // the statement as the grid ran it
+    QString source;              // the grid's statement or table, whatever order it was run in
     QList<NamedValue> parameters;
     ResultColumns columns;       // every column the statement returns
     int shownColumns = 0;        // the leading columns the grid shows; the others serve its posts

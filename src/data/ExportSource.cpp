@@ -26,7 +26,7 @@ ExportQuery ExportSource::queryNow() const
     const std::optional<ExportQuery> now = m_current();
     if (!now)
         throw ExportError(QStringLiteral("The grid is closed: open the data again to export it."));
-    if (now->sql != m_query.sql || now->parameters.size() != m_query.parameters.size()
+    if (now->source != m_query.source || now->parameters.size() != m_query.parameters.size()
         || !SameResultColumns(now->columns, m_query.columns) || now->shownColumns != m_query.shownColumns)
         throw ExportError(QStringLiteral("The grid shows another statement now: open Export Data again to export it."));
     return *now;

@@ -58,6 +58,13 @@ bool GridProxyModel::sortByField(const QString& fieldName, bool ascending)
     return true;
 }
 
+void GridProxyModel::rememberSort(const QString& fieldName, bool ascending)
+{
+    m_sortField = fieldName;
+    m_sortAscending = ascending;
+    sort(-1);
+}
+
 void GridProxyModel::clearSort()
 {
     m_sortField.clear();

@@ -20,6 +20,11 @@ public:
 
     // Sorting by field name; an unknown field changes nothing and answers false.
     bool sortByField(const QString& fieldName, bool ascending);
+    // Remembers the sort without ordering the rows here: they come in that order (the server
+    // orders them), or a later sortByField orders them.
+    void rememberSort(const QString& fieldName, bool ascending);
+    // The rows keep the source's order: the sort is the server's.
+    bool sortedBySource() const { return !m_sortField.isEmpty() && sortColumn() < 0; }
     void clearSort();
     QString sortFieldName() const { return m_sortField; }
     bool sortAscending() const { return m_sortAscending; }

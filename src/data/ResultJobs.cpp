@@ -123,7 +123,65 @@ fb::Statement preparedStatement(model::BackgroundJob& job, const QString& keptNa
     return statement;
 }
 
+bool sameRowLayout(const ResultColumns& before, const ResultColumns& now)
+{
+    if (before.size() != now.size())
+        return false;
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        if (before[i].sqlType != now[i].sqlType || before[i].subType != now[i].subType
+            || before[i].scale != now[i].scale || before[i].length != now[i].length)
+            return false;
+    }
+    return true;
+}
+
+// Replaces the prepared statement by its ordered form, which gives rows of the same layout;
+// when the server refuses that form, the statement stays and the result says why.
+void orderStatement(model::BackgroundJob& job, fb::Statement& statement, OpenedResult& result,
+                    const OpenRequest& request)
+{
+    const bool selects =
+        statement.type() == fb::StatementType::Select || statement.type() == fb::StatementType::SelectForUpdate;
+    if (!selects || request.orderColumn >= result.columns.size()) {
+        result.orderRefusal = QStringLiteral("the statement is no SELECT that can run again");
+        return;
+    }
+    const QString sql = OrderedQuery(result.sql, int(result.columns.size()), request.orderColumn, request.orderAscending);
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        fb::Statement ordered(job.attachment());
+        ordered.prepare(job.transaction(), sql);
+        if (!sameRowLayout(result.columns, describe(ordered))) {
+            result.orderRefusal = QStringLiteral("its ordered form gives other columns");
+            return;
+        }
+        statement = std::move(ordered);
+    } catch (const fb::FbError& error) {
+        result.orderRefusal = error.message().simplified();
+        return;
+    }
+    result.prepareMs += clock.elapsed();
+    result.sql = sql;
+    result.ordered = true;
+}
+
 } // namespace
+
+QString OrderedQuery(const QString& sql, int columnCount, int column, bool ascending)
+{
+    QString inner = sql.trimmed();
+    while (inner.endsWith(QLatin1Char(';')))
+        inner = inner.chopped(1).trimmed();
+    QStringList names;
+    for (int i = 1; i <= columnCount; ++i)
+        names << QStringLiteral("C%1").arg(i);
+    // The line breaks keep a closing line comment of the statement from taking the rest.
+    return QStringLiteral("select * from (\n%1\n) ORV$ORDERED (%2) order by C%3%4")
+        .arg(inner, names.join(QStringLiteral(", ")))
+        .arg(column + 1)
+        .arg(ascending ? QString() : QStringLiteral(" desc"));
+}
 
 QStringList ReadTableKey(model::BackgroundJob& job, const QString& table)
 {
@@ -183,13 +241,16 @@ OpenedResult OpenResultCursor(model::BackgroundJob& job, const OpenRequest& requ
 
     fb::Statement statement =
         preparedStatement(job, tableMode ? QString() : request.preparedName, result.sql, result.prepareMs);
+    // The columns as the statement names them, also when the rows come through its ordered form.
+    result.columns = describe(statement);
+    if (request.orderColumn >= 0)
+        orderStatement(job, statement, result, request);
     QElapsedTimer clock;
     clock.start();
     for (const NamedValue& parameter : request.parameters)
         statement.setParameter(parameter.name, parameter.value);
     statement.execute(job.transaction());
     result.executeMs = clock.elapsed();
-    result.columns = describe(statement);
     result.charset = job.attachment().codec().charsetName();
 
     if (useDbKey) {

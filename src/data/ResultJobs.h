@@ -40,6 +40,10 @@ struct OpenRequest {
     bool countBeforehand = false;
     bool keylessTableUsesDbKey = true;
     int firstPageRows = 200;
+    // The order asked of the server over the whole result: a column of the statement (0-based),
+    // or -1 for the statement's own order.
+    int orderColumn = -1;
+    bool orderAscending = true;
 };
 
 struct OpenedResult {
@@ -58,6 +62,10 @@ struct OpenedResult {
     // Fetching the first page: where a query without a sort does its work.
     qint64 fetchMs = 0;
     FetchedPage first;
+    // The rows come in the order asked (OpenRequest::orderColumn); else why the server could not
+    // give it, and the rows come in the statement's own order.
+    bool ordered = false;
+    QString orderRefusal;
 };
 
 struct PostRequest {
@@ -82,6 +90,10 @@ struct PostResult {
 };
 
 OpenedResult OpenResultCursor(model::BackgroundJob& job, const OpenRequest& request);
+// The statement's rows ordered by one of its columns (0-based, of columnCount), as its column's
+// collation orders them: the statement as a derived table whose columns the query names itself,
+// so that expressions without a name and names used twice take part.
+QString OrderedQuery(const QString& sql, int columnCount, int column, bool ascending);
 // Up to maxRows rows, or fewer when maxMilliseconds have passed; reports progress as
 // "N records fetched..." with N the cursor's rows so far. A cursor that has reached its end
 // (and gone) gives an empty last page.

@@ -68,6 +68,9 @@ void ResultModel::setDisplayFormats(const DisplayFormats& formats)
 
 void ResultModel::setSqlText(const QString& sql)
 {
+    // The order names a column of the statement it was asked for.
+    if (sql != m_sql || !m_tableName.isEmpty())
+        m_orderColumn = -1;
     m_sql = sql;
     m_tableName.clear();
     m_preparedName.clear();
@@ -75,9 +78,17 @@ void ResultModel::setSqlText(const QString& sql)
 
 void ResultModel::setTableName(const QString& table)
 {
+    if (table != m_tableName)
+        m_orderColumn = -1;
     m_tableName = table;
     m_sql.clear();
     m_preparedName.clear();
+}
+
+void ResultModel::setServerOrder(int column, bool ascending)
+{
+    m_orderColumn = column;
+    m_orderAscending = ascending;
 }
 
 void ResultModel::setReadOnly(bool readOnly)
@@ -124,10 +135,13 @@ void ResultModel::resetState()
     m_rows.clear();
     m_atEnd = true;
     m_fetchAll = false;
+    m_fetchWanted = nullptr;
     m_stopRequested = false;
     m_fetchJobs.clear();
     m_fetchFailed = false;
     m_recordCount = -1;
+    m_ordered = false;
+    m_orderRefusal.clear();
     m_updateTable.clear();
     m_keyColumns.clear();
     m_keyIndexes.clear();
@@ -152,6 +166,8 @@ void ResultModel::open()
     request.parameters = m_parameters;
     request.countBeforehand = m_countBeforehand;
     request.firstPageRows = m_pageRows;
+    request.orderColumn = m_orderColumn;
+    request.orderAscending = m_orderAscending;
     m_readOnlyReason.clear();
     if (m_tableName.isEmpty()) {
         const QueryTable found = FindQueryTable(m_sql);
@@ -188,6 +204,8 @@ void ResultModel::takeOpened(const OpenedResult& result)
     m_prepareMs = result.prepareMs;
     m_executeMs = result.executeMs;
     m_fetchMs = result.fetchMs;
+    m_ordered = result.ordered;
+    m_orderRefusal = result.orderRefusal;
     m_updateTable = result.updateTable;
     if (!result.readOnlyReason.isEmpty())
         m_readOnlyReason = result.readOnlyReason;
@@ -245,14 +263,29 @@ void ResultModel::fetchAll()
     if (!m_open || m_atEnd)
         return;
     m_fetchAll = true;
+    m_fetchWanted = nullptr;
     m_stopRequested = false;
     keepFetching();
+}
+
+void ResultModel::fetchWhile(std::function<bool()> wanted)
+{
+    if (!m_open || m_atEnd || m_fetchAll)
+        return;
+    m_fetchAll = true;
+    m_fetchWanted = std::move(wanted);
+    m_stopRequested = false;
+    keepFetching();
+    if (m_fetchJobs.isEmpty()) {
+        m_fetchAll = false;
+        m_fetchWanted = nullptr;
+    }
 }
 
 void ResultModel::keepFetching()
 {
     // Two pages in flight: the worker reads the next while this thread stores the last.
-    while (m_fetchAll && !m_atEnd && m_fetchJobs.size() < 2)
+    while (m_fetchAll && !m_atEnd && m_fetchJobs.size() < 2 && (!m_fetchWanted || m_fetchWanted()))
         requestPage(FetchAllRows, FetchAllMilliseconds);
 }
 
@@ -260,6 +293,7 @@ void ResultModel::stopFetching()
 {
     m_stopRequested = !m_fetchJobs.isEmpty();
     m_fetchAll = false;
+    m_fetchWanted = nullptr;
     if (m_stopRequested && m_connection)
         m_connection->cancel();
 }
@@ -288,14 +322,13 @@ void ResultModel::pageArrived(const FetchedPage& page)
         return;
     }
     appendPage(page);
-    if (m_fetchAll && !m_atEnd) {
+    if (m_fetchAll && !m_atEnd)
         keepFetching();
-        return;
-    }
     if (!m_fetchJobs.isEmpty())
         return;
     const bool wasAll = m_fetchAll;
     m_fetchAll = false;
+    m_fetchWanted = nullptr;
     // A stop that came after the page was read finds nothing to cancel: the cursor stays
     // usable and the fetch ends here.
     const bool stopped = m_stopRequested && !m_atEnd;
@@ -311,6 +344,7 @@ void ResultModel::pageFailed(const model::BackgroundError& error)
     const bool first = !m_fetchFailed;
     m_fetchFailed = !m_fetchJobs.isEmpty();
     m_fetchAll = false;
+    m_fetchWanted = nullptr;
     m_stopRequested = false;
     if (!first)
         return;
@@ -568,6 +602,7 @@ ExportQuery ResultModel::exportQuery() const
 {
     ExportQuery query;
     query.sql = m_runSql;
+    query.source = m_tableName.isEmpty() ? m_sql : m_tableName;
     query.parameters = m_parameters;
     query.columns = m_columns;
     query.shownColumns = columnCount();

@@ -58,6 +58,13 @@ public:
     // for this text and kept under keptName, instead of preparing it again; later opens (a
     // refresh) prepare their own. A new text or table forgets it.
     void setPreparedStatement(const QString& keptName) { m_preparedName = keptName; }
+    // The order the next opens ask of the server over the whole result: a column, or -1 for the
+    // statement's own order. Whether the last open got it: orderedByServer(); else why not.
+    void setServerOrder(int column, bool ascending);
+    int serverOrderColumn() const { return m_orderColumn; }
+    bool serverOrderAscending() const { return m_orderAscending; }
+    bool orderedByServer() const { return m_ordered; }
+    QString serverOrderRefusal() const { return m_orderRefusal; }
     // The caller's read-only flag (a view's data): no edit whatever the result.
     void setReadOnly(bool readOnly);
     bool readOnly() const { return m_readOnly; }
@@ -71,6 +78,10 @@ public:
     bool canFetchMore(const QModelIndex& parent = {}) const override;
     void fetchMore(const QModelIndex& parent = {}) override;
     void fetchAll();
+    // Streams pages as fetchAll does while `wanted` answers true, asked before each further page;
+    // ends with fetchFinished(false) at the end of the rows or once no page is wanted. Nothing
+    // while another fetch of many pages runs.
+    void fetchWhile(std::function<bool()> wanted);
     void stopFetching();
     bool isFetching() const { return !m_fetchJobs.isEmpty(); }
     bool fetchingAll() const { return m_fetchAll; }
@@ -205,6 +216,10 @@ private:
     QString m_tableName;
     QList<NamedValue> m_parameters;
     bool m_readOnly = false;
+    int m_orderColumn = -1;
+    bool m_orderAscending = true;
+    bool m_ordered = false;
+    QString m_orderRefusal;
 
     bool m_open = false;
     ResultColumns m_columns;
@@ -214,6 +229,7 @@ private:
     RowStore m_rows;
     bool m_atEnd = true;
     bool m_fetchAll = false;
+    std::function<bool()> m_fetchWanted; // a fetchWhile's question, empty for fetchAll
     bool m_stopRequested = false;
     qint64 m_recordCount = -1;
     qint64 m_prepareMs = 0;

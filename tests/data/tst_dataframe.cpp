@@ -322,7 +322,10 @@ private slots:
         QCOMPARE(frame->grid()->model()->index(0, 0).data(Qt::EditRole).toString(), QStringLiteral("60"));
         QVERIFY(frame->header()->isSortIndicatorShown());
         QCOMPARE(frame->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+        // A text column's order is the server's: the rows come again.
+        QSignalSpy sorted(frame.get(), &TDataFrame::dataOpened);
         emit frame->header()->sortClicked(1);
+        QVERIFY(sorted.wait(20000));
         QVERIFY(frame->proxy()->sortAscending());
         QVERIFY(frame->statusText(2).contains(QStringLiteral("Sorted by NAME")));
 

@@ -265,7 +265,10 @@ void TDataFrame::setUpConnection()
         reportError(m_connectionError.isEmpty() ? error.message : m_connectionError);
         updateState();
     });
-    connect(m_model, &ResultModel::rowsFetched, this, [this] { updateStatus(); });
+    connect(m_model, &ResultModel::rowsFetched, this, [this] {
+        updateStatus();
+        searchFilteredRows();
+    });
     connect(m_model, &ResultModel::fetchProgress, this, &TDataFrame::fetchProgress);
     connect(m_model, &ResultModel::fetchFinished, this, &TDataFrame::fetchFinished);
     connect(m_model, &ResultModel::postFailed, this, &TDataFrame::showErrorBox);
@@ -489,10 +492,57 @@ void TDataFrame::changing(const std::function<void()>& change)
 void TDataFrame::resortAndRefilter()
 {
     const QString field = m_proxy->sortFieldName();
-    if (!field.isEmpty() && !m_proxy->sortByField(field, m_proxy->sortAscending()))
+    const int column = m_proxy->columnOf(field);
+    const bool ascending = m_proxy->sortAscending();
+    if (field.isEmpty()) {
         m_proxy->clearSort();
+    } else if (column < 0) {
+        m_proxy->clearSort();
+        if (m_model->serverOrderColumn() >= 0)
+            m_model->setServerOrder(-1, true);
+    } else if (m_model->orderedByServer() && m_model->serverOrderColumn() == column
+               && m_model->serverOrderAscending() == ascending) {
+        m_proxy->rememberSort(field, ascending);
+    } else if (sortsOnServer(column) && m_model->serverOrderColumn() != column) {
+        // Another statement with a text column of that name: its rows come again, in its order.
+        m_model->setServerOrder(column, ascending);
+        m_proxy->rememberSort(field, ascending);
+        QTimer::singleShot(0, this, [this] { reopenAfterPosting(0); });
+    } else {
+        m_proxy->sortByField(field, ascending);
+    }
     m_proxy->refilter();
     updateState();
+    searchFilteredRows();
+}
+
+bool TDataFrame::wantsFilteredRows() const
+{
+    // More rows are read while the filters leave the grid room: no row passes, or the last one
+    // that does is in sight.
+    if (!m_model->isOpen() || m_model->atEnd() || m_proxy->filters().isEmpty())
+        return false;
+    const int rows = m_proxy->rowCount();
+    return rows == 0 || m_grid->rowViewportPosition(rows - 1) < m_grid->viewport()->height();
+}
+
+void TDataFrame::searchFilteredRows()
+{
+    if (m_model->fetchingAll() || !wantsFilteredRows())
+        return;
+    // The fetching window shows on a long search, and its Cancel stops it.
+    m_fetchingAll = true;
+    m_model->fetchWhile([this] { return wantsFilteredRows(); });
+    m_fetchingAll = m_model->fetchingAll();
+    updateStatus();
+}
+
+bool TDataFrame::sortsOnServer(int column) const
+{
+    // Only the server knows the collation of a text: its rows are ordered by it, over the whole
+    // result. Other values order alike here, among the rows fetched.
+    return m_model->isOpen() && m_model->selects() && column >= 0 && column < m_model->columnCount()
+        && m_model->columns()[column].isText();
 }
 
 void TDataFrame::sortByColumn(int column, bool ascending)
@@ -500,11 +550,29 @@ void TDataFrame::sortByColumn(int column, bool ascending)
     const QString field = m_model->headerData(column, Qt::Horizontal, FieldNameRole).toString();
     if (field.isEmpty())
         return;
+    if (sortsOnServer(column) || m_model->serverOrderColumn() >= 0) {
+        // The rows come again from the server, in its order or in the statement's own, which the
+        // grid then sorts.
+        const int order = sortsOnServer(column) ? column : -1;
+        reopenAfterPosting(0, [this, order, field, ascending] {
+            m_model->setServerOrder(order, ascending);
+            m_proxy->rememberSort(field, ascending);
+        });
+        updateState();
+        return;
+    }
     changing([&] { m_proxy->sortByField(field, ascending); });
 }
 
 void TDataFrame::clearSort()
 {
+    if (m_model->serverOrderColumn() >= 0) {
+        reopenAfterPosting(0, [this] {
+            m_model->setServerOrder(-1, true);
+            m_proxy->clearSort();
+        });
+        return;
+    }
     changing([&] { m_proxy->clearSort(); });
 }
 
@@ -512,12 +580,14 @@ void TDataFrame::setFirstTen(int column)
 {
     const QString field = m_model->headerData(column, Qt::Horizontal, FieldNameRole).toString();
     changing([&] { m_proxy->setFirstTen(field); });
+    searchFilteredRows();
 }
 
 void TDataFrame::removeFilter(int column)
 {
     const QString field = m_model->headerData(column, Qt::Horizontal, FieldNameRole).toString();
     changing([&] { m_proxy->removeFilter(field); });
+    searchFilteredRows();
 }
 
 QString TDataFrame::filterProblem(int column, const FilterData& filter) const
@@ -539,6 +609,7 @@ void TDataFrame::applyFilter(int column, const FilterData& filter)
     FilterData stored = filter;
     stored.fieldName = m_model->headerData(column, Qt::Horizontal, FieldNameRole).toString();
     changing([&] { m_proxy->setConditionFilter(stored); });
+    searchFilteredRows();
 }
 
 void TDataFrame::CloseData()
@@ -921,17 +992,45 @@ void TDataFrame::updateStatus()
         note = m_model->readOnly() ? QStringLiteral("Read-only.") : m_model->readOnlyReason();
     }
     if (!m_proxy->sortFieldName().isEmpty()) {
-        const QString sorted = QStringLiteral("Sorted by %1: the %2 fetched records%3.")
-                                   .arg(m_proxy->sortFieldName())
-                                   .arg(m_model->rowCount())
-                                   .arg(m_model->atEnd() ? QString() : QStringLiteral(", later ones take their place"));
+        const QString sorted = sortNote();
         note = note.isEmpty() ? sorted : note + QLatin1Char(' ') + sorted;
+    }
+    if (m_model->isOpen() && !m_proxy->filters().isEmpty()) {
+        const QString filtered = QStringLiteral("Filtered: %1 of %2 records searched%3.")
+                                     .arg(m_proxy->rowCount())
+                                     .arg(m_model->rowCount())
+                                     .arg(m_model->atEnd() ? QString() : QStringLiteral(" so far"));
+        note = note.isEmpty() ? filtered : filtered + QLatin1Char(' ') + note;
     }
     if (!m_fetchNote.isEmpty())
         note = note.isEmpty() ? m_fetchNote : m_fetchNote + QLatin1Char(' ') + note;
     if (m_model->isPosting())
         note = QStringLiteral("Posting...");
     m_status[2]->setText(note);
+}
+
+QString TDataFrame::sortNote() const
+{
+    const QString field = m_proxy->sortFieldName();
+    if (m_model->isOpening())
+        return QStringLiteral("Sorting by %1...").arg(field);
+    if (m_proxy->sortedBySource())
+        return QStringLiteral("Sorted by %1 by the server, over the whole result.").arg(field);
+    QString note = QStringLiteral("Sorted by %1: the %2 fetched records%3.")
+                       .arg(field)
+                       .arg(m_model->rowCount())
+                       .arg(m_model->atEnd() ? QString() : QStringLiteral(", later ones take their place"));
+    const int column = m_proxy->columnOf(field);
+    if (column >= 0 && m_model->columns()[column].isText()) {
+        // Characters in code order: the column's collation may order them otherwise.
+        const QString reason = m_model->serverOrderRefusal().isEmpty()
+            ? QStringLiteral("the statement cannot run again")
+            : m_model->serverOrderRefusal();
+        note += QStringLiteral(" By character codes, not by the column's collation: the server could not order the "
+                               "rows (%1).")
+                    .arg(reason);
+    }
+    return note;
 }
 
 bool TDataFrame::handOverTypedText()
@@ -1220,7 +1319,8 @@ void TDataFrame::finishDetachedFrames()
 ExportQuery TDataFrame::exportQuery() const
 {
     ExportQuery query = m_model->exportQuery();
-    if (!m_proxy->sortFieldName().isEmpty()) {
+    // A sort of the server's is in the statement the export runs.
+    if (!m_proxy->sortFieldName().isEmpty() && !m_proxy->sortedBySource()) {
         query.sortColumn = m_proxy->columnOf(m_proxy->sortFieldName());
         query.sortAscending = m_proxy->sortAscending();
     }

@@ -195,6 +195,13 @@ private:
     void modelOpened();
     void applyColumnOptions();
     void resortAndRefilter();
+    // A sort by the column is asked of the server (a text column of a statement that can run again).
+    bool sortsOnServer(int column) const;
+    QString sortNote() const;
+    // Reads on while the filters leave the grid room (see wantsFilteredRows), off the UI thread;
+    // the fetching window's Cancel stops it.
+    void searchFilteredRows();
+    bool wantsFilteredRows() const;
     void updateState();
     void updateStatus();
     void reportError(const QString& message);
