@@ -37,6 +37,7 @@
 #include <QListView>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -134,6 +135,8 @@ private slots:
     void replaceAllIsOneUndoStep();
     void yesToAllClearsThePrompt();
     void findDialogKeepsHistory();
+    void findSearchesTheTypedTextNotAHistoryEntry_data();
+    void findSearchesTheTypedTextNotAHistoryEntry();
     void replaceDialogStoresMode();
     void snippetDialogGivesTheFile();
     void look();
@@ -506,6 +509,40 @@ void TstTypingAids::findDialogKeepsHistory()
     QCOMPARE(m_frame->EditM->selectedText(), QStringLiteral("AMOUNT"));
     QCOMPARE(LoadSearchHistory(SearchHistoryFile()), QStringList{QStringLiteral("amount")});
     QFile::remove(SearchHistoryFile());
+}
+
+// A history entry that matches in another case neither completes nor replaces what was typed:
+// Return searches the typed text, case-sensitively when asked.
+void TstTypingAids::findSearchesTheTypedTextNotAHistoryEntry_data()
+{
+    QTest::addColumn<QString>("earlier");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("Latin") << "needle" << "NEEDLE";
+    QTest::newRow("Cyrillic") << "Привет" << "привет";
+    QTest::newRow("an entry longer than the typing") << "needles" << "NEEDLE";
+}
+void TstTypingAids::findSearchesTheTypedTextNotAHistoryEntry()
+{
+    QFETCH(QString, earlier);
+    QFETCH(QString, typed);
+    StateGuard guard;
+    QVERIFY(SaveSearchHistory(SearchHistoryFile(), {earlier}));
+    const auto removeHistory = qScopeGuard([] { QFile::remove(SearchHistoryFile()); });
+    typeText(QStringLiteral("-- %1 %2\n").arg(earlier, typed));
+    m_frame->EditM->setCursorPosition(0, 0);
+    m_frame->action(QStringLiteral("aFind"))->trigger();
+    auto* form = m_frame->findChild<TFindTextForm*>();
+    QVERIFY(form);
+    form->options()->caseSensitive()->setChecked(true);
+    QLineEdit* text = form->textCombo()->lineEdit();
+    text->clear();
+    // Key by key, as typed: letters beyond ASCII too.
+    for (const QChar letter : typed)
+        QTest::sendKeyEvent(QTest::Click, text, Qt::Key_unknown, QString(letter), Qt::NoModifier);
+    QCOMPARE(text->text(), typed);
+    QTest::keyClick(text, Qt::Key_Return);
+    QCOMPARE(shell::FindSettings().findText, typed);
+    QCOMPARE(m_frame->EditM->selectedText(), typed);
 }
 
 void TstTypingAids::replaceDialogStoresMode()

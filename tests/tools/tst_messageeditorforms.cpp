@@ -6,6 +6,7 @@
 #include "shell/MessageFile.h"
 #include "shell/ui/TjxChildForm.h"
 #include "MessageEditorTestFiles.h"
+#include "tools/MessageEditorRules.h"
 #include "tools/ResourcesEditorRules.h"
 #include "tools/ServerMessageFile.h"
 #include "tools/ui/MessageEditorDialogs.h"
@@ -228,6 +229,26 @@ private slots:
         QTRY_VERIFY(!find->isVisible());
         QCOMPARE(find->result(), int(QDialog::Rejected));
         QCOMPARE(boxes.texts().size(), shown);
+        editor->close();
+    }
+
+    // The find box searches what was typed: an earlier entry in another case neither completes
+    // it nor takes its place.
+    void findSearchesTheTypedText()
+    {
+        BoxCatcher boxes;
+        QVERIFY(SaveHistoryFile(kito::dataFilePath(QStringLiteral("LocalizeFind.lst")), {QStringLiteral("message text 1")}));
+        QPointer<MessageEditorForm> editor = openEditor();
+        editor->show();
+        editor->command(QStringLiteral("FindA"))->trigger();
+        auto* find = openDialog<MessageFindDialog>(editor);
+        QVERIFY(find);
+        find->caseSensitive()->setChecked(true);
+        QLineEdit* text = find->combo()->lineEdit();
+        text->clear();
+        QTest::keyClicks(text, QStringLiteral("MESSAGE TEXT"));
+        QTest::keyClick(text, Qt::Key_Return);
+        QTRY_COMPARE(boxes.texts().value(0), QStringLiteral("Search string \"MESSAGE TEXT\" not found!"));
         editor->close();
     }
 

@@ -10,6 +10,7 @@
 #include "data/TVExport.h"
 #include "data/TVHTMLExport.h"
 #include "data/TVLaTeXExport.h"
+#include "kito/ui/HistoryCombo.h"
 #include "kito/FileDialogFilter.h"
 #include "kito/ui/TkitoFilenameEdit.h"
 #include "data/TVRTFExport.h"
@@ -196,6 +197,7 @@ public:
         combo->setObjectName(QStringLiteral("cbxUserFormat"));
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
+        kito::KeepTypedText(combo);
         combo->addItem(QString());
         combo->addItems(history);
         return combo;

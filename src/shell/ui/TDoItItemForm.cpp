@@ -3,6 +3,7 @@
 #include "TOkCancelFrame.h"
 #include "TSelectObjectFrame.h"
 #include "model/TjxDatabase.h"
+#include "kito/ui/HistoryCombo.h"
 #include "kito/ui/TkitoBitBtn.h"
 #include "shell/ToDoCategories.h"
 
@@ -42,6 +43,7 @@ TDoItItemForm::TDoItItemForm(Mode mode, const QString& folder, const QString& us
     m_category->setObjectName(QStringLiteral("CategoryCB"));
     m_category->setEditable(true);
     m_category->setInsertPolicy(QComboBox::NoInsert);
+    kito::KeepTypedText(m_category);
     m_category->addItems(LoadToDoCategories(folder));
     m_category->setCurrentText(QString());
     form->addRow(QStringLiteral("Category"), m_category);

@@ -6,6 +6,7 @@
 #include "TjxTreeView.h"
 #include "TreePagesLayout.h"
 
+#include "kito/ui/HistoryCombo.h"
 #include "kito/ui/GuardedCall.h"
 #include "kito/ui/TkitoCheckBox.h"
 #include "kito/ui/TkitoColorComboBox.h"
@@ -68,6 +69,7 @@ kito::TkitoComboBox* addFormatCombo(QWidget* parent, QFormLayout* form, const QS
     combo->setObjectName(name);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    kito::KeepTypedText(combo);
     auto* label = new QLabel(caption, parent);
     label->setBuddy(combo);
     form->addRow(label, combo);

@@ -2,6 +2,7 @@
 
 #include "SearchOptionsPanel.h"
 
+#include "kito/ui/HistoryCombo.h"
 #include "kito/DataFolder.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/TjxRegisteredDatabases.h"
@@ -57,6 +58,7 @@ TFindTextForm::TFindTextForm(QWidget* parent, const QString& initialText, TSearc
     m_text->setObjectName(QStringLiteral("TextCB"));
     m_text->setEditable(true);
     m_text->setInsertPolicy(QComboBox::NoInsert);
+    kito::KeepTypedText(m_text);
     m_text->setMinimumWidth(300);
     label->setBuddy(m_text);
     sharedLayout->addWidget(label);

@@ -3,6 +3,7 @@
 #include "SearchOptionsPanel.h"
 
 #include "shell/TSearchInfo.h"
+#include "kito/ui/HistoryCombo.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -29,6 +30,7 @@ TReplaceTextForm::TReplaceTextForm(QWidget* parent, const QString& initialText, 
         combo->setObjectName(name);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
+        kito::KeepTypedText(combo);
         combo->setMinimumWidth(300);
         auto* label = new QLabel(caption, this);
         label->setBuddy(combo);

@@ -1,5 +1,6 @@
 #include "MessageEditorDialogs.h"
 
+#include "kito/ui/HistoryCombo.h"
 #include "kito/DataFolder.h"
 #include "kito/ui/MessageBoxes.h"
 #include "tools/ServerMessageFile.h"
@@ -74,6 +75,7 @@ HistoryDialog::HistoryDialog(const QString& historyFile, QWidget* parent)
     m_combo = new QComboBox(this);
     m_combo->setEditable(true);
     m_combo->setInsertPolicy(QComboBox::NoInsert);
+    kito::KeepTypedText(m_combo);
     // The combo's focus leaving is seen through the modal form's watch of the whole application
     // while the dialog is shown; a filter of its own would see every key a second time.
 }
