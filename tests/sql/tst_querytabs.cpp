@@ -10,6 +10,7 @@
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/Globals.h"
 #include "shell/ProgramSteps.h"
+#include "shell/ui/ShellWindowServices.h"
 #include "sql/ui/ScriptWindow.h"
 #include "sql/ui/SqlMonitorWindow.h"
 #include "sql/ui/TEditFrame.h"
@@ -148,6 +149,9 @@ private slots:
         QVERIFY(m_home.isValid());
         qputenv("ORVANDALE_HOME", m_home.path().toUtf8());
         shell::programSteps().run(shell::ProgramStage::Initialise);
+        // As the program does at start-up: a window's font is the program's own, so that nothing
+        // changes a window's font (and with it the size of its parts) as it opens.
+        shell::ApplyApplicationFont();
         m_database = &registerDatabase(m_home.path());
     }
     void cleanupTestCase() { shell::RegisteredDatabases().Clear(); }
@@ -237,6 +241,22 @@ private slots:
         QCOMPARE(form().History->tabText(1), TypedName);
         form().History->setCurrentIndex(1);
         QCOMPARE(form().EditFm->GetText(), TypedText);
+    }
+
+    // After a restart every saved tab shows in a strip of its full height, not only the first
+    // tab's text.
+    void savedTabsShowWhenTheWindowOpens()
+    {
+        form().aNewQueryExecute();
+        form().aNewQueryExecute();
+        QCOMPARE(form().History->count(), 3);
+        closeForm();
+        openForm();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form));
+        QCOMPARE(form().History->count(), 3);
+        QTRY_COMPARE(form().History->height(), form().History->sizeHint().height());
+        QVERIFY(form().History->height() > 0);
+        QVERIFY(form().History->rect().contains(form().History->tabRect(2)));
     }
 
     void ctrlDDeletesTheQuery()

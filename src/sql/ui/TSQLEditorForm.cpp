@@ -487,7 +487,15 @@ void TSQLEditorForm::loadTabs()
         database->AddSavedQuery(NewTabCaption(1));
     }
     History->setCurrentIndex(0);
+    tabsFilled();
     showTab(0);
+}
+
+void TSQLEditorForm::tabsFilled()
+{
+    // A hidden tab bar does not tell its layout that it grew: the strip would keep the height it
+    // had without tabs (none) until a tab is added while it shows.
+    History->updateGeometry();
 }
 
 void TSQLEditorForm::tabEdited()
@@ -577,6 +585,7 @@ void TSQLEditorForm::setTabCaptions(const QStringList& captions)
         else
             History->addTab(captions.at(i));
     }
+    tabsFilled();
 }
 
 void TSQLEditorForm::aNewQueryExecute()

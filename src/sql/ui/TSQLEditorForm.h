@@ -136,6 +136,7 @@ private:
 
     // Tabs.
     void loadTabs();
+    void tabsFilled();
     // Stores the shown tab when its text or name changed since it was stored; false (said in
     // the "Messages" pane) when the store failed, and the text must not be left then.
     bool storeCurrentTab();
