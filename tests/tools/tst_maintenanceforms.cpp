@@ -445,6 +445,58 @@ private slots:
         QCOMPARE(read.values.readOnly, readOnly);
     }
 
+    // OK applies what every page holds, whichever page shows, and closes; what failed is said,
+    // and the dialog stays.
+    void okAppliesEveryPage_data()
+    {
+        QTest::addColumn<bool>("onDescriptionPage");
+        QTest::addColumn<bool>("refuseDisconnect");
+        QTest::newRow("on the description page") << true << false;
+        QTest::newRow("on the General page") << false << false;
+        QTest::newRow("a change the user does not let through") << true << true;
+    }
+    void okAppliesEveryPage()
+    {
+        QFETCH(bool, onDescriptionPage);
+        QFETCH(bool, refuseDisconnect);
+        BoxCatcher boxes;
+        m_database->Connect({});
+        TDBPropertiesForm form;
+        form.show();
+        QVERIFY(form.SetDatabase(m_database));
+        ConfigurableProperties values = form.ReadProperties().values;
+        values.sweepInterval = values.sweepInterval == 4321 ? 5432 : 4321;
+        // Read Only asks to disconnect first; a No keeps the General page's changes from going.
+        values.readOnly = refuseDisconnect;
+        form.SetEditedValues(values);
+        form.Pages()->setCurrentWidget(form.DescriptionPage());
+        const QString text = QStringLiteral("Described %1").arg(values.sweepInterval);
+        form.DescriptionM()->setPlainText(text);
+        if (!onDescriptionPage)
+            form.Pages()->setCurrentIndex(0);
+        if (refuseDisconnect)
+            boxes.answer = kito::ModalResult::No;
+        QSignalSpy applied(&form, &TDBPropertiesForm::applied);
+        form.OkClick();
+        QVERIFY(applied.count() > 0 || applied.wait(60000));
+        QCOMPARE(applied.first().at(0).toBool(), !refuseDisconnect);
+        QCOMPARE(form.isVisible(), refuseDisconnect);
+        if (refuseDisconnect)
+            QVERIFY2(boxes.texts().last().contains(QLatin1String("General page")), qPrintable(boxes.texts().join('\n')));
+        if (m_database->IsConnected())
+            m_database->Disconnect(true);
+        fb::Attachment check = fb::Attachment::attach(m_source->path(), {QStringLiteral("user_name=SYSDBA")});
+        QCOMPARE(ReadDatabaseProperties(check).values.sweepInterval == values.sweepInterval, !refuseDisconnect);
+        fb::Transaction transaction(check);
+        transaction.start();
+        fb::Statement select(check);
+        select.prepare(transaction, QStringLiteral("SELECT RDB$DESCRIPTION FROM RDB$DATABASE"));
+        select.execute(transaction);
+        QVERIFY(select.fetch());
+        QCOMPARE(select.getString(0).value_or(QString()), text);
+        select.close();
+    }
+
     void descriptionWithAQuoteIsStored()
     {
         BoxCatcher boxes;

@@ -215,6 +215,7 @@ void TDBPropertiesForm::updateDescriptionPage()
 void TDBPropertiesForm::LoadDescription()
 {
     m_description->clear();
+    m_loadedDescription.reset();
     if (!m_database || !m_database->IsConnected() || !m_database->connection().mainAttachment())
         return;
     try {
@@ -228,34 +229,40 @@ void TDBPropertiesForm::LoadDescription()
             m_description->setPlainText(select.getString(0).value_or(QString()));
         select.close();
         transaction.commit();
+        m_loadedDescription = m_description->toPlainText();
     } catch (const fb::FbError& error) {
         kito::ShowErrorMsg(error.message());
     }
 }
 
-void TDBPropertiesForm::StoreDescription()
+QString TDBPropertiesForm::StoreDescription()
 {
+    // Only a description that was shown and changed is written.
+    const bool shown = m_pages->isTabVisible(m_pages->indexOf(m_descriptionPage));
+    if (!shown || !m_loadedDescription || *m_loadedDescription == m_description->toPlainText())
+        return {};
     if (!m_database || !m_database->connection().mainAttachment())
-        return;
+        return QStringLiteral("The database is not connected.");
     model::DescriptionWriter writer(*m_database->connection().mainAttachment());
     if (const std::optional<QString> refusal = writer.StoreDescription(m_description->toPlainText()))
-        kito::ShowErrorMsg(*refusal);
+        return *refusal;
+    m_loadedDescription = m_description->toPlainText();
+    return {};
 }
 
 void TDBPropertiesForm::OkClick()
 {
     if (!m_database || m_runner.isRunning())
         return;
-    if (m_pages->currentWidget() == m_descriptionPage && m_pages->isTabVisible(m_pages->indexOf(m_descriptionPage))) {
-        StoreDescription();
-        return;
-    }
+    // Every page's changes, whichever page shows: the description first, then the values the
+    // services change.
+    m_descriptionFailure = StoreDescription();
     const model::ConnectionSettings settings = m_database->connectionSettings();
     const ServiceEndpoint endpoint = ResolveServiceEndpoint(settings.connectionString);
     const ConfigurableProperties edited = EditedValues();
     m_pending = PropertyRequests(endpoint.databasePath, m_read.values, edited);
     if (m_pending.isEmpty()) {
-        emit applied(true, QString());
+        finishApply(true, QString());
         return;
     }
     if (!endpoint.unavailableReason.isEmpty()) {
@@ -268,17 +275,20 @@ void TDBPropertiesForm::OkClick()
         if (!kito::AskYesNo(QStringLiteral("Read Only can be changed only while nobody is attached to the database. "
                                            "Disconnect it in the program first?"))) {
             m_pending.clear();
+            finishApply(false, QStringLiteral("Nothing on the General page was changed."));
             return;
         }
         const bool disconnected = ServiceWizard::DisconnectInProgram(m_database);
         updateDescriptionPage();
         if (!disconnected) {
             m_pending.clear();
+            finishApply(false, QStringLiteral("The database stays connected: nothing on the General page was changed."));
             return;
         }
     }
     m_login = ServiceLogin{endpoint.host, settings.userName, settings.password};
     QApplication::setOverrideCursor(Qt::BusyCursor);
+    m_applying = true;
     m_ok->setEnabled(false);
     sendNext();
 }
@@ -291,15 +301,27 @@ void TDBPropertiesForm::sendNext()
 
 void TDBPropertiesForm::finishApply(bool succeeded, const QString& message)
 {
-    if (QApplication::overrideCursor())
+    if (m_applying && QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
+    m_applying = false;
     m_ok->setEnabled(true);
     if (succeeded)
         m_read.values = EditedValues();
-    else
-        kito::ShowErrorMsg(message);
     m_pending.clear();
-    emit applied(succeeded, message);
+    // What failed is said page by page; with nothing failed the dialog has done its work.
+    QStringList failures;
+    if (!m_descriptionFailure.isEmpty())
+        failures << QStringLiteral("The description was not stored: ") + m_descriptionFailure;
+    if (!succeeded)
+        failures << QStringLiteral("The General page's changes were not all applied: ") + message;
+    m_descriptionFailure.clear();
+    const QString said = failures.join(u'\n');
+    emit applied(failures.isEmpty(), said);
+    if (failures.isEmpty()) {
+        accept();
+        return;
+    }
+    kito::ShowErrorMsg(said);
 }
 
 void TDBPropertiesForm::reject()

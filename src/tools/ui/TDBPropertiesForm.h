@@ -2,11 +2,14 @@
 // The "Database Properties" dialog: page size, allocated pages, ODS version, the active users
 // and the description of a registered database, and the values the services can change
 // (dialect, sweep interval, forced writes, read only). A database that is not connected is
-// connected only while its properties are read. OK applies and keeps the dialog open; the
-// changes go one request at a time through the services runner, in a fixed order.
+// connected only while its properties are read. OK applies the changes of every page (the
+// values one request at a time through the services runner, in a fixed order) and closes, or
+// says what failed and stays.
 #include "shell/ui/TjxDialogForm.h"
 #include "tools/DatabaseProperties.h"
 #include "tools/ServiceRunner.h"
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -42,19 +45,21 @@ public:
     QPlainTextEdit* DescriptionM() const { return m_description; }
     QPushButton* OkB() const { return m_ok; }
     bool isApplying() const { return m_runner.isRunning(); }
-    // "OK": stores the description on its page, otherwise sends the changed values.
+    // "OK": stores a changed description, then sends the changed values; closes the dialog
+    // when everything was applied, else says what failed and stays.
     void OkClick();
     void reject() override;
 
 signals:
-    // The changed values have been sent (or the first refusal ended the sending).
+    // OK has applied what it could: succeeded when every change was, else what failed.
     void applied(bool succeeded, const QString& message);
 
 private:
     QWidget* makeGeneralPage();
     void ShowProperties();
     void LoadDescription();
-    void StoreDescription();
+    // The description shown, when it was changed; why it was not stored, or empty.
+    QString StoreDescription();
     void sendNext();
     void finishApply(bool succeeded, const QString& message);
     // The description page shows only while the database's main connection is open.
@@ -75,6 +80,9 @@ private:
     QListWidget* m_users = nullptr;
     QWidget* m_descriptionPage = nullptr;
     QPlainTextEdit* m_description = nullptr;
+    std::optional<QString> m_loadedDescription; // as read, while the page shows it
+    QString m_descriptionFailure;
+    bool m_applying = false;
     QPushButton* m_ok = nullptr;
     ServiceRunner m_runner;
     QList<fb::ParameterBlock> m_pending;
