@@ -56,6 +56,7 @@ private slots:
     void hookOpensTheWindowOnTheProcedure();
     void stepRunAndBreakpoint();
     void anotherProcedureAsksFirst();
+    void breakpointsBelongToTheirProcedure();
     void unsupportedStatementEndsTheSession();
     void pauseAndStop();
     void modifyVariableKeepsExactValues();
@@ -197,6 +198,11 @@ void DebugWindowTest::anotherProcedureAsksFirst()
     TfrmDebugSP* form = window();
     QVERIFY(form);
     const QString other = QStringLiteral("CREATE PROCEDURE P_OTHER RETURNS (N INTEGER) AS BEGIN N = 1; SUSPEND; END");
+    // A session under way: its first step has run.
+    form->aResetExecute();
+    form->aStepOverExecute();
+    waitIdle(form);
+    QCOMPARE(form->session().state(), DebugSession::State::Ready);
     {
         testsupport::BoxAnswers answers;
         answers.answers = {kito::ModalResult::No};
@@ -214,6 +220,55 @@ void DebugWindowTest::anotherProcedureAsksFirst()
     QCOMPARE(form->ProcedureName, QStringLiteral("P_OTHER"));
     QCOMPARE(form->lvParams->topLevelItemCount(), 1);
     QCOMPARE(form->session().state(), DebugSession::State::Ready);
+}
+
+// A breakpoint belongs to its procedure: set by a click in the marks' margin, it stops only
+// that procedure's run, and comes back with it. A session that has ended is left without a
+// question.
+void DebugWindowTest::breakpointsBelongToTheirProcedure()
+{
+    TfrmDebugSP* form = window();
+    QVERIFY(form);
+    testsupport::BoxAnswers answers;
+    answers.answers = {kito::ModalResult::Yes, kito::ModalResult::Yes, kito::ModalResult::Yes};
+    form->ProcedureText = Procedure;
+    form->SetProcedure(QStringLiteral("P_SUM"));
+    form->session().variables()[0].Value = qint64(2);
+    TSQLMemo* memo = form->EditFm->EditM;
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    // Line 10 is SUSPEND's.
+    const int y = int(memo->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0L, memo->positionFromLineIndex(9, 0)));
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(memo->marginWidth(0) + 4, y + 2));
+    QCOMPARE(memo->BreakpointLines(), QList<int>{10});
+    QCOMPARE(form->lvBreakPoints->topLevelItemCount(), 1);
+    form->aRunExecute();
+    waitIdle(form);
+    QCOMPARE(memo->ExecutionLine(), 10);
+    // Another procedure, whose line 10 holds a statement too, runs to its end.
+    const QString other = QStringLiteral("CREATE PROCEDURE P_TEN RETURNS (N INTEGER)\nAS\nBEGIN\n"
+                                         "  N = 1;\n  N = 2;\n  N = 3;\n  N = 4;\n  N = 5;\n  N = 6;\n"
+                                         "  N = 7;\n  SUSPEND;\nEND");
+    answers.texts.clear();
+    form->ProcedureText = other;
+    form->SetProcedure(QStringLiteral("P_TEN"));
+    QCOMPARE(answers.texts.size(), 1); // the run of P_SUM was under way
+    QVERIFY(memo->BreakpointLines().isEmpty());
+    QCOMPARE(form->lvBreakPoints->topLevelItemCount(), 0);
+    form->aRunExecute();
+    waitIdle(form);
+    QCOMPARE(form->session().state(), DebugSession::State::Finished);
+    QCOMPARE(form->lvResult->topLevelItemCount(), 1);
+    // Ended: back to P_SUM without a question, with its breakpoint.
+    answers.texts.clear();
+    form->ProcedureText = Procedure;
+    form->SetProcedure(QStringLiteral("P_SUM"));
+    QVERIFY2(answers.texts.isEmpty(), qPrintable(answers.texts.join(u'|')));
+    QCOMPARE(memo->BreakpointLines(), QList<int>{10});
+    QCOMPARE(form->lvBreakPoints->topLevelItemCount(), 1);
+    // A second click in the margin clears it.
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(memo->marginWidth(0) + 4, y + 2));
+    QVERIFY(memo->BreakpointLines().isEmpty());
+    QCOMPARE(form->lvBreakPoints->topLevelItemCount(), 0);
 }
 
 void DebugWindowTest::unsupportedStatementEndsTheSession()

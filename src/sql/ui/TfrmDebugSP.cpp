@@ -99,6 +99,12 @@ void TfrmDebugSP::createControls()
     memo->setMarkerBackgroundColor(QColor(0, 140, 0), StatementMarker);
     memo->setMarkerForegroundColor(QColor(0, 90, 0), StatementMarker);
     memo->setMarginMarkerMask(1, memo->marginMarkerMask(1) | (1 << StatementMarker));
+    // A click in the marks' margin sets or clears the line's breakpoint, as Ctrl+F8 does.
+    memo->setMarginSensitivity(1, true);
+    connect(memo, &QsciScintilla::marginClicked, this, [this](int margin, int line, Qt::KeyboardModifiers) {
+        if (margin == 1)
+            toggleBreakpoint(line + 1);
+    });
     memo->viewport()->setMouseTracking(true);
     memo->viewport()->installEventFilter(this);
 
@@ -211,18 +217,31 @@ void TfrmDebugSP::SetProcedure(const QString& name)
 {
     if (ProcedureName == name)
         return;
-    if (!ProcedureName.isEmpty()) {
-        if (!kito::AskYesNo(QStringLiteral("Debug session in progress!\nAre you sure to cancel current session?")))
-            return;
-        ProcedureName = name;
-        EditFm->SetText(ProcedureText);
-        startSession();
+    const bool hadProcedure = !ProcedureName.isEmpty();
+    if (sessionInProgress()
+        && !kito::AskYesNo(QStringLiteral("Debug session in progress!\nAre you sure to cancel current session?")))
         return;
-    }
+    // Breakpoints belong to their procedure: they come back with it, and the next one starts
+    // with its own.
+    TSQLMemo* memo = EditFm->EditM;
+    if (hadProcedure)
+        m_breakpointsOf.insert(ProcedureName, memo->BreakpointLines());
+    for (int line : memo->BreakpointLines())
+        memo->RemoveBreakpointLine(line);
     ProcedureName = name;
     EditFm->SetText(ProcedureText);
-    if (isVisible())
+    for (int line : m_breakpointsOf.value(name))
+        memo->AddBreakpointLine(line);
+    if (hadProcedure || isVisible())
         startSession();
+}
+
+bool TfrmDebugSP::sessionInProgress() const
+{
+    // A session whose steps have begun and not reached the end; one that has ended, or not
+    // begun, loses nothing.
+    return m_busy || m_running
+        || (m_stepped && m_sessionReady && m_session.state() != DebugSession::State::Finished);
 }
 
 void TfrmDebugSP::FormShow()
@@ -271,6 +290,7 @@ bool TfrmDebugSP::eventFilter(QObject* watched, QEvent* event)
 void TfrmDebugSP::startSession()
 {
     m_sessionReady = false;
+    m_stepped = false;
     m_running = false;
     m_session.stop();
     if (m_connection)
@@ -405,6 +425,7 @@ void TfrmDebugSP::aStepOverExecute()
         return;
     }
     ensureConnection();
+    m_stepped = true;
     if (const auto request = m_session.beginStep()) {
         submit(*request, true);
         return;
@@ -451,12 +472,16 @@ void TfrmDebugSP::aCommitExecute()
 
 void TfrmDebugSP::aToggleBreakpointExecute()
 {
-    if (!m_sessionReady)
-        return;
     int line = 0;
     int index = 0;
     EditFm->EditM->getCursorPosition(&line, &index);
-    ++line;
+    toggleBreakpoint(line + 1);
+}
+
+void TfrmDebugSP::toggleBreakpoint(int line)
+{
+    if (!m_sessionReady)
+        return;
     const std::vector<int> statements = m_session.statementsOnLine(line);
     if (statements.empty())
         return;

@@ -40,8 +40,9 @@ public:
 
     QString ProcedureName;
     QString ProcedureText;
-    // Takes the procedure (ProcedureText is its text). Another procedure while one is set asks
-    // before the session is dropped; the same name again changes nothing.
+    // Takes the procedure (ProcedureText is its text), with the breakpoints it had when it was
+    // left. Another procedure while a session is under way asks before the session is dropped;
+    // the same name again changes nothing.
     void SetProcedure(const QString& name);
 
     int GetWindowKind() const override { return 23; }
@@ -60,6 +61,8 @@ public:
     void aRunExecute();
     void aPauseExecute();
     void aToggleBreakpointExecute();
+    // Sets or clears the breakpoint of a line (1-based) that starts a statement.
+    void toggleBreakpoint(int line);
     void aResetExecute();
     void aCommitExecute();
     void aStopStepExecute();
@@ -99,6 +102,7 @@ private:
                             void (TfrmDebugSP::*handler)());
     void updateActions();
     void startSession();
+    bool sessionInProgress() const;
     void fillVariables();
     void refreshValues();
     void buildMarks();
@@ -126,6 +130,8 @@ private:
     bool m_paused = false;
     bool m_transactionActive = false;
     bool m_sessionReady = false;
+    bool m_stepped = false; // a step of this session has begun
+    QHash<QString, QList<int>> m_breakpointsOf; // the breakpoint lines of procedures left
     int m_messageCount = 0;
     QSet<int> m_statementLines;
 };
