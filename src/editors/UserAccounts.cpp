@@ -90,7 +90,8 @@ bool UserAccounts::throughService(const QString& name) const
 
 kito::Result<> UserAccounts::sqlReaches(const QString& name) const
 {
-    QString reason = QCoreApplication::translate("TUserManagerForm", "the database is not connected.");
+    QString reason =
+        QCoreApplication::translate("TUserManagerForm", "the database is not connected; connect it to reach this user.");
     if (m_database.IsConnected()) {
         try {
             model::UserNameText(name, m_database.userNameRule());

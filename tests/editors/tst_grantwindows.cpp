@@ -19,6 +19,7 @@
 #include "shell/ui/TjxDualList.h"
 #include "support/BoxAnswers.h"
 #include "support/TempDatabase.h"
+#include "support/TestServer.h"
 #include "support/WidgetSnapshot.h"
 
 #include <QCheckBox>
@@ -387,6 +388,23 @@ private slots:
             QStringLiteral("SELECT COUNT(*) FROM SEC$USERS;\n"), &output, &error);
         QVERIFY2(opened, qPrintable(error + output));
         QVERIFY(m_database->IsConnected());
+    }
+
+    // A registration on a server stands under that server before it is connected, as after,
+    // and the window reads the users through that server's services manager.
+    void unconnectedServerDatabaseStandsUnderItsServer()
+    {
+        ORV_REQUIRE_SERVER();
+        model::TjxDatabase database;
+        database.settings().connectionString = testsupport::TestServer::connectionString(m_file->path());
+        database.settings().alias = QStringLiteral("remote");
+        database.settings().userName = testsupport::TestServer::user();
+        database.setPassword(testsupport::TestServer::password());
+        QPointer<TUserManagerForm> form = ShowUserManager(&database);
+        QCOMPARE(form->findChild<QComboBox*>(QStringLiteral("ServersC"))->currentText(), testsupport::TestServer::host());
+        QVERIFY(form->usingService());
+        QVERIFY(!form->usersList()->findItems(QStringLiteral("SYSDBA"), Qt::MatchExactly).isEmpty());
+        delete form.data();
     }
 
     void membershipMovesAndRefusalsGoBack()

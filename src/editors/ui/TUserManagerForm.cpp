@@ -3,6 +3,7 @@
 #include "TNewUserForm.h"
 #include "UsersUiGuard.h"
 
+#include "fb/ConnectionString.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/TCompileSequence.h"
 #include "model/TjxDatabase.h"
@@ -39,9 +40,10 @@ model::LoginPrompt*& loginPrompt()
     return prompt;
 }
 
+// From the registration: a connection learns its settings only when it connects.
 QString serverOf(model::TjxDatabase& database)
 {
-    const QString server = database.connection().GetServerName();
+    const QString server = fb::ConnectionString::parse(database.settings().connectionString).serverName();
     return server.isEmpty() ? QStringLiteral("(Local)") : server;
 }
 
