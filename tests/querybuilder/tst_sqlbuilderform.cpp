@@ -225,6 +225,21 @@ class TestSqlBuilderForm : public QObject {
         return ended.wait(10000);
     }
 
+    // Closes the window answering Commit to its question, and opens the builder again.
+    bool closeCommittingAndReopen(testsupport::BoxAnswers& boxes)
+    {
+        boxes.answers = {1}; // Commit, then the window closes
+        QPointer<TSQLBuilderForm> form = m_form;
+        form->close();
+        if (!QTest::qWaitFor([&form] { return !form || !form->isVisible(); }, 10000))
+            return false;
+        m_form = TSQLBuilderForm::OpenSQLBuilder(m_database.get());
+        if (!m_form || m_form == form)
+            return false;
+        QSignalSpy loaded(m_form, &TSQLBuilderForm::listsLoaded);
+        return loaded.wait(10000);
+    }
+
     QStringList runText(const QString& text)
     {
         m_form->Pages->setCurrentWidget(m_form->tsEdit);
@@ -789,14 +804,7 @@ private slots:
         QVERIFY(m_form->transactionActive());
         QVERIFY(boxes.texts.last().endsWith(QLatin1String("Transaction is active. Commit?")));
 
-        boxes.answers = {1}; // Commit, then the window closes
-        QPointer<TSQLBuilderForm> form = m_form;
-        form->close();
-        QTRY_VERIFY_WITH_TIMEOUT(!form || !form->isVisible(), 10000);
-        m_form = TSQLBuilderForm::OpenSQLBuilder(m_database.get());
-        QVERIFY(m_form && m_form != form);
-        QSignalSpy loaded(m_form, &TSQLBuilderForm::listsLoaded);
-        QVERIFY(loaded.wait(10000));
+        QVERIFY(closeCommittingAndReopen(boxes));
         QCOMPARE(runText(QStringLiteral("SELECT COUNT(*) FROM ITEMS WHERE ID = 9")), QStringList{"1"});
     }
 
@@ -824,14 +832,7 @@ private slots:
         } else if (how == QStringLiteral("commit")) {
             QVERIFY(endTransaction(QStringLiteral("aCommitTransaction")));
         } else {
-            boxes.answers = {1}; // Commit, then the window closes
-            QPointer<TSQLBuilderForm> form = m_form;
-            form->close();
-            QTRY_VERIFY_WITH_TIMEOUT(!form || !form->isVisible(), 10000);
-            m_form = TSQLBuilderForm::OpenSQLBuilder(m_database.get());
-            QVERIFY(m_form && m_form != form);
-            QSignalSpy loaded(m_form, &TSQLBuilderForm::listsLoaded);
-            QVERIFY(loaded.wait(10000));
+            QVERIFY(closeCommittingAndReopen(boxes));
         }
         QCOMPARE(runText(query), QStringList{"typed"});
         // Back as it was, for the other cases.

@@ -164,6 +164,9 @@ private:
     void askEndTransaction(bool commit);
     void endTransaction(bool commit);
     void finishTransaction(bool commit);
+    // What the user typed into the result goes into the transaction (the window counts as
+    // running meanwhile); then(posted) unless the window has gone. Without a result, then(true).
+    void postResultEdit(std::function<void(bool posted)> then);
     void AddToLog(const QString& text);
     void logStatement(const QString& sql);
     void logTransactionEnd(bool commit, bool withDate);

@@ -99,21 +99,28 @@ void TSQLEditorForm::aRunQueryExecute()
 {
     if (isRunning() || !GetDatabase())
         return;
-    if (!m_dataPage) {
-        startPrepare(Step::Run);
-        return;
-    }
     // What the user typed into the result goes into the transaction before anything else runs
     // in it (a SELECT closes that result); a refused text or a failed post keeps the result and
     // the edit, and nothing runs.
+    postResultEdit([this](bool posted) {
+        if (!posted || !GetDatabase() || !startPrepare(Step::Run))
+            updateActions();
+    });
+}
+
+void TSQLEditorForm::postResultEdit(std::function<void(bool posted)> then)
+{
+    if (!m_dataPage) {
+        then(true);
+        return;
+    }
     m_postingPage = true;
     updateActions();
-    m_dataPage->postPendingEdit([self = QPointer<TSQLEditorForm>(this)](bool posted) {
+    m_dataPage->postPendingEdit([self = QPointer<TSQLEditorForm>(this), then = std::move(then)](bool posted) {
         if (!self)
             return;
         self->m_postingPage = false;
-        if (!posted || !self->GetDatabase() || !self->startPrepare(Step::Run))
-            self->updateActions();
+        then(posted);
     });
 }
 
@@ -458,21 +465,16 @@ void TSQLEditorForm::endTransaction(bool commit)
     if (commit && m_dataPage) {
         // What the user typed into the result goes into the transaction before it commits; a
         // refused text or a failed post keeps the transaction, the edit and the window.
-        m_postingPage = true;
-        updateActions();
-        m_dataPage->postPendingEdit([self = QPointer<TSQLEditorForm>(this)](bool posted) {
-            if (!self)
-                return;
-            self->m_postingPage = false;
+        postResultEdit([this](bool posted) {
             if (posted) {
-                self->finishTransaction(true);
+                finishTransaction(true);
                 return;
             }
-            self->m_closeAfterEnd = false;
-            self->m_switchAfterEnd = -1;
-            if (model::TjxDatabase* database = self->GetDatabase())
+            m_closeAfterEnd = false;
+            m_switchAfterEnd = -1;
+            if (model::TjxDatabase* database = GetDatabase())
                 database->RefuseDisconnect();
-            self->updateActions();
+            updateActions();
         });
         return;
     }
