@@ -328,6 +328,10 @@ QByteArray TDBFDataset::formatChanged(int fieldNumber, int record)
             .leftJustified(descriptor.length, ' ', true);
     case 'M':
     case 'B': {
+        if (value.isNull()) {
+            m_records->clearMemo(fieldNumber, record);
+            return QByteArray(descriptor.length, ' ');
+        }
         const QByteArray bytes = descriptor.type == 'M' ? encode(value.toString()) : value.toByteArray();
         const quint32 block = m_records->writeMemo(fieldNumber, record, 0, bytes);
         return block == 0 ? QByteArray(descriptor.length, ' ') : FormatDBFBlock(block, descriptor);

@@ -326,6 +326,14 @@ QByteArray TRecordSet::readMemo(quint32 block)
     return m_memoKind == MemoKind::FoxPro ? text : FromStoredLineBreaks(text);
 }
 
+void TRecordSet::clearMemo(int field, int record)
+{
+    if (!isOpen() || record < 0 || record >= m_recordCount || field < 0 || field >= fieldCount())
+        return;
+    const DBFDescriptor& descriptor = m_fields.at(field);
+    writeAt(m_file, recordStart(record) + descriptor.position, QByteArray(descriptor.length, ' '));
+}
+
 quint32 TRecordSet::writeMemo(int field, int record, qint64 position, const QByteArray& data)
 {
     if (!isOpen() || record < 0 || record >= m_recordCount || field < 0 || field >= fieldCount())
@@ -335,12 +343,7 @@ quint32 TRecordSet::writeMemo(int field, int record, qint64 position, const QByt
         throw ConverterError(QStringLiteral("Memo file does not exists!"));
     if (m_memoKind == MemoKind::FoxPro)
         throw ConverterError(QStringLiteral("Modification of the *.ftp file currently not supported!"));
-    if (data.isEmpty() && position == 0) {
-        const DBFDescriptor& descriptor = m_fields.at(field);
-        writeAt(m_file, recordStart(record) + descriptor.position, QByteArray(descriptor.length, ' '));
-        return 0;
-    }
-    if (data.isEmpty())
+    if (data.isEmpty() && position > 0)
         return block;
 
     const QByteArray stored = ToStoredLineBreaks(data);
@@ -349,7 +352,8 @@ quint32 TRecordSet::writeMemo(int field, int record, qint64 position, const QByt
     const int headBytes = dBaseIV ? 8 : 0;
     const qint64 current = block == 0 ? 0 : memoLength(block);
     const qint64 wanted = position + stored.size();
-    if (wanted > current) {
+    // An empty text still takes a block of its own: a field without a block reads as NULL.
+    if (block == 0 || wanted > current) {
         // The memo outgrows its place: it moves, old text first, to fresh blocks at the end.
         const qint64 need = wanted + 2 + headBytes;
         const qint64 blocks = (need + size - 1) / size;

@@ -77,8 +77,10 @@ public:
     qint64 memoLength(quint32 block);
     QByteArray readMemo(quint32 block);
     // Writes memo data of the field of a record at a position inside its memo and returns the
-    // block the memo now starts at (0: no memo). Only .dbt files are written.
+    // block the memo now starts at; an empty text takes a block too. Only .dbt files are written.
     quint32 writeMemo(int field, int record, qint64 position, const QByteArray& data);
+    // Leaves the field without a block, which reads as NULL.
+    void clearMemo(int field, int record);
 
 private:
     void readHeader();
