@@ -503,6 +503,8 @@ private slots:
         QVERIFY(!lines.contains(QStringLiteral("JX: Backup completed")));
         QVERIFY2(lines.last().startsWith(QStringLiteral("JX: Backup failed: The backup file ")) && lines.last().contains(QLatin1String("itself")),
                  qPrintable(lines.join(QLatin1Char('\n'))));
+        // Nothing was written, and the memo does not say otherwise.
+        QVERIFY2(!lines.join(QLatin1Char('\n')).contains(QLatin1String("JX: Writing ")), qPrintable(lines.join(QLatin1Char('\n'))));
         QCOMPARE(boxes.texts().size(), 1);
         QVERIFY(boxes.texts().first().contains(QLatin1String("is the database")));
         // The embedded engine keeps the database to this process while it is connected.

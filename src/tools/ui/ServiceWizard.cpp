@@ -244,7 +244,8 @@ void ServiceWizard::startRun(const ServiceLogin& login, const fb::ParameterBlock
     addLine(QStringLiteral("JX: Starting ") + m_operation.toLower());
     for (const QString& note : staged.leftoverNotes())
         addLine(note);
-    if (staged.isStaged())
+    // A run refused before it starts writes nothing (the runner says why).
+    if (staged.isStaged() && staged.refusal().isEmpty())
         addLine(QStringLiteral("JX: Writing %1 until the %2 is complete").arg(staged.writtenPath(), m_operation.toLower()));
     m_linesRead = 0;
     if (m_runner.start(login, request, stopTarget, staged))
