@@ -11,12 +11,11 @@
 #include "data/ExportRows.h"
 #include "data/TVExportStream.h"
 #include "fb/SqlDate.h"
+#include "support/ProtectedFile.h"
 #include "support/FullDisk.h"
 
 #include <QBuffer>
 #include <cmath>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -768,18 +767,10 @@ private slots:
         const QString named = kind == QLatin1String("link") ? dir.filePath(QStringLiteral("link.csv")) : target;
         if (named != target)
             QVERIFY(QFile::link(target, named));
-        int locked = -1;
-        const auto unlock = qScopeGuard([&locked] {
-            if (locked >= 0)
-                ::close(locked);
-        });
+        testsupport::ProtectedFile kept;
         const auto protect = [&] {
-            if (kind == QLatin1String("locked")) {
-                locked = ::open(QFile::encodeName(target).constData(), O_RDWR | O_CLOEXEC);
-                QVERIFY(locked >= 0 && ::flock(locked, LOCK_EX | LOCK_NB) == 0);
-            } else {
-                QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0444), 0);
-            }
+            QVERIFY(kept.protect(target, kind == QLatin1String("locked") ? testsupport::ProtectedFile::By::Engine
+                                                                        : testsupport::ProtectedFile::By::ReadOnlyMode));
         };
         if (!atCommit)
             protect();

@@ -5,6 +5,7 @@
 #include "kito/FileReplacement.h"
 #include "kito/SafeSaveFile.h"
 
+#include "support/ProtectedFile.h"
 #include "support/FullDisk.h"
 
 #include <QDir>
@@ -13,8 +14,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -169,24 +168,16 @@ private slots:
         QTemporaryDir folder;
         const QString real = folder.filePath(QStringLiteral("real \"it's\""));
         QString target = real;
-        int locked = -1;
-        const auto unlock = qScopeGuard([&locked] {
-            if (locked >= 0)
-                ::close(locked);
-        });
+        testsupport::ProtectedFile kept;
         if (kind.endsWith(QLatin1String("folder"))) {
             QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("real \"it's\"")));
         } else if (kind == QLatin1String("pipe")) {
             QVERIFY(::mkfifo(QFile::encodeName(real).constData(), 0600) == 0);
         } else {
             QVERIFY(writeAll(real, "old"));
-            if (kind.endsWith(QLatin1String("read-only")))
-                QVERIFY(::chmod(QFile::encodeName(real).constData(), 0444) == 0);
-            if (kind == QLatin1String("locked")) {
-                // As the engine holds a database it has open.
-                locked = ::open(QFile::encodeName(real).constData(), O_RDWR | O_CLOEXEC);
-                QVERIFY(locked >= 0 && ::flock(locked, LOCK_EX | LOCK_NB) == 0);
-            }
+            if (kind.endsWith(QLatin1String("read-only")) || kind == QLatin1String("locked"))
+                QVERIFY(kept.protect(real, kind == QLatin1String("locked") ? testsupport::ProtectedFile::By::Engine
+                                                                          : testsupport::ProtectedFile::By::ReadOnlyMode));
         }
         if (kind.startsWith(QLatin1String("link"))) {
             target = folder.filePath(QStringLiteral("link"));
@@ -269,11 +260,7 @@ private slots:
         QFETCH(QString, reason);
         QTemporaryDir folder;
         const QString real = folder.filePath(QStringLiteral("settings.ini"));
-        int locked = -1;
-        const auto unlock = qScopeGuard([&locked] {
-            if (locked >= 0)
-                ::close(locked);
-        });
+        testsupport::ProtectedFile kept;
         if (kind == QLatin1String("folder"))
             QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("settings.ini")));
         else
@@ -282,12 +269,9 @@ private slots:
         if (target != real)
             QVERIFY(link(real, target));
         const auto protect = [&] {
-            if (kind == QLatin1String("locked")) {
-                locked = ::open(QFile::encodeName(real).constData(), O_RDWR | O_CLOEXEC);
-                QVERIFY(locked >= 0 && ::flock(locked, LOCK_EX | LOCK_NB) == 0);
-            } else if (kind != QLatin1String("folder")) {
-                QVERIFY(::chmod(QFile::encodeName(real).constData(), 0444) == 0);
-            }
+            if (kind != QLatin1String("folder"))
+                QVERIFY(kept.protect(real, kind == QLatin1String("locked") ? testsupport::ProtectedFile::By::Engine
+                                                                          : testsupport::ProtectedFile::By::ReadOnlyMode));
         };
         if (!atCommit)
             protect();

@@ -3,12 +3,9 @@
 #include "model/CompileModelChange.h"
 #include "model/TCompileSequence.h"
 
+#include "support/ProtectedFile.h"
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 using namespace model;
 
@@ -127,17 +124,8 @@ void TestCompileLog::neverAppendsToADatabaseOrAReadOnlyFile()
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write("database") == 8);
     }
-    int descriptor = -1;
-    const auto unlock = qScopeGuard([&descriptor] {
-        if (descriptor >= 0)
-            ::close(descriptor);
-    });
-    if (locked) {
-        descriptor = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
-        QVERIFY(descriptor >= 0 && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0);
-    } else {
-        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
-    }
+    testsupport::ProtectedFile kept;
+    QVERIFY(kept.protect(path, locked ? testsupport::ProtectedFile::By::Engine : testsupport::ProtectedFile::By::ReadOnlyMode));
     const kito::Result<> appended = AppendToDDLLog(path, QStringLiteral("CREATE TABLE X (A INT);"));
     QVERIFY(!appended);
     QCOMPARE(appended.errorMessage(), QStringLiteral("Unable to create/open log file: ") + path + QLatin1Char('!'));

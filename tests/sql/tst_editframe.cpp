@@ -22,6 +22,7 @@
 #include "sql/ui/TSQLMemo.h"
 #include "sql/ui/TjxTipWindow.h"
 
+#include "support/ProtectedFile.h"
 #include "support/StubExplorerService.h"
 #include "support/TempDatabase.h"
 #include "support/WidgetSnapshot.h"
@@ -48,10 +49,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QtTest>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <memory>
 
@@ -740,22 +737,13 @@ void TstEditFrame::printToPdfLeavesWhatMustStay()
         QFile old(target);
         QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
     }
-    int descriptor = -1;
-    const auto unlock = qScopeGuard([&descriptor] {
-        if (descriptor >= 0)
-            ::close(descriptor);
-    });
-    if (locked) {
-        descriptor = ::open(QFile::encodeName(target).constData(), O_RDWR | O_CLOEXEC);
-        QVERIFY(descriptor >= 0 && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0);
-    } else {
-        QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
-    }
+    testsupport::ProtectedFile kept;
+    QVERIFY(kept.protect(target, locked ? testsupport::ProtectedFile::By::Engine : testsupport::ProtectedFile::By::ReadOnlyMode));
     m_frame->SetText(QStringLiteral("select 1 from rdb$database"));
     QVERIFY(!m_frame->PrintToPdf(target));
-    QFile kept(target);
-    QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(kept.readAll(), QByteArray("old"));
+    QFile after(target);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), QByteArray("old"));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.pdf")});
 }
 
