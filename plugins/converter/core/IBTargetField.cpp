@@ -48,7 +48,7 @@ void TIBTargetField::SetDstType(const QString& name)
     if (Target != DatabaseKind::InterBase)
         return;
     QList<IBTypeEntry> types;
-    FillIBTypeList(types);
+    FillIBTypeList(types, context().sqlDialect());
     const auto found = std::find_if(types.cbegin(), types.cend(), [&](const IBTypeEntry& entry) { return entry.name == name; });
     if (found == types.cend())
         return;
@@ -73,8 +73,12 @@ void TIBTargetField::SetDstType(const QString& name)
 void TIBTargetField::SetDstPrec(int value)
 {
     m_dstScale = value;
-    if (Target == DatabaseKind::InterBase)
-        m_dstType = TypeListName(TargetType());
+    if (Target != DatabaseKind::InterBase)
+        return;
+    // Dialect 1 has no BIGINT: a wide NUMERIC without decimals is the double it keeps one in.
+    if (m_ibType == 16 && m_dstScale == 0 && context().sqlDialect() == 1)
+        m_ibType = 27;
+    m_dstType = TypeListName(TargetType());
 }
 
 bool TIBTargetField::DstHasLength() const

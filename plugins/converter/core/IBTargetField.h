@@ -17,8 +17,8 @@ public:
     int GetDstLength() const override { return m_dstLength; }
     int GetDstPrec() const override { return m_dstScale; }
     QString GetDescription() const override { return m_description; }
-    // A name of the wizard's type list (Firebird target only); NUMERIC picks the stored type
-    // from the current length, and no length at all means nine digits.
+    // A name of the wizard's type list for the target's dialect (Firebird target only); NUMERIC
+    // picks the stored type from the current length, and no length at all means nine digits.
     void SetDstType(const QString& name) override;
     void SetDstLength(int value) override { m_dstLength = value; }
     void SetDstPrec(int value) override;

@@ -89,7 +89,8 @@ void TSQLField::PrepareText(bool wide)
 }
 
 // NUMERIC(p,s) from the precision and scale; whole numbers take INTEGER or BIGINT by their
-// digits, and more digits than Firebird keeps go to DOUBLE PRECISION.
+// digits (dialect 1, which has no BIGINT, the double it keeps such a NUMERIC in), and more
+// digits than Firebird keeps go to DOUBLE PRECISION.
 void TSQLField::PrepareDecimal()
 {
     const int precision = m_column.size > 0 ? m_column.size : 18;
@@ -97,7 +98,7 @@ void TSQLField::PrepareDecimal()
     if (precision > 18)
         SetIBType(27, 0, 0, 0);
     else if (scale == 0)
-        SetIBType(precision <= 9 ? 8 : 16, 0, 0, 0);
+        SetIBType(precision <= 9 ? 8 : context().sqlDialect() == 3 ? 16 : 27, 0, 0, 0);
     else
         SetIBType(16, 0, precision, std::min(scale, precision));
 }

@@ -83,7 +83,7 @@ bool IBHasScale(int ibType, int scale)
     return (ibType == 8 || ibType == 27) && scale != 0;
 }
 
-void FillIBTypeList(QList<IBTypeEntry>& list)
+void FillIBTypeList(QList<IBTypeEntry>& list, int dialect)
 {
     list = {{QStringLiteral("SMALLINT"), 7},  {QStringLiteral("INTEGER"), 8},
             {QStringLiteral("BIGINT"), 16},   {QStringLiteral("FLOAT"), 10},
@@ -92,6 +92,8 @@ void FillIBTypeList(QList<IBTypeEntry>& list)
             {QStringLiteral("TIME"), 13},     {QStringLiteral("TIMESTAMP"), 35},
             {QStringLiteral("CHAR"), 14},     {QStringLiteral("VARCHAR"), 37},
             {QStringLiteral("BLOB"), 261}};
+    if (dialect == 1)
+        list.removeIf([](const IBTypeEntry& entry) { return entry.code == 16 || entry.code == 13; });
 }
 
 } // namespace converter

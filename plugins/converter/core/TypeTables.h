@@ -18,12 +18,13 @@ bool IBHasLength(int ibType, int scale);
 bool IBHasScale(int ibType, int scale);
 
 // One line of the wizard's InterBase type box: the name and the InterBase type code it stands
-// for (0 for NUMERIC: the stored type follows from the precision).
+// for (0 for NUMERIC: the stored type follows from the precision). A dialect 1 target is offered
+// neither BIGINT nor TIME, which its statements cannot name.
 struct IBTypeEntry {
     QString name;
     int code = 0;
     bool operator==(const IBTypeEntry&) const = default;
 };
-void FillIBTypeList(QList<IBTypeEntry>& list);
+void FillIBTypeList(QList<IBTypeEntry>& list, int dialect);
 
 } // namespace converter

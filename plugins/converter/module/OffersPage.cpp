@@ -139,10 +139,7 @@ QGroupBox* TOffersPage::BuildField()
     form->addRow(cbAutoInc);
     lblDstType = Named(new QLabel(QStringLiteral("Field type:"), gbField), "lblDstType");
     cbDstType = Named(new QComboBox(gbField), "cbDstType");
-    QList<IBTypeEntry> types;
-    FillIBTypeList(types);
-    for (const IBTypeEntry& type : types)
-        cbDstType->addItem(type.name, type.code);
+    FillTypeBox(3);
     form->addRow(lblDstType, cbDstType);
     lblLength = Named(new QLabel(QStringLiteral("Field length:"), gbField), "lblLength");
     spinLength = Named(new QSpinBox(gbField), "spinLength");
@@ -198,6 +195,17 @@ bool TOffersPage::importData() const { return cbImportData->isChecked(); }
 
 QTreeWidgetItem* TOffersPage::current() const { return TargetTree->currentItem(); }
 
+// The types the target's dialect holds.
+void TOffersPage::FillTypeBox(int dialect)
+{
+    const QSignalBlocker blocker(cbDstType);
+    cbDstType->clear();
+    QList<IBTypeEntry> types;
+    FillIBTypeList(types, dialect);
+    for (const IBTypeEntry& type : types)
+        cbDstType->addItem(type.name, type.code);
+}
+
 void TOffersPage::Fill(TConvertStructure* structure)
 {
     m_structure = structure;
@@ -206,6 +214,7 @@ void TOffersPage::Fill(TConvertStructure* structure)
         box->hide();
     if (!structure)
         return;
+    FillTypeBox(structure->context().sqlDialect());
     QTreeWidgetItem* tables = AddNode(TargetTree->invisibleRootItem(), QStringLiteral("Tables"), NodeKind::TablesRoot);
     for (int i = 0; i < structure->TableCount(); ++i) {
         TConvertTable* table = structure->GetTable(i);

@@ -68,6 +68,7 @@ private:
     QGroupBox* BuildCommon();
     QGroupBox* BuildTable();
     QGroupBox* BuildField();
+    void FillTypeBox(int dialect);
     QGroupBox* BuildIndex();
     QGroupBox* BuildRelation();
     void NodeChanged(QTreeWidgetItem* item);

@@ -256,7 +256,7 @@ private slots:
     void interBaseTypeList()
     {
         QList<IBTypeEntry> list = {{QStringLiteral("stale"), 99}};
-        FillIBTypeList(list);
+        FillIBTypeList(list, 3);
         QCOMPARE(list.size(), 12);
         QCOMPARE(list.first(), (IBTypeEntry{QStringLiteral("SMALLINT"), 7}));
         // Firebird 3's 64-bit integer is offered by its name.

@@ -20,6 +20,7 @@
 #include "core/IBField.h"
 #include "core/IBSource.h"
 #include "core/IBTargetWriter.h"
+#include "core/TypeTables.h"
 
 #include "support/TempDatabase.h"
 
@@ -429,6 +430,50 @@ private slots:
         quantity->SetDstLength(30);
         quantity->SetDstPrec(0);
         QCOMPARE(quantity->ColumnText(), QStringLiteral("QTY VARCHAR(30)"));
+    }
+
+    // Every type the field box offers creates its column in a target of that dialect, as chosen
+    // and with no decimals left: dialect 1 is offered neither BIGINT nor TIME, which it has not,
+    // and a NUMERIC that loses its decimals there becomes the DOUBLE PRECISION dialect 1 keeps it
+    // in.
+    void offeredTypesCreateTheirColumns_data()
+    {
+        QTest::addColumn<int>("dialect");
+        QTest::newRow("dialect 1") << 1;
+        QTest::newRow("dialect 3") << 3;
+    }
+    void offeredTypesCreateTheirColumns()
+    {
+        QFETCH(int, dialect);
+        testsupport::TempDatabase database({}, QStringLiteral("UTF8"), 8192, dialect);
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        fb::Attachment attachment = Attach(database);
+        CustomerRun run(m_folder.path(), attachment);
+        auto* field = static_cast<TIBTargetField*>(run.prepare(QStringLiteral("OFFERED"))->GetField(0));
+        QList<IBTypeEntry> types;
+        FillIBTypeList(types, dialect);
+        QStringList refused;
+        int table = 0;
+        for (const IBTypeEntry& type : types)
+            for (const bool noDecimals : {false, true}) {
+                field->SetDstLength(16);
+                field->SetDstType(type.name);
+                if (noDecimals && field->DstHasPrec())
+                    field->SetDstPrec(0);
+                const QString column = field->ColumnText();
+                try {
+                    RunIBStatement(run.structure.context(),
+                                   QStringLiteral("create table T%1 (%2)").arg(++table).arg(column));
+                } catch (const kito::Error& error) {
+                    refused << column + QStringLiteral(": ") + QString::fromUtf8(error.what());
+                }
+            }
+        QVERIFY2(refused.isEmpty(), qPrintable(refused.join(u'\n')));
+        field->SetDstType(QStringLiteral("INTEGER"));
+        for (const QString& lacking : {QStringLiteral("BIGINT"), QStringLiteral("TIME")}) {
+            field->SetDstType(lacking);
+            QCOMPARE(field->GetDstType(), dialect == 1 ? QStringLiteral("INTEGER") : lacking);
+        }
     }
 
     void mapsDBaseToAccess()

@@ -866,6 +866,44 @@ private slots:
         QCOMPARE(static_cast<TIBTargetField*>(field)->ColumnText(), QStringLiteral("ID BIGINT"));
     }
 
+    // The type box offers what the target's dialect holds: a dialect 1 database is offered
+    // neither BIGINT nor TIME, and its ten-digit whole number is proposed as DOUBLE PRECISION.
+    void typeBoxFollowsTheDialect_data()
+    {
+        QTest::addColumn<int>("dialect");
+        QTest::addColumn<QStringList>("types");
+        QTest::addColumn<QString>("proposal");
+        const QStringList types = {"SMALLINT", "INTEGER",   "BIGINT", "FLOAT", "DOUBLE PRECISION", "NUMERIC",
+                                   "DATE",     "TIME",      "TIMESTAMP", "CHAR", "VARCHAR", "BLOB"};
+        QStringList dialect1 = types;
+        dialect1.removeAll(QStringLiteral("BIGINT"));
+        dialect1.removeAll(QStringLiteral("TIME"));
+        QTest::newRow("dialect 1") << 1 << dialect1 << "DOUBLE PRECISION";
+        QTest::newRow("dialect 3") << 3 << types << "BIGINT";
+    }
+    void typeBoxFollowsTheDialect()
+    {
+        QFETCH(int, dialect);
+        QFETCH(QStringList, types);
+        QFETCH(QString, proposal);
+        testsupport::TempDatabase database({}, QStringLiteral("UTF8"), 8192, dialect);
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        auto wizard = wizardOnFolder(database.path(), false);
+        BoxAnswerer boxes;
+        Click(wizard.get(), "btnNext");
+        Click(wizard.get(), "btnNext");
+        QCOMPARE(wizard->currentPage(), 2);
+        TOffersPage* offers = wizard->offersPage();
+        offers->TargetTree->setCurrentItem(Node(offers->TargetTree, {QStringLiteral("Tables"), QStringLiteral("B_ORDERS.DBF"),
+                                                                     QStringLiteral("Fields"), QStringLiteral("ID")}));
+        QStringList offered;
+        for (int i = 0; i < offers->cbDstType->count(); ++i)
+            offered << offers->cbDstType->itemText(i);
+        QCOMPARE(offered, types);
+        QCOMPARE(offers->cbDstType->currentText(), proposal);
+        QCOMPARE(boxes.seen, QStringList());
+    }
+
     void stopDuringData()
     {
         QTemporaryDir folder;

@@ -209,6 +209,7 @@ private slots:
         row("numeric(4,2)", Column("D", SQL_NUMERIC, "numeric", 4, 2), "D NUMERIC(4,2)", "Numeric");
         row("numeric(9,0)", Column("D", SQL_NUMERIC, "numeric", 9, 0), "D INTEGER", "Numeric");
         row("numeric(12,0)", Column("D", SQL_NUMERIC, "numeric", 12, 0), "D BIGINT", "Numeric");
+        row("numeric(12,0), dialect 1", Column("D", SQL_NUMERIC, "numeric", 12, 0), "D DOUBLE PRECISION", "Numeric", 1);
         row("decimal(38,2)", Column("D", SQL_DECIMAL, "decimal", 38, 2), "D DOUBLE PRECISION", "Decimal");
         row("bigint", Column("B", SQL_BIGINT, "bigint", 19), "B BIGINT", "Long");
         row("bigint, dialect 1", Column("B", SQL_BIGINT, "bigint", 19), "B DOUBLE PRECISION", "Long", 1);
