@@ -179,17 +179,26 @@ bool TDBFDataset::isDeleted() const
 }
 
 // Bytes that are no text in the table's code page would arrive as other characters: the read is
-// refused instead.
-QString TDBFDataset::decode(const QByteArray& bytes, const DBFDescriptor& field) const
+// refused instead. Text in a set this system has no conversion for (NONE, for a file that names
+// no code page) is no known characters, and stays the file's bytes.
+QVariant TDBFDataset::decode(const QByteArray& bytes, const DBFDescriptor& field) const
 {
     if (!m_charsetProblem.isEmpty())
         throw ConverterError(QStringLiteral("The file %1 %2.").arg(m_tableName, m_charsetProblem));
     const fb::TextCodec codec(m_charset);
-    if (codec.converts() && !codec.readsBack(bytes))
+    if (!codec.converts())
+        return bytes;
+    if (!codec.readsBack(bytes))
         throw ConverterError(QStringLiteral("The field %1 holds bytes that are no %2 text.").arg(field.name, m_charset));
     return codec.decode(bytes);
 }
-QByteArray TDBFDataset::encode(const QString& text) const { return fb::TextCodec(m_charset).encode(text); }
+
+QByteArray TDBFDataset::encode(const QVariant& text) const
+{
+    if (text.typeId() == QMetaType::QByteArray)
+        return text.toByteArray();
+    return fb::TextCodec(m_charset).encode(text.toString());
+}
 
 QVariant TDBFDataset::value(int fieldNumber)
 {
@@ -246,7 +255,7 @@ QVariant TDBFDataset::load(int fieldNumber)
         if (block == 0)
             return QVariant(QMetaType(descriptor.type == 'M' ? QMetaType::QString : QMetaType::QByteArray));
         const QByteArray memo = m_records->readMemo(block);
-        return descriptor.type == 'M' ? QVariant(decode(memo, descriptor)) : QVariant(memo);
+        return descriptor.type == 'M' ? decode(memo, descriptor) : QVariant(memo);
     }
     default: break;
     }
@@ -303,7 +312,7 @@ QByteArray TDBFDataset::formatChanged(int fieldNumber, int record)
     const QVariant& value = m_buffer.at(fieldNumber).value;
     const bool blank = value.isNull() || (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty());
     switch (descriptor.type) {
-    case 'C': return FormatDBFCharacters(encode(value.toString()), descriptor);
+    case 'C': return FormatDBFCharacters(encode(value), descriptor);
     case 'N':
     case 'F':
         if (blank)
@@ -332,7 +341,7 @@ QByteArray TDBFDataset::formatChanged(int fieldNumber, int record)
             m_records->clearMemo(fieldNumber, record);
             return QByteArray(descriptor.length, ' ');
         }
-        const QByteArray bytes = descriptor.type == 'M' ? encode(value.toString()) : value.toByteArray();
+        const QByteArray bytes = descriptor.type == 'M' ? encode(value) : value.toByteArray();
         const quint32 block = m_records->writeMemo(fieldNumber, record, 0, bytes);
         return block == 0 ? QByteArray(descriptor.length, ' ') : FormatDBFBlock(block, descriptor);
     }

@@ -1,7 +1,8 @@
 #pragma once
 // A cursor over one dBase table: open and close, moving over the records, reading field values
 // lazily into a record buffer, and editing, inserting, appending and deleting records. Text is
-// decoded in the code page the file names in its header, otherwise in the default character set.
+// decoded in the code page the file names in its header, otherwise in the default character set;
+// in a set without a conversion (NONE) it stays bytes.
 // One thread uses a dataset at a time.
 #include "core/DBFDescriptor.h"
 
@@ -95,8 +96,8 @@ private:
     void checkBrowseMode();
     void fetch();
     QVariant load(int field);
-    QByteArray encode(const QString& text) const;
-    QString decode(const QByteArray& bytes, const DBFDescriptor& field) const;
+    QByteArray encode(const QVariant& text) const;
+    QVariant decode(const QByteArray& bytes, const DBFDescriptor& field) const;
     QByteArray formatChanged(int field, int record);
 
     TDBFDatabase* m_database = nullptr;

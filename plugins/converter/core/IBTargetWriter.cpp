@@ -180,13 +180,21 @@ fb::ParameterValue SourceBytes(const fb::ParameterValue& value, const fb::TextCo
 }
 
 // A value the row cannot be sent with (text the connection's character set cannot hold) refuses
-// the row with the field named.
+// the row with the field named. Bytes of a source that names no code page go to text as they are:
+// a connection with a character set takes them only when they are text of that set, and otherwise
+// would store other characters than the file holds.
 void SetFieldParameter(fb::Statement& insert, int index, const fb::ParameterValue& value, const TConvField& field,
                        const fb::TextCodec& connection)
 {
     try {
         if (const auto* text = std::get_if<QString>(&value.storage()); text && connection.converts())
             connection.encode(*text);
+        const fb::ColumnInfo& column = insert.parameter(index);
+        if (const auto* bytes = std::get_if<QByteArray>(&value.storage());
+            bytes && connection.converts() && (column.isText() || column.isTextBlob()) && !column.isBinaryText()
+            && !connection.readsBack(*bytes))
+            throw fb::FbError(QStringLiteral("The bytes %1 are no %2 text, and the file names no code page they are in")
+                                  .arg(QString::fromLatin1(bytes->left(30).toHex(' ').toUpper()), connection.charsetName()));
         const auto* target = dynamic_cast<const TIBTargetField*>(&field);
         insert.setParameter(index, target ? HeldValue(value, *target) : value);
     } catch (const fb::FbError& error) {

@@ -141,7 +141,10 @@ bool WriteCustomerTable(const QString& folder, const QString& fileName)
 
 // The customer folder converted into a database: its host, source and structure.
 struct CustomerRun {
-    CustomerRun(const QString& folder, fb::Attachment& attachment) : source(folder), structure(source, host, &attachment) {}
+    CustomerRun(const QString& folder, fb::Attachment& attachment, const QString& defaultCharset = QStringLiteral("WIN1251"))
+        : source(folder, defaultCharset), structure(source, host, &attachment)
+    {
+    }
     // Prepares for Firebird and names the first table's target.
     TConvertTable* prepare(const QString& target)
     {
@@ -901,6 +904,66 @@ private slots:
                                                  "where RDB$RELATION_NAME = 'GOODS'")),
                  QStringList{name});
         QCOMPARE(Rows(attachment, QStringLiteral("select trim(\"%1\") from GOODS").arg(name)), QStringList{value});
+    }
+
+    // A file whose header names no code page, read with NONE in the Char set box, holds bytes
+    // of no known characters: they arrive as they are, in a NONE database as in a WIN1251 one
+    // (where every byte is a letter), and a UTF8 database refuses by record those that are no
+    // UTF-8, instead of storing what another code page would make of them.
+    void textWithoutACodePage_data()
+    {
+        QTest::addColumn<QString>("charset");
+        QTest::addColumn<QStringList>("refused");
+        QTest::newRow("NONE") << "NONE" << QStringList();
+        QTest::newRow("UTF8") << "UTF8" << QStringList{"1", "4"};
+        QTest::newRow("WIN1251") << "WIN1251" << QStringList();
+    }
+    void textWithoutACodePage()
+    {
+        QFETCH(QString, charset);
+        QFETCH(QStringList, refused);
+        QTemporaryDir folder;
+        const QList<Field> fields = {{"NR", 'N', 2, 0}, {"NAME", 'C', 8, 0}, {"NOTE", 'M', 10, 0}};
+        // cp1251, UTF-8, ASCII, and bytes of neither.
+        const QList<QByteArray> texts = {"\xD9\xF3\xEA\xE0", "\xD0\xA9\xD1\x83", "Plain", "\xFF\x80"};
+        QList<QByteArray> records;
+        for (int i = 0; i < texts.size(); ++i)
+            records << " " + QByteArray::number(i + 1).rightJustified(2, ' ') + texts.at(i).leftJustified(8, ' ')
+                           + QByteArray::number(i + 1).rightJustified(10, ' ');
+        QVERIFY(dbffixture::Write(folder.filePath(QStringLiteral("RAW.DBF")), dbffixture::Table(0x83, fields, records)));
+        QVERIFY(dbffixture::Write(folder.filePath(QStringLiteral("RAW.DBT")), dbffixture::DBaseIIIMemo(texts)));
+        testsupport::TempDatabase database({}, charset);
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        {
+            fb::Attachment attachment = fb::Attachment::attach(
+                database.path(), {QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=") + charset});
+            CustomerRun run(folder.path(), attachment, QStringLiteral("NONE"));
+            auto& [host, source, structure] = run;
+            run.prepare(QStringLiteral("RAW"));
+            QCOMPARE(ErrorOf([&] { RunAll(structure); }), QStringLiteral("(no error)"));
+            const QString log = host.log.join(u'\n');
+            QVERIFY2(structure.FailureCount() == refused.size(), qPrintable(log));
+            for (const QString& number : refused)
+                QVERIFY2(log.contains(QStringLiteral("Record %1 of RAW.DBF was refused: Field NAME: ").arg(number)),
+                         qPrintable(log));
+        }
+        // Each row's bytes through isql-fb, which shows OCTETS as hexadecimal digits.
+        QString error;
+        const QStringList target = peerreaders::IsqlRows(
+            database.path(),
+            QStringLiteral("select cast(NR as varchar(2) character set octets) || x'7C' || cast(trim(trailing from NAME) "
+                           "as varchar(32) character set octets) || x'7C' || cast(NOTE as varchar(32) character set octets) "
+                           "from RAW order by NR"),
+            &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QList<QByteArray> arrived;
+        for (const QString& row : target)
+            arrived << QByteArray::fromHex(row.toLatin1());
+        QList<QByteArray> expected;
+        for (int i = 0; i < texts.size(); ++i)
+            if (!refused.contains(QString::number(i + 1)))
+                expected << QByteArray::number(i + 1) + '|' + texts.at(i) + '|' + texts.at(i);
+        QCOMPARE(arrived, expected);
     }
 
     // A file that ends before the records its header counts: the records it holds are copied,
