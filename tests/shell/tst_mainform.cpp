@@ -14,6 +14,7 @@
 #include "kito/ui/TTips.h"
 #include "kito/ui/TkitoBitBtn.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -87,7 +88,11 @@ public:
         add(ProgramStage::Saved, "freeSQLMonitor");
         add(ProgramStage::Saved, "compactSavedQueries");
         add(ProgramStage::Saved, "saveExternalTools");
-        m_explorer.onOpenDatabaseFile = [this](const QString& f) { calls << QStringLiteral("openDatabaseFile:") + f; };
+        m_explorer.onOpenDatabaseFile = [this](const QString& f) {
+            calls << QStringLiteral("openDatabaseFile:") + f;
+            if (whenOpening)
+                whenOpening();
+        };
     }
     ~RecordingHooks()
     {
@@ -103,6 +108,8 @@ public:
     }
 
     QStringList calls;
+    // Runs as a database file is opened.
+    std::function<void()> whenOpening;
     bool databasesClose = true;
     // The quit question's option.
     bool& confirmExit;
@@ -529,8 +536,16 @@ void MainFormTest::commandLinesWaitForTheTipsToClose()
     QVERIFY2(!hooks.calls.join(QLatin1Char(' ')).contains(QStringLiteral("openDatabaseFile")),
              qPrintable(hooks.calls.join(QLatin1Char(' '))));
     hooks.takeCalls();
+    // A dialog the file opens takes the active window as its parent: the tip must have gone.
+    QStringList tipsShownWhenOpening;
+    hooks.whenOpening = [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (qobject_cast<kito::TTipDialog*>(window))
+                tipsShownWhenOpening << window->windowTitle();
+    };
     shell::ProgramTips()->Dialog()->close();
     QTRY_COMPARE(hooks.calls, (QStringList{"openDatabaseFile:" + files[0], "openDatabaseFile:" + files[1]}));
+    QCOMPARE(tipsShownWhenOpening, QStringList());
     QVERIFY(form.close());
     shell::commandRegistry().unregisterCommand(QStringLiteral("TipsoftheDay1"));
 }

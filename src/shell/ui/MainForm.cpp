@@ -504,11 +504,11 @@ void MainForm::TimerTimer()
     programSteps().run(ProgramStage::Started);
     UpdateCurrentDatabase();
     // The Tip of the Day comes first: the dialogs of the command lines (registration, login)
-    // would open under it and block it until they were done.
+    // would open under it and block it until they were done. They wait until it has gone: a
+    // dialog opened while it closes would take it as its parent and go with it.
     if (kito::TTips* tips = ProgramTips(); tips && tips->Dialog()) {
         m_commandLinesWait = true;
-        connect(tips, &kito::TTips::closeDialog, this, &MainForm::handleStartCommandLines,
-                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        connect(tips->Dialog(), &QObject::destroyed, this, &MainForm::handleStartCommandLines, Qt::QueuedConnection);
         return;
     }
     handleStartCommandLines();
