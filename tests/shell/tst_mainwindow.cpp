@@ -97,7 +97,8 @@ private:
 };
 
 // A window with an attachment of its own to its database, as the SQL editor has: asked to close
-// while its transaction is open, it commits first and closes itself once the commit has ended.
+// while its transaction is open, it commits first and closes itself once the commit has ended;
+// its attachment goes with the window, which is deleted after it closed.
 class CommittingWindow : public TestWindow {
 public:
     explicit CommittingWindow(model::TjxDatabase* database)
@@ -117,7 +118,6 @@ public:
     void commitEnds()
     {
         m_committed = true;
-        m_attachment = {};
         close();
     }
 

@@ -140,6 +140,7 @@ private:
     bool CloseAllWindows();
     // The steps of a drop after the question, each run again when the one before had to wait.
     void dropDatabase(model::TjxDatabase* database);
+    void dropOnceWindowsAreGone(model::TjxDatabase* database, const QList<QPointer<QObject>>& windows);
     void dropClosedDatabase(model::TjxDatabase* database);
     void handleHandedOver(const QStringList& arguments);
     // The program's own command line, then those handed over meanwhile, in their order.

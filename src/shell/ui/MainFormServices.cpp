@@ -39,6 +39,16 @@ bool isRegistered(const model::TjxDatabase* database)
     return database && RegisteredDatabases().IndexOf(database) >= 0;
 }
 
+QList<QPointer<QObject>> windowObjectsOf(model::TjxDatabase& database)
+{
+    QList<QPointer<QObject>> windows;
+    for (int i = 0; i < database.WindowCount(); ++i) {
+        if (auto* window = dynamic_cast<QObject*>(database.GetWindow(i)))
+            windows << window;
+    }
+    return windows;
+}
+
 } // namespace
 
 void MainForm::UpdateCurrentDatabase()
@@ -132,14 +142,15 @@ void MainForm::dropDatabase(model::TjxDatabase* database)
         return;
     QPointer<MainForm> self(this);
     if (database->IsConnected()) {
+        const QList<QPointer<QObject>> windows = windowObjectsOf(*database);
         ExplorerService* explorer = explorerService();
         if (!(explorer ? explorer->disconnectDatabase(*database, true) : database->Disconnect(true))) {
             // A window ending its work first (a commit the user chose) closes by itself; the
             // drop goes on then. A window the user kept open keeps the database.
             if (database->DisconnectWaits())
-                database->WhenWaitedWindowCloses([self, database] {
+                database->WhenWaitedWindowCloses([self, database, windows] {
                     if (self)
-                        self->dropDatabase(database);
+                        self->dropOnceWindowsAreGone(database, windows);
                 });
             else if (isRegistered(database) && database->IsConnected())
                 kito::ShowInfoMsg(QStringLiteral("The database \"%1\" was not dropped: it is still open.")
@@ -153,6 +164,20 @@ void MainForm::dropDatabase(model::TjxDatabase* database)
         if (self && ready)
             self->dropClosedDatabase(database);
     });
+}
+
+void MainForm::dropOnceWindowsAreGone(model::TjxDatabase* database, const QList<QPointer<QObject>>& windows)
+{
+    // A closed window keeps its own connection until it is deleted, which comes after the close:
+    // the drop waits for each window to be gone, then goes on (or waits again) from there.
+    for (const QPointer<QObject>& window : windows) {
+        if (window) {
+            connect(window, &QObject::destroyed, this, [this, database, windows] { dropOnceWindowsAreGone(database, windows); },
+                    Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+            return;
+        }
+    }
+    dropDatabase(database);
 }
 
 void MainForm::dropClosedDatabase(model::TjxDatabase* database)
