@@ -160,9 +160,20 @@ private:
     // Full names of the files in the test's folder, made empty unless under "gone/"; a name
     // that names a server stays as written.
     QStringList madeFiles(const QStringList& names) const;
+    // Two tips in the data folder, shown at start-up as on a first start (no settings yet).
+    bool writeTipsForTheStart();
 
     QTemporaryDir m_home;
 };
+
+bool MainFormTest::writeTipsForTheStart()
+{
+    QFile tipsFile(m_home.filePath(QStringLiteral("orvandale.tips")));
+    if (!tipsFile.open(QIODevice::WriteOnly) || tipsFile.write("One\nTwo\n") < 0)
+        return false;
+    QFile::remove(m_home.filePath(QStringLiteral("Orvandale.ini")));
+    return true;
+}
 
 QStringList MainFormTest::madeFiles(const QStringList& names) const
 {
@@ -487,11 +498,7 @@ void MainFormTest::tipsComeFromTheTipsFileAndTheCommand()
 
 void MainFormTest::quitClosesTheTipsSoNoWindowKeepsTheProgramRunning()
 {
-    QFile tipsFile(m_home.filePath(QStringLiteral("orvandale.tips")));
-    QVERIFY(tipsFile.open(QIODevice::WriteOnly));
-    tipsFile.write("One\nTwo\n");
-    tipsFile.close();
-    QFile::remove(m_home.filePath(QStringLiteral("Orvandale.ini")));
+    QVERIFY(writeTipsForTheStart());
     RecordingHooks hooks;
     shell::installTipsHooks(shell::programSteps());
     MainForm form;
@@ -520,11 +527,7 @@ void MainFormTest::quitClosesTheTipsSoNoWindowKeepsTheProgramRunning()
 // login) wait until it is closed instead of opening under it; so does a file handed over meanwhile.
 void MainFormTest::commandLinesWaitForTheTipsToClose()
 {
-    QFile tipsFile(m_home.filePath(QStringLiteral("orvandale.tips")));
-    QVERIFY(tipsFile.open(QIODevice::WriteOnly));
-    tipsFile.write("One\nTwo\n");
-    tipsFile.close();
-    QFile::remove(m_home.filePath(QStringLiteral("Orvandale.ini")));
+    QVERIFY(writeTipsForTheStart());
     RecordingHooks hooks;
     shell::installTipsHooks(shell::programSteps());
     const QStringList files = madeFiles({QStringLiteral("first.fdb"), QStringLiteral("handed.fdb")});
