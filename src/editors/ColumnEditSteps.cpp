@@ -1,6 +1,7 @@
 #include "ColumnEditSteps.h"
 
 #include "ColumnDDL.h"
+#include "LoadedTexts.h"
 
 #include "model/ServerType.h"
 
@@ -138,7 +139,7 @@ QString TypeChangeQuestion(const QString& subject, const model::TnoxIB_FieldDef&
 QString ApplyColumnEdits(model::TnoxIB_FieldDef& definition, const ColumnEdits& edits,
                          const CharsetIdLookup& charsetId)
 {
-    definition.SetName(edits.column.trimmed());
+    definition.SetName(NameAsEdited(definition.loaded().name, edits.column));
     QString refusal;
     switch (edits.base) {
     case ColumnBase::Domain: refusal = applyDomain(definition, edits.domain.trimmed()); break;
@@ -157,7 +158,7 @@ QString ApplyColumnEdits(model::TnoxIB_FieldDef& definition, const ColumnEdits& 
         return QStringLiteral("Firebird cannot change the character set of an existing column. Add a new column "
                               "with the character set and copy the values into it.");
     definition.current().notNull = edits.notNull;
-    definition.current().description = edits.description;
+    definition.current().description = DescriptionAsEdited(definition.loaded().description, edits.description);
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "ConstraintSteps.h"
 
 #include "AutoIncrementTexts.h"
+#include "LoadedTexts.h"
 
 #include <QRegularExpression>
 
@@ -82,7 +83,7 @@ QString BuildConstraintSteps(const ConstraintEdits& edits, model::TCompileSequen
     sequence.ClearStatements();
     if (!edits.oldName.isEmpty())
         sequence.AddDropConstraint(edits.table, edits.oldName);
-    const QString name = edits.name.trimmed();
+    const QString name = NameAsEdited(edits.oldName, edits.name);
     const auto [keyIndex, indexName] = keptKeyIndex(edits, name);
     const auto giveBackDescription = [&, indexName = indexName] {
         // The text as stored, line breaks and all: one line that holds them.

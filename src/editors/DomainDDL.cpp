@@ -1,6 +1,7 @@
 #include "DomainDDL.h"
 
 #include "ColumnDDL.h"
+#include "LoadedTexts.h"
 
 #include "model/FieldTypeList.h"
 #include "model/SqlTextRule.h"
@@ -125,7 +126,9 @@ void ApplyDomainEdits(const DomainEdits& edits, model::TnoxIB_FieldDef& definiti
     model::FieldValues& v = definition.current();
     v.check = edits.check.trimmed();
     v.defaultValue = edits.defaultValue.trimmed();
-    v.description = edits.description.trimmed().isEmpty() ? QString() : edits.description;
+    v.description = edits.description.trimmed().isEmpty()
+                        ? QString()
+                        : DescriptionAsEdited(loaded.description, edits.description);
 }
 
 QString DomainChangeRefusal(const model::TnoxIB_FieldDef& definition)

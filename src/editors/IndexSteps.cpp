@@ -1,5 +1,7 @@
 #include "IndexSteps.h"
 
+#include "LoadedTexts.h"
+
 namespace editors {
 
 namespace {
@@ -39,7 +41,7 @@ QString BuildNewIndexSteps(const IndexEdits& edits, model::TCompileSequence& seq
 QString BuildIndexEditSteps(const KeptIndex& kept, const IndexEdits& edits, model::TCompileSequence& sequence)
 {
     sequence.ClearStatements();
-    const QString name = edits.name.trimmed();
+    const QString name = NameAsEdited(kept.name, edits.name);
     if (IndexNeedsRecreate(kept, edits)) {
         sequence.AddDropIndex(name);
         sequence.AddCreateIndex(edits.table, name, edits.unique, edits.ascending, edits.columns);

@@ -23,6 +23,7 @@ struct IndexEdits {
 // The index as it was loaded, against which an edit is compared; its description is given back
 // when the edit drops and creates it.
 struct KeptIndex {
+    QString name; // as stored, leading blanks and all
     QStringList columns;
     bool unique = false;
     bool active = true;

@@ -1,5 +1,7 @@
 #include "SmallObjectDDL.h"
 
+#include "LoadedTexts.h"
+
 #include "model/ObjectCodes.h"
 #include "model/Quoting.h"
 #include "model/SqlTextRule.h"
@@ -23,12 +25,12 @@ QStringList descriptionLines(const QString& description)
 
 bool IsGeneratorRename(const GeneratorEdits& edits)
 {
-    return !edits.loadedName.isEmpty() && edits.name.trimmed() != edits.loadedName;
+    return !edits.loadedName.isEmpty() && NameAsEdited(edits.loadedName, edits.name) != edits.loadedName;
 }
 
 void AddGeneratorSteps(const GeneratorEdits& edits, model::TCompileSequence& sequence, const RenameKeeping& kept)
 {
-    const QString name = edits.name.trimmed();
+    const QString name = NameAsEdited(edits.loadedName, edits.name);
     if (!edits.loadedName.isEmpty() && !IsGeneratorRename(edits)) {
         sequence.AddSetGenerator(name, edits.value);
         return;
@@ -44,7 +46,7 @@ void AddGeneratorSteps(const GeneratorEdits& edits, model::TCompileSequence& seq
 
 QString ExceptionDDLText(const QString& name, const QString& message, const model::NameQuoter& formatName)
 {
-    return QStringLiteral("CREATE EXCEPTION ") + formatName(name.trimmed()) + QLatin1Char(' ')
+    return QStringLiteral("CREATE EXCEPTION ") + formatName(name) + QLatin1Char(' ')
            + model::QuoteString(message);
 }
 
@@ -63,12 +65,12 @@ QString CheckTriggerDDLText(const QString& table, const QString& constraint, con
 
 bool IsExceptionRename(const ExceptionEdits& edits)
 {
-    return !edits.loadedName.isEmpty() && edits.name.trimmed() != edits.loadedName;
+    return !edits.loadedName.isEmpty() && NameAsEdited(edits.loadedName, edits.name) != edits.loadedName;
 }
 
 void AddExceptionSteps(const ExceptionEdits& edits, model::TCompileSequence& sequence, const RenameKeeping& kept)
 {
-    const QString name = edits.name.trimmed();
+    const QString name = NameAsEdited(edits.loadedName, edits.name);
     if (IsExceptionRename(edits)) {
         sequence.AddDropException(edits.loadedName);
         sequence.AddCreateException(name, edits.message);
@@ -88,7 +90,7 @@ void AddExceptionSteps(const ExceptionEdits& edits, model::TCompileSequence& seq
 
 QString BuildDeclareText(const UDFDeclaration& declaration, const model::NameQuoter& formatName)
 {
-    QString text = QStringLiteral("DECLARE EXTERNAL FUNCTION ") + formatName(declaration.name.trimmed()) + CRLF;
+    QString text = QStringLiteral("DECLARE EXTERNAL FUNCTION ") + formatName(declaration.name) + CRLF;
     for (qsizetype i = 0; i < declaration.arguments.size(); ++i) {
         text += QStringLiteral("    ") + declaration.arguments.at(i);
         if (i + 1 < declaration.arguments.size())

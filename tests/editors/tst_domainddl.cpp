@@ -228,8 +228,11 @@ void DomainDDLTest::generatorSteps()
 
 void DomainDDLTest::exceptionTextIsQuoted()
 {
-    QCOMPARE(editors::ExceptionDDLText(QStringLiteral(" E_BAD "), QStringLiteral("it's"), Dialect3),
+    QCOMPARE(editors::ExceptionDDLText(QStringLiteral("E_BAD"), QStringLiteral("it's"), Dialect3),
              QStringLiteral("CREATE EXCEPTION E_BAD 'it''s'"));
+    // A stored name may begin with a blank.
+    QCOMPARE(editors::ExceptionDDLText(QStringLiteral(" E"), QStringLiteral("m"), Dialect3),
+             QStringLiteral("CREATE EXCEPTION \" E\" 'm'"));
 }
 
 void DomainDDLTest::checkTriggerTextShowsItsConstraint_data()

@@ -128,7 +128,7 @@ void TIndexForm::ExecuteEdit(const QString& table, const QString& index)
     const model::TjxIndexInfo& info = list.record(0);
     m_name->setText(list.name(0));
     m_name->setEnabled(false);
-    m_kept = {.columns = info.columns, .unique = info.unique, .active = info.active, .descending = info.descending,
+    m_kept = {.name = list.name(0), .columns = info.columns, .unique = info.unique, .active = info.active, .descending = info.descending,
               .description = ReadDescription(*session, model::ObjectKind::Index, list.name(0))};
     m_active->setChecked(info.active);
     m_unique->setChecked(info.unique);

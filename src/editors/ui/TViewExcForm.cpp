@@ -1,6 +1,7 @@
 #include "TViewExcForm.h"
 
 #include "TDependenceFrame.h"
+#include "editors/LoadedTexts.h"
 #include "editors/SmallObjectDDL.h"
 
 #include "kito/ui/MessageBoxes.h"
@@ -68,7 +69,7 @@ QString TViewExcForm::DDLText() const
     model::TjxDatabase* database = GetDatabase();
     if (!database)
         return {};
-    return ExceptionDDLText(m_name->text(), m_text->text(), shell::MakeDatabaseSequence(*database).quoter());
+    return ExceptionDDLText(NameAsEdited(Exists() ? GetObjectName() : QString(), m_name->text()), m_text->text(), shell::MakeDatabaseSequence(*database).quoter());
 }
 
 void TViewExcForm::acquireMessages()
@@ -152,7 +153,7 @@ bool TViewExcForm::Compile()
     if (!database)
         return false;
     const ExceptionEdits edits{.loadedName = Exists() ? GetObjectName() : QString(),
-                               .name = m_name->text().trimmed(),
+                               .name = NameAsEdited(Exists() ? GetObjectName() : QString(), m_name->text()),
                                .message = m_text->text(),
                                .description = m_description->toPlainText(),
                                .descriptionEdited = !DescriptionSaved()};
@@ -200,7 +201,7 @@ bool TViewExcForm::SaveDescription()
     model::TjxDatabase* database = GetDatabase();
     if (!database)
         return false;
-    const QString name = m_name->text().trimmed();
+    const QString name = NameAsEdited(Exists() ? GetObjectName() : QString(), m_name->text());
     model::TCompileSequence sequence = shell::MakeDatabaseSequence(*database);
     sequence.AddDescription(name, model::ObjectKind::Exception, m_description->toPlainText().split(QLatin1Char('\n')));
     const QString caption = QStringLiteral("Setting description for exception %1...")

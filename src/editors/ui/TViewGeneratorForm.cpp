@@ -1,5 +1,6 @@
 #include "TViewGeneratorForm.h"
 
+#include "editors/LoadedTexts.h"
 #include "editors/SmallObjectDDL.h"
 
 #include "kito/ui/MessageBoxes.h"
@@ -96,7 +97,7 @@ bool TViewGeneratorForm::Compile()
     if (!m_value->ConfirmValue())
         return false;
     const GeneratorEdits edits{.loadedName = Exists() ? GetObjectName() : QString(),
-                               .name = m_name->text().trimmed(),
+                               .name = NameAsEdited(Exists() ? GetObjectName() : QString(), m_name->text()),
                                .value = qint64(*m_value->ReadValue())};
     if (edits.name.isEmpty()) {
         kito::ShowErrorMsg(QStringLiteral("The generator needs a name."));

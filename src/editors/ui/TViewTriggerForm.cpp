@@ -2,6 +2,7 @@
 #include "TDependenceFrame.h"
 
 #include "ObjectTextPages.h"
+#include "editors/LoadedTexts.h"
 #include "editors/EditorWindowState.h"
 #include "editors/TriggerText.h"
 #include "kito/ui/MessageBoxes.h"
@@ -347,7 +348,7 @@ bool TViewTriggerForm::Compile()
     if (!PosE->ConfirmValue())
         return false;
     const bool tableTrigger = model::TriggerType::category(type) == model::TriggerCategory::Table;
-    const TriggerHeader header{NameE->text().trimmed(), tableTrigger ? TableC->currentText() : QString(), type,
+    const TriggerHeader header{NameAsEdited(Exists() ? GetObjectName() : QString(), NameE->text()), tableTrigger ? TableC->currentText() : QString(), type,
                                int(PosE->AsInteger()), ActiveC->isChecked()};
     if (header.name.isEmpty() || (tableTrigger && header.table.isEmpty())) {
         kito::ShowErrorMsg(header.name.isEmpty() ? QStringLiteral("The trigger needs a name.")

@@ -2,6 +2,7 @@
 
 #include "ObjectTextPages.h"
 
+#include "editors/LoadedTexts.h"
 #include "editors/EditorWindowState.h"
 
 #include "kito/ui/MessageBoxes.h"
@@ -191,7 +192,7 @@ void TViewUDFForm::setNewKind(FunctionKind kind)
 
 UDFDeclaration TViewUDFForm::declaration() const
 {
-    UDFDeclaration result{.name = NameE->text().trimmed(),
+    UDFDeclaration result{.name = NameAsEdited(Exists() ? GetObjectName() : QString(), NameE->text()),
                           .returns = ReturnsE->text().trimmed(),
                           .mechanism = ByItems.value(ByC->currentIndex(), ByItems.last()).second,
                           .entryPoint = EntryPointE->text(),
@@ -336,7 +337,7 @@ bool TViewUDFForm::Compile()
 
 bool TViewUDFForm::compileExternal(model::TjxDatabase& database)
 {
-    const QString name = NameE->text().trimmed();
+    const QString name = NameAsEdited(Exists() ? GetObjectName() : QString(), NameE->text());
     if (name.isEmpty() || ReturnsE->text().trimmed().isEmpty()) {
         kito::ShowErrorMsg(QStringLiteral("The function needs a name and a return type."));
         return false;
@@ -416,7 +417,7 @@ bool TViewUDFForm::SaveDescription()
         return false;
     const bool psql = m_kind == FunctionKind::Psql;
     const QString name = psql ? (Exists() ? GetObjectName() : PsqlFunctionName(TextFm->GetText()))
-                              : NameE->text().trimmed();
+                              : NameAsEdited(Exists() ? GetObjectName() : QString(), NameE->text());
     model::TCompileSequence sequence = shell::MakeDatabaseSequence(*database);
     if (psql)
         AddPsqlFunctionDescription(name, DescM->toPlainText(), sequence);
