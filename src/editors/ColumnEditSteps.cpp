@@ -115,6 +115,21 @@ QString TypeChangeEffect(const model::TnoxIB_FieldDef& definition)
     return {};
 }
 
+model::TnoxIB_FieldDef WithDomainType(const model::TnoxIB_FieldDef& column, const model::FieldValues& domain)
+{
+    model::TnoxIB_FieldDef result = column;
+    model::FieldValues& values = result.current();
+    values.fieldType = domain.fieldType;
+    values.length = domain.length;
+    values.scale = domain.scale;
+    values.precision = domain.precision;
+    values.characterLength = domain.characterLength;
+    values.subType = domain.subType;
+    values.segmentLength = domain.segmentLength;
+    values.charsetId = domain.charsetId;
+    return result;
+}
+
 QString NoneCharsetQuestion(const model::TnoxIB_FieldDef& definition, const QString& chosenCharset)
 {
     const model::FieldValues& to = definition.current();

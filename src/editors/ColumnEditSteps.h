@@ -27,6 +27,9 @@ QString TypeChangeEffect(const model::TnoxIB_FieldDef& definition);
 // The question asked before such a change of `subject` ("Column N9", "Domain D_PRICE") that
 // holds values.
 QString TypeChangeQuestion(const QString& subject, const model::TnoxIB_FieldDef& definition);
+// The column as it reads once it is based on the domain `domain`: the column's edits with the
+// domain's type, so that a switch to a domain of a smaller scale is asked as a type change is.
+model::TnoxIB_FieldDef WithDomainType(const model::TnoxIB_FieldDef& column, const model::FieldValues& domain);
 
 // Firebird gives a column changed from another type to CHAR or VARCHAR the character set NONE,
 // whatever the statement names: the question asked before such a change, empty when it does not

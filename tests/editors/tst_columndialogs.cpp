@@ -45,6 +45,7 @@ namespace {
 
 const char* const Schema = R"SQL(
 CREATE DOMAIN D_NAME AS VARCHAR(30);
+CREATE DOMAIN D_TENTHS AS NUMERIC(18,1);
 CREATE TABLE PEOPLE (ID INTEGER NOT NULL, NAME VARCHAR(10));
 INSERT INTO PEOPLE VALUES (1, 'a');
 INSERT INTO PEOPLE VALUES (2, 'b');
@@ -375,18 +376,23 @@ private slots:
         QVERIFY2(script.contains(extracted), qPrintable(script));
     }
 
-    // A smaller scale rounds what the column holds: the change is asked first, and No leaves
-    // type and values as they were.
+    // A smaller scale rounds what the column holds, whether typed or taken with another domain:
+    // the change is asked first, and No leaves type and values as they were.
     void loweringTheScaleAsksFirst_data()
     {
+        QTest::addColumn<bool>("domain");
         QTest::addColumn<bool>("yes");
         QTest::addColumn<QStringList>("values");
         QTest::addColumn<QString>("extracted");
-        QTest::newRow("No") << false << QStringList({"12.3456", "-99999999999999.9999"}) << "N18 NUMERIC(18, 4)";
-        QTest::newRow("Yes") << true << QStringList({"12.3", "-100000000000000.0"}) << "N18 NUMERIC(18, 1)";
+        QTest::newRow("domain, No") << true << false << QStringList({"12.3456", "-99999999999999.9999"})
+                                    << "N18 NUMERIC(18, 4)";
+        QTest::newRow("No") << false << false << QStringList({"12.3456", "-99999999999999.9999"})
+                            << "N18 NUMERIC(18, 4)";
+        QTest::newRow("Yes") << false << true << QStringList({"12.3", "-100000000000000.0"}) << "N18 NUMERIC(18, 1)";
     }
     void loweringTheScaleAsksFirst()
     {
+        QFETCH(bool, domain);
         QFETCH(bool, yes);
         QFETCH(QStringList, values);
         QFETCH(QString, extracted);
@@ -394,8 +400,14 @@ private slots:
             answerBoxes(yes, QString());
             TAddColumnForm form(*m_database);
             QVERIFY(form.ExecuteEditColumn(QStringLiteral("CHILD"), QStringLiteral("N18")));
-            form.findChild<QAbstractButton*>(QStringLiteral("BasedOn1"))->click();
-            child<QSpinBox>(form, "ScaleE")->setValue(1);
+            if (domain) {
+                form.findChild<QAbstractButton*>(QStringLiteral("BasedOn0"))->click();
+                auto* domains = child<QComboBox>(form, "DomainC");
+                domains->setCurrentIndex(domains->findText(QStringLiteral("D_TENTHS")));
+            } else {
+                form.findChild<QAbstractButton*>(QStringLiteral("BasedOn1"))->click();
+                child<QSpinBox>(form, "ScaleE")->setValue(1);
+            }
             form.OkClick();
             QCOMPARE(form.result() == QDialog::Accepted, yes);
             QVERIFY2(m_boxTexts.join(u' ').contains(QLatin1String(

@@ -927,11 +927,16 @@ bool TAddColumnForm::compileEditedColumn()
     if (const QString question = NoneCharsetQuestion(edited, e.charset);
         !question.isEmpty() && !kito::AskYesNo(question))
         return false;
-    if (!TypeChangeEffect(edited).isEmpty()) {
-        model::CatalogueSession* session = m_database.catalogueSession();
+    model::CatalogueSession* session = m_database.catalogueSession();
+    // A switch to another domain changes the column's type to the domain's.
+    model::TnoxIB_FieldDef typed = edited;
+    if (session && e.base == ColumnBase::Domain && edited.current().sourceName != m_column->loaded().sourceName
+        && model::FieldDefLoader(*session).LoadDomain(*m_domain, edited.current().sourceName))
+        typed = WithDomainType(edited, m_domain->current());
+    if (!TypeChangeEffect(typed).isEmpty()) {
         const auto format = [this](const QString& n) { return formatName(n); };
         if (session && ColumnHoldsValues(*session, e.table, m_column->loaded().name, format)
-            && !kito::AskYesNo(TypeChangeQuestion(QStringLiteral("Column ") + m_column->loaded().name, edited)))
+            && !kito::AskYesNo(TypeChangeQuestion(QStringLiteral("Column ") + m_column->loaded().name, typed)))
             return false;
     }
     model::TCompileSequence sequence = shell::MakeDatabaseSequence(m_database);
