@@ -564,6 +564,17 @@ void ScriptExecutor::endTransaction(bool commit)
     m_uncommitted = false;
 }
 
+void ScriptExecutor::leaveAttachment(const ScriptStatement& statement, const QString& command)
+{
+    if (m_uncommitted)
+        m_reporter.output(statement, QStringLiteral("-- %1 rolled back the work since the last commit, as isql-fb "
+                                                    "does.")
+                                         .arg(command));
+    endTransaction(false);
+    releaseAttachmentWork();
+    m_session->closeAttachmentQuietly();
+}
+
 void ScriptExecutor::connectTo(const ScriptStatement& statement, const QString& text)
 {
     if (m_connection)
@@ -573,9 +584,7 @@ void ScriptExecutor::connectTo(const ScriptStatement& statement, const QString& 
         return fail(statement, QStringLiteral("Database name not defined!"));
     if (const QString why = UnsupportedConnectionString(clauses.database); !why.isEmpty())
         return fail(statement, why);
-    endTransaction(true);
-    releaseAttachmentWork();
-    m_session->closeAttachmentQuietly();
+    leaveAttachment(statement, QStringLiteral("CONNECT"));
     model::ConnectionSettings settings;
     settings.userName = clauses.user;
     settings.password = clauses.password;
@@ -592,9 +601,7 @@ void ScriptExecutor::createDatabase(const ScriptStatement& statement, const QStr
     const CreateDatabaseClauses clauses = ReadCreateDatabaseClauses(text);
     if (const QString why = UnsupportedConnectionString(clauses.file); !why.isEmpty())
         return fail(statement, why);
-    endTransaction(true);
-    releaseAttachmentWork();
-    m_session->closeAttachmentQuietly();
+    leaveAttachment(statement, QStringLiteral("CREATE DATABASE"));
     // SET NAMES is the new attachment's character set, as it is a CONNECT's.
     QStringList parameters;
     if (!m_run.characterSet.isEmpty())

@@ -168,6 +168,9 @@ private:
     void setTransaction(const ScriptStatement& statement, const QString& text);
     // The run's attachment is about to change or go: what belongs to it goes first.
     void releaseAttachmentWork();
+    // Before CONNECT or CREATE DATABASE, as isql-fb does: the work since the last commit is
+    // rolled back (the Results say so when there was any), and the attachment goes.
+    void leaveAttachment(const ScriptStatement& statement, const QString& command);
     void connectTo(const ScriptStatement& statement, const QString& text);
     void createDatabase(const ScriptStatement& statement, const QString& text);
     void dropDatabase(const ScriptStatement& statement);

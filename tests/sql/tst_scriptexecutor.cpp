@@ -730,6 +730,11 @@ void tst_ScriptExecutor::storesWhatIsqlStores_data()
                                    "INSERT INTO E VALUES (5);\nDROP TABLE E;\nINSERT INTO E2 VALUES (6);\nCOMMIT;\n"
                                    "DROP TABLE E2;\nCOMMIT;\n")
         << QStringLiteral("UTF8") << QString();
+    QTest::newRow("CONNECT and CREATE DATABASE roll back the work since the last commit")
+        << create + QStringLiteral("CREATE TABLE C (I INTEGER);\nINSERT INTO C VALUES (1);\nCOMMIT;\nINSERT INTO C VALUES (2);\n"
+                                   "CONNECT %1;\nINSERT INTO C VALUES (3);\nSET AUTODDL OFF;\nCREATE TABLE D (I INTEGER);\n"
+                                   "CONNECT %1;\nINSERT INTO C VALUES (4);\nCREATE DATABASE %1;\nINSERT INTO C VALUES (5);\n")
+        << QStringLiteral("UTF8") << QString();
     QTest::newRow("AUTODDL off: DDL waits for COMMIT and ROLLBACK undoes it")
         << create + QStringLiteral("SET AUTODDL OFF;\nCREATE TABLE A (I INTEGER);\nCOMMIT;\nINSERT INTO A VALUES (1);\n"
                                    "CREATE TABLE B (I INTEGER);\nROLLBACK;\nCREATE TABLE C (I INTEGER);\n"
