@@ -104,6 +104,14 @@ QString RemoveScriptComments(const QString& text)
     return result;
 }
 
+QString WithIsqlLineEnds(const QString& text)
+{
+    if (!text.contains(u'\r'))
+        return text;
+    static const QRegularExpression crBeforeLineFeed(QStringLiteral("\r+\n"));
+    return QString(text).replace(crBeforeLineFeed, QStringLiteral("\n"));
+}
+
 QString ExtractQuotedValue(const QString& text, qsizetype from, qsizetype* end)
 {
     static const QRegularExpression literal(QStringLiteral("(\"([^\"]|\"\")*\")|('([^']|'')*')"));

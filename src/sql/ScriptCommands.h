@@ -12,6 +12,9 @@ namespace sql {
 // Every /* */ and -- comment becomes one blank (a -- comment keeps its line break); literals
 // and quoted names are kept whole.
 QString RemoveScriptComments(const QString& text);
+// The text as isql-fb reads a script: every CR right before a line feed is dropped, so that a
+// literal or a routine's source that spans CR LF lines holds LF, as isql-fb stores it.
+QString WithIsqlLineEnds(const QString& text);
 // The first '...' or "..." literal at or after from, without its quotes and with doubled quotes
 // made single; *end is set just past it. Empty (and *end unchanged) when there is none.
 QString ExtractQuotedValue(const QString& text, qsizetype from, qsizetype* end);

@@ -287,14 +287,15 @@ bool ScriptExecutor::endStoppedRun(bool commit)
 
 void ScriptExecutor::execute(const ScriptStatement& statement, const ScannedStatement& scanned, bool ddl)
 {
-    const QString& text = scanned.text;
+    // Sent as isql-fb sends it; the CRs dropped end lines, so that lines and columns stay.
+    const QString text = WithIsqlLineEnds(scanned.text);
     m_reporter.beforeStatement(statement, text);
     // Lines and columns in the file the statement comes from.
     const qsizetype first = scanned.head.isEmpty() ? 0 : scanned.head.first().start - (scanned.startPos - 1);
     m_textLine = scanner().lineOf(scanned.startPos);
     m_textColumn = scanner().columnOf(scanned.startPos);
     m_statementLine = scanner().lineOf(scanned.startPos + first);
-    if (const auto refused = unsendable(text, first)) {
+    if (const auto refused = unsendable(scanned.text, first)) {
         fail(statement, refused->second.arg(scanner().lineOf(scanned.startPos + refused->first)));
         m_reporter.afterStatement(statement);
         return;

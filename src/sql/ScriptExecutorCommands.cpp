@@ -2,6 +2,7 @@
 // rows, INPUT, QUIT and EXIT, and the commands that are passed over with a line saying so.
 #include "IsqlCommand.h"
 #include "ScriptBulkInsert.h"
+#include "ScriptCommands.h"
 #include "ScriptExecutor.h"
 #include "fb/Attachment.h"
 #include "fb/FbError.h"
@@ -165,7 +166,7 @@ void ScriptExecutor::runBulkLine()
     case BulkLine::Row:
         break;
     }
-    const BulkValues values = ReadBulkValues(line.text, m_bulk->valueCount());
+    const BulkValues values = ReadBulkValues(WithIsqlLineEnds(line.text), m_bulk->valueCount());
     if (!values.error.isEmpty()) {
         endBulkInsert();
         fail(row, QStringLiteral("%1 (line %2); the script ends here, as isql-fb reads no further.")

@@ -741,6 +741,13 @@ void tst_ScriptExecutor::storesWhatIsqlStores_data()
                                    "INSERT INTO A VALUES (2);\nCOMMIT;\nSET AUTO;\nCREATE TABLE D (I INTEGER);\n"
                                    "INSERT INTO D VALUES (1);\nROLLBACK;\n")
         << QStringLiteral("UTF8") << QString();
+    QTest::newRow("CR LF line ends are stored as LF, in literals, sources and bulk rows")
+        << QString(create + QStringLiteral("CREATE TABLE L (S VARCHAR(40));\nINSERT INTO L VALUES ('a\nb');\nSET TERM ^ ;\n"
+                                           "CREATE PROCEDURE P AS\nBEGIN\n  EXIT;\nEND^\nSET TERM ; ^\n"
+                                           "INSERT INTO L SELECT CAST(RDB$PROCEDURE_SOURCE AS VARCHAR(40)) FROM RDB$PROCEDURES;\n"
+                                           "SET BULK_INSERT INSERT INTO L VALUES (?);\n('c\nd')\n\nCOMMIT;\n"))
+               .replace(QStringLiteral("\n"), QStringLiteral("\r\n"))
+        << QStringLiteral("UTF8") << QString();
     QTest::newRow("dialect 1")
         << QStringLiteral("SET SQL DIALECT 1;\n") + create
                + QStringLiteral("CREATE TABLE T (D DATE, N NUMERIC(15,2));\nINSERT INTO T VALUES ('2024-05-06 10:11:12', 1.5);\n"
