@@ -576,6 +576,14 @@ void ScriptExecutor::leaveAttachment(const ScriptStatement& statement, const QSt
     m_session->closeAttachmentQuietly();
 }
 
+// SET NAMES, or else the set the script is read in: the text reaches the server as the editor
+// shows it, converted for every column, and a NONE or OCTETS column gets the script's own
+// bytes, as isql-fb sends them.
+QString ScriptExecutor::connectionCharset() const
+{
+    return m_run.characterSet.isEmpty() ? m_run.inputCharset : m_run.characterSet;
+}
+
 void ScriptExecutor::connectTo(const ScriptStatement& statement, const QString& text)
 {
     if (m_connection)
@@ -590,7 +598,7 @@ void ScriptExecutor::connectTo(const ScriptStatement& statement, const QString& 
     settings.userName = clauses.user;
     settings.password = clauses.password;
     settings.role = clauses.role;
-    settings.characterSet = m_run.characterSet;
+    settings.characterSet = connectionCharset();
     m_session->replaceAttachment(
         std::make_unique<fb::Attachment>(fb::Attachment::attach(clauses.database, model::attachParameters(settings))));
 }
@@ -603,10 +611,8 @@ void ScriptExecutor::createDatabase(const ScriptStatement& statement, const QStr
     if (const QString why = UnsupportedConnectionString(clauses.file); !why.isEmpty())
         return fail(statement, why);
     leaveAttachment(statement, QStringLiteral("CREATE DATABASE"));
-    // SET NAMES is the new attachment's character set, as it is a CONNECT's.
-    QStringList parameters;
-    if (!m_run.characterSet.isEmpty())
-        parameters << QStringLiteral("lc_ctype=") + m_run.characterSet;
+    // The new attachment's character set is a CONNECT's.
+    const QStringList parameters{QStringLiteral("lc_ctype=") + connectionCharset()};
     m_session->replaceAttachment(
         std::make_unique<fb::Attachment>(fb::Attachment::createByStatement(text, m_run.dialect, parameters)));
 }

@@ -63,7 +63,8 @@ struct ScriptOptions {
     bool rollbackOnAbort = false;
     // The dialect of a CREATE DATABASE (SET SQL DIALECT), 3 as the server's own script tool.
     int dialect = 3;
-    // SET NAMES: the character set of the next CONNECT.
+    // SET NAMES: the character set of the next CONNECT or CREATE DATABASE; without it, the set
+    // the script is read in (inputCharset).
     QString characterSet;
     // A query's rows are written out as a table, not only counted.
     bool showRows = false;
@@ -75,7 +76,8 @@ struct ScriptOptions {
     bool keepTransactionParameters = false;
     qint64 maxRows = 0;
     // Where INPUT finds a file named without its folder (the script's own folder), and the
-    // character set it reads it in. Without a folder such a file is refused.
+    // character set the script is read in, as INPUT reads its files too. Without a folder such
+    // a file is refused.
     QString inputFolder;
     QString inputCharset = QStringLiteral("UTF8");
 };
@@ -171,6 +173,7 @@ private:
     // Before CONNECT or CREATE DATABASE, as isql-fb does: the work since the last commit is
     // rolled back (the Results say so when there was any), and the attachment goes.
     void leaveAttachment(const ScriptStatement& statement, const QString& command);
+    QString connectionCharset() const;
     void connectTo(const ScriptStatement& statement, const QString& text);
     void createDatabase(const ScriptStatement& statement, const QString& text);
     void dropDatabase(const ScriptStatement& statement);

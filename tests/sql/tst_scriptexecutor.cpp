@@ -763,6 +763,18 @@ void tst_ScriptExecutor::storesWhatIsqlStores_data()
         << QStringLiteral("SET NAMES WIN1251;\nCREATE DATABASE %1;\nCREATE TABLE N (S VARCHAR(10) CHARACTER SET WIN1251);\n"
                           "INSERT INTO N VALUES ('\u0401\u0436');\nCOMMIT;\nCONNECT %1;\nINSERT INTO N VALUES ('\u0416\u0443\u043a');\n")
         << QStringLiteral("WIN1251") << QString();
+    const QString cyrillic = QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442 \u0401\u0451");
+    QTest::newRow("without SET NAMES a WIN1251 script's text reaches CONNECT's database as written")
+        << QStringLiteral("CREATE DATABASE %1 DEFAULT CHARACTER SET WIN1251;\nCREATE TABLE W (S VARCHAR(20), "
+                          "N VARCHAR(20) CHARACTER SET NONE, O VARCHAR(20) CHARACTER SET OCTETS);\nCOMMIT;\nCONNECT %1;\n"
+                          "INSERT INTO W VALUES ('%2', '%2', '%2');\n")
+               .arg(QStringLiteral("%1"), cyrillic)
+        << QStringLiteral("WIN1251") << QString();
+    QTest::newRow("without SET NAMES NONE and OCTETS columns get a UTF-8 script's bytes")
+        << QStringLiteral("CREATE DATABASE %1 DEFAULT CHARACTER SET WIN1251;\nCREATE TABLE B (N VARCHAR(40) CHARACTER "
+                          "SET NONE, O VARCHAR(40) CHARACTER SET OCTETS);\nINSERT INTO B VALUES ('%2', '%2');\n")
+               .arg(QStringLiteral("%1"), cyrillic)
+        << QStringLiteral("UTF8") << QString();
     QTest::newRow("SET BAIL ends the run at the first error and rolls back")
         << create + QStringLiteral("CREATE TABLE B (I INTEGER);\nSET BAIL ON;\nINSERT INTO B VALUES (1);\nCOMMIT;\n"
                                    "INSERT INTO B VALUES (2);\nINSERT INTO NOSUCH VALUES (1);\nINSERT INTO B VALUES (3);\n")
