@@ -120,6 +120,7 @@ void ScriptExecutor::start(std::unique_ptr<ScriptSource> source, qint64 chunkSiz
     m_viewNames.clear();
     m_problems = 0;
     m_run = m_options;
+    m_dialectChosen = false;
     m_uncommitted = false;
     m_stopDescription.clear();
     m_state = State::Idle;
@@ -528,9 +529,10 @@ void ScriptExecutor::executeClientSide(const ScriptStatement& statement, const Q
         break;
     case SetSqlDialect:
         // The dialect of a later CREATE DATABASE, and of the statements sent on the current
-        // attachment until the next CONNECT, which takes its database's own.
+        // attachment and on those of later CONNECTs.
         if (const std::optional<int> dialect = ReadSqlDialect(text)) {
             m_run.dialect = *dialect;
+            m_dialectChosen = true;
             if (attachment())
                 attachment()->setSqlDialect(*dialect);
         } else {
@@ -601,6 +603,17 @@ void ScriptExecutor::connectTo(const ScriptStatement& statement, const QString& 
     settings.characterSet = connectionCharset();
     m_session->replaceAttachment(
         std::make_unique<fb::Attachment>(fb::Attachment::attach(clauses.database, model::attachParameters(settings))));
+    const int own = attachment()->sqlDialect();
+    if (!m_dialectChosen) {
+        m_run.dialect = own;
+        m_dialectChosen = true;
+    } else if (own != m_run.dialect) {
+        attachment()->setSqlDialect(m_run.dialect);
+        m_reporter.output(statement, QStringLiteral("-- The database speaks SQL dialect %1, but the script's dialect %2 "
+                                                    "stays in force for its statements, as isql-fb keeps it.")
+                                         .arg(own)
+                                         .arg(m_run.dialect));
+    }
 }
 
 void ScriptExecutor::createDatabase(const ScriptStatement& statement, const QString& text)
@@ -615,6 +628,7 @@ void ScriptExecutor::createDatabase(const ScriptStatement& statement, const QStr
     const QStringList parameters{QStringLiteral("lc_ctype=") + connectionCharset()};
     m_session->replaceAttachment(
         std::make_unique<fb::Attachment>(fb::Attachment::createByStatement(text, m_run.dialect, parameters)));
+    m_dialectChosen = true;
 }
 
 void ScriptExecutor::dropDatabase(const ScriptStatement& statement)

@@ -188,6 +188,10 @@ private:
     // The settings of the current run, which the script's SET commands change.
     ScriptOptions m_run;
     bool m_uncommitted = false;
+    // Whether the dialect of the statements is the script's own: set by SET SQL DIALECT,
+    // CREATE DATABASE or the first CONNECT, it stays in force for every later CONNECT, as
+    // isql-fb keeps it.
+    bool m_dialectChosen = false;
     QString m_stopDescription;
     // Where the text of the statement that runs or ran last begins (the line and column the
     // server's positions count from), and the line of its first word.

@@ -697,9 +697,11 @@ QString stored(const QString& database)
     for (const QString& sequence : std::as_const(sequences))
         reads += QStringLiteral("SELECT '%1' AS SEQUENCE_NAME, GEN_ID(\"%2\", 0) AS SEQUENCE_VALUE FROM RDB$DATABASE;\n")
                      .arg(sequence, sequence);
+    // Dialect 3 reads the quoted names in a dialect 1 database too.
     QString output, error;
-    TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"), database}, reads, &output,
-                          &error);
+    TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-s"), QStringLiteral("3"), QStringLiteral("-ch"),
+                           QStringLiteral("UTF8"), database},
+                          reads, &output, &error);
     return extracted(database) + QStringLiteral("\n--- rows\n") + output + error;
 }
 
@@ -752,6 +754,11 @@ void tst_ScriptExecutor::storesWhatIsqlStores_data()
         << QStringLiteral("SET SQL DIALECT 1;\n") + create
                + QStringLiteral("CREATE TABLE T (D DATE, N NUMERIC(15,2));\nINSERT INTO T VALUES ('2024-05-06 10:11:12', 1.5);\n"
                                 "CREATE TABLE T (X INTEGER);\nROLLBACK;\nINSERT INTO T VALUES ('2024-05-07', 2.25);\n")
+        << QStringLiteral("UTF8") << QString();
+    QTest::newRow("the script's dialect stays in force after CONNECT")
+        << QStringLiteral("SET SQL DIALECT 1;\n") + create
+               + QStringLiteral("CREATE TABLE T (N NUMERIC(15,4), S VARCHAR(10));\nCOMMIT;\nSET SQL DIALECT 3;\nCONNECT %1;\n"
+                                "INSERT INTO T VALUES (1/3, 'three');\nCOMMIT;\nCONNECT %1;\nINSERT INTO T VALUES (2/3, 'again');\n")
         << QStringLiteral("UTF8") << QString();
     QTest::newRow("SET NAMES reaches the database CREATE DATABASE makes")
         << QStringLiteral("SET NAMES WIN1251;\n") + create
