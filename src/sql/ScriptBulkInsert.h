@@ -11,6 +11,9 @@ namespace sql {
 
 class ScriptBulkInsert {
 public:
+    // The name the run's session keeps it under, which lets it go before the attachment.
+    static inline const QString KeptName = QStringLiteral("script: bulk insert");
+
     // Prepares the statement, whose "?" are the values of each row.
     ScriptBulkInsert(fb::Attachment& attachment, fb::Transaction& transaction, const QString& insert,
                      const ScriptStatement& origin);

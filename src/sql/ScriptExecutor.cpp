@@ -20,6 +20,10 @@ namespace {
 
 const QString rollbackNotice = QStringLiteral("Transaction rolled back all uncommited changes!");
 
+// The run's work on its attachment is kept by the session, which lets it go before the
+// attachment: a runner that goes in the middle of a run leaves nothing open on the database.
+const QString KeptDdlTransaction = QStringLiteral("script: DDL transaction");
+
 // A statement that may give rows, which are fetched and shown as the server's script tool
 // does: a query (the rows of a selectable procedure are made while they are fetched), EXECUTE
 // PROCEDURE and EXECUTE BLOCK, and a change with RETURNING.
@@ -59,6 +63,19 @@ const QRegularExpression& positionIn(qint64 code)
     }
 }
 
+// The span of a statement's server calls that a stop may cancel. It ends before the statement
+// goes, also when a call fails: a cancel repeated meanwhile would end the statement's freeing.
+class CancellableSpan {
+public:
+    explicit CancellableSpan(model::BackgroundSession& session) : m_session(session) { m_session.setCancellable(true); }
+    ~CancellableSpan() { m_session.setCancellable(false); }
+    CancellableSpan(const CancellableSpan&) = delete;
+    CancellableSpan& operator=(const CancellableSpan&) = delete;
+
+private:
+    model::BackgroundSession& m_session;
+};
+
 const QString noDatabase = QStringLiteral("No database is connected: the script needs CONNECT or CREATE DATABASE "
                                           "first, or a database chosen for it.");
 
@@ -97,10 +114,8 @@ std::optional<std::pair<qsizetype, QString>> unsendable(const QString& text, qsi
 
 ScriptExecutor::ScriptExecutor(ScriptReporter& reporter) : m_reporter(reporter) {}
 
-ScriptExecutor::~ScriptExecutor()
-{
-    releaseAttachmentWork();
-}
+// The session's kept objects go with its attachment, whichever goes first, the session or this.
+ScriptExecutor::~ScriptExecutor() = default;
 
 void ScriptExecutor::start(std::unique_ptr<ScriptSource> source, qint64 chunkSize)
 {
@@ -114,7 +129,6 @@ void ScriptExecutor::start(std::unique_ptr<ScriptSource> source, qint64 chunkSiz
     });
     m_chunkSize = chunkSize;
     m_inputs.clear();
-    m_bulk.reset();
     m_transactionStatement.clear();
     m_statements.clear();
     m_viewNames.clear();
@@ -161,7 +175,7 @@ ScriptExecutor::Outcome ScriptExecutor::run(model::BackgroundSession& session)
                 stopAt(nullptr);
                 return Outcome::Stopped;
             }
-            if (m_bulk) {
+            if (bulk()) {
                 runBulkLine();
                 continue;
             }
@@ -240,9 +254,15 @@ void ScriptExecutor::finishRun()
 
 void ScriptExecutor::releaseAttachmentWork()
 {
-    m_bulk.reset();
+    m_session->kept().release(ScriptBulkInsert::KeptName);
     // Every DDL statement was committed as it ran: nothing is left to lose.
-    m_ddlTransaction.reset();
+    m_session->kept().release(KeptDdlTransaction);
+}
+
+ScriptBulkInsert* ScriptExecutor::bulk() const
+{
+    const auto* kept = m_session->kept().find<std::unique_ptr<ScriptBulkInsert>>(ScriptBulkInsert::KeptName);
+    return kept ? kept->get() : nullptr;
 }
 
 void ScriptExecutor::requestStop()
@@ -366,15 +386,15 @@ void ScriptExecutor::executeOnServer(const ScriptStatement& statement, const QSt
     }
     fb::Transaction& tr = transaction();
     fb::Transaction& preparing = preparingTransaction();
-    m_session->setCancellable(true);
-    if (query) {
-        runQuery(statement, text, preparing);
-    } else {
-        fb::Statement sent(*attachment());
+    fb::Statement sent(*attachment());
+    {
+        const CancellableSpan span(*m_session);
         sent.prepare(preparing, text, fb::ParameterMarkers::AsWritten);
-        sent.execute(tr);
+        if (query)
+            runQuery(statement, sent);
+        else
+            sent.execute(tr);
     }
-    m_session->setCancellable(false);
     m_uncommitted = true;
 }
 
@@ -391,12 +411,16 @@ fb::Transaction& ScriptExecutor::ddlTransaction()
 {
     if (!attachment())
         throw fb::FbError(noDatabase);
-    if (!m_ddlTransaction)
-        m_ddlTransaction = std::make_unique<fb::Transaction>(
-            *attachment(), QStringList{QStringLiteral("write"), QStringLiteral("read_committed"),
-                                       QStringLiteral("no_rec_version"), QStringLiteral("wait")});
-    m_ddlTransaction->ensureStarted();
-    return *m_ddlTransaction;
+    model::BackgroundKeptObjects& kept = m_session->kept();
+    auto* ddl = kept.find<std::unique_ptr<fb::Transaction>>(KeptDdlTransaction);
+    if (!ddl)
+        ddl = &kept.keep(KeptDdlTransaction, std::make_unique<fb::Transaction>(
+                                                 *attachment(), QStringList{QStringLiteral("write"),
+                                                                            QStringLiteral("read_committed"),
+                                                                            QStringLiteral("no_rec_version"),
+                                                                            QStringLiteral("wait")}));
+    (*ddl)->ensureStarted();
+    return **ddl;
 }
 
 fb::Transaction& ScriptExecutor::preparingTransaction()
@@ -444,12 +468,9 @@ void ScriptExecutor::prepareOnly(const ScriptStatement& statement, const QString
 }
 
 // Every row is fetched: a selectable procedure or a GEN_ID does its work row by row.
-void ScriptExecutor::runQuery(const ScriptStatement& statement, const QString& text, fb::Transaction& preparing)
+void ScriptExecutor::runQuery(const ScriptStatement& statement, fb::Statement& query)
 {
-    fb::Transaction& tr = *currentTransaction();
-    fb::Statement query(*attachment());
-    query.prepare(preparing, text, fb::ParameterMarkers::AsWritten);
-    query.execute(tr);
+    query.execute(*currentTransaction());
     // A procedure or block without outputs gives nothing to show.
     if (query.columnCount() == 0)
         return;

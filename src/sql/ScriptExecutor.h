@@ -21,6 +21,7 @@
 namespace fb {
 class Attachment;
 class FbError;
+class Statement;
 class Transaction;
 } // namespace fb
 
@@ -156,7 +157,8 @@ private:
     fb::Transaction& preparingTransaction();
     void executeDdl(const QString& text);
     void prepareOnly(const ScriptStatement& statement, const QString& text);
-    void runQuery(const ScriptStatement& statement, const QString& text, fb::Transaction& preparing);
+    // Runs a prepared query and fetches every row it gives.
+    void runQuery(const ScriptStatement& statement, fb::Statement& query);
     // The server's error with its line and column told in the script's own lines.
     QString scriptPositions(const QString& text, const fb::FbError& error) const;
     void stopAt(const ScriptStatement* cancelled);
@@ -170,6 +172,8 @@ private:
     void setTransaction(const ScriptStatement& statement, const QString& text);
     // The run's attachment is about to change or go: what belongs to it goes first.
     void releaseAttachmentWork();
+    // The work of a SET BULK_INSERT under way; nullptr when none is.
+    ScriptBulkInsert* bulk() const;
     // Before CONNECT or CREATE DATABASE, as isql-fb does: the work since the last commit is
     // rolled back (the Results say so when there was any), and the attachment goes.
     void leaveAttachment(const ScriptStatement& statement, const QString& command);
@@ -204,8 +208,6 @@ private:
     QList<ScriptStatement> m_statements;
     QStringList m_viewNames;
     std::vector<Input> m_inputs;
-    std::unique_ptr<ScriptBulkInsert> m_bulk;
-    std::unique_ptr<fb::Transaction> m_ddlTransaction;
     // The last SET TRANSACTION, which starts the transactions after COMMIT and ROLLBACK while
     // SET KEEP_TRAN_PARAMS is on.
     QString m_transactionStatement;

@@ -124,7 +124,8 @@ void ScriptExecutor::setTransaction(const ScriptStatement& statement, const QStr
 void ScriptExecutor::startBulkInsert(const ScriptStatement& statement, const QString& insert)
 {
     transaction();
-    m_bulk = std::make_unique<ScriptBulkInsert>(*attachment(), preparingTransaction(), insert, statement);
+    m_session->kept().keep(ScriptBulkInsert::KeptName,
+                           std::make_unique<ScriptBulkInsert>(*attachment(), preparingTransaction(), insert, statement));
     m_reporter.output(statement, QStringLiteral("-- The values of the rows go to the server as text, which converts "
                                                 "them: isql-fb 3 reads them itself and stops at some the server "
                                                 "takes (any BOOLEAN, some TIMESTAMP forms)."));
@@ -134,10 +135,11 @@ void ScriptExecutor::startBulkInsert(const ScriptStatement& statement, const QSt
 
 void ScriptExecutor::endBulkInsert()
 {
-    if (!m_bulk)
+    const ScriptBulkInsert* insert = bulk();
+    if (!insert)
         return;
-    m_reporter.output(m_bulk->origin(), QStringLiteral("-- %1 row(s) inserted by SET BULK_INSERT").arg(m_bulk->rows()));
-    m_bulk.reset();
+    m_reporter.output(insert->origin(), QStringLiteral("-- %1 row(s) inserted by SET BULK_INSERT").arg(insert->rows()));
+    m_session->kept().release(ScriptBulkInsert::KeptName);
 }
 
 // isql-fb's rules: a blank line ends the rows; a line with "(" is a row; a COMMIT line commits
@@ -146,9 +148,10 @@ void ScriptExecutor::endBulkInsert()
 // refuses ends the rows, and the script goes on.
 void ScriptExecutor::runBulkLine()
 {
+    ScriptBulkInsert& insert = *bulk();
     const BulkLine line = scanner().nextBulkLine();
     m_statementLine = scanner().lineOf(line.startPos);
-    const ScriptStatement row = recorded({ScriptKind::Insert, line.startPos, line.endPos, m_bulk->origin().objectName});
+    const ScriptStatement row = recorded({ScriptKind::Insert, line.startPos, line.endPos, insert.origin().objectName});
     switch (line.kind) {
     case BulkLine::End:
     case BulkLine::Blank:
@@ -166,7 +169,7 @@ void ScriptExecutor::runBulkLine()
     case BulkLine::Row:
         break;
     }
-    const BulkValues values = ReadBulkValues(WithIsqlLineEnds(line.text), m_bulk->valueCount());
+    const BulkValues values = ReadBulkValues(WithIsqlLineEnds(line.text), insert.valueCount());
     if (!values.error.isEmpty()) {
         endBulkInsert();
         fail(row, QStringLiteral("%1 (line %2); the script ends here, as isql-fb reads no further.")
@@ -177,7 +180,7 @@ void ScriptExecutor::runBulkLine()
     try {
         fb::Transaction& tr = transaction();
         m_session->setCancellable(true);
-        m_bulk->insert(tr, values.values);
+        insert.insert(tr, values.values);
         m_session->setCancellable(false);
         m_uncommitted = true;
     } catch (const fb::FbError& error) {

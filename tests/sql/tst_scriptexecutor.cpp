@@ -101,6 +101,8 @@ private slots:
     void runnerFollowsConnectCreateAndDropOnItsWorker();
     void runnerStopEndsTheRunAsTheUserSays_data();
     void runnerStopEndsTheRunAsTheUserSays();
+    void runnerGoingMidRunLetsTheDatabaseGo_data();
+    void runnerGoingMidRunLetsTheDatabaseGo();
     void storesWhatIsqlStores_data();
     void storesWhatIsqlStores();
     void isqlCommandsNeverReachTheServer();
@@ -660,6 +662,50 @@ void tst_ScriptExecutor::runnerStopEndsTheRunAsTheUserSays()
     QVERIFY(ended.wait(20000));
     QCOMPARE(ended.at(1).at(0).value<ScriptRunner::Outcome>(), ScriptRunner::Finished);
     QCOMPARE(queryValue(database, QStringLiteral("SELECT COUNT(*) FROM K2")).toInt(), rowsKept + 1);
+}
+
+void tst_ScriptExecutor::runnerGoingMidRunLetsTheDatabaseGo_data()
+{
+    QTest::addColumn<QString>("work");
+    QTest::addColumn<bool>("awaitStopped");
+    // The row with I = 3 runs until it is cancelled.
+    const QString insert = QStringLiteral("INSERT INTO K VALUES (1);\nINSERT INTO K VALUES (3);\n");
+    QTest::newRow("while a statement runs") << insert << false;
+    QTest::newRow("stopped, waiting for the answer") << insert << true;
+    QTest::newRow("stopped in a bulk insert") << QStringLiteral("SET BULK_INSERT INSERT INTO K VALUES (?);\n(1)\n(3)\n(4)\n")
+                                              << true;
+}
+
+// A window that closes while its script runs, or while the stopped run waits for the answer,
+// takes the runner with it: what the run held on the database goes first, and the database is
+// free at once, for a drop.
+void tst_ScriptExecutor::runnerGoingMidRunLetsTheDatabaseGo()
+{
+    QFETCH(QString, work);
+    QFETCH(bool, awaitStopped);
+    // A transaction left open keeps the attachment from closing, which only a warning tells.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("failed")));
+    QTemporaryDir folder;
+    const QString database = QDir(folder.path()).filePath(QStringLiteral("left.fdb"));
+    {
+        ScriptRunner runner;
+        QSignalSpy stopped(&runner, &ScriptRunner::stopped);
+        QStringList started;
+        // What the worker told before the runner went goes with it.
+        connect(&runner, &ScriptRunner::statementStarted, &runner,
+                [&started](const ScriptStatement&, const QString& text) { started.append(text); });
+        QVERIFY(runner.startText(QStringLiteral("CREATE DATABASE %1;\nCREATE TABLE K (I INTEGER);\nSET TERM ^ ;\n"
+                                                "CREATE TRIGGER KT FOR K BEFORE INSERT AS DECLARE N BIGINT = 0; BEGIN "
+                                                "WHILE (NEW.I = 3) DO N = N + 1; END^\nSET TERM ; ^\n%2")
+                                     .arg(literal(database), work)));
+        QTRY_VERIFY_WITH_TIMEOUT(!started.isEmpty() && started.constLast().contains(QLatin1String("INTO K VALUES")), 20000);
+        runner.stop();
+        if (awaitStopped)
+            QVERIFY(!stopped.isEmpty() || stopped.wait(60000));
+    }
+    fb::Attachment attachment = fb::Attachment::attach(database, {});
+    attachment.drop();
+    QVERIFY(!QFile::exists(database));
 }
 
 namespace {
