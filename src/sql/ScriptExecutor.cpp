@@ -76,6 +76,11 @@ private:
     model::BackgroundSession& m_session;
 };
 
+bool isNone(const QString& charset)
+{
+    return charset.compare(QLatin1String("NONE"), Qt::CaseInsensitive) == 0;
+}
+
 const QString noDatabase = QStringLiteral("No database is connected: the script needs CONNECT or CREATE DATABASE "
                                           "first, or a database chosen for it.");
 
@@ -547,6 +552,11 @@ void ScriptExecutor::executeClientSide(const ScriptStatement& statement, const Q
         break;
     case SetNames:
         m_run.characterSet = statement.objectName;
+        if (isNone(m_run.characterSet) && !isNone(m_run.inputCharset))
+            m_reporter.output(statement, QStringLiteral("-- SET NAMES NONE: the script's text goes in its own character "
+                                                        "set %1, so that NONE and OCTETS columns get its bytes as "
+                                                        "isql-fb sends them, and the other columns the text as written.")
+                                             .arg(m_run.inputCharset));
         break;
     case SetSqlDialect:
         // The dialect of a later CREATE DATABASE, and of the statements sent on the current
@@ -599,12 +609,12 @@ void ScriptExecutor::leaveAttachment(const ScriptStatement& statement, const QSt
     m_session->closeAttachmentQuietly();
 }
 
-// SET NAMES, or else the set the script is read in: the text reaches the server as the editor
-// shows it, converted for every column, and a NONE or OCTETS column gets the script's own
-// bytes, as isql-fb sends them.
+// SET NAMES, or else (and for SET NAMES NONE) the set the script is read in: the text reaches
+// the server as the editor shows it, converted for every column, and a NONE or OCTETS column
+// gets the script's own bytes, as isql-fb sends them.
 QString ScriptExecutor::connectionCharset() const
 {
-    return m_run.characterSet.isEmpty() ? m_run.inputCharset : m_run.characterSet;
+    return m_run.characterSet.isEmpty() || isNone(m_run.characterSet) ? m_run.inputCharset : m_run.characterSet;
 }
 
 void ScriptExecutor::connectTo(const ScriptStatement& statement, const QString& text)

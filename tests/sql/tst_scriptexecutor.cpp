@@ -823,6 +823,12 @@ void tst_ScriptExecutor::storesWhatIsqlStores_data()
                           "INSERT INTO W VALUES ('%2', '%2', '%2');\n")
                .arg(QStringLiteral("%1"), cyrillic)
         << QStringLiteral("WIN1251") << QString();
+    QTest::newRow("SET NAMES NONE sends a WIN1251 script's own bytes")
+        << QStringLiteral("SET NAMES NONE;\nCREATE DATABASE %1 DEFAULT CHARACTER SET WIN1251;\nCREATE TABLE W (S VARCHAR(20), "
+                          "N VARCHAR(20) CHARACTER SET NONE, O VARCHAR(20) CHARACTER SET OCTETS);\n"
+                          "INSERT INTO W VALUES ('%2', '%2', '%2');\nCOMMIT;\nCONNECT %1;\nINSERT INTO W VALUES ('%2', 'b', 'c');\n")
+               .arg(QStringLiteral("%1"), cyrillic)
+        << QStringLiteral("WIN1251") << QString();
     QTest::newRow("without SET NAMES NONE and OCTETS columns get a UTF-8 script's bytes")
         << QStringLiteral("CREATE DATABASE %1 DEFAULT CHARACTER SET WIN1251;\nCREATE TABLE B (N VARCHAR(40) CHARACTER "
                           "SET NONE, O VARCHAR(40) CHARACTER SET OCTETS);\nINSERT INTO B VALUES ('%2', '%2');\n")
