@@ -9,6 +9,8 @@
 
 #include "fb/TextCodec.h"
 
+#include <algorithm>
+
 namespace converter {
 
 namespace {
@@ -252,6 +254,12 @@ QVariant TDBFDataset::load(int fieldNumber)
     case 'M':
     case 'B': {
         const quint32 block = ReadDBFBlock(text);
+        // Text that is no block number (a Visual FoxPro double in a B field, damage) names no
+        // memo; it is refused as dbfread refuses it, not read as an empty field.
+        const QByteArray unset = ReadDBFCharacters(text).trimmed();
+        if (block == 0 && !unset.isEmpty() && text.size() != 4
+            && !std::all_of(unset.begin(), unset.end(), [](char c) { return c == '0'; }))
+            throw ConverterError(NotA(QStringLiteral("a memo block"), text, descriptor));
         if (block == 0)
             return QVariant(QMetaType(descriptor.type == 'M' ? QMetaType::QString : QMetaType::QByteArray));
         const QByteArray memo = m_records->readMemo(block);

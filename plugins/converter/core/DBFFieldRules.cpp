@@ -3,6 +3,8 @@
 #include "core/ConverterError.h"
 #include "core/DBFDescriptor.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
@@ -134,6 +136,9 @@ DBFReading ReadDBFLogical(const QByteArray& text, bool& value)
 
 quint32 ReadDBFBlock(const QByteArray& text)
 {
+    // Visual FoxPro keeps the block in four bytes as a binary number.
+    if (text.size() == 4)
+        return qFromLittleEndian<quint32>(text.constData());
     bool ok = false;
     const qlonglong block = text.trimmed().toLongLong(&ok);
     return ok && block > 0 && block <= 0xFFFFFFFFLL ? quint32(block) : 0;
@@ -183,6 +188,11 @@ QByteArray FormatDBFLogical(bool value) { return value ? QByteArrayLiteral("T") 
 
 QByteArray FormatDBFBlock(quint32 block, const DBFDescriptor& field)
 {
+    if (field.length == 4) {
+        QByteArray bytes(4, '\0');
+        qToLittleEndian<quint32>(block, bytes.data());
+        return bytes;
+    }
     return QByteArray::number(block).rightJustified(field.length, ' ', true);
 }
 

@@ -28,7 +28,8 @@ DBFReading ReadDBFDate(const QByteArray& text, QDate& date);
 // Every form dBase and FoxPro write: T, t, Y and y are true, F, f, N and n false, "?" and a blank
 // leave it unset; any other byte is invalid.
 DBFReading ReadDBFLogical(const QByteArray& text, bool& value);
-// A memo block number; blank or not a number is 0.
+// A memo block number: digits, or in a four-byte field (Visual FoxPro) a binary number; blank
+// or not a number is 0.
 quint32 ReadDBFBlock(const QByteArray& text);
 // Character text as stored, cut at the first NUL.
 QByteArray ReadDBFCharacters(const QByteArray& text);

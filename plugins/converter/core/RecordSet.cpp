@@ -18,10 +18,12 @@ namespace {
 constexpr int DBaseIIIBlock = 512;
 const QByteArray MemoEnd("\x1A\x1A", 2);
 
-// The share-deny open: an exclusive lock that a second open of the same file cannot take.
+// The share-deny open: an exclusive lock that a second open of the same file cannot take. A file
+// this user may only read is opened for reading: it reads as well, and a write to it fails.
 bool OpenExclusive(QFile& file, QIODevice::OpenMode mode)
 {
-    if (!file.open(mode | QIODevice::Unbuffered))
+    if (!file.open(mode | QIODevice::Unbuffered)
+        && !(mode.testFlag(QIODevice::WriteOnly) && file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)))
         return false;
     if (::flock(file.handle(), LOCK_EX | LOCK_NB) != 0) {
         file.close();
@@ -47,7 +49,7 @@ TRecordSet::TRecordSet(const QString& path) : m_path(path), m_file(path)
     if (!QFileInfo::exists(path))
         throw ConverterError(QStringLiteral("File not exist: %1").arg(path));
     if (!OpenExclusive(m_file, QIODevice::ReadWrite))
-        throw ConverterError(QStringLiteral("Cannot open file %1: it is in use or not writable").arg(path));
+        throw ConverterError(QStringLiteral("Cannot open file %1: it is in use or cannot be read").arg(path));
     try {
         readHeader();
         openMemo();
@@ -99,6 +101,11 @@ void TRecordSet::readHeader()
         field.type = char(QChar::fromLatin1(raw.at(11)).toUpper().toLatin1());
         field.length = quint8(raw.at(16));
         field.decimals = quint8(raw.at(17));
+        // Clipper and FoxPro keep the high byte of a character field's length in its decimals.
+        if (field.type == 'C') {
+            field.length |= field.decimals << 8;
+            field.decimals = 0;
+        }
         field.lastByte = quint8(raw.at(31));
         field.position = position;
         position += field.length;
@@ -142,7 +149,7 @@ void TRecordSet::openMemo()
     m_memo = std::make_unique<QFile>(memoPath);
     const auto mode = m_memoKind == MemoKind::FoxPro ? QIODevice::ReadOnly : QIODevice::ReadWrite;
     if (!OpenExclusive(*m_memo, mode))
-        throw ConverterError(QStringLiteral("Cannot open file %1: it is in use or not writable").arg(memoPath));
+        throw ConverterError(QStringLiteral("Cannot open file %1: it is in use or cannot be read").arg(memoPath));
     const QByteArray header = readAt(*m_memo, 0, 512);
     if (header.size() < 22)
         corrupted();

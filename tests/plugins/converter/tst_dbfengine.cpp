@@ -160,6 +160,8 @@ private slots:
         QCOMPARE(ReadDBFBlock("        12"), 12u);
         QCOMPARE(ReadDBFBlock("          "), 0u);
         QCOMPARE(ReadDBFBlock("      x1  "), 0u);
+        QCOMPARE(ReadDBFBlock(QByteArray("\x0C\x01\0\0", 4)), 268u);
+        QCOMPARE(FormatDBFBlock(268, DBFDescriptor{QStringLiteral("M"), 'M', 1, 4, 0, 0}), QByteArray("\x0C\x01\0\0", 4));
     }
 
     void writeRules()
@@ -476,6 +478,73 @@ private slots:
         QCOMPARE(table->value(0).toString(), QStringLiteral("new\r\nmemo"));
     }
 
+    // What Visual FoxPro and Clipper lay out reads as dbfread reads it: a memo field of four
+    // bytes holds its block as a binary number, and a character field longer than 255 keeps its
+    // length's high byte where the decimals stand, so the fields after it stay in place.
+    void readsFoxProAndClipperLayouts()
+    {
+        const QList<Field> fields = {{"ID", 'N', 4, 0}, {"NOTE", 'M', 4, 0}, {"LONG", 'C', 300, 1}, {"TAIL", 'C', 3, 0}};
+        const QByteArray text = QByteArray("Clipper ").repeated(37) + "end";
+        QList<QByteArray> records;
+        records << " " + QByteArray("   1") + dbffixture::LittleEndian32(8) + text.leftJustified(300, ' ') + "one";
+        records << " " + QByteArray("   2") + QByteArray(4, '\0') + QByteArray(300, ' ') + "two";
+        // Visual FoxPro keeps a 263-byte link to its database container after the descriptors.
+        QVERIFY(dbffixture::Write(path("visual.dbf"), dbffixture::Table(0x30, fields, records, QByteArray(263, '\0'))));
+        QVERIFY(dbffixture::Write(path("visual.fpt"), dbffixture::FoxProMemo(64, {QByteArray("visual memo")})));
+        auto table = openTable(QStringLiteral("visual.dbf"));
+        QCOMPARE(table->field(2).length, 300);
+        QStringList read;
+        do {
+            QStringList values;
+            for (int i = 0; i < 4; ++i)
+                values << (table->value(i).isNull() ? QStringLiteral("<null>") : table->value(i).toString().trimmed());
+            read << values.join(u'|');
+        } while (table->next() && !table->eof());
+        QCOMPARE(read, (QStringList{QStringLiteral("1|visual memo|") + QString::fromLatin1(text) + QStringLiteral("|one"),
+                                    QStringLiteral("2|<null>||two")}));
+        QString python;
+        for (const QString& candidate : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")})
+            if (python.isEmpty()
+                && QProcess::execute(candidate, {QStringLiteral("-c"), QStringLiteral("import dbfread")}) == 0)
+                python = candidate;
+        if (python.isEmpty())
+            QSKIP("python3-dbfread is not installed");
+        QProcess reader;
+        reader.start(python, {QStringLiteral("-c"),
+                              QStringLiteral("import dbfread, sys\n"
+                                             "for r in dbfread.DBF(sys.argv[1]):\n"
+                                             "    print('|'.join('<null>' if v is None else str(v) for v in r.values()))\n"),
+                              path("visual.dbf")});
+        QVERIFY(reader.waitForFinished(30000));
+        QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+        QCOMPARE(QString::fromLatin1(reader.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts), read);
+    }
+
+    // A table and memo this user may only read (a copy from a CD, another user's folder) are
+    // read; a write to them is refused with the system's reason.
+    void readsAReadOnlyTable()
+    {
+        QVERIFY(dbffixture::Write(path("kept.dbf"),
+                                  dbffixture::Table(0x83, PeopleFields, {PeopleRecord(' ', "Ann", "1.50", "20240229", 'T', "1")})));
+        QVERIFY(dbffixture::Write(path("kept.dbt"), dbffixture::DBaseIIIMemo({"kept memo"})));
+        const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        QVERIFY(QFile::setPermissions(path("kept.dbf"), readOnly));
+        QVERIFY(QFile::setPermissions(path("kept.dbt"), readOnly));
+        if (QFile probe(path("kept.dbf")); probe.open(QIODevice::ReadWrite))
+            QSKIP("This user writes read-only files too");
+        const QByteArray before = dbffixture::Read(path("kept.dbf"));
+        {
+            std::unique_ptr<TDBFDataset> table;
+            QCOMPARE(ErrorOf([&] { table = openTable(QStringLiteral("kept.dbf")); }), QStringLiteral("(no error)"));
+            QCOMPARE(table->value(0).toString().trimmed(), QStringLiteral("Ann"));
+            QCOMPARE(table->value(4).toString(), QStringLiteral("kept memo"));
+            table->edit();
+            table->setValue(0, QStringLiteral("Bob"));
+            QVERIFY(ErrorOf([&] { table->post(); }).startsWith(QStringLiteral("Cannot write file ")));
+        }
+        QCOMPARE(dbffixture::Read(path("kept.dbf")), before);
+    }
+
     void openFailures()
     {
         QCOMPARE(ErrorOf([&] { TRecordSet(path("missing.dbf")); }),
@@ -512,6 +581,17 @@ private slots:
         QCOMPARE(ErrorOf([&] { broken->value(0); }), corrupted);
         QVERIFY(broken->next());
         QCOMPARE(ErrorOf([&] { broken->value(0); }), corrupted);
+
+        // A block field holding no number names no memo: refused as dbfread refuses it, where
+        // blanks and 0 are a field without a memo.
+        QVERIFY(dbffixture::Write(path("garbled.dbf"), dbffixture::Table(0x83, fields, {"        x1 ", "           ", "          0"})));
+        QVERIFY(dbffixture::Write(path("garbled.dbt"), dbffixture::DBaseIIIMemo({"x"})));
+        auto garbled = openTable(QStringLiteral("garbled.dbf"));
+        QCOMPARE(ErrorOf([&] { garbled->value(0); }), QStringLiteral("The text \"x1\" of the field NOTE is not a memo block."));
+        QVERIFY(garbled->next());
+        QVERIFY(garbled->value(0).isNull());
+        QVERIFY(garbled->next());
+        QVERIFY(garbled->value(0).isNull());
 
         QVERIFY(dbffixture::Write(path("long4.dbf"), dbffixture::Table(0x8B, fields, {"          8"})));
         QByteArray memo = dbffixture::DBaseIVMemo(64, {"abc"});
