@@ -344,6 +344,31 @@ private slots:
         QCOMPARE(pages.currentWidget(), &form.windowsTree());
     }
 
+    // The window list command (Ctrl+0 from any window) shows the list with the window in use
+    // selected; it brings no other window forward.
+    void theWindowsListSelectsTheWindowInUse()
+    {
+        TInspectorForm form(*m_databases);
+        HooksGuard hooks(form);
+        form.show();
+        auto* monitor = new TjxChildForm;
+        monitor->setWindowTitle(QStringLiteral("SQL Monitor"));
+        monitor->show();
+        QPointer<CountingEditor> customer = open(QStringLiteral("CUSTOMER"), m_shop);
+        QPointer<CountingEditor> orders = open(QStringLiteral("ORDERS"), m_shop);
+        WindowsManager().Activate(customer);
+        customer->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(customer));
+
+        form.ShowWindowsTab();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTRY_VERIFY(form.windowsTree().hasFocus());
+        QTreeWidgetItem* current = form.windowsTree().currentItem();
+        QVERIFY(current);
+        QCOMPARE(current->text(0), QStringLiteral("CUSTOMER"));
+        QCOMPARE(WindowsManager().Current(), static_cast<ManagedWindow*>(customer.data()));
+    }
+
     void aRecentEntryConnectsItsDatabaseBeforeOpening()
     {
         testsupport::TempDatabase file;

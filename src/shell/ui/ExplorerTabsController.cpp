@@ -272,12 +272,16 @@ void ExplorerTabsController::tvWindowsDblClick()
 
 void ExplorerTabsController::ShowWindowsTab()
 {
+    // The window in use is selected: a list that gets the focus with nothing selected selects
+    // its first entry, and that would bring another window forward.
+    auto* inUse = dynamic_cast<QObject*>(WindowsManager().Current());
     if (!m_window.isVisible())
         m_window.show();
     if (m_layout.windowsTabVisible == 0)
         setWindowsTabVisible(true);
     if (m_pages.currentWidget() != m_windowsTree)
         m_pages.setCurrentWidget(m_windowsTree);
+    RefreshWindowsTab(inUse);
     m_windowsTree->setFocus();
     m_window.raise();
     m_window.activateWindow();
