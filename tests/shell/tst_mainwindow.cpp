@@ -770,21 +770,25 @@ private slots:
     }
 
     // Drop database is done once nothing holds the database: after a window that ends its work
-    // first (a commit) has closed, and, for the database selected in the explorer but not
-    // connected, with the login that it asks for.
+    // first (a commit) has closed, with a window opened after it that the disconnect closes
+    // afterwards, and, for the database selected in the explorer but not connected, with the
+    // login that it asks for.
     void dropWaitsForTheDatabaseToBeFree_data()
     {
         QTest::addColumn<bool>("connected");
         QTest::addColumn<bool>("passwordKnown");
-        QTest::newRow("a window commits first") << true << true;
-        QTest::newRow("not connected") << false << true;
-        QTest::newRow("not connected, login asked") << false << false;
+        QTest::addColumn<bool>("windowAfter");
+        QTest::newRow("a window commits first") << true << true << false;
+        QTest::newRow("a window commits first, another opened after it") << true << true << true;
+        QTest::newRow("not connected") << false << true << false;
+        QTest::newRow("not connected, login asked") << false << false << false;
     }
 
     void dropWaitsForTheDatabaseToBeFree()
     {
         QFETCH(bool, connected);
         QFETCH(bool, passwordKnown);
+        QFETCH(bool, windowAfter);
         testsupport::TempDatabase file(QStringLiteral("CREATE TABLE T (A INTEGER); INSERT INTO T VALUES (1);"));
         QVERIFY2(file.isValid(), qPrintable(file.errorText()));
         model::MemoryPasswordStore passwords;
@@ -806,9 +810,14 @@ private slots:
             explorer->InitExplorer();
             explorer->selectNode(explorer->treeModel().FindDatabaseNode(database));
             QPointer<CommittingWindow> window;
+            QPointer<TestWindow> after;
             if (connected) {
                 QVERIFY(explorer->ConnectDatabase(database));
                 window = new CommittingWindow(database);
+                if (windowAfter) {
+                    after = new TestWindow(1);
+                    after->OpenExisting(QStringLiteral("T"), database);
+                }
             }
             form.ActionList1Update();
             QVERIFY(enabled(form, "DropDBM"));
@@ -825,6 +834,7 @@ private slots:
                 window->commitEnds();
             }
             QVERIFY(QTest::qWaitFor([&] { return !QFile::exists(file.path()); }));
+            QVERIFY(!after);
             QCOMPARE(texts, (QStringList{QStringLiteral("Are you sure you want to drop the Database \"Doomed\"?"),
                                          QStringLiteral("Unregister database \"Doomed\"?")}));
             QCOMPARE(prompt.asked, passwordKnown ? 0 : 1);

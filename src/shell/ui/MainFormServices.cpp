@@ -157,6 +157,8 @@ void MainForm::dropDatabase(model::TjxDatabase* database)
                                       .arg(database->settings().alias));
             return;
         }
+        dropOnceWindowsAreGone(database, windows);
+        return;
     }
     // Not connected: the drop attaches with the registration's login, asked for when it lacks one.
     TInspectorForm* explorer = Explorer();
@@ -169,9 +171,13 @@ void MainForm::dropDatabase(model::TjxDatabase* database)
 void MainForm::dropOnceWindowsAreGone(model::TjxDatabase* database, const QList<QPointer<QObject>>& windows)
 {
     // A closed window keeps its own connection until it is deleted, which comes after the close:
-    // the drop waits for each window to be gone, then goes on (or waits again) from there.
+    // the drop waits for each closed window to be gone, then goes on (or waits again) from there.
+    // A window still open, one that the disconnect had not reached yet, is closed by the next.
+    if (!isRegistered(database))
+        return;
+    const QList<QPointer<QObject>> open = windowObjectsOf(*database);
     for (const QPointer<QObject>& window : windows) {
-        if (window) {
+        if (window && !open.contains(window)) {
             connect(window, &QObject::destroyed, this, [this, database, windows] { dropOnceWindowsAreGone(database, windows); },
                     Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
             return;
