@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -125,6 +126,21 @@ void TExecForm::RunConversion()
     if (!m_wizard.stopRequested())
         m_outcome = ResultOK;
     done(m_outcome);
+}
+
+void TExecForm::reject()
+{
+    if (m_stop->isEnabled() && !m_wizard.stopRequested())
+        StopClicked();
+}
+
+void TExecForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TExecForm::StopClicked()

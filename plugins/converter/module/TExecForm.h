@@ -28,11 +28,15 @@ public:
     void RunConversion();
 
 public slots:
-    // Closing by Escape counts as nothing while the run goes on.
-    void reject() override {}
+    // Closing the window while the run goes on (the program ending on a termination signal closes
+    // every open dialog) is STOP: the run ends at its next batch of rows, keeping them, and the
+    // window closes when it has.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Escape counts as nothing: a key pressed by chance does not stop a long run.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void StopClicked();

@@ -904,8 +904,17 @@ private slots:
         QCOMPARE(boxes.seen, QStringList());
     }
 
+    // STOP, or the run window closed as the program's ending closes every open dialog (on a
+    // termination signal), ends the copy and keeps the rows copied until then.
+    void stopDuringData_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("STOP") << "STOP";
+        QTest::newRow("window closed") << "close";
+    }
     void stopDuringData()
     {
+        QFETCH(QString, how);
         QTemporaryDir folder;
         const QString database = folder.filePath(QStringLiteral("NEW.FDB"));
         {
@@ -913,8 +922,12 @@ private slots:
             BoxAnswerer boxes;
             connect(wizard.get(), &TConvert::logged, wizard.get(), [&](const QString& text) {
                 if (text.startsWith(QStringLiteral("Start import data for table \"A_BIG")))
-                    if (auto* form = wizard->findChild<TExecForm*>())
-                        QMetaObject::invokeMethod(Child<QPushButton>(form, "btnStop"), "click", Qt::QueuedConnection);
+                    if (auto* form = wizard->findChild<TExecForm*>()) {
+                        if (how == QLatin1String("STOP"))
+                            QMetaObject::invokeMethod(Child<QPushButton>(form, "btnStop"), "click", Qt::QueuedConnection);
+                        else
+                            QMetaObject::invokeMethod(form, "reject", Qt::QueuedConnection);
+                    }
             });
             QCOMPARE(run(*wizard), int(TExecForm::ResultAbort));
             const QStringList lines = LogLines(*wizard);
