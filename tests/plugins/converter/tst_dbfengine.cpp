@@ -4,6 +4,7 @@
 #include "DbfFixture.h"
 
 #include "ErrorText.h"
+#include "PeerReaders.h"
 #include "core/DBFCodePages.h"
 #include "core/DBFDatabase.h"
 #include "core/DBFDataset.h"
@@ -502,11 +503,7 @@ private slots:
         } while (table->next() && !table->eof());
         QCOMPARE(read, (QStringList{QStringLiteral("1|visual memo|") + QString::fromLatin1(text) + QStringLiteral("|one"),
                                     QStringLiteral("2|<null>||two")}));
-        QString python;
-        for (const QString& candidate : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")})
-            if (python.isEmpty()
-                && QProcess::execute(candidate, {QStringLiteral("-c"), QStringLiteral("import dbfread")}) == 0)
-                python = candidate;
+        const QString python = peerreaders::DbfreadPython();
         if (python.isEmpty())
             QSKIP("python3-dbfread is not installed");
         QProcess reader;
@@ -641,13 +638,7 @@ private slots:
 
     void independentReaderAgrees()
     {
-        // The system's interpreter carries the distribution's python3-dbfread; one earlier on
-        // the path may not.
-        QString python;
-        for (const QString& candidate : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")})
-            if (python.isEmpty()
-                && QProcess::execute(candidate, {QStringLiteral("-c"), QStringLiteral("import dbfread")}) == 0)
-                python = candidate;
+        const QString python = peerreaders::DbfreadPython();
         if (python.isEmpty())
             QSKIP("python3-dbfread is not installed");
         QVERIFY(dbffixture::Write(path("cross.dbf"), dbffixture::Table(0x83, PeopleFields, {})));
