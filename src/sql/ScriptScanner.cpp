@@ -23,6 +23,13 @@ bool isWordChar(QChar c)
     return isWordStart(c) || (c.unicode() >= '0' && c.unicode() <= '9');
 }
 
+// A letter, digit or underscore: a terminator that begins or ends with one is not taken
+// inside a longer word.
+bool isAlphanumeric(QChar c)
+{
+    return isWordChar(c) && c != u'$';
+}
+
 // How many significant tokens a statement keeps for its classification: enough for the longest
 // GRANT ... ON name that scripts hold.
 constexpr int HeadTokens = 64;
@@ -170,6 +177,19 @@ void ScriptScanner::scanUntil(const QString& closing, ScriptToken& token)
     token.kind = ScriptToken::Comment;
 }
 
+// As isql-fb finds the terminator: wherever it stands outside literals, quoted names and
+// comments, also right after a word ("END$$", "(1)GO"). Unlike isql-fb, a terminator that begins
+// or ends with a letter or digit is not taken inside a longer word: with SET TERM GO, isql-fb
+// would cut "CATEGORY" and run its halves.
+bool ScriptScanner::terminatorAt(qint64 index)
+{
+    if (m_terminator.isEmpty() || !startsWith(index, m_terminator))
+        return false;
+    if (isAlphanumeric(m_terminator.front()) && index > 0 && isWordChar(m_buf.at(index - 1)))
+        return false;
+    return !(isAlphanumeric(m_terminator.back()) && isWordChar(at(index + m_terminator.size())));
+}
+
 ScriptToken ScriptScanner::nextToken()
 {
     ScriptToken token;
@@ -186,17 +206,17 @@ ScriptToken ScriptScanner::nextToken()
     const qint64 begin = m_pos;
     if (c == u'"' || c == u'\'') {
         scanQuoted(c, token);
-    } else if (isWordStart(c)) {
-        while (isWordChar(at(m_pos)))
-            ++m_pos;
-        token.kind = ScriptToken::Word;
     } else if (c == u'/' && at(m_pos + 1) == u'*') {
         scanUntil(QStringLiteral("*/"), token);
     } else if (c == u'-' && at(m_pos + 1) == u'-') {
         scanUntil(QStringLiteral("\n"), token);
-    } else if (startsWith(m_pos, m_terminator) && !isWordStart(m_terminator.at(0))) {
+    } else if (terminatorAt(m_pos)) {
         m_pos += m_terminator.size();
         token.kind = ScriptToken::Terminator;
+    } else if (isWordStart(c)) {
+        while (isWordChar(at(m_pos)) && !terminatorAt(m_pos))
+            ++m_pos;
+        token.kind = ScriptToken::Word;
     } else if (c == u';') {
         ++m_pos;
         token.kind = ScriptToken::Word;
@@ -206,7 +226,7 @@ ScriptToken ScriptScanner::nextToken()
             if (!has(m_pos))
                 break;
             const QChar d = at(m_pos);
-            if (isBlank(d) || d == m_terminator.at(0) || d == u'"' || d == u'\'' || d == u'*'
+            if (isBlank(d) || terminatorAt(m_pos) || d == u'"' || d == u'\'' || d == u'*'
                 || d == u'/' || (d == u'-' && at(m_pos + 1) == u'-'))
                 break;
             ++m_pos;

@@ -135,6 +135,7 @@ private:
     void scanQuoted(QChar quote, ScriptToken& token);
     void scanUntil(const QString& closing, ScriptToken& token);
     bool startsWith(qint64 index, const QString& text);
+    bool terminatorAt(qint64 index);
     void warn(const QString& message, qint64 absolutePosition);
     void setTerm(ScriptToken& termToken);
     void compact();

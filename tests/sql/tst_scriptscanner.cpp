@@ -96,6 +96,14 @@ void tst_ScriptScanner::parse_data()
     QTest::newRow("terminators inside literals and comments")
         << QStringLiteral("INSERT INTO T VALUES ('a;b', \"c;d\") /* x; */;\n-- note; here\nUPDATE T SET A = 1;")
         << StatementList{st(Insert, 1, 45, "T"), st(Update, 46, 79, "T")} << QStringList{};
+    // As isql-fb: a terminator right after a word or a bracket ends the statement, in the letter
+    // case it was set in; one of letters is not taken inside a longer word, where isql-fb cuts it.
+    QTest::newRow("terminators of letters and of dollars")
+        << QStringLiteral("SET TERM GO ;\nCREATE TABLE CATEGORY (GOAL INT)GO\nSELECT 1 AS go FROM RDB$DATABASE GO\n"
+                          "SET TERM $$ GO\nCREATE PROCEDURE P AS BEGIN END$$\nSET TERM ; $$\nDROP TABLE C;")
+        << StatementList{st(CreateTable, 15, 47, "CATEGORY"), st(Other, 49, 82), st(CreateProcedure, 101, 132, "P"),
+                         st(DropTable, 149, 161, "C")}
+        << QStringList{};
     QTest::newRow("doubled quotes stay inside a literal")
         << QStringLiteral("INSERT INTO T VALUES ('it''s; fine');DELETE FROM \"T\"\"x\";")
         << StatementList{st(Insert, 1, 37, "T"), st(Delete, 38, 56, "\"T\"\"x\"")} << QStringList{};
