@@ -314,13 +314,16 @@ bool ScriptExecutor::endStoppedRun(bool commit)
 void ScriptExecutor::execute(const ScriptStatement& statement, const ScannedStatement& scanned, bool ddl)
 {
     // Sent as isql-fb sends it; the CRs dropped end lines, so that lines and columns stay.
-    const QString text = WithIsqlLineEnds(scanned.text);
-    m_reporter.beforeStatement(statement, text);
-    // Lines and columns in the file the statement comes from.
+    m_reporter.beforeStatement(statement, WithIsqlLineEnds(scanned.text));
+    // What comes before the statement's first word (blanks, comments) is not sent, as isql-fb
+    // leaves it out: the server ends a line comment at a lone CR, where the script's reading
+    // goes on to the line feed, and would run the rest of that line with the statement.
     const qsizetype first = scanned.head.isEmpty() ? 0 : scanned.head.first().start - (scanned.startPos - 1);
-    m_textLine = scanner().lineOf(scanned.startPos);
-    m_textColumn = scanner().columnOf(scanned.startPos);
-    m_statementLine = scanner().lineOf(scanned.startPos + first);
+    const QString text = WithIsqlLineEnds(scanned.text.mid(first));
+    // Lines and columns in the file the statement comes from.
+    m_textLine = scanner().lineOf(scanned.startPos + first);
+    m_textColumn = scanner().columnOf(scanned.startPos + first);
+    m_statementLine = m_textLine;
     if (const auto refused = unsendable(scanned.text, first)) {
         fail(statement, refused->second.arg(scanner().lineOf(scanned.startPos + refused->first)));
         m_reporter.afterStatement(statement);
@@ -557,6 +560,13 @@ void ScriptExecutor::executeClientSide(const ScriptStatement& statement, const Q
                                                         "set %1, so that NONE and OCTETS columns get its bytes as "
                                                         "isql-fb sends them, and the other columns the text as written.")
                                              .arg(m_run.inputCharset));
+        else if (m_run.characterSet.compare(m_run.inputCharset, Qt::CaseInsensitive) != 0
+                 && m_run.characterSet.compare(QLatin1String("OCTETS"), Qt::CaseInsensitive) != 0)
+            m_reporter.output(statement, QStringLiteral("-- SET NAMES %1: the script's text, read in %2, goes converted "
+                                                        "to %1, so that it is stored as the editor shows it; isql-fb "
+                                                        "would send the file's bytes as they are. A character %1 has "
+                                                        "no place for is refused.")
+                                             .arg(m_run.characterSet, m_run.inputCharset));
         break;
     case SetSqlDialect:
         // The dialect of a later CREATE DATABASE, and of the statements sent on the current

@@ -4,6 +4,7 @@
 #include "ScriptBulkInsert.h"
 #include "ScriptCommands.h"
 #include "ScriptExecutor.h"
+#include "ScriptFileText.h"
 #include "fb/Attachment.h"
 #include "fb/FbError.h"
 #include "fb/Transaction.h"
@@ -215,7 +216,17 @@ void ScriptExecutor::readInput(const ScriptStatement& statement, const QString& 
                                               "not read.")
                                    .arg(file)
                                    .arg(MaxInputDepth));
-    auto source = std::make_unique<FileScriptSource>(file, m_run.inputCharset);
+    // isql-fb hands a file's bytes to the server as they are, which reads them in the set of
+    // SET NAMES. A file is read as the window reads a script: UTF-8 when its bytes are, else in
+    // the set its own SET NAMES names or the one chosen for it before, else in the set the
+    // connection reads (SET NAMES, or the script's own), never in one that only fits the script.
+    const kito::Result<ScriptFileCheck> check = CheckScriptFile(file);
+    QString charset = check ? ScriptCharsetWithoutAsking(check.value(), RememberedScriptCharset(file)) : QString();
+    if (charset.isEmpty())
+        charset = connectionCharset();
+    if (charset.compare(m_run.inputCharset, Qt::CaseInsensitive) != 0)
+        m_reporter.output(statement, QStringLiteral("-- INPUT %1 is read in the character set %2.").arg(file, charset));
+    auto source = std::make_unique<FileScriptSource>(file, charset);
     if (!source->errorText().isEmpty())
         return fail(statement, source->errorText());
     auto nested = std::make_unique<ScriptScanner>(std::move(source), m_chunkSize, true);

@@ -87,6 +87,7 @@ private slots:
     void stopCancelsARunningStatement();
     void describeWritesDescriptions();
     void textTheConnectionCannotHoldIsRefused();
+    void setNamesOfAnotherSetIsTold();
     void clientCommandErrors_data();
     void clientCommandErrors();
     void createDatabaseInDialect3();
@@ -241,6 +242,19 @@ void tst_ScriptExecutor::textTheConnectionCannotHoldIsRefused()
     QVERIFY2(recorder.failures.first().contains(QStringLiteral("\"ü\"")), qPrintable(recorder.failures.first()));
     QVERIFY2(recorder.failures.first().contains(QStringLiteral("line 6, column 6")), qPrintable(recorder.failures.first()));
     QCOMPARE(queryValue(m_db->path(), QStringLiteral("SELECT LIST(S) FROM W1")).toString(), QStringLiteral("Ёж"));
+}
+
+// Where isql-fb would send a UTF-8 script's bytes as WIN1251, the text goes converted: the
+// Results say so.
+void tst_ScriptExecutor::setNamesOfAnotherSetIsTold()
+{
+    Recorder recorder;
+    run(recorder, QStringLiteral("SET NAMES UTF8;\nSET NAMES WIN1251;\nSET NAMES OCTETS;\n"));
+    QVERIFY2(recorder.failures.isEmpty(), qPrintable(recorder.failures.join(u'\n')));
+    QCOMPARE(recorder.outputs.size(), 1);
+    QVERIFY2(recorder.outputs.first().startsWith(QLatin1String("-- SET NAMES WIN1251: the script's text, read in UTF8, "
+                                                              "goes converted to WIN1251")),
+             qPrintable(recorder.outputs.first()));
 }
 
 void tst_ScriptExecutor::describeWritesDescriptions()
@@ -877,6 +891,25 @@ void tst_ScriptExecutor::storesWhatIsqlStores_data()
         << create + QStringLiteral("CREATE TABLE IT (I INTEGER);\nINSERT INTO IT VALUES (1);\nIN inner.sql;\n"
                                    "INSERT INTO IT VALUES (3)^\nINPUT 'nosuch.sql'^\nINSERT INTO IT VALUES (4)^\n")
         << QStringLiteral("UTF8") << QStringLiteral("INSERT INTO IT VALUES (2);\nSET TERM ^ ;\n");
+    QTest::newRow("a terminator of letters or dollars ends statements where isql-fb ends them")
+        << create + QStringLiteral("CREATE TABLE T (S VARCHAR(10));\nSET TERM GO ;\nINSERT INTO T VALUES ('f')GO\n"
+                                   "INSERT INTO T VALUES ('g') GO\ninsert into t values ('h') go\nINSERT INTO T VALUES ('i')GO\n"
+                                   "SET TERM $$ GO\nCREATE PROCEDURE P AS BEGIN INSERT INTO T VALUES ('p'); END$$\n"
+                                   "SET TERM ; $$\nEXECUTE PROCEDURE P;\nCOMMIT;\n")
+        << QStringLiteral("UTF8") << QString();
+    // The server ends a line comment at a lone CR, the script's reading at the line feed.
+    QTest::newRow("a line comment holding a lone CR before a statement")
+        << create + QStringLiteral("CREATE TABLE T (I INTEGER, S VARCHAR(10));\n-- note\rINSERT INTO T VALUES (1, 'c');\n"
+                                   "INSERT INTO T VALUES (2, 'x');\rINSERT INTO T VALUES (3, 'y');\r\n/* a */ -- b\r\n"
+                                   "INSERT INTO T VALUES (4, 'z');\nCOMMIT;\n")
+        << QStringLiteral("UTF8") << QString();
+    const QString insertCyrillic = QStringLiteral("INSERT INTO W VALUES ('\u041f\u0440\u0438\u0432\u0435\u0442 \u0401\u0451');\n");
+    QTest::newRow("INPUT reads a UTF-8 file as UTF-8 from a WIN1251 script")
+        << create + QStringLiteral("CREATE TABLE W (S VARCHAR(20));\nINPUT inner.sql;\nCOMMIT;\n") << QStringLiteral("WIN1251")
+        << QStringLiteral("-- UTF8\n") + insertCyrillic;
+    QTest::newRow("INPUT reads a WIN1251 file in the set of SET NAMES")
+        << QStringLiteral("SET NAMES WIN1251;\n") + create + QStringLiteral("CREATE TABLE W (S VARCHAR(20));\nINPUT inner.sql;\nCOMMIT;\n")
+        << QStringLiteral("UTF8") << QStringLiteral("-- WIN1251\n") + insertCyrillic;
     QTest::newRow("isql-fb's display commands change nothing")
         << create + QStringLiteral("CREATE TABLE D (I INTEGER, S VARCHAR(10));\nSET ECHO ON;\nSET LIST ON;\nSET COUNT ON;\n"
                                    "SET STAT;\nSET HEADING OFF;\nSET PLAN ON;\nSET TIME ON;\nSET WARNINGS OFF;\nSET WNG;\n"
@@ -902,8 +935,10 @@ void tst_ScriptExecutor::storesWhatIsqlStores()
     for (const QString& side : {QStringLiteral("ours"), QStringLiteral("theirs")}) {
         writeScript(dir.filePath(side + QStringLiteral("/script.sql")), script, side == QLatin1String("ours") ? ours : theirs,
                     charset);
+        // An inner file that names its character set in its first line is written in that set.
         if (!inner.isEmpty())
-            writeScript(dir.filePath(side + QStringLiteral("/inner.sql")), inner, {}, charset);
+            writeScript(dir.filePath(side + QStringLiteral("/inner.sql")), inner, {},
+                        inner.startsWith(QLatin1String("-- ")) ? inner.mid(3, inner.indexOf(u'\n') - 3) : charset);
     }
     ScriptRunner runner;
     QSignalSpy ended(&runner, &ScriptRunner::runEnded);
