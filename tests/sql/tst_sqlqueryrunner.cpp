@@ -230,6 +230,8 @@ private slots:
         QString password;
         if (throughServer) {
             ORV_REQUIRE_SERVER();
+            // A server that runs as its own user makes the file too.
+            QFile::setPermissions(folder.path(), QFileDevice::Permissions(0x7777));
             connection = testsupport::TestServer::connectionString(folder.filePath(QStringLiteral("stop.fdb")));
             password = testsupport::TestServer::password();
             fb::Attachment::create(connection, {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=") + password},
