@@ -3,6 +3,7 @@
 #include "fb/Attachment.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
+#include "model/NameFormat.h"
 #include "model/Quoting.h"
 #include "ProcParamTypes.h"
 
@@ -54,7 +55,9 @@ std::optional<TableFields> readTableFields(fb::Attachment& attachment, fb::Trans
                                            const QString& objectName)
 {
     TableFields fields;
-    QString source = model::DoubleQuoteName(objectName);
+    // Dialect 1 reads a double-quoted text as a string: there the name stands bare, as every
+    // name of such a database does.
+    QString source = attachment.sqlDialect() < 3 ? model::Dialect1Name(objectName) : model::DoubleQuoteName(objectName);
     if (catalogueHas(attachment, transaction,
                      QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ?"), objectName)) {
         fields.isProcedure = true;

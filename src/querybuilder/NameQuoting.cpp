@@ -38,16 +38,27 @@ QString UnquoteName(const QString& text)
 
 bool IsValidAlias(const QString& text, const QuotingOptions& quoting)
 {
+    // Firebird 3 takes names of up to 31 bytes.
+    constexpr int maxNameBytes = 31;
     if (text.startsWith(QLatin1Char('"'))) {
-        if (text.size() < 3 || !text.endsWith(QLatin1Char('"')))
+        // Dialect 1 reads a double-quoted text as a string.
+        if (quoting.dialect < 3 || text.size() < 3 || !text.endsWith(QLatin1Char('"')))
             return false;
         QString inner = text.mid(1, text.size() - 2);
+        if (UnquoteName(text).toUtf8().size() > maxNameBytes)
+            return false;
         return !inner.remove(QStringLiteral("\"\"")).contains(QLatin1Char('"'));
     }
     static const QRegularExpression bare(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
-    if (!bare.match(text).hasMatch())
+    if (!bare.match(text).hasMatch() || text.size() > maxNameBytes)
         return false;
-    const QSet<QString> reserved = quoting.reservedWords.isEmpty() ? model::KeywordList() : quoting.reservedWords;
+    // Dialect 1 cannot quote: a word stands bare there unless Firebird 3 reserves it. Dialect 3
+    // asks for quotes around the longer keyword list too, which the server reads either way.
+    QSet<QString> reserved;
+    if (quoting.dialect < 3)
+        reserved = model::DefaultReservedWords();
+    else
+        reserved = quoting.reservedWords.isEmpty() ? model::KeywordList() : quoting.reservedWords;
     return !reserved.contains(text.toUpper());
 }
 

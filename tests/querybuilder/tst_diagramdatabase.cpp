@@ -3,13 +3,17 @@
 #include "querybuilder/CatalogueFields.h"
 #include "querybuilder/Diagram.h"
 #include "querybuilder/QueryModel.h"
+#include "querybuilder/QueryBuilderError.h"
 #include "support/TempDatabase.h"
 
 #include "fb/Attachment.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
+#include "model/SqlKeywords.h"
 
 #include <QtTest>
+
+#include <map>
 
 using namespace querybuilder;
 
@@ -36,6 +40,16 @@ END^
 SET TERM ; ^
 )";
 
+// A table whose columns are words of the program's keyword list that Firebird 3 does not
+// reserve: dialect 1 reads them bare, as it reads every name.
+const char* const DocsSchema = "CREATE TABLE DOCS (ID INTEGER, TYPE INTEGER, KEY VARCHAR(10));\n"
+                               "INSERT INTO DOCS VALUES (1, 2, 'k');\n";
+
+struct DialectDatabase {
+    std::unique_ptr<testsupport::TempDatabase> file;
+    fb::Attachment attachment;
+};
+
 } // namespace
 
 class TestDiagramDatabase : public QObject {
@@ -43,6 +57,27 @@ class TestDiagramDatabase : public QObject {
 
     std::unique_ptr<testsupport::TempDatabase> m_database;
     fb::Attachment m_attachment;
+    std::map<int, DialectDatabase> m_docs;
+
+    // Whether the server prepares the statement on the database of the dialect.
+    bool serverPrepares(int dialect, const QString& sql, QString* error = nullptr)
+    {
+        DialectDatabase& docs = m_docs.at(dialect);
+        fb::Transaction transaction(docs.attachment);
+        transaction.start();
+        try {
+            fb::Statement statement(docs.attachment);
+            statement.prepare(transaction, sql);
+            statement.execute(transaction);
+            while (statement.fetch()) {
+            }
+            return true;
+        } catch (const std::exception& failure) {
+            if (error)
+                *error = QString::fromUtf8(failure.what());
+            return false;
+        }
+    }
 
     TableFieldsProvider provider(fb::Transaction& transaction)
     {
@@ -74,6 +109,100 @@ private slots:
         } catch (const std::exception& error) {
             QFAIL(error.what());
         }
+        for (const int dialect : {1, 3}) {
+            DialectDatabase& docs = m_docs[dialect];
+            docs.file = std::make_unique<testsupport::TempDatabase>(QString::fromLatin1(DocsSchema),
+                                                                    QStringLiteral("UTF8"), 8192, dialect);
+            QVERIFY2(docs.file->isValid(), qPrintable(docs.file->errorText()));
+            docs.attachment = fb::Attachment::attach(docs.file->path(), {QStringLiteral("user_name=SYSDBA"),
+                                                                         QStringLiteral("lc_ctype=UTF8")});
+        }
+    }
+
+    // A box's alias is taken where the server reads it and refused where it does not: dialect 1
+    // reads a double-quoted text as a string and knows no quoted names, but takes every word that
+    // Firebird 3 does not reserve; names are at most 31 bytes. Dialect 3 keeps its quotes for the
+    // words of the program's keyword list, which the server reads quoted too.
+    void aliasesStandWhereTheServerReadsThem_data()
+    {
+        QTest::addColumn<int>("dialect");
+        QTest::addColumn<QString>("alias");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<bool>("serverReads");
+        const QString longest = QStringLiteral("A") + QString(30, u'B');
+        const QString cyrillic = QString::fromUtf8("\"\xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87\""); // ключ
+        const QString cyrillicTooLong = u'"' + QString(16, QChar(0x0436)) + u'"';             // 32 bytes
+        const QString emoji = QString::fromUtf8("\"\xF0\x9F\x98\x80 x\"");
+        for (const int dialect : {1, 3}) {
+            const bool three = dialect == 3;
+            const auto row = [dialect](const char* name) {
+                return &(QTest::addRow("dialect %d: %s", dialect, name) << dialect);
+            };
+            *row("keyword-list word KEY") << QStringLiteral("KEY") << !three << true;
+            *row("keyword-list word in lower case") << QStringLiteral("type") << !three << true;
+            *row("VERSION") << QStringLiteral("VERSION") << !three << true;
+            *row("reserved POSITION") << QStringLiteral("POSITION") << false << false;
+            *row("reserved select") << QStringLiteral("select") << false << false;
+            *row("plain") << QStringLiteral("D_1$") << true << true;
+            *row("31 characters") << longest << true << true;
+            *row("32 characters") << longest + u'C' << false << false;
+            *row("digit first") << QStringLiteral("1X") << false << false;
+            *row("quoted keyword") << QStringLiteral("\"KEY\"") << three << three;
+            *row("quoted with blanks") << QStringLiteral("\"my alias\"") << three << three;
+            *row("quoted with a doubled quote") << QStringLiteral("\"a\"\"b\"") << three << three;
+            *row("quoted with a statement") << QStringLiteral("\"x; DELETE FROM DOCS; --\"") << three << three;
+            *row("quoted with a line feed") << QStringLiteral("\"a\nb\"") << three << three;
+            *row("quoted Cyrillic") << cyrillic << three << three;
+            *row("quoted, 32 bytes") << cyrillicTooLong << false << false;
+            *row("quoted emoji") << emoji << three << three;
+            *row("single quotes") << QStringLiteral("'a'") << false << false;
+        }
+    }
+
+    void aliasesStandWhereTheServerReadsThem()
+    {
+        QFETCH(int, dialect);
+        QFETCH(QString, alias);
+        QFETCH(bool, accepted);
+        QFETCH(bool, serverReads);
+        QString error;
+        QCOMPARE(serverPrepares(dialect, QStringLiteral("SELECT * FROM DOCS ") + alias, &error), serverReads);
+
+        DialectDatabase& docs = m_docs.at(dialect);
+        fb::Transaction transaction(docs.attachment);
+        transaction.start();
+        // The reserved words of a connection: the program's keyword list with Firebird 3's own.
+        QuotingOptions quoting;
+        quoting.dialect = dialect;
+        for (const model::SqlWordRole role : {model::SqlWordRole::Listed, model::SqlWordRole::Reserved})
+            for (const QString& word : model::SqlWords(role))
+                quoting.reservedWords.insert(word);
+        Diagram diagram;
+        diagram.quoting = quoting;
+        QueryModel model(diagram);
+        model.provider = [&](const QString& name) { return readTableFields(docs.attachment, transaction, name); };
+        TnoxJXTable* box = diagram.AddTable(model::Identifier(QStringLiteral("DOCS")), *model.provider(QStringLiteral("DOCS")));
+        QVERIFY(box);
+        bool taken = true;
+        try {
+            diagram.setAlias(box, alias);
+        } catch (const QueryBuilderError&) {
+            taken = false;
+        }
+        QCOMPARE(taken, accepted);
+        if (!taken)
+            return;
+        for (const char* field : {"ID", "TYPE", "KEY"})
+            diagram.setChecked(box->FindItem(QString::fromLatin1(field)), true);
+        const QString generated = model.GenerateSQL();
+        QVERIFY2(serverPrepares(dialect, generated, &error), qPrintable(generated + u'\n' + error));
+        Diagram again;
+        QueryModel reloaded(again);
+        again.quoting = quoting;
+        reloaded.provider = model.provider;
+        QVERIFY2(reloaded.LoadSQL(generated), qPrintable(generated));
+        // A bare alias reads back in upper case, the name the server takes it for.
+        QCOMPARE(reloaded.GenerateSQL(), alias.startsWith(u'"') ? generated : generated.toUpper());
     }
 
     void readsColumnsAndParameters()

@@ -9,7 +9,10 @@
 #include "kito/ui/TkitoEdit.h"
 #include "model/BackgroundConnection.h"
 #include "model/BackgroundJob.h"
+#include "model/Quoting.h"
+#include "model/SqlKeywords.h"
 #include "model/TjxDatabase.h"
+#include "querybuilder/QueryBuilderError.h"
 #include "querybuilder/TnoxJXTable.h"
 #include "querybuilder/ProcArguments.h"
 #include "querybuilder/ProcParamTypes.h"
@@ -343,6 +346,44 @@ private slots:
         QVERIFY(!m_form->dataPage());
         QVERIFY(!m_form->action(QStringLiteral("aCommitTransaction"))->isEnabled());
         QVERIFY(!m_form->action(QStringLiteral("aRollbackTransaction"))->isEnabled());
+    }
+
+    // In a dialect 1 database the boxes write every name bare, the words of the program's
+    // keyword list that Firebird 3 does not reserve too, and a box takes such a word as its
+    // alias: dialect 1 reads a double-quoted name as a string.
+    void dialectOneNamesRunBare()
+    {
+        const QSet<QString> saved = model::KeywordList();
+        const auto restore = qScopeGuard([&saved] { model::SetKeywordList(QStringList(saved.cbegin(), saved.cend())); });
+        model::SetKeywordList(model::SqlWords(model::SqlWordRole::Listed) + model::SqlWords(model::SqlWordRole::Reserved));
+        testsupport::TempDatabase file(QStringLiteral("CREATE TABLE DOCS (ID INTEGER, TYPE INTEGER, KEY VARCHAR(10));\n"
+                                                      "INSERT INTO DOCS VALUES (1, 2, 'k');\n"
+                                                      "commit;\n"),
+                                       QStringLiteral("UTF8"), 8192, 1);
+        QVERIFY2(file.isValid(), qPrintable(file.errorText()));
+        std::unique_ptr<model::TjxDatabase> database = testsupport::ConnectedDatabase(file.path());
+        QVERIFY(database->IsConnected());
+        testsupport::BoxAnswers boxes;
+        const auto leave = qScopeGuard([this] {
+            if (m_form && m_form->transactionActive())
+                endTransaction(QStringLiteral("aRollbackTransaction"));
+            if (m_form)
+                m_form->SetDatabase(m_database.get());
+        });
+        boxes.answers = {kito::ModalResult::Yes, kito::ModalResult::Yes, kito::ModalResult::Yes};
+        QSignalSpy loaded(m_form, &TSQLBuilderForm::listsLoaded);
+        m_form->SetDatabase(database.get());
+        QVERIFY(loaded.wait(10000));
+        TnoxJXTable* docs = add(m_form->lwListTables, QStringLiteral("DOCS"));
+        QVERIFY(docs);
+        m_form->Builder->workArea()->diagram().setAlias(docs, QStringLiteral("type"));
+        QVERIFY_THROWS_EXCEPTION(QueryBuilderError,
+                                 m_form->Builder->workArea()->diagram().setAlias(docs, QStringLiteral("\"D\"")));
+        tick(docs, QStringLiteral("TYPE"));
+        tick(docs, QStringLiteral("KEY"));
+        QCOMPARE(run(), (QStringList{"2|k"}));
+        QVERIFY2(m_form->editText().contains(QLatin1String("type.TYPE")), qPrintable(m_form->editText()));
+        QCOMPARE(boxes.texts, QStringList());
     }
 
     void rollbackUndoesWhatAProcedureWrote()

@@ -347,6 +347,11 @@ void TSQLBuilderForm::SetDatabase(model::TjxDatabase* database)
     if (!database)
         return;
     setWindowTitle(QStringLiteral("SQL builder - [") + database->settings().alias + u']');
+    // The boxes write names and take aliases as the database's dialect reads them.
+    QuotingOptions& quoting = Builder->workArea()->diagram().quoting;
+    quoting.dialect = database->identifierOptions().dialect;
+    quoting.checkReservedWords = database->settings().quoteReservedWords;
+    quoting.reservedWords = database->reservedWords();
     m_connection.open(database->connectionSettings(),
                       model::GlobalOptions().DataTPB.split(u'\n', Qt::SkipEmptyParts));
     loadLists();
