@@ -1,5 +1,7 @@
 #include "datagen/core/EnvironmentHost.h"
 
+#include "datagen/core/GenerationRun.h"
+
 namespace datagen {
 
 namespace {
@@ -50,9 +52,12 @@ bool EnvironmentHost::isConnected(int databaseId)
 
 QString EnvironmentHost::formatName(const QString& name, int databaseId)
 {
-    char* formatted = m_env.HostFormatName ? m_env.HostFormatName(name.toUtf8().constData(), databaseId) : nullptr;
+    if (!m_env.HostFormatName)
+        throw GenerationError(QStringLiteral("The host cannot write the name %1 into SQL.").arg(name));
+    char* formatted = m_env.HostFormatName(name.toUtf8().constData(), databaseId);
+    // A name the database cannot write never goes into the statement as it is.
     if (!formatted)
-        return name;
+        throw GenerationError(lastError());
     const QString result = QString::fromUtf8(formatted);
     if (m_env.HostFreeText)
         m_env.HostFreeText(formatted);

@@ -24,7 +24,8 @@ public:
     virtual std::optional<QString> databaseAlias(int databaseId) = 0;
     virtual QString databaseFile(int databaseId) = 0;
     virtual bool isConnected(int databaseId) = 0;
-    // The name as the database writes it in SQL.
+    // The name as the database writes it in SQL; throws GenerationError with the reason when the
+    // database cannot write it (a name that needs quotes in dialect 1).
     virtual QString formatName(const QString& name, int databaseId) = 0;
     virtual QStringList tables(int databaseId) = 0;
     virtual std::vector<ColumnDescription> columns(int databaseId, const QString& table) = 0;

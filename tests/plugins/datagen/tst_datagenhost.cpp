@@ -7,6 +7,7 @@
 #include "fb/Attachment.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
+#include "model/Quoting.h"
 #include "HostRegistration.h"
 #include "shell/PluginHostServices.h"
 #include "support/TempDatabase.h"
@@ -24,6 +25,7 @@ constexpr int MainId = 1;
 constexpr int DialectOneId = 2;
 constexpr int Win1251Id = 3;
 constexpr int ExactId = 4;
+constexpr int QuotedOneId = 5;
 
 // The program's entries, and how often the counted ones were called.
 TjxPluginEnvironment g_host{};
@@ -56,6 +58,7 @@ private slots:
     void everyKindOfValueReachesTheTable();
     void exactNumbersReachTheTableDigitForDigit();
     void dialectOneDatabase();
+    void nameDialectOneCannotWriteIsRefused();
     void refusedRowLeavesNothing();
     void textTheConnectionCannotHoldIsRefused();
     void listSurvivesUnregistration();
@@ -246,6 +249,43 @@ void tst_datagenhost::dialectOneDatabase()
     QCOMPARE(run.statement(), QStringLiteral("INSERT INTO PEOPLE (NAME,AGE) VALUES (:_0,:_1)"));
     QCOMPARE(shell::OpenPluginHandleCount(), 0);
     QCOMPARE(scalar(m_dialectOnePath, "select count(*) from PEOPLE"), qint64(30));
+}
+
+// A dialect 1 database made from a dialect 3 one keeps names that need quotes, which dialect 1
+// cannot write: the run is refused before anything is prepared, instead of the name going
+// into the statement as it is and the rows into the table it names.
+void tst_datagenhost::nameDialectOneCannotWriteIsRefused()
+{
+    const QString hostile = QStringLiteral("KEEP_ME (ID) VALUES (:_0) --");
+    const QString path = m_folder.filePath(QStringLiteral("quoted.fdb"));
+    {
+        fb::Attachment made = fb::Attachment::create(path, {QStringLiteral("user_name=SYSDBA")}, 0, QStringLiteral("UTF8"));
+        fb::Transaction ddl(made);
+        ddl.start();
+        made.executeImmediate(ddl, "create table KEEP_ME (ID integer)");
+        made.executeImmediate(ddl, QStringLiteral("create table %1 (ID integer)").arg(model::DoubleQuoteName(hostile)));
+        ddl.commit();
+    }
+    fb::Attachment::attach(path, {QStringLiteral("user_name=SYSDBA"), QStringLiteral("set_db_sql_dialect=1")}).detach();
+    model::TjxDatabase& quoted = datagentest::addRegistration(QuotedOneId, QStringLiteral("quoted"), path);
+    quoted.Connect({});
+    QVERIFY(quoted.IsConnected());
+    QCOMPARE(quoted.identifierOptions().dialect, 1);
+    const auto unregister = qScopeGuard([&quoted] { shell::RegisteredDatabases().Unregister(&quoted); });
+    QVERIFY(m_host->tables(QuotedOneId).contains(hostile));
+    const Rules rules = rulesOf(QuotedOneId, hostile);
+    QCOMPARE(rules.size(), std::size_t(1));
+    datagen::GenerationRun run(*m_host, {QuotedOneId, hostile, rules, 5}, 2);
+    try {
+        run.start();
+        run.step(10);
+        QFAIL(qPrintable(QStringLiteral("the name went into the statement: ") + run.statement()));
+    } catch (const datagen::GenerationError& error) {
+        QVERIFY2(error.message().contains(QStringLiteral("dialect 1")), qPrintable(error.message()));
+    }
+    QCOMPARE(g_calls["prepare"], 0);
+    QCOMPARE(shell::OpenPluginHandleCount(), 0);
+    QCOMPARE(scalar(path, "select count(*) from KEEP_ME"), qint64(0));
 }
 
 void tst_datagenhost::refusedRowLeavesNothing()
