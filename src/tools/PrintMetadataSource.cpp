@@ -10,6 +10,7 @@
 #include "model/NameCacheReader.h"
 #include "model/ObjectKindInfo.h"
 #include "model/Options.h"
+#include "model/NameFormat.h"
 #include "model/Quoting.h"
 #include "sql/SharedHighlighter.h"
 
@@ -376,9 +377,16 @@ QString PrintMetadataSource::currentDDL()
         return {};
     if (m_kind == PrintKind::Exception && !m_exceptionFound)
         return {}; // an exception the database no longer has prints no DDL
-    if (m_kind == PrintKind::Exception)
-        return QStringLiteral("CREATE EXCEPTION ") + model::QuoteIdentifier(name, true) + QLatin1Char(' ')
-               + model::QuoteString(m_exceptionMessage) + QLatin1Char(';');
+    if (m_kind == PrintKind::Exception) {
+        // As the database's dialect reads it: dialect 1 writes every name bare or cannot write it.
+        try {
+            return QStringLiteral("CREATE EXCEPTION ") + model::FormatName(name, m_session.dialect()) + QLatin1Char(' ')
+                   + model::QuoteString(m_exceptionMessage) + QLatin1Char(';');
+        } catch (const std::exception& error) {
+            m_errors << QStringLiteral("DDL of %1: %2").arg(name, QString::fromUtf8(error.what()));
+            return {};
+        }
+    }
     if (!m_context.extractDDL)
         return {};
     QString text;

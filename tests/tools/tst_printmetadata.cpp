@@ -1,6 +1,8 @@
 // The metadata reports on an embedded database: what each kind prints for its options, the
 // composite's order and page count, and the built-in layouts replaced by template files.
 #include "model/CatalogueSession.h"
+#include "model/Quoting.h"
+#include "model/SqlKeywords.h"
 #include "model/TjxDatabase.h"
 #include "support/ConnectedDatabase.h"
 #include "support/TempDatabase.h"
@@ -10,6 +12,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -173,6 +176,45 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
         for (const QString& part : expected)
             QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" missing from:\n") + text));
+    }
+
+    // A dialect 1 database prints its DDL as it reads it: every name bare, the words of the
+    // program's keyword list that Firebird 3 does not reserve too; the printed text runs there.
+    void dialectOneDDLStandsBare()
+    {
+        testsupport::TempDatabase file(QStringLiteral("create exception VERSION 'v''s';\n"
+                                                      "create table KEY (TYPE integer);\n"),
+                                       QStringLiteral("UTF8"), 8192, 1);
+        QVERIFY2(file.isValid(), qPrintable(file.errorText()));
+        std::unique_ptr<model::TjxDatabase> database = testsupport::ConnectedDatabase(file.path());
+        QVERIFY(database->IsConnected());
+        const QSet<QString> saved = model::KeywordList();
+        const auto restore = qScopeGuard([&saved] { model::SetKeywordList(QStringList(saved.cbegin(), saved.cend())); });
+        model::SetKeywordList(model::SqlWords(model::SqlWordRole::Listed) + model::SqlWords(model::SqlWordRole::Reserved));
+        PrintMetadataComposite composite;
+        composite.AddObject("VERSION", PrintKind::Exception, All);
+        composite.AddObject("KEY", PrintKind::Table, All);
+        ReportEngine engine;
+        const QStringList problems =
+            composite.Build(engine, *database->catalogueSession(), PrintContextFor(*database));
+        database->Disconnect(true);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        const QString text = engine.plainText();
+        QVERIFY2(text.contains("CREATE EXCEPTION VERSION 'v''s';"), qPrintable(text));
+        QVERIFY2(text.contains("CREATE TABLE KEY ("), qPrintable(text));
+        // The printed statements recreate the objects on an empty dialect 1 database.
+        testsupport::TempDatabase empty(QString(), QStringLiteral("UTF8"), 8192, 1);
+        QVERIFY2(empty.isValid(), qPrintable(empty.errorText()));
+        const qsizetype exception = text.indexOf("CREATE EXCEPTION");
+        const qsizetype table = text.indexOf("CREATE TABLE");
+        const QString script = text.mid(exception, text.indexOf(u';', exception) - exception + 1) + u'\n'
+                               + text.mid(table, text.indexOf(u';', table) - table + 1) + u'\n';
+        QString error;
+        QVERIFY2(testsupport::TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-b")},
+                                                    QStringLiteral("SET SQL DIALECT 1;\nCONNECT %1;\n%2COMMIT;\n")
+                                                        .arg(testsupport::TempDatabase::sqlLogin(empty.path()), script),
+                                                    nullptr, &error),
+                 qPrintable(script + error));
     }
 
     void generatorsPrintWholeValues()
