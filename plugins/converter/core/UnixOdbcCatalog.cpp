@@ -414,25 +414,53 @@ QList<OdbcForeignKeyColumn> UnixOdbcCatalog::foreignKeys(const OdbcTable& table)
 
 namespace {
 
-// Reads each column with the C type that keeps its value exact.
+// The SQL types of a statement's result columns.
+QList<SQLSMALLINT> ResultTypes(Statement& statement)
+{
+    QList<SQLSMALLINT> types;
+    SQLSMALLINT count = 0;
+    SQLNumResultCols(statement.handle(), &count);
+    for (SQLSMALLINT i = 1; i <= count; ++i) {
+        SQLWCHAR name[256] = {};
+        SQLSMALLINT nameLength = 0;
+        SQLSMALLINT type = 0;
+        SQLULEN size = 0;
+        SQLSMALLINT digits = 0;
+        SQLSMALLINT nullable = 0;
+        statement.check(SQLDescribeColW(statement.handle(), SQLUSMALLINT(i), name, 256, &nameLength, &type, &size,
+                                        &digits, &nullable),
+                        QStringLiteral("Could not describe column %1").arg(i));
+        types << type;
+    }
+    return types;
+}
+
+// Types a driver converts itself: one that cannot convert what the source holds (SQLite keeps
+// 'abc' in a REAL column and '2024-13-45' in a DATE one) reads it as NULL, without a word.
+bool DriverConverts(SQLSMALLINT type)
+{
+    switch (type) {
+    case SQL_BIT:
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_TYPE_DATE:
+    case SQL_DATE:
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_TIMESTAMP: return true;
+    default: return false;
+    }
+}
+
+// Reads each column with the C type that keeps its value exact. A column the driver converts is
+// selected a second time after the others ("checked"), and where the first reading gives NULL
+// the second is read as text: a value the driver could not convert then goes on as the source's
+// text, for the target to take or to refuse with its record, instead of arriving as NULL.
 class UnixOdbcRows : public OdbcRows {
 public:
-    explicit UnixOdbcRows(std::unique_ptr<Statement> statement) : m_statement(std::move(statement))
+    UnixOdbcRows(std::unique_ptr<Statement> statement, QList<SQLSMALLINT> types, QList<int> checked)
+        : m_statement(std::move(statement)), m_types(std::move(types)), m_checked(std::move(checked))
     {
-        SQLSMALLINT count = 0;
-        SQLNumResultCols(m_statement->handle(), &count);
-        for (SQLSMALLINT i = 1; i <= count; ++i) {
-            SQLWCHAR name[256] = {};
-            SQLSMALLINT nameLength = 0;
-            SQLSMALLINT type = 0;
-            SQLULEN size = 0;
-            SQLSMALLINT digits = 0;
-            SQLSMALLINT nullable = 0;
-            m_statement->check(SQLDescribeColW(m_statement->handle(), SQLUSMALLINT(i), name, 256, &nameLength, &type,
-                                               &size, &digits, &nullable),
-                               QStringLiteral("Could not describe column %1").arg(i));
-            m_types << type;
-        }
     }
 
     std::optional<OdbcRow> next() override
@@ -442,6 +470,14 @@ public:
         OdbcRow row;
         for (int i = 0; i < m_types.size(); ++i)
             row << value(i + 1, m_types.at(i));
+        // Drivers read a row's columns in order: the second readings come last.
+        for (int k = 0; k < m_checked.size(); ++k) {
+            fb::ParameterValue& read = row[m_checked.at(k)];
+            if (!read.isNull())
+                continue;
+            if (const std::optional<QString> text = m_statement->text(int(m_types.size()) + k + 1))
+                read = *text;
+        }
         return row;
     }
 
@@ -481,11 +517,6 @@ private:
             return valueOf<SQL_DATE_STRUCT>(column, SQL_C_TYPE_DATE, [](const SQL_DATE_STRUCT& date) {
                 return QDate(date.year, date.month, date.day);
             });
-        case SQL_TYPE_TIME:
-        case SQL_TIME:
-            return valueOf<SQL_TIME_STRUCT>(column, SQL_C_TYPE_TIME, [](const SQL_TIME_STRUCT& time) {
-                return fb::TimeOfDay::fromParts(time.hour, time.minute, time.second);
-            });
         case SQL_TYPE_TIMESTAMP:
         case SQL_TIMESTAMP:
             return valueOf<SQL_TIMESTAMP_STRUCT>(column, SQL_C_TYPE_TIMESTAMP, [](const SQL_TIMESTAMP_STRUCT& stamp) {
@@ -510,8 +541,9 @@ private:
             if (const std::optional<fb::Numeric> number = fb::Numeric::fromString(text->trimmed()))
                 return *number;
         }
-        if (type == SqlServerTime) {
-            // time(7) has seven fraction digits; Firebird keeps four.
+        if (type == SqlServerTime || type == SQL_TYPE_TIME || type == SQL_TIME) {
+            // Read as text, since ODBC's time structure has no fraction of a second; time(7) has
+            // seven fraction digits, Firebird keeps four.
             const QString trimmed = text->trimmed();
             const qsizetype dot = trimmed.indexOf(u'.');
             if (const auto time = fb::TimeOfDay::fromString(dot < 0 ? trimmed : trimmed.left(dot + 5)))
@@ -522,6 +554,7 @@ private:
 
     std::unique_ptr<Statement> m_statement;
     QList<SQLSMALLINT> m_types;
+    QList<int> m_checked;
 };
 
 } // namespace
@@ -531,11 +564,28 @@ std::unique_ptr<OdbcRows> UnixOdbcCatalog::rows(const OdbcTable& table, const QS
     QStringList names;
     for (const QString& column : columns)
         names << quoted(column);
-    auto statement = std::make_unique<Statement>(m_connection, m_password);
-    const QString sql = QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + tableText(table);
-    statement->check(SQLExecDirectW(statement->handle(), Wide(sql), SQL_NTS),
-                     QStringLiteral("Could not read the rows of %1").arg(table.name));
-    return std::make_unique<UnixOdbcRows>(std::move(statement));
+    const auto run = [&](const QStringList& selected) {
+        auto statement = std::make_unique<Statement>(m_connection, m_password);
+        const QString sql = QStringLiteral("SELECT ") + selected.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                            + tableText(table);
+        statement->check(SQLExecDirectW(statement->handle(), Wide(sql), SQL_NTS),
+                         QStringLiteral("Could not read the rows of %1").arg(table.name));
+        return statement;
+    };
+    std::unique_ptr<Statement> statement = run(names);
+    const QList<SQLSMALLINT> types = ResultTypes(*statement);
+    QList<int> checked;
+    for (int i = 0; i < types.size() && i < names.size(); ++i)
+        if (DriverConverts(types.at(i)))
+            checked << i;
+    if (!checked.isEmpty()) {
+        statement.reset();
+        QStringList selected = names;
+        for (int i : checked)
+            selected << names.at(i);
+        statement = run(selected);
+    }
+    return std::make_unique<UnixOdbcRows>(std::move(statement), types, checked);
 }
 
 } // namespace converter

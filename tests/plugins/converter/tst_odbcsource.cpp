@@ -645,6 +645,51 @@ private slots:
         QCOMPARE(arrived, expected);
     }
 
+    // A value the driver cannot convert to its column's type (SQLite keeps any text in a REAL or
+    // a date column) arrives as the source's text for the target to refuse with its record, never
+    // as NULL; a true NULL stays NULL, and a time keeps its fraction of a second.
+    void valuesTheDriverCannotConvertRefuseTheirRecord()
+    {
+        const QString driver = SqliteDriver();
+        if (driver.isEmpty())
+            QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed");
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString connection =
+            QStringLiteral("DRIVER={%1};Database=%2").arg(driver, folder.filePath(QStringLiteral("odd.db")));
+        {
+            UnixOdbcCatalog scratch(connection);
+            for (const QString& sql : {
+                     QStringLiteral("create table P (NR integer, PRICE double, MADE timestamp, MADE_ON date, AT_TIME time)"),
+                     QStringLiteral("insert into P values (1, 'abc', '2024-02-29 10:11:12', '2024-02-29', '10:11:12')"),
+                     QStringLiteral("insert into P values (2, 2.5, '2024-13-45 00:00:00', '2024-02-29', '10:11:12')"),
+                     QStringLiteral("insert into P values (3, 2.5, '2024-02-29 10:11:12', 'x', '10:11:12')"),
+                     QStringLiteral("insert into P values (4, 2.5, '2024-02-29 10:11:12.25', '2024-02-29', '23:59:59.9999')"),
+                     QStringLiteral("insert into P values (5, null, null, null, null)"),
+                 })
+                scratch.execute(sql);
+        }
+        testsupport::TempDatabase database;
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        fb::Attachment attachment = Attach(database);
+        QStringList refused;
+        {
+            OdbcSource source(connection);
+            LevelHost host;
+            TConvertStructure structure(source, host, &attachment);
+            structure.Prepare(DatabaseKind::InterBase);
+            RunAll(structure);
+            refused = host.at(5);
+        }
+        QCOMPARE(refused.size(), 3);
+        for (int nr = 1; nr <= 3; ++nr)
+            QVERIFY2(refused.at(nr - 1).startsWith(QStringLiteral("Record %1 of P was refused").arg(nr)),
+                     qPrintable(refused.join(u'\n')));
+        QCOMPARE(Rows(attachment, QStringLiteral("select NR, PRICE, MADE, MADE_ON, AT_TIME from P order by NR")),
+                 (QStringList{QStringLiteral("4|2.5|2024-02-29 10:11:12.2500|2024-02-29|23:59:59.9999"),
+                              QStringLiteral("5|<null>|<null>|<null>|<null>")}));
+    }
+
     // Source names are data, whatever they hold: a table named with quotes of its own is not the
     // target's table of the bare name, a column name that reads like a column list stays one
     // column, and an index name with quotes and blanks is kept whole.
