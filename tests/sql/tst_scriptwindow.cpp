@@ -61,6 +61,7 @@ private slots:
     void dropDatabaseOfAChosenDatabase();
     void win1251FileIsReadInItsCharacterSet();
     void runAfterStopRunsTheScriptShown();
+    void closingMidRunRollsBackAsItSays();
     void executeFromFileShowsTheFile();
     void nulInAFileIsKeptAndNamed();
     void databaseBoxListsDatabasesConnectedLater();
@@ -401,6 +402,57 @@ void tst_ScriptWindow::stopAsksAboutItsWorkAndLetsTheDatabaseGo()
              qPrintable(error + output));
     QVERIFY2(output.contains(QStringLiteral("N=") + kept), qPrintable(output));
     QVERIFY(m_window->results()->toPlainText().contains(QLatin1String("stopped at line 5")));
+}
+
+namespace {
+
+// Holds a window's deletion back until the test lets it go, as a question box that the
+// window's own close asked keeps it alive while the stopped run reports back.
+class DeletionHold final : public QObject {
+public:
+    bool held = false;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::DeferredDelete || !hold)
+            return false;
+        held = true;
+        return true;
+    }
+    bool hold = true;
+};
+
+} // namespace
+
+// Closing the window while its script runs says that what the script changed since its last
+// commit is rolled back: it is, and nothing asks about it again.
+void tst_ScriptWindow::closingMidRunRollsBackAsItSays()
+{
+    m_window->setScriptText(connectLine()
+                            + QStringLiteral("CREATE TABLE CLOSED_MID_RUN (A INT);\nINSERT INTO CLOSED_MID_RUN VALUES (1);\n"
+                                             "SET TERM ^ ;\nEXECUTE BLOCK AS DECLARE I BIGINT = 0; BEGIN "
+                                             "WHILE (I < 4000000000) DO I = I + 1; END^\nSET TERM ; ^\n"));
+    // Yes to the close; a second question would be answered Yes, which commits.
+    m_boxes->answers = {kito::ModalResult::Yes, kito::ModalResult::Yes};
+    QSignalSpy ended(m_window.data(), &ScriptWindow::runEnded);
+    m_window->run();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->results()->toPlainText().contains(QLatin1String("EXECUTE BLOCK")), 10000);
+    QTest::qWait(300);
+    DeletionHold hold;
+    m_window->installEventFilter(&hold);
+    m_window->close();
+    QVERIFY(ended.wait(20000));
+    QCOMPARE(m_boxes->texts.size(), 1);
+    QVERIFY2(m_boxes->texts.first().contains(QLatin1String("still running")), qPrintable(m_boxes->texts.first()));
+    QString output, error;
+    QVERIFY2(testsupport::TempDatabase::runIsql({QStringLiteral("-q"), m_db->path()},
+                                                QStringLiteral("SELECT 'N=' || COUNT(*) FROM CLOSED_MID_RUN;\n"), &output,
+                                                &error),
+             qPrintable(error + output));
+    QVERIFY2(output.contains(QLatin1String("N=0")), qPrintable(output));
+    hold.hold = false;
+    if (hold.held)
+        m_window->deleteLater();
+    QTRY_VERIFY(m_window.isNull());
 }
 
 void tst_ScriptWindow::runAfterStopRunsTheScriptShown()

@@ -602,6 +602,10 @@ void ScriptWindow::runStopped(const QString& description, bool uncommitted)
     flushResults();
     appendResults(description);
     setStatus(QStringLiteral("Stopped"));
+    if (m_closedMidRun) {
+        m_runner.endStoppedRun(false);
+        return;
+    }
     // What ran since the last commit is neither kept nor dropped without the user's word.
     const bool commit = uncommitted
                         && kito::AskYesNo(description
@@ -671,8 +675,8 @@ void ScriptWindow::runFinished(ScriptRunner::Outcome outcome, int problems)
     rebuildExplorer();
     setStatus(status);
     emit runEnded();
-    // A run from a file ends without a box.
-    if (outcome != ScriptRunner::Stopped && !m_fromFileRun)
+    // A run from a file ends without a box, and so does one whose window was closed.
+    if (outcome != ScriptRunner::Stopped && !m_fromFileRun && !m_closedMidRun)
         kito::ShowInfoMsg(status);
 }
 
@@ -848,6 +852,7 @@ bool ScriptWindow::FormCloseQuery()
 
 void ScriptWindow::FormClose()
 {
+    m_closedMidRun = m_runner.isRunning();
     m_runner.stop();
     saveSettings();
     shell::TjxChildForm::FormClose();

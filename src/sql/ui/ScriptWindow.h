@@ -159,6 +159,9 @@ private:
     int m_statementCounter = 1;
     bool m_scriptSaved = true;
     bool m_fromFileRun = false;
+    // The window was closed while its script ran: what the run changed since its last commit
+    // is rolled back, as the close said, and nothing more is asked or told.
+    bool m_closedMidRun = false;
     QPointer<ScriptFileLoad> m_load;
     QToolButton* m_stopLoad = nullptr;
     QPointer<QFutureWatcher<ScriptOutline>> m_explorerBuild;
