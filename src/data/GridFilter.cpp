@@ -209,6 +209,12 @@ int threeWay(const T& left, const T& right)
     return left < right ? -1 : (left > right ? 1 : 0);
 }
 
+bool ordersValues(FilterOperation operation)
+{
+    return operation == FilterOperation::Greater || operation == FilterOperation::GreaterOrEqual
+        || operation == FilterOperation::Less || operation == FilterOperation::LessOrEqual;
+}
+
 // -1, 0 or 1 as the field compares with the value.
 int compareTyped(const FilterValue& field, const QString& text, const QString& value)
 {
@@ -237,6 +243,10 @@ bool MatchFilterValue(const FilterValue& field, const QString& rawValue, FilterO
         value = value.toUpper();
     }
     const bool occurs = !value.isEmpty();
+    // NULL is no value: neither greater nor less than any, as in a WHERE clause. Read as 0, the
+    // zero date or an empty text, it would pass "is less or equals 0" and the like.
+    if (field.value.isNull() && ordersValues(operation))
+        return false;
     switch (operation) {
     case FilterOperation::Equals: return WildMatch(value, text);
     case FilterOperation::NotEquals: return !WildMatch(value, text);
@@ -256,12 +266,6 @@ bool MatchFilterValue(const FilterValue& field, const QString& rawValue, FilterO
 }
 
 namespace {
-
-bool ordersValues(FilterOperation operation)
-{
-    return operation == FilterOperation::Greater || operation == FilterOperation::GreaterOrEqual
-        || operation == FilterOperation::Less || operation == FilterOperation::LessOrEqual;
-}
 
 // Why the value cannot be compared with values of the kind; empty when it can.
 QString valueProblem(const QString& value, CompareKind kind, const QString& columnName)

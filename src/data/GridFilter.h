@@ -60,7 +60,8 @@ struct FilterData {
     bool operator==(const FilterData&) const = default;
 };
 
-// One comparison of the field against the value.
+// One comparison of the field against the value. A NULL field passes no ordering operation
+// ("is greater" to "is less or equals"); the text operations see its text, which is empty.
 bool MatchFilterValue(const FilterValue& field, const QString& value, FilterOperation operation,
                       bool caseSensitive);
 // A condition filter's answer for the field (kind 2); kind 0 accepts. Kind 1 is counted by the

@@ -36,6 +36,12 @@ const QString Schema = QStringLiteral(
     "INSERT INTO WORDS VALUES (6, 'абв', 'b', 'd', 'c', 'Яж');\n"
     "INSERT INTO WORDS VALUES (7, 'АБВ', 'B', NULL, 'C', NULL);\n"
     "INSERT INTO WORDS VALUES (8, NULL, 'á', 'ê', 'a ', 'аж');\n"
+    "CREATE TABLE KINDS (ID INTEGER NOT NULL PRIMARY KEY, I INTEGER, N NUMERIC(18,4), D DOUBLE PRECISION,\n"
+    "  DT DATE, TM TIME, TS TIMESTAMP, S VARCHAR(10));\n"
+    "INSERT INTO KINDS VALUES (1, 0, 0, 0, '1899-12-30', '00:00:00', '1899-12-30 00:00:00', '');\n"
+    "INSERT INTO KINDS VALUES (2, 5, 1.5, 2.5, '2020-01-01', '12:00:00', '2020-01-01 12:00:00', 'b');\n"
+    "INSERT INTO KINDS VALUES (3, -5, -1.5, -2.5, '0001-01-01', '00:00:00.0001', '0001-01-01 00:00:00', 'a');\n"
+    "INSERT INTO KINDS VALUES (4, NULL, NULL, NULL, NULL, NULL, NULL, NULL);\n"
     "CREATE TABLE MANY (ID INTEGER NOT NULL PRIMARY KEY, N INTEGER, NAME VARCHAR(20));\n"
     "SET TERM ^;\n"
     "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN\n"
@@ -228,6 +234,44 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(frame->resultModel()->atEnd() && !frame->resultModel()->isFetching(), 20000);
         QVERIFY2(frame->statusText(2).startsWith(QStringLiteral("Filtered: %1 of 60000 records searched.").arg(expected.size())),
                  qPrintable(frame->statusText(2)));
+    }
+
+    // A NULL is neither greater nor less than any value, as in isql's WHERE: not 0, not the zero
+    // date, not an empty text.
+    void nullPassesNoOrderingComparison_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("where");
+        const auto add = [](const char* name, const char* column, data::FilterOperation operation, const char* value,
+                            const char* where) {
+            QTest::newRow(name) << QString::fromLatin1(column) << int(operation) << QString::fromLatin1(value)
+                                << QString::fromLatin1(where);
+        };
+        add("integer", "I", data::FilterOperation::LessOrEqual, "0", "I <= 0");
+        add("integer, greater", "I", data::FilterOperation::Greater, "-1", "I > -1");
+        add("numeric", "N", data::FilterOperation::Less, "1", "N < 1");
+        add("double", "D", data::FilterOperation::GreaterOrEqual, "0", "D >= 0");
+        add("date", "DT", data::FilterOperation::Less, "1900-01-01", "DT < '1900-01-01'");
+        add("time", "TM", data::FilterOperation::LessOrEqual, "00:00:00", "TM <= '00:00:00'");
+        add("timestamp", "TS", data::FilterOperation::Less, "2020-01-01", "TS < '2020-01-01'");
+        add("text", "S", data::FilterOperation::Less, "b", "upper(S) < 'B'");
+    }
+    void nullPassesNoOrderingComparison()
+    {
+        QFETCH(QString, column);
+        QFETCH(int, operation);
+        QFETCH(QString, value);
+        QFETCH(QString, where);
+        const QStringList expected = isqlColumn(QStringLiteral("select ID from KINDS where %1 order by ID").arg(where));
+        auto frame = openFrame(QStringLiteral("select ID, %1 from KINDS").arg(column), 50);
+        QVERIFY(frame);
+        data::FilterData filter;
+        filter.operation1 = data::FilterOperation(operation);
+        filter.value1 = value;
+        frame->applyFilter(1, filter);
+        QCOMPARE(gridColumn(*frame), expected);
     }
 
     // Rows that fill the grid end the search: the rest is read as the user scrolls.
