@@ -497,6 +497,57 @@ private slots:
         select.close();
     }
 
+    // Choosing another database in the combo shows that database's description: the text edited
+    // for the first one is never stored into the second, from either page.
+    void anotherDatabaseShowsItsOwnDescription_data()
+    {
+        QTest::addColumn<bool>("onDescriptionPage");
+        QTest::newRow("on the description page") << true;
+        QTest::newRow("on the General page") << false;
+    }
+    void anotherDatabaseShowsItsOwnDescription()
+    {
+        QFETCH(bool, onDescriptionPage);
+        BoxCatcher boxes;
+        TempDatabase otherFile(QStringLiteral("COMMENT ON DATABASE IS 'The other one';\nCOMMIT;\n"));
+        QVERIFY2(otherFile.isValid(), qPrintable(otherFile.errorText()));
+        model::TjxDatabase* other = addTestRegistration(13, QStringLiteral("Other"), otherFile.path(), QString());
+        const auto cleanup = qScopeGuard([this, other] {
+            if (other->IsConnected())
+                other->Disconnect(true);
+            if (m_database->IsConnected())
+                m_database->Disconnect(true);
+            shell::RegisteredDatabases().Unregister(other);
+        });
+        m_database->Connect({});
+        other->Connect({});
+        TDBPropertiesForm form;
+        form.show();
+        QVERIFY(form.SetDatabase(m_database));
+        form.Pages()->setCurrentWidget(form.DescriptionPage());
+        form.DescriptionM()->setPlainText(QStringLiteral("Meant for the first database"));
+        if (!onDescriptionPage)
+            form.Pages()->setCurrentIndex(0);
+        QVERIFY(form.SetDatabase(other));
+        if (onDescriptionPage)
+            QCOMPARE(form.DescriptionM()->toPlainText(), QStringLiteral("The other one"));
+        QSignalSpy applied(&form, &TDBPropertiesForm::applied);
+        form.OkClick();
+        QVERIFY(applied.count() > 0 || applied.wait(60000));
+        QVERIFY2(applied.first().at(0).toBool(), qPrintable(applied.first().at(1).toString()));
+        other->Disconnect(true);
+        fb::Attachment check = fb::Attachment::attach(otherFile.path(), {QStringLiteral("user_name=SYSDBA")});
+        fb::Transaction transaction(check);
+        transaction.start();
+        fb::Statement select(check);
+        select.prepare(transaction, QStringLiteral("SELECT RDB$DESCRIPTION FROM RDB$DATABASE"));
+        select.execute(transaction);
+        QVERIFY(select.fetch());
+        QCOMPARE(select.getString(0).value_or(QString()), QStringLiteral("The other one"));
+        select.close();
+        transaction.commit();
+    }
+
     void descriptionWithAQuoteIsStored()
     {
         BoxCatcher boxes;

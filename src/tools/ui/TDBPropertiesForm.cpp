@@ -169,8 +169,13 @@ bool TDBPropertiesForm::SetDatabase(model::TjxDatabase* database)
     ShowProperties();
     ServiceWizard::SelectDatabaseItem(m_databases, database);
     // The description is read through the main connection: a database connected only for the
-    // reading has none to show.
+    // reading has none to show. The text of the database chosen before goes with it: it is never
+    // stored into this one.
+    m_description->clear();
+    m_loadedDescription.reset();
     updateDescriptionPage();
+    if (m_pages->currentWidget() == m_descriptionPage)
+        LoadDescription();
     return true;
 }
 
