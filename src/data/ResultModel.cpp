@@ -129,6 +129,8 @@ void ResultModel::jobFailed(quint64 job, const model::BackgroundError& error)
 
 void ResultModel::resetState()
 {
+    ++m_generation;
+    m_openJob = 0;
     m_open = false;
     m_columns.clear();
     m_hiddenColumns = 0;
@@ -176,13 +178,18 @@ void ResultModel::open()
     }
     // Tables the caller keeps read-only need no key; a key-less one is still shown whole.
     request.keylessTableUsesDbKey = !m_readOnly;
+    const quint64 generation = m_generation;
     m_openJob = submit(
         [request](model::BackgroundJob& job) { return QVariant::fromValue(OpenResultCursor(job, request)); },
-        [this](const QVariant& result) {
+        [this, generation](const QVariant& result) {
+            if (generation != m_generation)
+                return;
             m_openJob = 0;
             takeOpened(result.value<OpenedResult>());
         },
-        [this](const model::BackgroundError& error) {
+        [this, generation](const model::BackgroundError& error) {
+            if (generation != m_generation)
+                return;
             m_openJob = 0;
             emit stateChanged();
             emit openFailed(error);
@@ -302,12 +309,20 @@ void ResultModel::requestPage(int rows, int milliseconds)
 {
     const QString name = m_cursorName;
     const ResultColumns columns = m_columns;
+    // The rows of a result opened again since are not this result's.
+    const quint64 generation = m_generation;
     const quint64 id = submit(
         [=](model::BackgroundJob& job) {
             return QVariant::fromValue(FetchResultPage(job, name, columns, rows, milliseconds));
         },
-        [this](const QVariant& result) { pageArrived(result.value<FetchedPage>()); },
-        [this](const model::BackgroundError& error) { pageFailed(error); });
+        [this, generation](const QVariant& result) {
+            if (generation == m_generation)
+                pageArrived(result.value<FetchedPage>());
+        },
+        [this, generation](const model::BackgroundError& error) {
+            if (generation == m_generation)
+                pageFailed(error);
+        });
     if (id != 0)
         m_fetchJobs.append(id);
 }

@@ -248,6 +248,9 @@ private:
     bool m_modified = false;
 
     quint64 m_openJob = 0;
+    // Counts the results: an open or a page asked for one result that closed since (Refresh,
+    // another order, Close) is dropped when it comes.
+    quint64 m_generation = 0;
     QList<quint64> m_fetchJobs; // in flight, oldest first
     bool m_fetchFailed = false;
     quint64 m_postJob = 0;

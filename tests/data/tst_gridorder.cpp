@@ -274,6 +274,36 @@ private slots:
         QCOMPARE(gridColumn(*frame), expected);
     }
 
+    // Refresh, or a sort the server gives, while the filter's search reads on: the pages read for
+    // the result before are not kept with the rows of the new one.
+    void reopeningWhileTheSearchReadsKeepsNoRowTwice_data()
+    {
+        QTest::addColumn<bool>("sortText");
+        QTest::newRow("refresh") << false;
+        QTest::newRow("sort by a text") << true;
+    }
+    void reopeningWhileTheSearchReadsKeepsNoRowTwice()
+    {
+        QFETCH(bool, sortText);
+        auto frame = openFrame(QStringLiteral("select N, NAME from MANY"), 50);
+        QVERIFY(frame);
+        data::FilterData filter;
+        filter.operation1 = data::FilterOperation::Greater;
+        filter.value1 = QStringLiteral("60000");
+        frame->applyFilter(0, filter);
+        QVERIFY(frame->resultModel()->isFetching());
+        QSignalSpy opened(frame.get(), &TDataFrame::dataOpened);
+        if (sortText)
+            frame->sortByColumn(1, true);
+        else
+            frame->navigator()->Button(kito::TkitoNavigateBtn::knbRefresh)->click();
+        QVERIFY(opened.wait(20000));
+        QTRY_VERIFY_WITH_TIMEOUT(frame->resultModel()->atEnd() && !frame->resultModel()->isFetching(), 60000);
+        QCOMPARE(frame->resultModel()->rowCount(), 60000);
+        QVERIFY2(frame->statusText(2).startsWith(QStringLiteral("Filtered: 0 of 60000 records searched.")),
+                 qPrintable(frame->statusText(2)));
+    }
+
     // Rows that fill the grid end the search: the rest is read as the user scrolls.
     void aSearchEndsOnceRowsFillTheGrid()
     {
