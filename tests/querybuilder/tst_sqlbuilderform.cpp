@@ -386,6 +386,36 @@ private slots:
         QCOMPARE(boxes.texts, QStringList());
     }
 
+    // A dialect 1 database made from a dialect 3 one keeps names that need quotes, which
+    // dialect 1 cannot write: the object is refused with the reason and the window goes on.
+    void namesDialectOneCannotWriteAreRefused()
+    {
+        testsupport::TempDatabase file(QStringLiteral("CREATE TABLE T (\"x y\" INTEGER);\n"
+                                                      "CREATE TABLE \"a b\" (ID INTEGER);\n"
+                                                      "commit;\n"));
+        QVERIFY2(file.isValid(), qPrintable(file.errorText()));
+        fb::Attachment::attach(file.path(), {QStringLiteral("user_name=SYSDBA"), QStringLiteral("set_db_sql_dialect=1")})
+            .detach();
+        std::unique_ptr<model::TjxDatabase> database = testsupport::ConnectedDatabase(file.path());
+        QVERIFY(database->IsConnected());
+        QCOMPARE(database->identifierOptions().dialect, 1);
+        testsupport::BoxAnswers boxes;
+        const auto leave = qScopeGuard([this] {
+            if (m_form)
+                m_form->SetDatabase(m_database.get());
+        });
+        QSignalSpy loaded(m_form, &TSQLBuilderForm::listsLoaded);
+        m_form->SetDatabase(database.get());
+        QVERIFY(loaded.wait(10000));
+        for (const QString& name : {QStringLiteral("T"), QStringLiteral("a b")}) {
+            boxes.texts.clear();
+            QVERIFY2(!add(m_form->lwListTables, name), qPrintable(name));
+            QCOMPARE(boxes.texts.size(), 1);
+            QVERIFY2(boxes.texts.first().contains(QLatin1String("needs quotes")), qPrintable(boxes.texts.first()));
+        }
+        QVERIFY(m_form->Builder->workArea()->diagram().boxes().empty());
+    }
+
     void rollbackUndoesWhatAProcedureWrote()
     {
         testsupport::BoxAnswers boxes;

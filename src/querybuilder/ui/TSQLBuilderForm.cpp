@@ -454,7 +454,13 @@ void TSQLBuilderForm::addObject(const QString& objectName, std::optional<QPoint>
                 m_fields.insert(objectName, **fields);
                 TnoxJXWorkArea* area = Builder->workArea();
                 // The new box itself goes to the drop point (new boxes stand first in the list).
-                TnoxJXTable* box = area->AddTable(model::Identifier(objectName), **fields);
+                TnoxJXTable* box = nullptr;
+                // A name the database's dialect cannot write refuses the object.
+                try {
+                    box = area->AddTable(model::Identifier(objectName), **fields);
+                } catch (const kito::Error& error) {
+                    reportError(error.message());
+                }
                 if (box && at && at->x() > 0 && at->y() > 0) {
                     box->moveTo(std::min(at->x(), TnoxJXTable::CanvasSize - box->width()),
                                 std::min(at->y(), TnoxJXTable::CanvasSize - box->height()));
