@@ -82,6 +82,21 @@ QString headerPage(const QString& path)
     return text;
 }
 
+// The description stored in the database, read through an attachment of its own; a text
+// saying why when there is no row.
+QString storedDescription(fb::Attachment& attachment)
+{
+    fb::Transaction transaction(attachment);
+    transaction.start();
+    fb::Statement select(attachment);
+    select.prepare(transaction, QStringLiteral("SELECT RDB$DESCRIPTION FROM RDB$DATABASE"));
+    select.execute(transaction);
+    const QString text = select.fetch() ? select.getString(0).value_or(QString()) : QStringLiteral("(no row)");
+    select.close();
+    transaction.commit();
+    return text;
+}
+
 // A window on the database that will not close (unsaved work the user keeps).
 class RefusingWindow : public model::DatabaseWindow {
 public:
@@ -487,14 +502,7 @@ private slots:
             m_database->Disconnect(true);
         fb::Attachment check = fb::Attachment::attach(m_source->path(), {QStringLiteral("user_name=SYSDBA")});
         QCOMPARE(ReadDatabaseProperties(check).values.sweepInterval == values.sweepInterval, !refuseDisconnect);
-        fb::Transaction transaction(check);
-        transaction.start();
-        fb::Statement select(check);
-        select.prepare(transaction, QStringLiteral("SELECT RDB$DESCRIPTION FROM RDB$DATABASE"));
-        select.execute(transaction);
-        QVERIFY(select.fetch());
-        QCOMPARE(select.getString(0).value_or(QString()), text);
-        select.close();
+        QCOMPARE(storedDescription(check), text);
     }
 
     // Choosing another database in the combo shows that database's description: the text edited
@@ -537,15 +545,7 @@ private slots:
         QVERIFY2(applied.first().at(0).toBool(), qPrintable(applied.first().at(1).toString()));
         other->Disconnect(true);
         fb::Attachment check = fb::Attachment::attach(otherFile.path(), {QStringLiteral("user_name=SYSDBA")});
-        fb::Transaction transaction(check);
-        transaction.start();
-        fb::Statement select(check);
-        select.prepare(transaction, QStringLiteral("SELECT RDB$DESCRIPTION FROM RDB$DATABASE"));
-        select.execute(transaction);
-        QVERIFY(select.fetch());
-        QCOMPARE(select.getString(0).value_or(QString()), QStringLiteral("The other one"));
-        select.close();
-        transaction.commit();
+        QCOMPARE(storedDescription(check), QStringLiteral("The other one"));
     }
 
     void descriptionWithAQuoteIsStored()
@@ -563,15 +563,7 @@ private slots:
         QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
         m_database->Disconnect(true);
         fb::Attachment check = fb::Attachment::attach(m_source->path(), {QStringLiteral("user_name=SYSDBA")});
-        fb::Transaction transaction(check);
-        transaction.start();
-        fb::Statement select(check);
-        select.prepare(transaction, QStringLiteral("SELECT RDB$DESCRIPTION FROM RDB$DATABASE"));
-        select.execute(transaction);
-        QVERIFY(select.fetch());
-        QCOMPARE(select.getString(0).value_or(QString()), text);
-        select.close();
-        transaction.commit();
+        QCOMPARE(storedDescription(check), text);
     }
 
     void statisticsOnTheServerAndARefusedLogin()
