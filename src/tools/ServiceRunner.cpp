@@ -133,6 +133,8 @@ bool ServiceRunner::startRun(const ServiceLogin& login, const fb::ParameterBlock
             if (staged) {
                 if (const QString refusal = staged->refusal(); !refusal.isEmpty())
                     throw fb::FbError(refusal);
+                if (const QString refusal = staged->sourceRefusal(login); !refusal.isEmpty())
+                    throw fb::FbError(refusal);
             }
             if (target) {
                 try {

@@ -63,6 +63,19 @@ QStringList loginParameters(const ServiceLogin& login)
     return {QStringLiteral("user_name=") + login.user, QStringLiteral("password=") + login.password};
 }
 
+// The database's file name in an isc_info_db_id answer, or nothing.
+QString fileNameInDatabaseId(const QByteArray& answer)
+{
+    // The item, its length, the count of strings, then each string after its length byte: the
+    // file's name as the server expanded it comes first.
+    if (answer.size() < 5 || answer.at(0) != char(isc_info_db_id))
+        return {};
+    const int length = quint8(answer.at(4));
+    if (answer.size() < 5 + length)
+        return {};
+    return QFile::decodeName(answer.mid(5, length));
+}
+
 } // namespace
 
 StagedTarget::StagedTarget(Kind kind, const ServiceEndpoint& endpoint, const QString& target, bool replace,
@@ -159,8 +172,7 @@ QString StagedTarget::refusal() const
         if (!readsTarget(source))
             continue;
         if (m_kind == Kind::BackupFile)
-            return QStringLiteral("The backup file %1 is the database %2 itself: a backup is never written over the "
-                                  "database it reads. Choose another file name.").arg(m_target, source);
+            return itselfRefusal(source);
         return QStringLiteral("The database %1 is the backup file %2 itself: a restore is never written over the "
                               "backup it reads. Choose another database file.").arg(m_target, source);
     }
@@ -175,6 +187,34 @@ QString StagedTarget::refusal() const
     if (m_kind == Kind::BackupFile)
         return QStringLiteral("The backup cannot be written to %1: %2.").arg(m_target, why);
     return QStringLiteral("The database %1 cannot be replaced: %2.").arg(m_target, why);
+}
+
+QString StagedTarget::itselfRefusal(const QString& source) const
+{
+    return QStringLiteral("The backup file %1 is the database %2 itself: a backup is never written over the database "
+                          "it reads. Choose another file name.").arg(m_target, source);
+}
+
+QString StagedTarget::sourceRefusal(const ServiceLogin& login) const
+{
+    if (m_kind != Kind::BackupFile || !isStaged() || !QFileInfo::exists(m_replaced))
+        return {};
+    for (const QString& source : m_sources) {
+        // A path of this machine's file was compared as it is; another name (an alias of the
+        // server's, a name relative to its folder) only the server resolves.
+        if (QFileInfo(source).isAbsolute() && QFileInfo::exists(source))
+            continue;
+        QString named;
+        try {
+            fb::Attachment database = fb::Attachment::attach(connectionString(source), loginParameters(login));
+            named = fileNameInDatabaseId(database.rawInfo(QByteArray(1, char(isc_info_db_id))));
+        } catch (const fb::FbError&) {
+            continue; // the run itself says why the database cannot be read
+        }
+        if (!named.isEmpty() && kito::SameFile(named, m_replaced))
+            return itselfRefusal(source);
+    }
+    return {};
 }
 
 void StagedTarget::noteOutput(const QString& line)

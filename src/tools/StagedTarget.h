@@ -74,6 +74,10 @@ public:
     // reads, or a folder, a read-only file or a database in use; a staged restore onto an
     // existing database without Replace, which the server would refuse.
     QString refusal() const;
+    // Before the start as well, for a backup over a file of this machine: why it must not start
+    // when the server's name of the database (an alias, a relative name) leads to the target.
+    // Attaches to the database to learn that name; nothing when it cannot.
+    QString sourceRefusal(const ServiceLogin& login) const;
     // Just before the run: makes the private folder the staged file is written in. The error
     // text, or nothing.
     QString prepare();
@@ -116,6 +120,7 @@ private:
     Settlement replaceDatabase(const ServiceLogin& login);
     Settlement dropAndReplace(const ServiceLogin& login);
     Settlement refused(const QString& message) const;
+    QString itselfRefusal(const QString& source) const;
     Settlement discard(const ServiceLogin& login);
     QString connectionString(const QString& path) const;
     mode_t modeWhenNew() const;

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -507,6 +508,39 @@ private slots:
         else
             QCOMPARE(readAll(backupFile), readBytes);
         QCOMPARE(QFileInfo(target).isSymLink(), spelling == QLatin1String("link"));
+    }
+
+    // Nor through a name only the server resolves: a backup over the file its alias names is
+    // refused before anything runs, as gbak refuses it, and the database stays whole.
+    void aBackupNeverReplacesItsDatabaseNamedByAnAlias()
+    {
+        ORV_REQUIRE_SERVER();
+        const QString serverFolder = qEnvironmentVariable("ORV_TEST_SERVER_DIR");
+        if (serverFolder.isEmpty())
+            QSKIP("the test server's folder is not known: ORV_TEST_SERVER_DIR is not set (./test sets it)");
+        QTemporaryDir folder;
+        // The server may run as a user of its own: it reads the database and writes beside it.
+        QVERIFY(setMode(folder.path(), 0777));
+        const QString database = folder.filePath(QStringLiteral("aliased it's.fdb"));
+        QVERIFY(QFile::copy(m_source->path(), database));
+        QVERIFY(setMode(database, 0666));
+        const QString aliases = serverFolder + QStringLiteral("/root/databases.conf");
+        const QByteArray kept = readAll(aliases);
+        QVERIFY(!kept.isEmpty());
+        const QString alias = QStringLiteral("orv_alias_%1").arg(::getpid());
+        QVERIFY(writeAll(aliases, kept + "\n" + alias.toUtf8() + " = " + QFile::encodeName(database) + "\n"));
+        const auto restoreAliases = qScopeGuard([&] { writeAll(aliases, kept); });
+        QString output;
+        QVERIFY2(!runGbak({QStringLiteral("-b"), QStringLiteral("-se"), TestServer::host() + QStringLiteral(":service_mgr"),
+                           QStringLiteral("-user"), TestServer::user(), QStringLiteral("-password"), TestServer::password(),
+                           alias, database}, &output), qPrintable(output));
+
+        const RunResult run = runStaged(serverLogin(), StagedTarget::Kind::BackupFile, alias, database);
+        QCOMPARE(run.outcome, ServiceRunner::Outcome::Failed);
+        QVERIFY2(run.message.contains(QLatin1String("itself")), qPrintable(run.message));
+        QVERIFY(run.lines.isEmpty());
+        QVERIFY(leftBeside(database).isEmpty());
+        QCOMPARE(contents(database), contents(m_source->path()));
     }
 
     // A folder, a read-only file, or a database that an engine has open is no target: the run is
