@@ -22,6 +22,7 @@
 #include "sql/ui/TEditFrame.h"
 #include "sql/ui/TSQLMemo.h"
 #include "support/BoxAnswers.h"
+#include "support/FullDisk.h"
 #include "support/TempDatabase.h"
 #include "support/WidgetSnapshot.h"
 
@@ -74,6 +75,7 @@ private slots:
     void resultsFileIsReplacedOnlyWhenTheRunEnds();
     void resultsNeverGoOverWhatMustStay_data();
     void resultsNeverGoOverWhatMustStay();
+    void resultsOnAFullDiskKeepTheOldFile();
 
 private:
     QString connectLine() const;
@@ -833,6 +835,32 @@ void tst_ScriptWindow::resultsNeverGoOverWhatMustStay()
     QCOMPARE(resultsText(file), script);
     if (target != QLatin1String("script"))
         QCOMPARE(resultsText(results), QByteArray("old results"));
+}
+
+// Results that the disk cannot take all of never take the old file's place as a part: the run
+// ends, the full disk is named, and the old results stay.
+void tst_ScriptWindow::resultsOnAFullDiskKeepTheOldFile()
+{
+    const testsupport::FullDisk disk;
+    if (!disk.reason().isEmpty())
+        QSKIP(qPrintable(disk.reason()));
+    QTemporaryDir folder;
+    QString script = connectLine() + QStringLiteral("CREATE TABLE FULL_T (S VARCHAR(8000));\nCOMMIT;\n");
+    for (int row = 0; row < 12; ++row)
+        script += QStringLiteral("INSERT INTO FULL_T VALUES ('%1');\n").arg(QString(8000, QLatin1Char('a' + row)));
+    script += QStringLiteral("COMMIT;\n");
+    const QString file = writeFile(folder.filePath(QStringLiteral("run.sql")), script.toUtf8());
+    const QString results = writeFile(disk.filePath(QStringLiteral("results.txt")), "old results");
+    m_boxes->texts.clear();
+    QSignalSpy ended(m_window.data(), &ScriptWindow::runEnded);
+    QString error;
+    QVERIFY2(m_window->runFile(file, results, &error), qPrintable(error));
+    QVERIFY(ended.wait(60000));
+    QCOMPARE(readValue(m_db->path(), QStringLiteral("SELECT COUNT(*) FROM FULL_T")), QStringLiteral("12"));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_boxes->texts.isEmpty(), 20000);
+    QVERIFY2(m_boxes->texts.join(u'|').contains(QLatin1String("No space left on device")), qPrintable(m_boxes->texts.join(u'|')));
+    QCOMPARE(resultsText(results), QByteArray("old results"));
+    QCOMPARE(QDir(QFileInfo(results).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 QTEST_MAIN(tst_ScriptWindow)

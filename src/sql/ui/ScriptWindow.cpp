@@ -5,6 +5,7 @@
 #include "TSQLMemo.h"
 #include "kito/AppUtils.h"
 #include "kito/FileReplacement.h"
+#include "kito/SafeSaveFile.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
@@ -650,9 +651,11 @@ void ScriptWindow::flushResults()
     const QString text = m_pendingResults.join(u'\n');
     m_pendingResults.clear();
     if (m_resultsFile) {
-        // On the disk as they come, so that what a long run has done so far can be read.
-        m_resultsFile->write((text + u'\n').toUtf8());
-        m_resultsFile->flush();
+        // On the disk as they come, so that what a long run has done so far can be read. A write
+        // the disk refuses (a full disk) is remembered: a part never takes the old file's place.
+        if ((!kito::WriteAll(*m_resultsFile, (text + u'\n').toUtf8()) || !m_resultsFile->flush())
+            && m_resultsError.isEmpty())
+            m_resultsError = m_resultsFile->errorString();
     }
     else
         m_results->appendPlainText(text);
@@ -709,6 +712,7 @@ void ScriptWindow::runLoadedFile(const QString& file, const QString& resultsFile
             return;
         }
         m_resultsTarget = resultsFile;
+        m_resultsError.clear();
     }
     m_fromFileRun = true;
     bool started = false;
@@ -729,8 +733,8 @@ void ScriptWindow::finishResultsFile(bool ranToItsEnd)
     const std::unique_ptr<QTemporaryFile> file = std::move(m_resultsFile);
     if (!file || !ranToItsEnd)
         return; // the partial results go with the file object; the old file stays
-    QString error;
-    if (!file->flush())
+    QString error = m_resultsError;
+    if (error.isEmpty() && !file->flush())
         error = file->errorString();
     file->close();
     if (error.isEmpty())

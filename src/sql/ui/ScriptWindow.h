@@ -152,6 +152,8 @@ private:
     // only when the run ends by itself: a stopped or killed run leaves the old file.
     std::unique_ptr<QTemporaryFile> m_resultsFile;
     QString m_resultsTarget;
+    // The first write of the results the disk refused, or nothing.
+    QString m_resultsError;
     QString m_fileName;
     QString m_scriptDir;
     QStringList m_recent;
