@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace kito {
@@ -74,6 +75,25 @@ QString setMode(const QByteArray& staged, mode_t mode)
     if (error == EPERM && ::stat(staged.constData(), &status) == 0 && status.st_uid != ::geteuid())
         return {};
     return systemError(error);
+}
+
+// Whether the file ends with `end`, but for blanks and line breaks after it.
+bool endsWith(const QString& path, const QByteArray& end)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 tail = qMin<qint64>(file.size(), end.size() + 64);
+    return file.seek(file.size() - tail) && file.read(tail).trimmed().endsWith(end);
+}
+
+// Why a writer could not finish its file: the disk that is full, where it is.
+QString cutShortReason(const QString& path)
+{
+    struct statvfs disk {};
+    if (::statvfs(QFile::encodeName(folderOf(path)).constData(), &disk) == 0 && disk.f_bavail == 0)
+        return systemError(ENOSPC);
+    return QStringLiteral("the file was not written whole");
 }
 
 } // namespace
@@ -177,7 +197,7 @@ QString ReplaceWithStaged(const QString& staged, const QString& target, mode_t m
     return {};
 }
 
-StagedFile::StagedFile(const QString& target) : m_target(target)
+StagedFile::StagedFile(const QString& target, const QByteArray& wholeEnd) : m_target(target), m_wholeEnd(wholeEnd)
 {
     m_error = ReplacementRefusal(target);
     if (!m_error.isEmpty())
@@ -202,6 +222,8 @@ QString StagedFile::commit()
 {
     if (!m_error.isEmpty())
         return m_error;
+    if (!m_wholeEnd.isEmpty() && !endsWith(m_path, m_wholeEnd))
+        return cutShortReason(m_path);
     const QString error = ReplaceWithStaged(m_path, m_target);
     m_placed = error.isEmpty();
     return error;

@@ -7,6 +7,7 @@
 // file gets here (0666 less the umask) unless its writer names another.
 // A save never replaces a folder or anything else that is no plain file, a read-only file, or a
 // file that a database engine has open (ReplacementRefusal).
+#include <QByteArray>
 #include <QString>
 
 #include <sys/types.h>
@@ -49,10 +50,12 @@ QString ReplaceWithStaged(const QString& staged, const QString& target, mode_t m
 
 // A file for a writer that takes only a file name (a printer making a PDF): made beside the file
 // `target` replaces, readable by this user only, it takes the target's place when the writer is
-// done (ReplaceWithStaged), and goes with the object otherwise.
+// done (ReplaceWithStaged), and goes with the object otherwise. Such a writer does not say when
+// the disk refused a write: `wholeEnd`, the bytes its whole file ends with (a PDF's "%%EOF"),
+// tells a file it could not finish, which never takes the target's place.
 class StagedFile {
 public:
-    explicit StagedFile(const QString& target);
+    explicit StagedFile(const QString& target, const QByteArray& wholeEnd = {});
     ~StagedFile();
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
@@ -67,6 +70,7 @@ public:
 
 private:
     QString m_target;
+    QByteArray m_wholeEnd;
     QString m_path;
     QString m_error;
     bool m_placed = false;

@@ -31,6 +31,7 @@
 #include "shell/ui/MainForm.h"
 #include "shell/ProgramSteps.h"
 #include "support/EventWaits.h"
+#include "support/FullDisk.h"
 #include "support/TempDatabase.h"
 #include "data/ui/TBlobEditorWindow.h"
 #include "data/ui/TBlobMainForm.h"
@@ -1727,6 +1728,21 @@ private slots:
         QVERIFY(!print->saveReport(readOnly));
         QVERIFY2(print->lastError().contains(QLatin1String("read-only")), qPrintable(print->lastError()));
         QCOMPARE(QFileInfo(readOnly).size(), QFileInfo(file).size());
+        // A disk that cannot take the whole file: the old one stays, and the full disk is named.
+        {
+            const testsupport::FullDisk disk("size=8k");
+            if (disk.reason().isEmpty()) {
+                const QString full = disk.filePath(QStringLiteral("full.pdf"));
+                QFile old(full);
+                QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+                old.close();
+                QVERIFY(!print->saveReport(full));
+                QVERIFY2(print->lastError().contains(QLatin1String("No space left on device")), qPrintable(print->lastError()));
+                QVERIFY(old.open(QIODevice::ReadOnly));
+                QCOMPARE(old.readAll(), QByteArray("old"));
+                QCOMPARE(QDir(QFileInfo(full).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+            }
+        }
 
         const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
         if (pdftotext.isEmpty())

@@ -155,7 +155,7 @@ bool PrintPage::saveReport(const QString& fileName)
 {
     // Made beside the file and put in its place once whole: a failed save leaves the old file,
     // and what a save must not replace (the database itself) is refused.
-    kito::StagedFile staged(fileName);
+    kito::StagedFile staged(fileName, "%%EOF");
     if (!staged.error().isEmpty()) {
         m_lastError = QStringLiteral("Cannot write %1: %2").arg(fileName, staged.error());
         return false;

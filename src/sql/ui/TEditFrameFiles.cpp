@@ -125,7 +125,7 @@ bool TEditFrame::PrintToPdf(const QString& fileName)
 {
     // Made beside the file and put in its place once whole: a failed print leaves the old file,
     // and what a save must not replace (the database itself) is refused.
-    kito::StagedFile staged(fileName);
+    kito::StagedFile staged(fileName, "%%EOF");
     if (!staged.error().isEmpty())
         return false;
     {
