@@ -1,6 +1,7 @@
 #include "ServiceOutput.h"
 
 #include "kito/FileReplacement.h"
+#include "kito/SafeSaveFile.h"
 
 #include <QDir>
 
@@ -57,8 +58,13 @@ std::optional<QString> ServiceOutput::route(const QString& line)
     switch (m_mode) {
     case OutputMode::Screen: return line;
     case OutputMode::File:
-        if (m_file)
-            m_file->write((line + QStringLiteral("\r\n")).toUtf8());
+        if (m_file && (!kito::WriteAll(*m_file, (line + QStringLiteral("\r\n")).toUtf8()) || !m_file->flush())) {
+            // A log the disk stops taking (a full disk): the rest of the output shows instead.
+            const QString note = QStringLiteral("JX: Can't write log file %1: %2").arg(m_file->fileName(), m_file->errorString());
+            m_file.reset();
+            m_mode = OutputMode::Screen;
+            return note + QLatin1Char('\n') + line;
+        }
         return std::nullopt;
     case OutputMode::None: break;
     }

@@ -24,7 +24,8 @@ public:
     // one of `runFiles` (the database, backup files and target of the run, by any name), nor a
     // folder, a read-only file or a database an engine has open.
     QStringList begin(OutputMode mode, const QString& logFileName, const QStringList& runFiles = {});
-    // The line for the memo, or nothing when it went to the file or is dropped.
+    // The line for the memo, or nothing when it went to the file or is dropped. A log file the
+    // disk stops taking is closed with a line that says why, and the output goes on screen.
     std::optional<QString> route(const QString& line);
     void end();
     OutputMode mode() const { return m_mode; }

@@ -16,6 +16,7 @@
 #include "shell/CommandRegistry.h"
 #include "shell/Globals.h"
 #include "support/FileBoxAnswer.h"
+#include "support/FullDisk.h"
 #include "support/TempDatabase.h"
 #include "support/TestServer.h"
 #include "support/WidgetSnapshot.h"
@@ -449,6 +450,35 @@ private slots:
         TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), m_source->path()},
                               QStringLiteral("SET LIST ON; SELECT COUNT(*) AS C FROM T;"), &output, &error);
         QCOMPARE(output.simplified(), QStringLiteral("C 1"));
+    }
+
+    // A log that the disk stops taking (a full disk) says so, and the rest of the output shows
+    // on the screen instead of being lost while the run reports nothing.
+    void verboseToAFileOnAFullDiskGoesOnScreen()
+    {
+        const testsupport::FullDisk disk("size=4k");
+        if (!disk.reason().isEmpty())
+            QSKIP(qPrintable(disk.reason()));
+        // Nothing is left for the log but the name.
+        {
+            QFile filler(disk.filePath(QStringLiteral("filler")));
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            while (filler.write(QByteArray(512, 'f')) > 0) {
+            }
+        }
+        const QString log = disk.filePath(QStringLiteral("full log.txt"));
+        TBackupDBForm form;
+        form.SetDatabase(m_database);
+        form.FileNameE()->setText(m_source->folder() + QStringLiteral("/logged4.fbk"));
+        form.VerboseOutputCombo()->setCurrentIndex(1);
+        form.VerboseFileEdit()->setText(log);
+        form.BackupClick();
+        QVERIFY(waitForRun(form));
+        const QStringList lines = memoLines(form);
+        const QString joined = lines.join(QLatin1Char('\n'));
+        QVERIFY2(lines.contains(QStringLiteral("JX: Can't write log file %1: No space left on device").arg(log)), qPrintable(joined));
+        QVERIFY2(joined.contains(QLatin1String("gbak:")), qPrintable(joined));
+        QVERIFY2(lines.contains(QStringLiteral("JX: Backup completed")), qPrintable(joined));
     }
 
     void verboseToAFileWritesLinesWithCrLf()
