@@ -21,7 +21,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <vector>
+
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,6 +66,61 @@ QString moveReplacing(const QString& from, const QString& to)
 QStringList loginParameters(const ServiceLogin& login)
 {
     return {QStringLiteral("user_name=") + login.user, QStringLiteral("password=") + login.password};
+}
+
+// The name and primary group of a user, where the system knows them.
+struct UserEntry {
+    QByteArray name;
+    gid_t group = 0;
+};
+std::optional<UserEntry> userEntry(uid_t user)
+{
+    passwd entry {};
+    passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+        return std::nullopt;
+    return UserEntry{QByteArray(found->pw_name), found->pw_gid};
+}
+
+// The user's groups: the primary one and those the group file adds.
+std::vector<gid_t> groupsOf(uid_t user)
+{
+    const std::optional<UserEntry> entry = userEntry(user);
+    if (!entry)
+        return {};
+    int count = 64;
+    std::vector<gid_t> groups(static_cast<size_t>(count));
+    if (::getgrouplist(entry->name.constData(), entry->group, groups.data(), &count) < 0) {
+        groups.resize(static_cast<size_t>(count));
+        if (::getgrouplist(entry->name.constData(), entry->group, groups.data(), &count) < 0)
+            return {entry->group};
+    }
+    groups.resize(static_cast<size_t>(count));
+    return groups;
+}
+
+// Whether `user` may write the file `path` by its mode, as the system decides for a process of
+// that user (the owner's bits for its owner, the group's for its groups, the others' else).
+bool userMayWrite(uid_t user, const QString& path)
+{
+    struct stat file {};
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0)
+        return true;
+    if (user == 0)
+        return true;
+    if (user == file.st_uid)
+        return file.st_mode & S_IWUSR;
+    const std::vector<gid_t> groups = groupsOf(user);
+    if (std::find(groups.begin(), groups.end(), file.st_gid) != groups.end())
+        return file.st_mode & S_IWGRP;
+    return file.st_mode & S_IWOTH;
+}
+
+QString userName(uid_t user)
+{
+    const std::optional<UserEntry> entry = userEntry(user);
+    return entry ? QString::fromLocal8Bit(entry->name) : QStringLiteral("user %1").arg(user);
 }
 
 // The database's file name in an isc_info_db_id answer, or nothing.
@@ -181,7 +241,12 @@ QString StagedTarget::refusal() const
     if (m_kind == Kind::Database && !m_replace && QFileInfo::exists(m_target))
         return QStringLiteral("The database %1 already exists. Choose \"Replace existing database\" to replace it.")
             .arg(m_target);
-    const QString why = kito::ReplacementRefusal(m_replaced, m_writtenBy);
+    QString why = kito::ReplacementRefusal(m_replaced, m_writtenBy);
+    // A server of another user makes the new file, which an unprivileged process cannot give the
+    // old one's owner and mode: as gbak, the run replaces only what the server's user may write.
+    if (why.isEmpty() && m_writer && *m_writer != ::geteuid() && ::geteuid() != 0 && QFileInfo::exists(m_replaced)
+        && !userMayWrite(*m_writer, m_replaced))
+        why = QStringLiteral("the server runs as %1, who may not write it").arg(userName(*m_writer));
     if (why.isEmpty())
         return {};
     if (m_kind == Kind::BackupFile)

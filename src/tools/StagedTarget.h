@@ -72,7 +72,9 @@ public:
 
     // Before the start: why the run must not start, or nothing: the target is a file the run
     // reads, or a folder, a read-only file or a database in use; a staged restore onto an
-    // existing database without Replace, which the server would refuse.
+    // existing database without Replace, which the server would refuse; a file that a server of
+    // another user, whose new file an unprivileged process cannot give the old one's owner and
+    // mode, may not write (as gbak refuses it).
     QString refusal() const;
     // Before the start as well, for a backup over a file of this machine: why it must not start
     // when the server's name of the database (an alias, a relative name) leads to the target.

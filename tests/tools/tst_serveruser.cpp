@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -38,6 +39,8 @@ namespace {
 
 constexpr char ServerUser[] = "firebird";
 constexpr uid_t OtherOwner = 65534;
+// The unprivileged user the program runs as, where a test needs one.
+constexpr uid_t ProgramUser = 65534;
 constexpr qint64 Rows = 500;
 
 // A port nobody listens on now.
@@ -252,6 +255,60 @@ private slots:
         TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), restored},
                               QStringLiteral("SET LIST ON; SELECT COUNT(*) AS C FROM T;"), &output, &error);
         QVERIFY2(output.simplified() == QStringLiteral("C %1").arg(Rows), qPrintable(output + error));
+    }
+
+    // A program that runs unprivileged cannot give the server's file another's owner or mode: as
+    // gbak, it replaces only a target that the server's user may write. Another user's backup
+    // that neither may write is refused before anything runs and stays as it was, with its mode.
+    void anUnprivilegedBackupLeavesAFileTheServerMayNotWrite_data()
+    {
+        QTest::addColumn<bool>("serversFile");
+        QTest::newRow("another user's backup") << false;
+        QTest::newRow("the server's own backup") << true;
+    }
+    void anUnprivilegedBackupLeavesAFileTheServerMayNotWrite()
+    {
+        QFETCH(bool, serversFile);
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setpriv.isEmpty())
+            QSKIP("setpriv (util-linux) is missing: the program cannot run as another user");
+        // The program's user shares the server's group, and so its folder.
+        const QString home = m_folder.filePath(serversFile ? QStringLiteral("home 2") : QStringLiteral("home 1"));
+        QVERIFY(QDir().mkpath(home));
+        QVERIFY(giveTo(home, ProgramUser, m_serverGid, 0700));
+        const QString target = m_folder.filePath(serversFile ? QStringLiteral("server's.fbk") : QStringLiteral("daemon's.fbk"));
+        {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("an older backup") > 0);
+        }
+        QVERIFY(giveTo(target, serversFile ? m_serverUid : uid_t(1), m_serverGid, 0640));
+
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ORVANDALE_HOME"), home);
+        environment.insert(QStringLiteral("ISC_PASSWORD"), m_login.password);
+        child.setProcessEnvironment(environment);
+        child.start(setpriv, {QStringLiteral("--reuid=%1").arg(ProgramUser), QStringLiteral("--regid=%1").arg(ProgramUser),
+                              QStringLiteral("--groups=%1").arg(m_serverGid), QStringLiteral("--"),
+                              QStringLiteral(ORV_SERVICE_CHILD), QStringLiteral("backup"), QStringLiteral("wait"),
+                              m_login.host + QLatin1Char(':') + m_database, target});
+        QVERIFY(child.waitForFinished(120000));
+        const QString said = QString::fromLocal8Bit(child.readAllStandardError());
+        const struct stat after = statOf(target);
+        if (serversFile) {
+            QVERIFY2(child.exitCode() == 0, qPrintable(said));
+            QCOMPARE(after.st_uid, m_serverUid);
+        } else {
+            QVERIFY2(child.exitCode() == 3 && said.contains(QLatin1String("may not write it")), qPrintable(said));
+            QFile kept(target);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), QByteArray("an older backup"));
+            QCOMPARE(after.st_uid, uid_t(1));
+            QCOMPARE(after.st_mode & 07777, mode_t(0640));
+        }
+        QCOMPARE(QDir(m_folder.path()).entryList({QFileInfo(target).fileName() + QStringLiteral(".*")},
+                                                 QDir::Files | QDir::Dirs | QDir::Hidden),
+                 QStringList());
     }
 
     // A restore through that server replaces the server's database with one that keeps its owner
