@@ -594,6 +594,34 @@ private slots:
         QCOMPARE(cells.data(cells.index(0, 0)).toString(), QString());
     }
 
+    // A number's cell takes what can make a number of its kind; letters go nowhere.
+    void gridEditorOfANumberTakesNoLetters_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("integer") << int(data::CompareKind::Integer) << "-12ab3" << "-123";
+        QTest::newRow("integer, no decimals") << int(data::CompareKind::Integer) << "1.5" << "15";
+        QTest::newRow("numeric") << int(data::CompareKind::Decimal) << "12.3x4" << "12.34";
+        QTest::newRow("numeric, decimal comma") << int(data::CompareKind::Decimal) << "12,5" << "12,5";
+        QTest::newRow("double") << int(data::CompareKind::Float) << "1.5e-3q0" << "1.5e-30";
+        QTest::newRow("text") << int(data::CompareKind::Text) << "12ab" << "12ab";
+    }
+    void gridEditorOfANumberTakesNoLetters()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        QStandardItemModel cells(1, 1);
+        cells.setData(cells.index(0, 0), kind, data::CompareKindRole);
+        data::DataGridDelegate delegate;
+        std::unique_ptr<QWidget> editor(delegate.createEditor(nullptr, QStyleOptionViewItem(), cells.index(0, 0)));
+        auto* line = qobject_cast<QLineEdit*>(editor.get());
+        QVERIFY(line);
+        QTest::keyClicks(line, typed);
+        QCOMPARE(line->text(), kept);
+    }
+
     void releaseEndsTheTransaction_data()
     {
         QTest::addColumn<bool>("ending");

@@ -1,10 +1,12 @@
 #include "DataGridDelegate.h"
 
 #include "data/DataRoles.h"
+#include "data/GridFilter.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpressionValidator>
 
 namespace data {
 
@@ -49,6 +51,30 @@ void DataGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QString shown = option.fontMetrics.elidedText(m_colors.nullText, Qt::ElideRight, area.width());
     painter->drawText(area, int((alignment ? alignment : Qt::AlignLeft | Qt::AlignVCenter) | Qt::AlignVCenter), shown);
     painter->restore();
+}
+
+QWidget* DataGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line)
+        return editor;
+    // A number's cell takes what can make a number: a letter typed there goes nowhere, rather
+    // than to the server at Post. The decimal separator may be the point or the locale's.
+    static const QRegularExpression integer(QStringLiteral("[+-]?[0-9]*"));
+    static const QRegularExpression decimal(QStringLiteral("[+-]?[0-9]*([.,][0-9]*)?"));
+    static const QRegularExpression floating(QStringLiteral("[+-]?[0-9]*([.,][0-9]*)?([eE][+-]?[0-9]*)?"));
+    const QRegularExpression* pattern = nullptr;
+    switch (CompareKind(index.data(CompareKindRole).toInt())) {
+    case CompareKind::Integer: pattern = &integer; break;
+    case CompareKind::Decimal: pattern = &decimal; break;
+    case CompareKind::Float: pattern = &floating; break;
+    case CompareKind::Text:
+    case CompareKind::DateTime: break;
+    }
+    if (pattern)
+        line->setValidator(new QRegularExpressionValidator(*pattern, line));
+    return editor;
 }
 
 void DataGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
