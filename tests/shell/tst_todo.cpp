@@ -126,6 +126,35 @@ private slots:
         QVERIFY(!window.action("DeleteAllA")->isEnabled());
     }
 
+    // An item's own line breaks come back from the dialog, for the lines kept and those added.
+    void editKeepsTheItemsLineBreaks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("CR LF, unchanged") << "one\r\ntwo" << "" << "one\r\ntwo";
+        QTest::newRow("CR LF, a line added") << "one\r\ntwo" << "three" << "one\r\ntwo\r\nthree";
+        QTest::newRow("LF") << "one\ntwo" << "three" << "one\ntwo\nthree";
+        QTest::newRow("one line") << "one" << "two" << "one\ntwo";
+    }
+    void editKeepsTheItemsLineBreaks()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, added);
+        QFETCH(QString, stored);
+        m_shop->settings().toDoItems.SetText(0, text);
+        TDoItForm window(*m_databases, m_folder.path());
+        window.SetDatabase(m_shop);
+        window.list().setCurrentItem(window.list().topLevelItem(0));
+        window.setDialogRunner([&added](TDoItItemForm& dialog) {
+            if (!added.isEmpty())
+                dialog.textEdit().setPlainText(dialog.textEdit().toPlainText() + u'\n' + added);
+            return true;
+        });
+        window.action("EditA")->trigger();
+        QCOMPARE(m_shop->settings().toDoItems.GetText(0), stored);
+    }
+
     void addingForAnObjectStartsWithItsName()
     {
         TDoItForm window(*m_databases, m_folder.path());

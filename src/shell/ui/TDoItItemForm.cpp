@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -82,6 +83,11 @@ void TDoItItemForm::browse()
 void TDoItItemForm::setItem(const model::TjxToDoItem& item)
 {
     if (m_mode == Mode::Edit) {
+        // The editor hands its lines back joined by LF: the item's CR LF (or CR) comes back.
+        const qsizetype at = item.text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+        m_lineBreak = at < 0 || item.text[at] == u'\n' ? QStringLiteral("\n")
+            : item.text.mid(at, 2) == QLatin1String("\r\n") ? QStringLiteral("\r\n")
+                                                               : QStringLiteral("\r");
         m_text->setPlainText(item.text);
         m_user->setText(item.userName);
     }
@@ -93,7 +99,7 @@ void TDoItItemForm::setItem(const model::TjxToDoItem& item)
 model::TjxToDoItem TDoItItemForm::item() const
 {
     model::TjxToDoItem item;
-    item.text = m_text->toPlainText();
+    item.text = m_text->toPlainText().replace(u'\n', m_lineBreak);
     item.priority = qint16(m_priority->value());
     item.userName = m_user->text();
     item.category = m_category->currentText();

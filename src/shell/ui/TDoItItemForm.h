@@ -51,6 +51,8 @@ private:
     model::TjxDatabase* m_database = nullptr;
     QString m_folder;
     QPlainTextEdit* m_text;
+    // The item's own line break, which the editor's lines are joined with again.
+    QString m_lineBreak = QStringLiteral("\n");
     QSpinBox* m_priority;
     QLineEdit* m_user;
     QComboBox* m_category;
