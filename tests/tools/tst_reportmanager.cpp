@@ -99,6 +99,52 @@ private slots:
         shell::RegisteredDatabases().Clear();
     }
 
+    // New Report... and New Folder... on a database without the reports table offer to create
+    // it, as a double click does, instead of failing on the missing generator: declined, nothing
+    // more is asked or added; accepted, the table is made and the report goes into it.
+    void newRowsOnADatabaseWithoutTheTableOfferIt()
+    {
+        TReportToolForm* window = ShowReportManager();
+        QTreeWidgetItem* root = window->databaseRoot(m_database);
+        window->tree()->setCurrentItem(root);
+        model::Options& options = model::GlobalOptions();
+        const bool confirm = std::exchange(options.ConfirmCompileSuccess, true);
+        int runs = 0;
+        const auto previous = shell::setCompileDialogDriver([&](model::CompileDialog& dialog) {
+            ++runs;
+            dialog.commitButton()->click();
+        });
+        {
+            Boxes boxes;
+            boxes.answers = {kito::ModalResult::No, kito::ModalResult::No};
+            boxes.inputs = {"Never", "Never"};
+            window->NewReportRow();
+            window->NewFolder();
+            QCOMPARE(boxes.said.size(), 2);
+            for (const QString& said : std::as_const(boxes.said))
+                QVERIFY2(said.contains("There is no JX$REPORTS table in database [" + m_file->path() + "]."), qPrintable(said));
+            QCOMPARE(runs, 0);
+            QCOMPARE(root->childCount(), 0);
+            QVERIFY(!ReportStore(attachment()).TableExists().value());
+
+            boxes.said.clear();
+            boxes.answers = {kito::ModalResult::Yes};
+            boxes.inputs = {"First"};
+            window->NewReportRow();
+            QCOMPARE(runs, 1);
+            QCOMPARE(boxes.said.size(), 2);
+            QCOMPARE(boxes.said.last(), QStringLiteral("New Report"));
+            QCOMPARE(childNames(root), QStringList{"First"});
+            QCOMPARE(ReportStore(attachment()).LoadRows().value().size(), size_t(1));
+        }
+        shell::setCompileDialogDriver(previous);
+        options.ConfirmCompileSuccess = confirm;
+        // The next test starts from a database without the table again.
+        executeStatements(attachment(), {QStringLiteral("drop table JX$REPORTS"), QStringLiteral("drop generator JX$REPORT_ID_GEN")});
+        qDeleteAll(root->takeChildren());
+        QVERIFY(!ReportStore(attachment()).TableExists().value());
+    }
+
     void missingTableIsOfferedThroughTheCompileDialog()
     {
         TReportToolForm* window = ShowReportManager();

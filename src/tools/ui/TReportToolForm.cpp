@@ -390,32 +390,34 @@ void TReportToolForm::OpenNode(QTreeWidgetItem* item)
     }
 }
 
-void TReportToolForm::OfferReportTable(QTreeWidgetItem* root)
+bool TReportToolForm::OfferReportTable(QTreeWidgetItem* root)
 {
     model::TjxDatabase* database = nodeDatabase(root);
     fb::Attachment* attachment = database && database->IsConnected() ? database->connection().mainAttachment() : nullptr;
     if (!attachment)
-        return;
+        return false;
     auto exists = ReportStore(*attachment).TableExists();
     if (!exists.ok()) {
         showError(exists.errorMessage());
-        return;
+        return false;
     }
     if (exists.value())
-        return;
+        return true;
     const QString question =
         QStringLiteral("There is no JX$REPORTS table in database [") + database->settings().connectionString + QStringLiteral("].\n")
         + QStringLiteral("If you wish Orvandale will create two database objects for manage reports:\n")
         + QStringLiteral("1) Table JX$REPORTS for storing reports.\n")
         + QStringLiteral("2) Generator JX$REPORT_ID_GEN for generating unique keys for reports.\n\nAre you agree?");
     if (kito::KtMessageDlg(question, kito::MsgDlgType::Confirmation, kito::MsgDlgBtn::YesNo) != kito::ModalResult::Yes)
-        return;
+        return false;
     model::TCompileSequence sequence = shell::MakeDatabaseSequence(*database);
     sequence.ClearStatements();
     sequence.AddCreateTable(ReportStore::TableName(), ReportStore::CreateTableStatement());
     sequence.AddCreateGenerator(ReportStore::GeneratorName());
-    if (shell::RunDatabaseSequence(sequence, QStringLiteral("Creating reports objects..."), *database, this))
-        loadDatabaseReports(database, root);
+    if (!shell::RunDatabaseSequence(sequence, QStringLiteral("Creating reports objects..."), *database, this))
+        return false;
+    loadDatabaseReports(database, root);
+    return true;
 }
 
 void TReportToolForm::LoadFolderNode(QTreeWidgetItem* item)
@@ -637,6 +639,9 @@ void TReportToolForm::NewFolder()
     const Node node = nodeOf(item);
     if (!item || !(node == Node::Database || node == Node::Folder || isDiskContainer(node)))
         return;
+    // A database without the reports table is offered it first, as a double click does.
+    if (node == Node::Database && !OfferReportTable(item))
+        return;
     QString name;
     if (!kito::KtInputQuery(QStringLiteral("New Folder"), QStringLiteral("Enter new folder name:"), name) || name.trimmed().isEmpty())
         return;
@@ -671,6 +676,8 @@ void TReportToolForm::NewReportRow()
     if (!item || !isDatabaseNode(node))
         return;
     QTreeWidgetItem* parentItem = node == Node::Report ? item->parent() : item;
+    if (node == Node::Database && !OfferReportTable(item))
+        return;
     QString name;
     if (!kito::KtInputQuery(QStringLiteral("New Report"), QStringLiteral("Enter new report name:"), name) || name.trimmed().isEmpty())
         return;

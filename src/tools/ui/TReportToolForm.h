@@ -50,8 +50,9 @@ public:
     ReportDesigner* NewReport();
     void NewFolder();
     void NewReportRow();
-    // Offers to create JX$REPORTS and its generator on the database of the root.
-    void OfferReportTable(QTreeWidgetItem* root);
+    // Offers to create JX$REPORTS and its generator on the database of the root when the table
+    // is missing; true when the table is there (already, or created now).
+    bool OfferReportTable(QTreeWidgetItem* root);
     void OpenReportFile(const QString& path);
     void LoadFolderNode(QTreeWidgetItem* item);
 
