@@ -34,8 +34,6 @@ QStringList EventNamesFromCells(const QStringList& cells)
 {
     QStringList names;
     for (const QString& cell : cells) {
-        if (names.size() == MaxWatchedEvents)
-            break;
         if (!cell.isEmpty())
             names << cell;
     }

@@ -11,9 +11,6 @@ class TjxDatabase;
 
 namespace tools {
 
-// The most names the manager edits for one database.
-inline constexpr int MaxWatchedEvents = 16;
-
 // One arrival: the database caption ("[alias]"), the time as text, the name and its count.
 struct EventAlertRow {
     QString database;
@@ -31,7 +28,7 @@ QByteArray EventAlertsText(const QList<EventAlertRow>& rows);
 bool SaveEventAlerts(const QString& path, const QList<EventAlertRow>& rows, QString* error);
 
 // The names from the manager's cells in row order: empty cells are skipped, names are kept as
-// typed, at most MaxWatchedEvents.
+// typed.
 QStringList EventNamesFromCells(const QStringList& cells);
 // Watching is on only when asked for and there is a name to watch.
 inline bool EventsSwitch(bool registered, const QStringList& names) { return registered && !names.isEmpty(); }

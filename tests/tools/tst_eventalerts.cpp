@@ -1,5 +1,5 @@
 // The event alerts: the saved list, the names taken from the manager's cells, and a database
-// on the test server that watches sixteen names and reports a committed POST_EVENT.
+// on the test server that watches twenty names and reports a committed POST_EVENT.
 #include "fb/Attachment.h"
 #include "fb/EventListener.h"
 #include "fb/Statement.h"
@@ -53,7 +53,7 @@ private slots:
         QStringList seventeen;
         for (int i = 1; i <= 17; ++i)
             seventeen << QStringLiteral("E%1").arg(i);
-        QTest::newRow("sixteen at most") << seventeen << seventeen.mid(0, 16);
+        QTest::newRow("more than sixteen") << seventeen << seventeen;
         QTest::newRow("none") << QStringList{"", ""} << QStringList{};
     }
 
@@ -93,10 +93,10 @@ private slots:
             arrived.append({caption, {}, event, count});
         };
         QStringList cells;
-        for (int i = 1; i <= MaxWatchedEvents; ++i)
+        for (int i = 1; i <= 20; ++i)
             cells << QStringLiteral("EVENT_%1").arg(i);
         const QStringList names = EventNamesFromCells(cells);
-        QCOMPARE(names.size(), 16);
+        QCOMPARE(names.size(), 20);
         ApplyEventAlerts(database, names, EventsSwitch(true, names));
         QVERIFY(database.connection().hasEventListener());
         QCOMPARE(database.settings().eventNames, names);
@@ -109,13 +109,13 @@ private slots:
         transaction.start();
         fb::Statement statement(poster);
         statement.prepare(transaction, QStringLiteral("EXECUTE BLOCK (N VARCHAR(63) = ?) AS BEGIN POST_EVENT :N; END"));
-        statement.setParameter(0, QStringLiteral("EVENT_16"));
+        statement.setParameter(0, QStringLiteral("EVENT_20"));
         statement.execute();
         QTest::qWait(300);
         QCOMPARE(arrived.size(), 0); // not before the commit
         transaction.commit();
         QTRY_COMPARE_WITH_TIMEOUT(arrived.size(), 1, 10000);
-        QCOMPARE(arrived.first(), (EventAlertRow{"[Watched]", {}, "EVENT_16", 1}));
+        QCOMPARE(arrived.first(), (EventAlertRow{"[Watched]", {}, "EVENT_20", 1}));
 
         // "Registered" with no names: watching stops and a later event is not reported.
         ApplyEventAlerts(database, {}, EventsSwitch(true, {}));

@@ -520,6 +520,47 @@ private slots:
         QVERIFY(!m_hits->connection().hasEventListener());
     }
 
+    // A name typed into the last row brings a new row below it: a seventeenth name gets a row
+    // of its own instead of going over the sixteenth, and all of them are watched.
+    void managerGrowsPastSixteenRows()
+    {
+        TAlertEventManagerForm form;
+        form.prepare(m_hits);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        kito::TkitoStringGrid* grid = form.grid();
+        QCOMPARE(grid->RowCount(), 17);
+        for (int row = 1; row <= 15; ++row)
+            grid->SetCells(1, row, QStringLiteral("E%1").arg(row));
+        grid->setFocus();
+        grid->FocusCell(1, 16);
+        QTest::keyClick(grid, Qt::Key_Return); // opens the editor
+        QVERIFY(grid->InplaceEditor());
+        QTest::keyClicks(grid->InplaceEditor(), QStringLiteral("E16"));
+        QCOMPARE(grid->RowCount(), 18);
+        QCOMPARE(grid->Cells(0, 17), QStringLiteral("17"));
+        QTest::keyClick(grid->InplaceEditor(), Qt::Key_Down); // the editor follows to the new row
+        QTRY_COMPARE(grid->Row(), 17);
+        QCOMPARE(grid->Cells(1, 16), QStringLiteral("E16"));
+        QVERIFY(grid->InplaceEditor());
+        QTest::keyClicks(grid->InplaceEditor(), QStringLiteral("E17"));
+        QTest::keyClick(grid->InplaceEditor(), Qt::Key_Return);
+        QTRY_COMPARE(grid->Cells(1, 17), QStringLiteral("E17"));
+        QCOMPARE(grid->Cells(1, 16), QStringLiteral("E16"));
+        QCOMPARE(grid->RowCount(), 19);
+        form.registeredBox()->setChecked(false);
+        QVERIFY(form.apply());
+        QStringList names;
+        for (int row = 1; row <= 17; ++row)
+            names << QStringLiteral("E%1").arg(row);
+        QCOMPARE(m_hits->settings().eventNames, names);
+        form.LoadEvents(); // every name comes back, with an empty row after the last
+        QCOMPARE(grid->RowCount(), 19);
+        QCOMPARE(grid->Cells(1, 17), QStringLiteral("E17"));
+        QCOMPARE(grid->Cells(1, 18), QString());
+        m_hits->settings().eventNames.clear();
+    }
+
     void formatCountsPast250AreMarked()
     {
         TTableChangesForm form;

@@ -51,6 +51,12 @@ public:
         beginResetModel();
         endResetModel();
     }
+    void addRows(int first, int count, const std::function<void()>& grow)
+    {
+        beginInsertRows({}, first, first + count - 1);
+        grow();
+        endInsertRows();
+    }
 
 private:
     TkitoCustomGrid* m_grid;
@@ -161,6 +167,22 @@ void TkitoCustomGrid::SetRowCount(int count)
     m_rowHeights.resize(count, m_defaultRowHeight);
     SizeChanged(m_colCount, old);
     ResetCells();
+}
+
+void TkitoCustomGrid::AddRows(int count)
+{
+    if (count <= 0)
+        return;
+    const int old = m_rowCount;
+    m_model->addRows(old, count, [&] {
+        m_rowCount += count;
+        m_rowHeights.resize(m_rowCount, m_defaultRowHeight);
+        SizeChanged(m_colCount, old);
+    });
+    for (int row = old; row < m_rowCount; ++row)
+        setRowHeight(row, m_rowHeights[row]);
+    applyFixedAreas();
+    InvalidateGrid();
 }
 
 void TkitoCustomGrid::SetFixedCols(int count)

@@ -58,6 +58,9 @@ public:
     void SetColCount(int count);
     int RowCount() const { return m_rowCount; }
     void SetRowCount(int count);
+    // Adds rows at the bottom: the current cell, its open editor and the rows above stay as they
+    // are (SetRowCount starts the grid over at its first cell).
+    void AddRows(int count);
     int FixedCols() const { return m_fixedCols; }
     void SetFixedCols(int count);
     int FixedRows() const { return m_fixedRows; }

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace tools {
@@ -29,7 +30,7 @@ TAlertEventManagerForm::TAlertEventManagerForm(QWidget* parent) : shell::TjxDial
     m_grid = new kito::TkitoStringGrid(m_panel);
     m_grid->setObjectName(QStringLiteral("Grid"));
     m_grid->SetColCount(2);
-    m_grid->SetRowCount(MaxWatchedEvents + 1);
+    m_grid->SetRowCount(ShownEventRows + 1);
     m_grid->SetFixedCols(1);
     m_grid->SetFixedRows(1);
     m_grid->SetOptions(m_grid->Options() | kito::TGridOption::goEditing | kito::TGridOption::goTabs);
@@ -38,8 +39,18 @@ TAlertEventManagerForm::TAlertEventManagerForm(QWidget* parent) : shell::TjxDial
     m_grid->SetColWidths(0, 32);
     m_grid->SetColWidths(1, 260);
     m_grid->SetCells(1, 0, QStringLiteral("Event Name"));
-    for (int row = 1; row <= MaxWatchedEvents; ++row)
-        m_grid->SetCells(0, row, QString::number(row));
+    numberRows();
+    // A name typed into the last row brings an empty row below it, so that the next name has a
+    // row of its own instead of going over the last one.
+    m_grid->OnBeforeCellEdit = [this](int, int row) {
+        auto* editor = qobject_cast<QLineEdit*>(m_grid->InplaceEditor());
+        if (!editor)
+            return;
+        connect(editor, &QLineEdit::textChanged, this, [this, row](const QString& text) {
+            if (!text.isEmpty())
+                keepSpareRowBelow(row);
+        });
+    };
     m_registered = new QCheckBox(QStringLiteral("&Registered"), m_panel);
     m_registered->setObjectName(QStringLiteral("RegisteredCB"));
     auto* panelLayout = new QVBoxLayout(m_panel);
@@ -62,6 +73,21 @@ TAlertEventManagerForm::TAlertEventManagerForm(QWidget* parent) : shell::TjxDial
     connect(m_databases, &QComboBox::currentIndexChanged, this, &TAlertEventManagerForm::LoadEvents);
 }
 
+void TAlertEventManagerForm::numberRows()
+{
+    for (int row = 1; row < m_grid->RowCount(); ++row)
+        m_grid->SetCells(0, row, QString::number(row));
+}
+
+void TAlertEventManagerForm::keepSpareRowBelow(int row)
+{
+    const int wanted = std::max(ShownEventRows, row + 1) + 1;
+    if (m_grid->RowCount() >= wanted)
+        return;
+    m_grid->AddRows(wanted - m_grid->RowCount());
+    numberRows();
+}
+
 model::TjxDatabase* TAlertEventManagerForm::database() const
 {
     return shell::DatabaseOfComboItem(m_databases, m_databases->currentIndex());
@@ -81,14 +107,17 @@ void TAlertEventManagerForm::LoadEvents()
 {
     m_registered->setChecked(false);
     m_grid->HideEditor();
-    for (int row = 1; row <= MaxWatchedEvents; ++row)
-        m_grid->SetCells(1, row, QString());
     model::TjxDatabase* chosen = database();
+    const QStringList names = chosen ? chosen->settings().eventNames : QStringList();
+    // Every name has its row, and an empty one follows the last.
+    m_grid->SetRowCount(std::max(ShownEventRows, int(names.size()) + 1) + 1);
+    for (int row = 1; row < m_grid->RowCount(); ++row)
+        m_grid->SetCells(1, row, QString());
+    numberRows();
     m_panel->setEnabled(chosen && chosen->IsConnected());
     if (!chosen)
         return;
-    const QStringList names = chosen->settings().eventNames;
-    for (int row = 0; row < std::min<int>(int(names.size()), MaxWatchedEvents); ++row)
+    for (int row = 0; row < int(names.size()); ++row)
         m_grid->SetCells(1, row + 1, names.at(row));
     m_registered->setChecked(chosen->settings().eventsRegistered);
 }
@@ -100,7 +129,7 @@ bool TAlertEventManagerForm::apply()
         return true;
     m_grid->HideEditor(); // a name still being typed counts
     QStringList cells;
-    for (int row = 1; row <= MaxWatchedEvents; ++row)
+    for (int row = 1; row < m_grid->RowCount(); ++row)
         cells << m_grid->Cells(1, row);
     const QStringList names = EventNamesFromCells(cells);
     try {

@@ -1,6 +1,6 @@
 #pragma once
-// The "Alert Events Manager": the event names (up to sixteen) a connected database watches, and
-// whether it watches them. OK applies them to the database chosen last; edits made for another
+// The "Alert Events Manager": the event names a connected database watches, and whether it
+// watches them. The grid shows sixteen rows and grows by one whenever the last is typed into. OK applies them to the database chosen last; edits made for another
 // database are dropped when the choice changes.
 #include "shell/ui/TjxDialogForm.h"
 
@@ -28,7 +28,9 @@ public:
     bool apply();
     void LoadEvents();
     model::TjxDatabase* database() const;
-    // The names stand in column 1, rows 1 to 16; row 0 and column 0 are the grid's fixed edge.
+    // Rows the grid shows however few names there are.
+    static constexpr int ShownEventRows = 16;
+    // The names stand in column 1 from row 1; row 0 and column 0 are the grid's fixed edge.
     kito::TkitoStringGrid* grid() const { return m_grid; }
     QCheckBox* registeredBox() const { return m_registered; }
     QComboBox* databases() const { return m_databases; }
@@ -37,6 +39,10 @@ public:
     static bool Run(model::TjxDatabase* current);
 
 private:
+    void numberRows();
+    // Makes sure an empty row follows the given one.
+    void keepSpareRowBelow(int row);
+
     QComboBox* m_databases;
     QWidget* m_panel;
     kito::TkitoStringGrid* m_grid;
