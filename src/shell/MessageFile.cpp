@@ -168,9 +168,27 @@ MessageFile& GlobalMessageFile()
     return file;
 }
 
+namespace {
+
+std::map<int, QString>& builtInTexts()
+{
+    static std::map<int, QString> texts;
+    return texts;
+}
+
+} // namespace
+
 QString GetMessageText(int number, const QString& defaultText)
 {
+    // Message numbers fit the file's 16-bit count.
+    if (number >= 0 && number < 0xFFFF && !defaultText.trimmed().isEmpty())
+        builtInTexts().try_emplace(number, defaultText);
     return GlobalMessageFile().GetMessageText(number, defaultText);
+}
+
+const std::map<int, QString>& BuiltInMessageTexts()
+{
+    return builtInTexts();
 }
 
 int GetMessageFileCharset()

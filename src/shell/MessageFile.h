@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -56,7 +57,11 @@ private:
 
 // The program's one message file, opened at start-up.
 MessageFile& GlobalMessageFile();
+// The text of message n from the program's message file, or the default. Every default asked
+// for is kept as the program's own text of its number.
 QString GetMessageText(int number, const QString& defaultText);
+// The program's own text of every message number asked for so far (the first default given).
+const std::map<int, QString>& BuiltInMessageTexts();
 int GetMessageFileCharset();
 // The text of message n for a caption on screen: the caption's built-in text is kept on the
 // holder under the key the first time, so that a message emptied later brings it back.

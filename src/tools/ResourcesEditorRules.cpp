@@ -1,6 +1,8 @@
 #include "ResourcesEditorRules.h"
 
 #include <QStringDecoder>
+#include <QStringList>
+#include <algorithm>
 #include <QtEndian>
 
 namespace tools {
@@ -133,17 +135,48 @@ ArchiveContents ReadLanguageArchive(const QByteArray& bytes, int charset)
     return contents;
 }
 
-int ApplyLanguageArchive(std::vector<shell::MessageFile::Message>& messages, const std::vector<ArchiveRecord>& records)
+int ApplyLanguageArchive(std::vector<shell::MessageFile::Message>& messages, const std::vector<ArchiveRecord>& records,
+                         std::vector<quint32>* skipped)
 {
     int applied = 0;
     for (const ArchiveRecord& record : records) {
-        if (record.number >= messages.size())
+        if (record.number >= messages.size()) {
+            if (skipped)
+                skipped->push_back(record.number);
             continue;
+        }
         messages[record.number].text = record.message.text;
         messages[record.number].id = record.message.id;
         ++applied;
     }
     return applied;
+}
+
+std::vector<shell::MessageFile::Message> WithBuiltInTexts(std::vector<shell::MessageFile::Message> messages,
+                                                          const std::map<int, QString>& builtIn)
+{
+    if (!builtIn.empty() && builtIn.rbegin()->first >= 0 && size_t(builtIn.rbegin()->first) >= messages.size())
+        messages.resize(size_t(builtIn.rbegin()->first) + 1);
+    for (const auto& [number, text] : builtIn) {
+        if (number >= 0 && messages[size_t(number)].text.trimmed().isEmpty())
+            messages[size_t(number)].text = text;
+    }
+    return messages;
+}
+
+QString SkippedArchiveText(const std::vector<quint32>& skipped)
+{
+    if (skipped.empty())
+        return {};
+    constexpr size_t Named = 10;
+    QStringList numbers;
+    for (size_t i = 0; i < std::min(Named, skipped.size()); ++i)
+        numbers << QString::number(skipped[i]);
+    if (skipped.size() > Named)
+        numbers << QStringLiteral("...");
+    return QStringLiteral("%1 of the archive's texts were not taken: the list has no message numbered %2.")
+        .arg(skipped.size())
+        .arg(numbers.join(QStringLiteral(", ")));
 }
 
 } // namespace tools

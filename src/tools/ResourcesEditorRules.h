@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <map>
 #include <vector>
 
 namespace tools {
@@ -22,6 +23,11 @@ int CharsetIndex(int value);
 // The text codec of a character set's Windows code page ("windows-1251" for RUSSIAN).
 QByteArray CharsetCodec(int value);
 
+// The messages as the program shows them: a message whose text is blank, or which the file does
+// not reach, has the program's own text for its number (`builtIn`, by number).
+std::vector<shell::MessageFile::Message> WithBuiltInTexts(std::vector<shell::MessageFile::Message> messages,
+                                                          const std::map<int, QString>& builtIn);
+
 // Only messages whose trimmed text is not empty, trimmed, in message order; texts in UTF-8.
 QByteArray WriteLanguageArchive(const std::vector<shell::MessageFile::Message>& messages);
 
@@ -36,7 +42,11 @@ struct ArchiveContents {
 // A text that is not valid UTF-8 is decoded with the code page of the given character set.
 ArchiveContents ReadLanguageArchive(const QByteArray& bytes, int charset);
 // Sets the text and row value of every message that the archive names and the list holds;
-// the other records are ignored. Answers how many messages it set.
-int ApplyLanguageArchive(std::vector<shell::MessageFile::Message>& messages, const std::vector<ArchiveRecord>& records);
+// the numbers of the other records go to `skipped` when given. Answers how many messages it set.
+int ApplyLanguageArchive(std::vector<shell::MessageFile::Message>& messages, const std::vector<ArchiveRecord>& records,
+                         std::vector<quint32>* skipped = nullptr);
+// What an import says of the records it could not place: how many, and their numbers (the
+// first ten); empty when there are none.
+QString SkippedArchiveText(const std::vector<quint32>& skipped);
 
 } // namespace tools

@@ -393,6 +393,47 @@ private slots:
         QTRY_VERIFY(!windowAlive);
         shell::GlobalMessageFile().close();
     }
+
+    // Without any message file the editor starts from the program's own texts, numbered as the
+    // program asks for them; an import names the texts it has no row for and leaves Save off
+    // when it took none.
+    void freshInstallStartsFromTheProgramsOwnTexts()
+    {
+        BoxCatcher boxes;
+        shell::GlobalMessageFile().close();
+        QFile::remove(kito::dataFilePath(QStringLiteral("Orvandale.lng")));
+        const int last = shell::BuiltInMessageTexts().empty() ? 0 : shell::BuiltInMessageTexts().rbegin()->first;
+        QCOMPARE(shell::GetMessageText(last + 2, QStringLiteral("&Tools")), QStringLiteral("&Tools"));
+        QCOMPARE(shell::GetMessageText(last + 4, QStringLiteral("&Help")), QStringLiteral("&Help"));
+
+        shell::commandRegistry().run(QStringLiteral("JXMessagerA"));
+        ResourcesEditorForm* editor = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<ResourcesEditorForm*>(widget); found && found->isVisible())
+                editor = found;
+        QVERIFY(editor);
+        QPointer<ResourcesEditorForm> alive = editor;
+        QTRY_VERIFY(editor->isLoaded());
+        QCOMPARE(editor->list()->topLevelItemCount(), last + 5);
+        QCOMPARE(editor->list()->topLevelItem(last + 2)->text(1), QStringLiteral("&Tools"));
+        QCOMPARE(editor->list()->topLevelItem(last + 3)->text(1), QString());
+        QCOMPARE(editor->list()->topLevelItem(last + 4)->text(0), QString::number(last + 4));
+        QCOMPARE(editor->list()->topLevelItem(last + 4)->text(1), QStringLiteral("&Help"));
+        QVERIFY(!editor->saveAction()->isEnabled());
+
+        const QString archive = m_files.filePath(QStringLiteral("beyond.lna"));
+        std::vector<shell::MessageFile::Message> far(size_t(last + 7));
+        far.back().text = QStringLiteral("Nirgends");
+        writeAll(archive, WriteLanguageArchive(far));
+        QVERIFY(!editor->ImportArchive(archive));
+        QCOMPARE(boxes.texts().last(), QStringLiteral("1 of the archive's texts were not taken: the list has no message "
+                                                      "numbered %1.").arg(last + 6));
+        QVERIFY(!editor->saveAction()->isEnabled());
+
+        QVERIFY(editor->close());
+        QTRY_VERIFY(!alive);
+        shell::GlobalMessageFile().close();
+    }
 };
 
 QTEST_MAIN(TestMessageEditorForms)

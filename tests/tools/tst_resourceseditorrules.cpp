@@ -40,6 +40,8 @@ private slots:
     void charsetList();
     void archiveWritesTrimmedNonBlankTexts();
     void archiveAppliesOnlyKnownRows();
+    void blankMessagesShowTheProgramsOwnTexts_data();
+    void blankMessagesShowTheProgramsOwnTexts();
     void archiveInWindowsCodePage();
     void damagedArchiveKeepsRecordsRead_data();
     void damagedArchiveKeepsRecordsRead();
@@ -141,11 +143,45 @@ void TestResourcesEditorRules::archiveAppliesOnlyKnownRows()
     const ArchiveContents read = ReadLanguageArchive(
         archiveRecord(2, 44, "last") + archiveRecord(3, 55, "beyond") + archiveRecord(70000, 1, "far"), 0);
     QCOMPARE(read.records.size(), size_t(3));
-    QCOMPARE(ApplyLanguageArchive(messages, read.records), 1);
+    std::vector<quint32> skipped;
+    QCOMPARE(ApplyLanguageArchive(messages, read.records, &skipped), 1);
+    QCOMPARE(skipped, (std::vector<quint32>{3, 70000}));
+    QCOMPARE(SkippedArchiveText(skipped),
+             QStringLiteral("2 of the archive's texts were not taken: the list has no message numbered 3, 70000."));
+    QCOMPARE(SkippedArchiveText({}), QString());
     QCOMPARE(messages.size(), size_t(3));
     QCOMPARE(messages[2].text, QStringLiteral("last"));
     QCOMPARE(messages[2].id, 44u);
     QCOMPARE(messages[0].text, QString());
+}
+
+void TestResourcesEditorRules::blankMessagesShowTheProgramsOwnTexts_data()
+{
+    QTest::addColumn<QStringList>("file");
+    QTest::addColumn<QStringList>("shown");
+    // The program's own texts: 1 "&Edit", 3 "&Help".
+    QTest::newRow("fresh file") << QStringList{} << QStringList{"", "&Edit", "", "&Help"};
+    QTest::newRow("blank and missing messages") << QStringList{"&Datei", "  "} << QStringList{"&Datei", "&Edit", "", "&Help"};
+    QTest::newRow("own texts kept") << QStringList{"", "&Bearbeiten", "", "&Hilfe", "Fenster"}
+                                    << QStringList{"", "&Bearbeiten", "", "&Hilfe", "Fenster"};
+}
+
+void TestResourcesEditorRules::blankMessagesShowTheProgramsOwnTexts()
+{
+    QFETCH(QStringList, file);
+    QFETCH(QStringList, shown);
+    std::vector<Message> messages;
+    for (const QString& text : file)
+        messages.push_back({7, text});
+    const std::map<int, QString> builtIn{{1, QStringLiteral("&Edit")}, {3, QStringLiteral("&Help")}};
+    QStringList texts;
+    const std::vector<Message> result = WithBuiltInTexts(messages, builtIn);
+    for (const Message& message : result)
+        texts << message.text;
+    QCOMPARE(texts, shown);
+    // The row values the file gave stay.
+    for (size_t i = 0; i < messages.size(); ++i)
+        QCOMPARE(result[i].id, 7u);
 }
 
 void TestResourcesEditorRules::archiveInWindowsCodePage()

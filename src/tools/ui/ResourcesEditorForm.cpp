@@ -115,7 +115,7 @@ void ResourcesEditorForm::LoadMessages()
         BusyCursor busy;
         m_list->setUpdatesEnabled(false);
         m_list->clear();
-        for (const shell::MessageFile::Message& message : m_file.ReadMessages())
+        for (const shell::MessageFile::Message& message : WithBuiltInTexts(m_file.ReadMessages(), shell::BuiltInMessageTexts()))
             addRow(message.text, message.id);
         m_list->setUpdatesEnabled(true);
     }
@@ -176,17 +176,27 @@ bool ResourcesEditorForm::ImportArchive(const QString& path)
         return false;
     }
     const ArchiveContents archive = ReadLanguageArchive(file.readAll(), charset());
+    std::vector<shell::MessageFile::Message> rows = messages();
+    std::vector<quint32> skipped;
+    const int applied = ApplyLanguageArchive(rows, archive.records, &skipped);
     for (const ArchiveRecord& record : archive.records) {
-        if (record.number >= quint32(m_list->topLevelItemCount()))
+        if (record.number >= rows.size())
             continue;
         QTreeWidgetItem* item = m_list->topLevelItem(int(record.number));
         item->setText(1, record.message.text);
         item->setData(0, ValueRole, record.message.id);
     }
     showSelectedText();
-    setUnsaved(true);
-    if (!archive.error.isEmpty()) {
-        kito::ShowErrorMsg(QStringLiteral("%1\n\nThe texts read before it were taken.").arg(archive.error));
+    if (applied > 0)
+        setUnsaved(true);
+    // Records the list has no row for are named, not dropped without a word.
+    QStringList problems;
+    if (!archive.error.isEmpty())
+        problems << archive.error + QStringLiteral("\n\nThe texts read before it were taken.");
+    if (!skipped.empty())
+        problems << SkippedArchiveText(skipped);
+    if (!problems.isEmpty()) {
+        kito::ShowErrorMsg(problems.join(QStringLiteral("\n\n")));
         return false;
     }
     return true;
