@@ -85,6 +85,7 @@ struct FakePageLog {
     bool exportable = false;
     bool blob = false;
     bool refusesText = false; // a field refuses the text typed into the page
+    bool slowRelease = false; // a released page's widget stays until the test deletes it
 };
 
 class FakePage final : public shell::DataPage {
@@ -127,7 +128,10 @@ public:
         m_log.calls << QStringLiteral("release");
         m_log.inTransaction = false;
         *m_layout = QByteArray("grid layout");
-        delete m_widget;
+        if (m_log.slowRelease)
+            m_widget->hide(); // its transaction is still ending
+        else
+            delete m_widget;
         if (done)
             done(true);
     }
@@ -781,6 +785,51 @@ private slots:
         QVERIFY(form->close());
         QTRY_VERIFY(!closing);
         QVERIFY(provider.log.calls.contains(QStringLiteral("release")));
+    }
+
+    // Commit builds the page afresh only once the released page's transaction has ended: a
+    // page built at once reads, on its own attachment, the rows from before the commit.
+    void committedPageIsBuiltAfreshOnceTheCommitEnded()
+    {
+        FakePageProvider provider;
+        shell::setDataPageProvider(&provider);
+        struct Restore {
+            ~Restore() { shell::setDataPageProvider(nullptr); }
+        } restore;
+        kito::setMessageBoxRunner([](kito::TMessageForm&) { return kito::ModalResult::Yes; });
+        TTableViewForm* form = open(QStringLiteral("ORDER"));
+        QVERIFY(form);
+        form->Pages->setCurrentIndex(int(TablePage::Data));
+        QPointer<QWidget> released = form->dataPage() ? form->dataPage()->widget() : nullptr;
+        QVERIFY(released);
+        provider.log.calls.clear();
+        provider.log.inTransaction = true;
+        provider.log.slowRelease = true;
+        form->CommitAExecute();
+        QCOMPARE(provider.log.calls, QStringList{"release"});
+        QTest::qWait(50);
+        QCOMPARE(provider.log.calls, QStringList{"release"});
+        QVERIFY(!form->dataPage());
+        delete released.data(); // the commit ended
+        QTRY_COMPARE(provider.log.calls, (QStringList{"release", "create", "table ORDER", "open"}));
+        QVERIFY(form->dataPage());
+
+        // A page left while its commit runs comes back only once it ended, and only once.
+        provider.log.calls.clear();
+        released = form->dataPage()->widget();
+        form->Pages->setCurrentIndex(int(TablePage::Fields));
+        form->Pages->setCurrentIndex(int(TablePage::Data));
+        form->Pages->setCurrentIndex(int(TablePage::Fields));
+        form->Pages->setCurrentIndex(int(TablePage::Data));
+        QVERIFY(!form->dataPage());
+        delete released.data();
+        QTRY_COMPARE(provider.log.calls, (QStringList{"release", "create", "table ORDER", "open"}));
+        QTest::qWait(50);
+        QCOMPARE(provider.log.calls.count(QStringLiteral("create")), 1);
+        provider.log.slowRelease = false;
+        QPointer<TTableViewForm> closing(form);
+        QVERIFY(form->close());
+        QTRY_VERIFY(!closing);
     }
 
     void otherEditorsShowTheDependenciesFrame()

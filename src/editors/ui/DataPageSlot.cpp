@@ -30,6 +30,18 @@ void DataPageSlot::show(QWidget* panel, model::TjxDatabase* database, const QStr
     // A page that keeps a refused text stays as it is.
     if (!release())
         return;
+    // The page let go before may still be committing on its own attachment: a page built now
+    // would read the rows, and their BLOB ids, from before that commit.
+    if (m_leaving) {
+        QObject::connect(
+            m_leaving, &QObject::destroyed, panel,
+            [this, panel, database, object, onError] {
+                if (!m_page && !m_leaving && panel->isVisible())
+                    show(panel, database, object, onError);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     shell::DataPageProvider* provider = shell::dataPageProvider();
     if (!provider) {
         m_unavailable = new QLabel(QStringLiteral("Table data cannot be shown: the data views are not available."),
@@ -78,6 +90,7 @@ bool DataPageSlot::release()
         return false;
     if (const auto& drop = shell::shellHooks().dropBlobSource)
         drop(m_object, m_owner);
+    m_leaving = m_page->widget();
     m_page->release({});
     m_page.reset();
     return true;

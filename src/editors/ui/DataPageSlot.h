@@ -5,7 +5,9 @@
 // commit or roll back, or to stay; a text typed into it that its field refuses keeps the page. Without a data-page provider the page says that data cannot
 // be shown. UI thread only.
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -34,7 +36,9 @@ public:
     QByteArray& layout() { return m_layout; }
     shell::DataPage* page() const { return m_page.get(); }
     bool inTransaction() const;
-    // Builds the page on the panel (whose layout takes it) over the object's rows.
+    // Builds the page on the panel (whose layout takes it) over the object's rows. While the
+    // page released before is still ending its transaction, the new one is built once that has
+    // ended (and only if the panel is shown then), so that it reads what was committed.
     void show(QWidget* panel, model::TjxDatabase* database, const QString& object,
               const std::function<void(const QString& message)>& onError);
     // Releases the page: its layout is kept and its transaction committed; the BLOB window
@@ -57,6 +61,8 @@ public:
 
 private:
     std::unique_ptr<shell::DataPage> m_page;
+    // The widget of the page released last, alive until its transaction has ended.
+    QPointer<QWidget> m_leaving;
     QLabel* m_unavailable = nullptr;
     QByteArray m_layout;
     model::TjxDatabase* m_database = nullptr;
