@@ -142,7 +142,7 @@ private:
     FakePageLog& m_log;
 };
 
-class FakePageProvider final : public shell::DataPageProvider {
+class FakePageProvider : public shell::DataPageProvider {
 public:
     FakePageLog log;
     std::unique_ptr<shell::DataPage> createDataPage(QWidget* parent, QByteArray* layout, model::TjxDatabase*,
@@ -151,6 +151,12 @@ public:
         log.calls << QStringLiteral("create");
         return std::make_unique<FakePage>(parent, layout, log);
     }
+};
+
+// The fake provider installed for one test, and taken away again at its end.
+struct InstalledPageProvider : FakePageProvider {
+    InstalledPageProvider() { shell::setDataPageProvider(this); }
+    ~InstalledPageProvider() { shell::setDataPageProvider(nullptr); }
 };
 
 template <typename Form> Form* windowOn(const QString& name)
@@ -641,11 +647,7 @@ private slots:
 
     void importCommandGoesToTheDataPage()
     {
-        FakePageProvider provider;
-        shell::setDataPageProvider(&provider);
-        struct Restore {
-            ~Restore() { shell::setDataPageProvider(nullptr); }
-        } restore;
+        InstalledPageProvider provider;
         TTableViewForm* form = open(QStringLiteral("ORDER"));
         QVERIFY(form);
         form->UpdateActions();
@@ -700,11 +702,7 @@ private slots:
 
     void dataPageAsksBeforeLeavingAnOpenTransaction()
     {
-        FakePageProvider provider;
-        shell::setDataPageProvider(&provider);
-        struct Restore {
-            ~Restore() { shell::setDataPageProvider(nullptr); }
-        } restore;
+        InstalledPageProvider provider;
         int answer = kito::ModalResult::Cancel;
         kito::setMessageBoxRunner([&answer](kito::TMessageForm&) { return answer; });
 
@@ -759,11 +757,7 @@ private slots:
     // it, the window closes and the page commits.
     void dataPageKeepsATextItsFieldRefuses()
     {
-        FakePageProvider provider;
-        shell::setDataPageProvider(&provider);
-        struct Restore {
-            ~Restore() { shell::setDataPageProvider(nullptr); }
-        } restore;
+        InstalledPageProvider provider;
         kito::setMessageBoxRunner([](kito::TMessageForm&) { return kito::ModalResult::Yes; });
         TTableViewForm* form = open(QStringLiteral("ORDER"));
         QVERIFY(form);
@@ -791,11 +785,7 @@ private slots:
     // page built at once reads, on its own attachment, the rows from before the commit.
     void committedPageIsBuiltAfreshOnceTheCommitEnded()
     {
-        FakePageProvider provider;
-        shell::setDataPageProvider(&provider);
-        struct Restore {
-            ~Restore() { shell::setDataPageProvider(nullptr); }
-        } restore;
+        InstalledPageProvider provider;
         kito::setMessageBoxRunner([](kito::TMessageForm&) { return kito::ModalResult::Yes; });
         TTableViewForm* form = open(QStringLiteral("ORDER"));
         QVERIFY(form);

@@ -60,6 +60,16 @@ QString cell(const QTableView* view, int row, int column)
     return view->model()->index(row, column).data().toString();
 }
 
+// Runs the Resources Editor's command: the editor it shows, or nothing.
+ResourcesEditorForm* runResourcesEditor()
+{
+    shell::commandRegistry().run(QStringLiteral("JXMessagerA"));
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<ResourcesEditorForm*>(widget); found && found->isVisible())
+            return found;
+    return nullptr;
+}
+
 // A window whose caption is UI text 1, as the program's windows take theirs.
 class CaptionedWindow : public shell::TjxChildForm {
 public:
@@ -368,11 +378,7 @@ private slots:
         window->show();
         QCOMPARE(window->windowTitle(), QStringLiteral("Built-in caption"));
 
-        shell::commandRegistry().run(QStringLiteral("JXMessagerA"));
-        ResourcesEditorForm* editor = nullptr;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* found = qobject_cast<ResourcesEditorForm*>(widget); found && found->isVisible())
-                editor = found;
+        ResourcesEditorForm* editor = runResourcesEditor();
         QVERIFY(editor);
         QPointer<ResourcesEditorForm> alive = editor;
         QTRY_VERIFY(editor->isLoaded());
@@ -406,11 +412,7 @@ private slots:
         QCOMPARE(shell::GetMessageText(last + 2, QStringLiteral("&Tools")), QStringLiteral("&Tools"));
         QCOMPARE(shell::GetMessageText(last + 4, QStringLiteral("&Help")), QStringLiteral("&Help"));
 
-        shell::commandRegistry().run(QStringLiteral("JXMessagerA"));
-        ResourcesEditorForm* editor = nullptr;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* found = qobject_cast<ResourcesEditorForm*>(widget); found && found->isVisible())
-                editor = found;
+        ResourcesEditorForm* editor = runResourcesEditor();
         QVERIFY(editor);
         QPointer<ResourcesEditorForm> alive = editor;
         QTRY_VERIFY(editor->isLoaded());
