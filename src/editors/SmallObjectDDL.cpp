@@ -32,7 +32,8 @@ void AddGeneratorSteps(const GeneratorEdits& edits, model::TCompileSequence& seq
 {
     const QString name = NameAsEdited(edits.loadedName, edits.name);
     if (!edits.loadedName.isEmpty() && !IsGeneratorRename(edits)) {
-        sequence.AddSetGenerator(name, edits.value);
+        if (edits.value != edits.loadedValue)
+            sequence.AddSetGenerator(name, edits.value);
         return;
     }
     if (IsGeneratorRename(edits))

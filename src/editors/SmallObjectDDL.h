@@ -8,6 +8,7 @@
 #include "model/TjxUDFParamsList.h"
 
 #include <QStringList>
+#include <optional>
 
 namespace editors {
 
@@ -16,9 +17,13 @@ struct GeneratorEdits {
     QString loadedName;
     QString name;
     qint64 value = 0;
+    // The value read when the generator was opened; unset for a new one.
+    std::optional<qint64> loadedValue;
 };
 
-// New: CREATE SEQUENCE, then SET GENERATOR unless the value is 0. Same name: SET GENERATOR.
+// New: CREATE SEQUENCE, then SET GENERATOR unless the value is 0. Same name: SET GENERATOR,
+// nothing while the value is still the one read at opening: the generator may have moved on
+// since, and setting it back would hand out its numbers again.
 // A new name: DROP SEQUENCE of the old one, CREATE SEQUENCE and SET GENERATOR (unless 0), then
 // what `kept` read from the old one, one run, so a generator still used fails at the drop and
 // nothing changes.

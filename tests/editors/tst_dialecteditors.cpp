@@ -6,6 +6,7 @@
 // that would block the drop before anything runs.
 #include "CatalogueRows.h"
 #include "ChildWindows.h"
+#include "ExecuteStatement.h"
 #include "editors/ui/EditorsRegistration.h"
 #include "editors/ui/TViewExcForm.h"
 #include "editors/ui/TViewGeneratorForm.h"
@@ -312,6 +313,30 @@ private slots:
         QCOMPARE(rows(dialect, QStringLiteral("select gen_id(%1, 0) from RDB$DATABASE")
                                    .arg(model::FormatName(names.renamedGenerator, dialect))),
                  QStringList{"42"});
+    }
+
+    // A generator moves on while its editor is open: Compile of the value as read leaves it where
+    // it got to, and only a value typed since is set.
+    void anUntouchedValueLeavesTheGeneratorWhereItGot_data() { addDialectRows(); }
+    void anUntouchedValueLeavesTheGeneratorWhereItGot()
+    {
+        QFETCH(int, dialect);
+        const QString valueOf = QStringLiteral("select gen_id(G_USED, 0) from RDB$DATABASE");
+        testfixture::executeStatement(*database(dialect), QStringLiteral("SET GENERATOR G_USED TO 5"));
+        editors::TViewGeneratorForm* window = editors::OpenGeneratorEditor(QStringLiteral("G_USED"), database(dialect));
+        QVERIFY(window);
+        QCOMPARE(window->valueEdit()->AsInteger(), 5);
+        testfixture::executeStatement(*database(dialect), QStringLiteral("SET GENERATOR G_USED TO 40"));
+        testsupport::BoxAnswers boxes;
+        QVERIFY2(window->Compile(), qPrintable(boxes.texts.join('|')));
+        QCOMPARE(rows(dialect, valueOf), QStringList{"40"});
+        window->valueEdit()->SetAsInteger(7);
+        QVERIFY2(window->Compile(), qPrintable(boxes.texts.join('|')));
+        QCOMPARE(rows(dialect, valueOf), QStringList{"7"});
+        testfixture::executeStatement(*database(dialect), QStringLiteral("SET GENERATOR G_USED TO 50"));
+        QVERIFY2(window->Compile(), qPrintable(boxes.texts.join('|')));
+        QCOMPARE(rows(dialect, valueOf), QStringList{"50"});
+        QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('|')));
     }
 
     // What a procedure uses cannot be dropped: the question says so, and Cancel runs nothing.

@@ -85,6 +85,7 @@ void TViewGeneratorForm::RefreshObject()
     m_loading = true;
     m_value->SetAsInteger(*value);
     m_loading = false;
+    m_loadedValue = value;
     SetModified(false);
 }
 
@@ -98,7 +99,8 @@ bool TViewGeneratorForm::Compile()
         return false;
     const GeneratorEdits edits{.loadedName = Exists() ? GetObjectName() : QString(),
                                .name = NameAsEdited(Exists() ? GetObjectName() : QString(), m_name->text()),
-                               .value = qint64(*m_value->ReadValue())};
+                               .value = qint64(*m_value->ReadValue()),
+                               .loadedValue = Exists() ? m_loadedValue : std::nullopt};
     if (edits.name.isEmpty()) {
         kito::ShowErrorMsg(QStringLiteral("The generator needs a name."));
         return false;
@@ -119,11 +121,12 @@ bool TViewGeneratorForm::Compile()
         return false;
     model::TCompileSequence sequence = shell::MakeDatabaseSequence(*database);
     AddGeneratorSteps(edits, sequence, kept);
-    const bool done = shell::RunDatabaseSequence(sequence, caption, *database, this);
+    const bool done = sequence.count() == 0 || shell::RunDatabaseSequence(sequence, caption, *database, this);
     SetModified(!done);
     if (!done)
         return false;
     const bool created = !Exists();
+    m_loadedValue = edits.value;
     setExists(true);
     SetObjectName(edits.name);
     if (shell::ExplorerService* explorer = shell::explorerService()) {

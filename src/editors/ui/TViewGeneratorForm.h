@@ -4,6 +4,8 @@
 // still in use keeps its name and value). UI thread only.
 #include "shell/ui/TDBDependForm.h"
 
+#include <optional>
+
 class QLineEdit;
 
 namespace kito {
@@ -35,6 +37,7 @@ private:
     QLineEdit* m_name = nullptr;
     kito::TkitoSpinEdit* m_value = nullptr;
     bool m_loading = false;
+    std::optional<qint64> m_loadedValue;
 };
 
 // Opens (or brings to the front) the editor of an existing generator; nullptr for a name the
