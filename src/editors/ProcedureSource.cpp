@@ -4,16 +4,12 @@
 #include "model/ColumnReader.h"
 #include "model/DependencyReader.h"
 #include "model/ServerType.h"
+#include "model/SqlTextRule.h"
 #include "model/TpFIBExtract.h"
 
 namespace editors {
 
 namespace {
-
-QString normalisedBreaks(QString text)
-{
-    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
 
 QString withoutBlankLeadingLines(const QString& text)
 {
@@ -72,7 +68,7 @@ std::optional<ProcedureDefinition> ReadProcedureDefinition(fb::Attachment& attac
     extract.Procedures() << name;
     QStringList lines;
     extract.ExtractToStrings(lines);
-    definition.text = withoutBlankLeadingLines(normalisedBreaks(lines.join(QLatin1Char('\n'))));
+    definition.text = withoutBlankLeadingLines(model::lineFeedBreaks(lines.join(QLatin1Char('\n'))));
     return definition;
 }
 

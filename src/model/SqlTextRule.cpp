@@ -3,6 +3,8 @@
 #include "MetadataError.h"
 #include "SqlKeywords.h"
 
+#include <utility>
+
 namespace model {
 
 namespace {
@@ -182,6 +184,52 @@ QString collapsedBlanks(const QString& text)
         return true;
     });
     return result;
+}
+
+namespace {
+
+// Walks the text handing `visit` each character and whether it is the CR of a CR LF break
+// outside literals and quoted names.
+template <typename Visit> void walkBreaks(const QString& text, Visit visit)
+{
+    qsizetype at = 0;
+    walkText(text, [&](QChar c, TextPart part) {
+        const bool verbatim = part == TextPart::Literal || part == TextPart::QuotedName;
+        const bool lineBreak = !verbatim && c == u'\r' && at + 1 < text.size() && text.at(at + 1) == u'\n';
+        ++at;
+        visit(c, lineBreak);
+        return true;
+    });
+}
+
+} // namespace
+
+QString lineFeedBreaks(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    walkBreaks(text, [&result](QChar c, bool lineBreak) {
+        if (!lineBreak)
+            result += c;
+    });
+    return result;
+}
+
+QStringList linesOutsideQuotes(const QString& text)
+{
+    QStringList lines{QString()};
+    bool skipFeed = false;
+    walkBreaks(text, [&](QChar c, bool lineBreak) {
+        if (std::exchange(skipFeed, false))
+            return;
+        if (lineBreak) {
+            lines << QString();
+            skipFeed = true;
+        } else {
+            lines.last() += c;
+        }
+    });
+    return lines;
 }
 
 QString serverBareCharacters()

@@ -5,6 +5,7 @@
 // The options carry everything the rule depends on; the rule keeps no state of its own.
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 namespace model {
 
@@ -49,6 +50,13 @@ QString parenthesizedOnce(const QString& text, const QString& lineBreak = QStrin
 // become one blank, except inside literals, quoted names and block comments, and the line
 // break that ends a line comment stays; no blank at either end.
 QString collapsedBlanks(const QString& text);
+
+// SQL text with its CR LF line breaks as line feeds, as the editors keep them, and the same text
+// cut into lines at its CR LF breaks. Inside literals and quoted names every character stays:
+// there a CR LF is part of the value or the name, and an unchanged text compiled again must
+// give back the same.
+QString lineFeedBreaks(const QString& text);
+QStringList linesOutsideQuotes(const QString& text);
 
 // The characters besides A to Z that a name read back unchanged without quotes may hold.
 QString serverBareCharacters();

@@ -222,7 +222,8 @@ void TpFIBExtract::ExtractToStrings(QStringList& strings)
         if (!piece.isEmpty() && !piece.endsWith(QLatin1Char('\n')))
             text += QStringLiteral("\r\n");
     });
-    strings = text.split(QStringLiteral("\r\n"));
+    // A literal or a quoted name keeps its own line breaks.
+    strings = linesOutsideQuotes(text);
     if (!strings.isEmpty() && strings.last().isEmpty())
         strings.removeLast();
 }

@@ -2,6 +2,7 @@
 // CR LF and lone CR: an edit of something else leaves the name and the description as stored.
 // Name boxes are read trimmed and memos give LF only, so an untouched box must not count as a
 // rename (which dropped another object of the trimmed name) or a new description.
+// Sources compiled unchanged keep the CR LF that their literals and quoted names hold.
 #include "CatalogueRows.h"
 #include "ChildWindows.h"
 #include "ExecuteStatement.h"
@@ -12,6 +13,11 @@
 #include "editors/ui/TIndexForm.h"
 #include "editors/ui/TViewExcForm.h"
 #include "editors/ui/TViewGeneratorForm.h"
+#include "editors/ui/TViewTriggerForm.h"
+#include "editors/ui/TViewViewForm.h"
+#include "editors/ui/EditorsRegistration.h"
+#include "editors/ui/ProcedureEditorRegistration.h"
+#include "editors/ui/TProcViewForm.h"
 #include "kito/ui/TkitoSpinEdit.h"
 #include "model/CatalogueSession.h"
 #include "model/ConstraintReader.h"
@@ -50,8 +56,12 @@ const QString Script = QStringLiteral(
     "CREATE DOMAIN D_LINES AS INTEGER;\n");
 
 // Sent as they stand: a script through isql would turn their line ends into others.
-const char* const Descriptions[] = {"COMMENT ON DOMAIN D_LINES IS 'one\r\ntwo'", "COMMENT ON COLUMN L.C IS 'one\r\ntwo'",
-                                    "COMMENT ON COLUMN L.B IS 'one\rtwo'"};
+const char* const Descriptions[] = {
+    "COMMENT ON DOMAIN D_LINES IS 'one\r\ntwo'", "COMMENT ON COLUMN L.C IS 'one\r\ntwo'",
+    "COMMENT ON COLUMN L.B IS 'one\rtwo'",
+    "CREATE VIEW V_CR (\"x\r\ny\", ID) AS SELECT ID, ID FROM OTHERS\nWHERE 'p\r\nq' <> ''",
+    "CREATE PROCEDURE P_CR (\"i\r\nj\" INTEGER) RETURNS (R VARCHAR(10)) AS\r\nBEGIN R = 'u\r\nv'; SUSPEND; END",
+    "CREATE TRIGGER TR_CR FOR OTHERS BEFORE INSERT AS\nBEGIN NEW.ID = CHAR_LENGTH('u\r\nv'); END"};
 
 // Stored names between brackets, trailing blanks cut as the server ignores them; CR as "<CR>".
 QString shown(const char* expression)
@@ -116,6 +126,7 @@ private slots:
         QVERIFY(m_database->IsConnected());
         for (const char* statement : Descriptions)
             testfixture::executeStatement(*m_database, QString::fromLatin1(statement));
+        editors::registerShellServices();
         QVERIFY(model::NameCacheReader(*m_database->catalogueSession())
                     .LoadNameCaches(m_database->metadataCache(), true, false));
         m_options = model::GlobalOptions();
@@ -221,6 +232,53 @@ private slots:
         // No rename was asked about: the user changed no name.
         QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(u'\n')));
         QCOMPARE(rows(check), expected);
+    }
+
+    // A CR LF inside a literal or a quoted name is part of the value or the name: a source
+    // compiled unchanged keeps it, and the rest of the text its own line breaks.
+    void anUnchangedSourceKeepsWhatItsQuotesHold_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("check");
+        const QString source = QStringLiteral("select replace(%1, ascii_char(13), '<CR>') from %2");
+        QTest::newRow("view") << "view"
+                              << source.arg(QLatin1String("rdb$view_source"),
+                                            QLatin1String("rdb$relations where rdb$relation_name = 'V_CR' union all "
+                                                          "select replace(rdb$field_name, ascii_char(13), '<CR>') "
+                                                          "from rdb$relation_fields where rdb$relation_name = 'V_CR'"));
+        QTest::newRow("procedure") << "procedure"
+                                   << source.arg(QLatin1String("rdb$procedure_source"),
+                                                 QLatin1String("rdb$procedures where rdb$procedure_name = 'P_CR' union all "
+                                                               "select replace(rdb$parameter_name, ascii_char(13), '<CR>') "
+                                                               "from rdb$procedure_parameters where rdb$procedure_name = 'P_CR'"));
+        QTest::newRow("trigger") << "trigger"
+                                 << source.arg(QLatin1String("rdb$trigger_source"),
+                                               QLatin1String("rdb$triggers where rdb$trigger_name = 'TR_CR'"));
+    }
+    void anUnchangedSourceKeepsWhatItsQuotesHold()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, check);
+        const QStringList before = rows(check);
+        QVERIFY2(before.join(u' ').contains(QLatin1String("<CR>\n")), qPrintable(before.join(u'|')));
+        m_shownError.clear();
+        testsupport::BoxAnswers boxes;
+        bool compiled = false;
+        if (kind == "view") {
+            editors::TViewViewForm* window = editors::OpenViewEditor(QStringLiteral("V_CR"), m_database.get());
+            QVERIFY(window);
+            compiled = window->Compile();
+        } else if (kind == "procedure") {
+            editors::TProcViewForm* window = editors::OpenProcedureEditor(QStringLiteral("P_CR"), m_database.get());
+            QVERIFY(window);
+            compiled = window->Compile();
+        } else {
+            editors::TViewTriggerForm* window = editors::OpenTriggerEditor(QStringLiteral("TR_CR"), m_database.get());
+            QVERIFY(window);
+            compiled = window->Compile();
+        }
+        QVERIFY2(compiled, qPrintable(m_shownError + boxes.texts.join(u'|')));
+        QCOMPARE(rows(check), before);
     }
 };
 

@@ -359,6 +359,18 @@ private slots:
         QCOMPARE(followedBy(QStringLiteral("DEFAULT '/*' -- note */"), QString(), eol), QStringLiteral("DEFAULT '/*' -- note */\r\n"));
     }
 
+    // Line breaks as the editors keep them: CR LF inside a literal or a quoted name is the
+    // value's or the name's own and stays; a comment's is a line break like any other.
+    void lineBreaksOutsideQuotes()
+    {
+        const QString text = QStringLiteral("SELECT 'a\r\nb', \"x\r\ny\"\r\nFROM T -- it's\r\nWHERE 1 = 1 /* \"\r\n */\r\n");
+        QCOMPARE(lineFeedBreaks(text),
+                 QStringLiteral("SELECT 'a\r\nb', \"x\r\ny\"\nFROM T -- it's\nWHERE 1 = 1 /* \"\n */\n"));
+        QCOMPARE(linesOutsideQuotes(text),
+                 (QStringList{"SELECT 'a\r\nb', \"x\r\ny\"", "FROM T -- it's", "WHERE 1 = 1 /* \"", " */", ""}));
+        QCOMPARE(linesOutsideQuotes(QStringLiteral("a\rb\nc")), QStringList{"a\rb\nc"});
+    }
+
     void captionNamesFollowTheDialect()
     {
         QCOMPARE(model::CaptionName(QStringLiteral("V_NEW"), 1), QStringLiteral("V_NEW"));

@@ -9,6 +9,7 @@
 #include "model/TjxDependenciesList.h"
 #include "model/ObjectKind.h"
 #include "model/Options.h"
+#include "model/SqlTextRule.h"
 #include "model/TCompileSequence.h"
 #include "shell/ui/DatabaseSequence.h"
 #include "shell/ui/ShellWindowServices.h"
@@ -146,7 +147,7 @@ QTreeWidget* CreateReadOnlyList(QWidget* parent, const QString& objectName, cons
 
 QString EditorLineBreaks(QString text)
 {
-    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return model::lineFeedBreaks(text);
 }
 
 bool SaveObjectDescription(shell::TDBDependForm& window, const QPlainTextEdit& memo, model::ObjectKind kind,

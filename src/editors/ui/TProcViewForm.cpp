@@ -63,11 +63,6 @@ constexpr int GroupImage = 13;
 constexpr int ProcedureImage = 4;
 constexpr quint16 ProcedureDependenciesBlock = 48110;
 
-QString lineBreaksOf(QString text)
-{
-    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
 } // namespace
 
 TProcViewForm::TProcViewForm(QWidget* parent) : ObjectSourceWindow(model::ObjectKind::Procedure, parent)
@@ -351,7 +346,7 @@ void TProcViewForm::OpenNew(const QString& name, model::TjxDatabase* database)
     m_state.outputs.clear();
     m_state.knownInputCount = 0;
     const model::Options& options = model::GlobalOptions();
-    setEditorText(lineBreaksOf(m_state.wholeText ? options.NewProcedureText : options.NewProcedureBody));
+    setEditorText(EditorLineBreaks(m_state.wholeText ? options.NewProcedureText : options.NewProcedureBody));
     m_state.headerLineCount = m_state.currentHeaderLineCount();
     SetModified(true);
     RefreshExplorer();
@@ -359,7 +354,7 @@ void TProcViewForm::OpenNew(const QString& name, model::TjxDatabase* database)
 
 void TProcViewForm::TakeProcedureText(const QString& text)
 {
-    const QString statement = lineBreaksOf(text);
+    const QString statement = EditorLineBreaks(text);
     const auto header = m_state.wholeText ? std::nullopt : ParseProcedureHeader(statement);
     if (!header) {
         setEditorText(statement);
@@ -677,7 +672,7 @@ void TProcViewForm::recompileDependants(const QList<Dependant>& dependants)
             (dependant.trigger ? extract.Triggers() : extract.Procedures()) << dependant.name;
             QStringList lines;
             extract.ExtractToStrings(lines);
-            const QString text = DependantAlterText(lineBreaksOf(lines.join(QLatin1Char('\n'))).trimmed(), dependant.trigger);
+            const QString text = DependantAlterText(EditorLineBreaks(lines.join(QLatin1Char('\n'))).trimmed(), dependant.trigger);
             if (dependant.trigger)
                 sequence.AddAlterTrigger(dependant.name, text);
             else
