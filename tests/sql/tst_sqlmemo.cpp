@@ -54,6 +54,7 @@ private slots:
     void findTextSkipsBeforeCaret();
     void ctrlEnterFollowsLinksOnly();
     void ctrlHoverAndClickFollowLink();
+    void linkOnlyUnderPointerWhileCtrlIsDown();
     void screenshot();
     void optionsReachTheEditorsOfAWindow();
     void formHandlerChangesSpecialLines();
@@ -373,6 +374,40 @@ void TstSqlMemo::ctrlHoverAndClickFollowLink()
     sendMouse(viewport, QEvent::MouseButtonRelease, overName, Qt::LeftButton, Qt::ControlModifier);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("customer"));
+}
+
+void TstSqlMemo::linkOnlyUnderPointerWhileCtrlIsDown()
+{
+    TIBwmSQLSyn syn;
+    syn.setLinks({QStringLiteral("CUSTOMER")});
+    TSQLMemo memo(nullptr, &syn);
+    memo.resize(500, 200);
+    memo.setText(QStringLiteral("select * from customer"));
+    memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+    QWidget* viewport = memo.viewport();
+    QSignalSpy spy(&memo, &TSQLMemo::OnLink);
+    // Below the text, and past its end on the line: the nearest word is not under the pointer.
+    const long end = memo.positionFromLineIndex(0, 22);
+    const int lineY = int(memo.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0L, end)) + 3;
+    const int endX = int(memo.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0L, end));
+    for (const QPoint& away : {QPoint(endX + 40, lineY), QPoint(endX / 2, viewport->height() - 10)}) {
+        sendMouse(viewport, QEvent::MouseMove, away, Qt::NoButton, Qt::ControlModifier);
+        QVERIFY(memo.CurrentLink().isEmpty());
+        sendMouse(viewport, QEvent::MouseButtonPress, away, Qt::LeftButton, Qt::ControlModifier);
+        sendMouse(viewport, QEvent::MouseButtonRelease, away, Qt::LeftButton, Qt::ControlModifier);
+        QCOMPARE(spy.count(), 0);
+    }
+    // A link shown while Ctrl was down (the key then let go in another window) is not followed by
+    // a plain click.
+    const long position = memo.positionFromLineIndex(0, 16);
+    const QPoint overName(int(memo.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0L, position)), lineY);
+    sendMouse(viewport, QEvent::MouseMove, overName, Qt::NoButton, Qt::ControlModifier);
+    QCOMPARE(memo.CurrentLink(), QStringLiteral("customer"));
+    sendMouse(viewport, QEvent::MouseButtonPress, overName, Qt::LeftButton, Qt::NoModifier);
+    sendMouse(viewport, QEvent::MouseButtonRelease, overName, Qt::LeftButton, Qt::NoModifier);
+    QCOMPARE(spy.count(), 0);
+    QVERIFY(memo.CurrentLink().isEmpty());
 }
 
 void TstSqlMemo::screenshot()

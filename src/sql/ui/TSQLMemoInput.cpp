@@ -93,7 +93,9 @@ void TSQLMemo::updateLink(const QPoint& pixel, Qt::KeyboardModifiers modifiers)
     QString lineText = at.y() <= lines() ? text(at.y() - 1) : QString();
     while (lineText.endsWith(u'\n') || lineText.endsWith(u'\r'))
         lineText.chop(1);
-    const WordAt word = wordAtColumn(lineText, at.x(), m_highlighter->dialect3());
+    // A point beside or below the text is on no word, although it maps to the nearest one.
+    const bool onText = SendScintilla(SCI_POSITIONFROMPOINTCLOSE, long(pixel.x()), long(pixel.y())) >= 0;
+    const WordAt word = onText ? wordAtColumn(lineText, at.x(), m_highlighter->dialect3()) : WordAt{};
     if (hadLink)
         clearLinkIndicator();
     if ((modifiers & Qt::ControlModifier) && !word.text.isEmpty() && IsSQLLinkName(*m_highlighter, word.text)) {
@@ -119,7 +121,10 @@ void TSQLMemo::mouseMoveEvent(QMouseEvent* event)
 void TSQLMemo::mousePressEvent(QMouseEvent* event)
 {
     QsciScintilla::mousePressEvent(event);
-    if (!m_currentLink.isEmpty())
+    // Only a Ctrl+click follows the link: one shown while Ctrl was down stays armed when the key
+    // is let go in another window, and a plain click must not open it.
+    updateLink(event->position().toPoint(), event->modifiers());
+    if (event->button() == Qt::LeftButton && !m_currentLink.isEmpty())
         DoLink(m_currentLink);
 }
 
