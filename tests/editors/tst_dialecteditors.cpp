@@ -339,6 +339,24 @@ private slots:
         QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('|')));
     }
 
+    // A rename makes the generator anew from the value the old one has then, not the one shown
+    // when the editor opened: its numbers handed out meanwhile are not handed out again.
+    void aRenameTakesTheValueTheGeneratorHasNow_data() { addDialectRows(); }
+    void aRenameTakesTheValueTheGeneratorHasNow()
+    {
+        QFETCH(int, dialect);
+        testfixture::executeStatement(*database(dialect), QStringLiteral("CREATE SEQUENCE G_MOVES"));
+        testfixture::executeStatement(*database(dialect), QStringLiteral("SET GENERATOR G_MOVES TO 5"));
+        editors::TViewGeneratorForm* window = editors::OpenGeneratorEditor(QStringLiteral("G_MOVES"), database(dialect));
+        QVERIFY(window);
+        QCOMPARE(window->valueEdit()->AsInteger(), 5);
+        testfixture::executeStatement(*database(dialect), QStringLiteral("SET GENERATOR G_MOVES TO 40"));
+        window->nameEdit()->setText(QStringLiteral("G_MOVED"));
+        testsupport::BoxAnswers boxes;
+        QVERIFY2(window->Compile(), qPrintable(boxes.texts.join('|')));
+        QCOMPARE(rows(dialect, QStringLiteral("select gen_id(G_MOVED, 0) from RDB$DATABASE")), QStringList{"40"});
+    }
+
     // What a procedure uses cannot be dropped: the question says so, and Cancel runs nothing.
     void renameQuestionNamesWhatBlocksTheDrop_data() { addDialectRows(); }
     void renameQuestionNamesWhatBlocksTheDrop()

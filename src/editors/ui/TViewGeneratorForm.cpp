@@ -97,10 +97,23 @@ bool TViewGeneratorForm::Compile()
     // A value the box cannot read is refused as typed, never sent as some other number.
     if (!m_value->ConfirmValue())
         return false;
-    const GeneratorEdits edits{.loadedName = Exists() ? GetObjectName() : QString(),
-                               .name = NameAsEdited(Exists() ? GetObjectName() : QString(), m_name->text()),
-                               .value = qint64(*m_value->ReadValue()),
-                               .loadedValue = Exists() ? m_loadedValue : std::nullopt};
+    GeneratorEdits edits{.loadedName = Exists() ? GetObjectName() : QString(),
+                         .name = NameAsEdited(Exists() ? GetObjectName() : QString(), m_name->text()),
+                         .value = qint64(*m_value->ReadValue()),
+                         .loadedValue = Exists() ? m_loadedValue : std::nullopt};
+    // A rename makes the generator anew: with the value still the one read at opening, it takes
+    // the value the old one has now, which may have moved on since, so that no number is handed
+    // out twice.
+    if (IsGeneratorRename(edits) && edits.loadedValue == edits.value) {
+        model::CatalogueSession* session = database->catalogueSession();
+        const std::optional<qint64> current =
+            session ? model::NameCacheReader(*session).GetGeneratorValue(GetObjectName()) : std::nullopt;
+        if (!current) {
+            kito::ShowErrorMsg(QStringLiteral("The value of the generator %1 cannot be read.").arg(GetObjectName()));
+            return false;
+        }
+        edits.value = *current;
+    }
     if (edits.name.isEmpty()) {
         kito::ShowErrorMsg(QStringLiteral("The generator needs a name."));
         return false;
