@@ -66,6 +66,7 @@ QString fixtureScript(int dialect)
                "CREATE SEQUENCE %3;\n"
                "CREATE EXCEPTION E_USED 'used';\n"
                "CREATE SEQUENCE G_USED;\n"
+               "CREATE SEQUENCE G_MOVES;\n"
                "SET TERM ^ ;\n"
                "CREATE TRIGGER %1 FOR T2 INACTIVE BEFORE INSERT POSITION 3 AS BEGIN NEW.ID = 1; END^\n"
                "CREATE PROCEDURE P_USES AS BEGIN IF (GEN_ID(G_USED, 0) < 0) THEN EXCEPTION E_USED; END^\n"
@@ -345,7 +346,6 @@ private slots:
     void aRenameTakesTheValueTheGeneratorHasNow()
     {
         QFETCH(int, dialect);
-        testfixture::executeStatement(*database(dialect), QStringLiteral("CREATE SEQUENCE G_MOVES"));
         testfixture::executeStatement(*database(dialect), QStringLiteral("SET GENERATOR G_MOVES TO 5"));
         editors::TViewGeneratorForm* window = editors::OpenGeneratorEditor(QStringLiteral("G_MOVES"), database(dialect));
         QVERIFY(window);
