@@ -36,6 +36,15 @@ void sendMouse(QWidget* viewport, QEvent::Type type, QPoint at, Qt::MouseButton 
     QApplication::sendEvent(viewport, &event);
 }
 
+// "select * from customer" in a shown editor whose highlighter links CUSTOMER.
+bool showQueryOnCustomer(TSQLMemo& memo)
+{
+    memo.resize(500, 200);
+    memo.setText(QStringLiteral("select * from customer"));
+    memo.show();
+    return QTest::qWaitForWindowExposed(&memo);
+}
+
 } // namespace
 
 class TstSqlMemo : public QObject {
@@ -355,10 +364,7 @@ void TstSqlMemo::ctrlHoverAndClickFollowLink()
     TIBwmSQLSyn syn;
     syn.setLinks({QStringLiteral("CUSTOMER")});
     TSQLMemo memo(nullptr, &syn);
-    memo.resize(500, 200);
-    memo.setText(QStringLiteral("select * from customer"));
-    memo.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+    QVERIFY(showQueryOnCustomer(memo));
     QWidget* viewport = memo.viewport();
     const long position = memo.positionFromLineIndex(0, 16);
     const QPoint overName(int(memo.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0L, position)),
@@ -381,10 +387,7 @@ void TstSqlMemo::linkOnlyUnderPointerWhileCtrlIsDown()
     TIBwmSQLSyn syn;
     syn.setLinks({QStringLiteral("CUSTOMER")});
     TSQLMemo memo(nullptr, &syn);
-    memo.resize(500, 200);
-    memo.setText(QStringLiteral("select * from customer"));
-    memo.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+    QVERIFY(showQueryOnCustomer(memo));
     QWidget* viewport = memo.viewport();
     QSignalSpy spy(&memo, &TSQLMemo::OnLink);
     // Below the text, and past its end on the line: the nearest word is not under the pointer.
