@@ -33,6 +33,7 @@
 #include "support/EventWaits.h"
 #include "support/FullDisk.h"
 #include "support/TempDatabase.h"
+#include "support/TimeBounds.h"
 #include "data/ui/TBlobEditorWindow.h"
 #include "data/ui/TBlobMainForm.h"
 #include "data/ui/FrameRowDataset.h"
@@ -249,7 +250,7 @@ private:
         frame->SetSQLText(sql);
         QSignalSpy opened(frame.get(), &TDataFrame::dataOpened);
         frame->OpenData();
-        if (!opened.wait(20000))
+        if (!opened.wait(testsupport::eventBound()))
             return nullptr;
         return frame;
     }
@@ -260,7 +261,7 @@ private:
     {
         QPointer<TDataFrame> frame = owned.release();
         data::FreeDataFrame(frame, {});
-        if (!QTest::qWaitFor([&frame] { return frame.isNull(); }, 20000))
+        if (!QTest::qWaitFor([&frame] { return frame.isNull(); }, testsupport::eventBound()))
             return QStringLiteral("the frame was not released");
         QString output;
         QString error;
@@ -278,7 +279,7 @@ private:
             return std::nullopt;
         QProcess reader;
         reader.start(pdftotext, {file, QStringLiteral("-")});
-        if (!reader.waitForFinished(20000))
+        if (!reader.waitForFinished(testsupport::eventBound()))
             return QStringLiteral("pdftotext did not finish");
         return QString::fromUtf8(reader.readAllStandardOutput());
     }
@@ -326,7 +327,7 @@ private slots:
         // A text column's order is the server's: the rows come again.
         QSignalSpy sorted(frame.get(), &TDataFrame::dataOpened);
         emit frame->header()->sortClicked(1);
-        QVERIFY(sorted.wait(20000));
+        QVERIFY(sorted.wait(testsupport::eventBound()));
         QVERIFY(frame->proxy()->sortAscending());
         QVERIFY(frame->statusText(2).contains(QStringLiteral("Sorted by NAME")));
 
@@ -354,7 +355,7 @@ private slots:
         // Sort and filter survive a refresh.
         QSignalSpy opened(frame.get(), &TDataFrame::dataOpened);
         frame->navigator()->Button(kito::TkitoNavigateBtn::knbRefresh)->click();
-        QVERIFY(opened.wait(20000));
+        QVERIFY(opened.wait(testsupport::eventBound()));
         QCOMPARE(frame->grid()->model()->rowCount(), shown);
         QCOMPARE(frame->proxy()->sortFieldName(), QStringLiteral("NAME"));
     }
@@ -428,13 +429,13 @@ private slots:
         QSignalSpy opened(frame.get(), &TDataFrame::dataOpened);
         frame->SetSQLText(QStringLiteral("select CITY, NAME, ID from PEOPLE"));
         frame->OpenData();
-        QVERIFY(opened.wait(20000));
+        QVERIFY(opened.wait(testsupport::eventBound()));
         for (int visual = 0; visual < 3; ++visual)
             QCOMPARE(frame->header()->logicalIndex(visual), visual);
         // Its own order is what the grid keeps for it from now on.
         frame->header()->moveSection(0, 2); // NAME, ID, CITY
         frame->OpenData();
-        QVERIFY(opened.wait(20000));
+        QVERIFY(opened.wait(testsupport::eventBound()));
         QCOMPARE(frame->header()->logicalIndex(0), 1);
         QCOMPARE(frame->header()->logicalIndex(2), 0);
 
@@ -452,7 +453,7 @@ private slots:
                 grid.SetSQLText(QStringLiteral("select * from PEOPLE"));
             QSignalSpy shown(&grid, &TDataFrame::dataOpened);
             grid.OpenData();
-            QVERIFY(shown.wait(20000));
+            QVERIFY(shown.wait(testsupport::eventBound()));
             QCOMPARE(grid.header()->logicalIndex(0), table ? 2 : 0);
             QCOMPARE(grid.header()->logicalIndex(1), table ? 0 : 1);
         }
@@ -480,7 +481,7 @@ private slots:
                                          "cross join RDB$FIELDS b"));
         QSignalSpy opened(frame, &TDataFrame::dataOpened);
         frame->OpenData();
-        QVERIFY(opened.wait(20000));
+        QVERIFY(opened.wait(testsupport::eventBound()));
         window.show();
         QVERIFY(frame->grid()->model()->rowCount() < 1000);
         // The worker is held until the box is up, so the fetch's reports and its end come in a
@@ -642,14 +643,14 @@ private slots:
         data::ResultModel* model = owned->resultModel();
         QVERIFY(model->setData(model->index(0, 1), QStringLiteral("Renamed")));
         QVERIFY(model->post());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), testsupport::eventBound());
         QVERIFY(owned->statusText(1) == QStringLiteral("Modified"));
         kito::setProgramEnding(ending);
         const auto notEnding = qScopeGuard([] { kito::setProgramEnding(false); });
         QPointer<TDataFrame> frame = owned.release();
         bool released = false;
         data::FreeDataFrame(frame, [&released](bool ok) { released = ok; });
-        QTRY_VERIFY_WITH_TIMEOUT(frame.isNull(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(frame.isNull(), testsupport::eventBound());
         QVERIFY(released);
         QVERIFY(!layout.isEmpty());
         QString output;
@@ -685,7 +686,7 @@ private slots:
         page->setSqlText(QStringLiteral("select ID, NAME from PEOPLE where ID = %1").arg(id));
         QSignalSpy opened(frame.data(), &TDataFrame::dataOpened);
         page->openData();
-        QVERIFY(opened.wait(20000));
+        QVERIFY(opened.wait(testsupport::eventBound()));
         data::ResultModel* model = frame->resultModel();
         const QString renamed = QStringLiteral("Kept %1").arg(id);
         // The other tests read the rows as the fixture made them.
@@ -696,7 +697,7 @@ private slots:
         });
         QVERIFY(model->setData(model->index(0, 1), renamed));
         QVERIFY(model->post());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), testsupport::eventBound());
 
         page->release({});
         page.reset();
@@ -706,7 +707,7 @@ private slots:
             data::TDataFrame::finishDetachedFrames();
             QVERIFY(frame.isNull());
         } else {
-            QTRY_VERIFY_WITH_TIMEOUT(frame.isNull(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(frame.isNull(), testsupport::eventBound());
         }
         QString output;
         QString error;
@@ -726,13 +727,13 @@ private slots:
         model::BackgroundConnection shared;
         QSignalSpy ready(&shared, &model::BackgroundConnection::opened);
         shared.open(testfixture::embeddedSettings(m_database->path()));
-        QVERIFY(ready.wait(20000));
+        QVERIFY(ready.wait(testsupport::eventBound()));
         std::unique_ptr<shell::DataPage> page = shell::dataPageProvider()->createDataPage(&window, &layout, nullptr, &shared);
         QPointer<TDataFrame> frame = qobject_cast<TDataFrame*>(page->widget());
         page->setSqlText(QStringLiteral("select ID, NAME from PEOPLE order by ID"));
         QSignalSpy opened(frame.data(), &TDataFrame::dataOpened);
         page->openData();
-        QVERIFY(opened.wait(20000));
+        QVERIFY(opened.wait(testsupport::eventBound()));
         page.reset();
         QVERIFY(frame.isNull());
         QVERIFY(!layout.isEmpty());
@@ -804,7 +805,7 @@ private slots:
         frame->navigator()->Button(kito::TkitoNavigateBtn::knbNext)->click();
         QCOMPARE(form->currentRow(), 1);
         QVERIFY(model->isPosting());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), testsupport::eventBound());
         QCOMPARE(model->editRow(), -1);
         QCOMPARE(model->data(model->index(0, 1), Qt::EditRole).toString(), QStringLiteral("typed in form"));
         QCOMPARE(qobject_cast<QPlainTextEdit*>(form->editorOf(QStringLiteral("S")))->toPlainText(), QStringLiteral("second"));
@@ -913,10 +914,10 @@ private slots:
         QTest::keyClicks(note, QStringLiteral("typed"));
         QCOMPARE(model->editRow(), 0);
         owned->navigator()->Button(kito::TkitoNavigateBtn::knbPost)->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting() && model->editRow() < 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting() && model->editRow() < 0, testsupport::eventBound());
         QPointer<TDataFrame> released = owned.release();
         data::FreeDataFrame(released, {});
-        QTRY_VERIFY_WITH_TIMEOUT(released.isNull(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(released.isNull(), testsupport::eventBound());
 
         auto reread = openFrame(sql);
         QVERIFY(reread);
@@ -956,7 +957,7 @@ private slots:
         QTest::mouseClick(form->nullCheck(QStringLiteral("D")), Qt::LeftButton); // day 0 of the calendar
         QTest::mouseClick(form->nullCheck(QStringLiteral("TS")), Qt::LeftButton);
         owned->navigator()->Button(kito::TkitoNavigateBtn::knbPost)->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting() && model->editRow() < 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting() && model->editRow() < 0, testsupport::eventBound());
         QVERIFY(model->isNull(0, 1));
         const QString output = releaseAndRead(
             std::move(owned), QStringLiteral("select BIG, AMOUNT, FLAG, coalesce(S, 'was null'), D, TS from FORMS where ID = 2;"));
@@ -1026,7 +1027,7 @@ private slots:
         } else {
             QSignalSpy ended(frame->resultModel(), &data::ResultModel::transactionEnded);
             frame->Commit();
-            QVERIFY(ended.wait(20000));
+            QVERIFY(ended.wait(testsupport::eventBound()));
             QVERIFY(ended.constFirst().constFirst().toBool());
             // A fresh query on a connection of its own sees what was committed.
             auto reader = openFrame(query.chopped(1));
@@ -1078,7 +1079,7 @@ private slots:
             frame->pageTabs()->setCurrentIndex(wayOut == QStringLiteral("grid") ? 0 : 2);
         } else if (wayOut == QStringLiteral("refresh")) {
             frame->navigator()->Button(kito::TkitoNavigateBtn::knbRefresh)->click();
-            QVERIFY(reopened.wait(20000));
+            QVERIFY(reopened.wait(testsupport::eventBound()));
         } else if (wayOut == QStringLiteral("sort")) {
             frame->sortByColumn(0, false);
         } else if (wayOut == QStringLiteral("filter")) {
@@ -1090,7 +1091,7 @@ private slots:
             for (QAction* action : frame->gridMenu()->actions())
                 if (action->text() == QStringLiteral("Re&set grid columns"))
                     action->trigger();
-            QVERIFY(reopened.wait(20000));
+            QVERIFY(reopened.wait(testsupport::eventBound()));
         }
         const QString output = releaseAndRead(
             std::move(frame), QStringLiteral("select list(ID || '=' || coalesce(cast(%1 as varchar(20)), 'null'), ';') from "
@@ -1168,7 +1169,7 @@ private slots:
         QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("Ωλ 中"));
         QApplication::sendEvent(memo, &typed);
         frame->navigator()->Button(kito::TkitoNavigateBtn::knbPost)->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!frame->resultModel()->isPosting() && frame->resultModel()->editRow() < 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!frame->resultModel()->isPosting() && frame->resultModel()->editRow() < 0, testsupport::eventBound());
         const QString output = releaseAndRead(
             std::move(frame),
             QStringLiteral("select replace(replace(MEMO, ascii_char(13), '<CR>'), ascii_char(10), '<LF>') from TYPED where ID = 5;"));
@@ -1187,7 +1188,7 @@ private slots:
         frame.SetSQLText(QStringLiteral("select * from TYPED where ID in (9, 1) order by ID desc"));
         QSignalSpy opened(&frame, &TDataFrame::dataOpened);
         frame.OpenData();
-        QVERIFY(opened.wait(20000));
+        QVERIFY(opened.wait(testsupport::eventBound()));
         frame.pageTabs()->setCurrentIndex(1);
         auto* memo = qobject_cast<QPlainTextEdit*>(frame.formPage()->editorOf(QStringLiteral("MEMO")));
         QTRY_VERIFY(!memo->isReadOnly());
@@ -1241,7 +1242,7 @@ private slots:
         QCOMPARE(nullBox->isChecked(), !wasNull);
         QCOMPARE(frame->resultModel()->editRow(), 0);
         frame->navigator()->Button(kito::TkitoNavigateBtn::knbPost)->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!frame->resultModel()->isPosting() && frame->resultModel()->editRow() < 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!frame->resultModel()->isPosting() && frame->resultModel()->editRow() < 0, testsupport::eventBound());
         const QString output = releaseAndRead(
             std::move(frame), QStringLiteral("select coalesce('length ' || octet_length(%1), 'was null') from TYPED where ID = %2;")
                                   .arg(field)
@@ -1382,7 +1383,7 @@ private slots:
         data::ResultModel* model = owned->resultModel();
         QCOMPARE(model->editRow(), 0);
         owned->navigator()->Button(kito::TkitoNavigateBtn::knbPost)->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting() && model->editRow() < 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting() && model->editRow() < 0, testsupport::eventBound());
         const QString output =
             releaseAndRead(std::move(owned), QStringLiteral("set list on; select N, X, D, TS, BIG from CALCS where ID = 1;"));
         const QString list = output.simplified();
@@ -1571,11 +1572,11 @@ private slots:
         QCOMPARE(shownId(), 50);
         // Next on the page's last row fetches the next page and moves onto it.
         click(TkitoNavigateBtn::knbNext);
-        QTRY_COMPARE_WITH_TIMEOUT(shownId(), 60, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(shownId(), 60, testsupport::eventBound());
         click(TkitoNavigateBtn::knbPrior);
         QCOMPARE(shownId(), 50);
         click(TkitoNavigateBtn::knbLast);
-        QTRY_COMPARE_WITH_TIMEOUT(shownId(), 120, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(shownId(), 120, testsupport::eventBound());
         QCOMPARE(model->rowCount(), 12);
         QCOMPARE(states(), QStringLiteral("1100111001"));
         click(TkitoNavigateBtn::knbFirst);
@@ -1618,7 +1619,7 @@ private slots:
         click(TkitoNavigateBtn::knbPost);
         QVERIFY(model->isPosting());
         QCOMPARE(states(), QStringLiteral("0011000000"));
-        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting() && model->editRow() < 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting() && model->editRow() < 0, testsupport::eventBound());
         QCOMPARE(model->data(model->index(0, 1), Qt::EditRole).toString(), quoted);
 
         // Insert starts a row at the current place; Post stores it.
@@ -1629,14 +1630,14 @@ private slots:
         QVERIFY(model->setData(model->index(1, 0), QStringLiteral("15")));
         QVERIFY(model->setData(model->index(1, 1), QStringLiteral("Новый")));
         click(TkitoNavigateBtn::knbPost);
-        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting() && model->editRow() < 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting() && model->editRow() < 0, testsupport::eventBound());
 
         // Delete removes the current row, without a question.
         click(TkitoNavigateBtn::knbNext);
         QCOMPARE(shownId(), 20);
         testsupport::BoxAnswers boxes;
         click(TkitoNavigateBtn::knbDelete);
-        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting() && model->rowCount() == 12, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting() && model->rowCount() == 12, testsupport::eventBound());
         QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(QLatin1Char('|'))));
         const QString output = releaseAndRead(
             std::move(frame), QStringLiteral("set list on; select ID, NAME from TOWNS where ID <= 20 order by ID;"));
@@ -1777,7 +1778,7 @@ private slots:
             QSKIP("pdftotext (poppler-utils) is not installed: the report's text was not read back");
         QProcess reader;
         reader.start(pdftotext, {file, QStringLiteral("-")});
-        QVERIFY(reader.waitForFinished(20000));
+        QVERIFY(reader.waitForFinished(testsupport::eventBound()));
         const QString text = QString::fromUtf8(reader.readAllStandardOutput());
         for (const QString& expected : {QStringLiteral("NAME"), QStringLiteral("BORN"), QStringLiteral("Person 60")})
             QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in: ") + text.right(400)));
@@ -1913,7 +1914,7 @@ private slots:
         frame.SetSQLText(QStringLiteral("select ID, N from AMOUNTS order by ID"));
         QSignalSpy opened(&frame, &TDataFrame::dataOpened);
         frame.OpenData();
-        QVERIFY(opened.wait(20000));
+        QVERIFY(opened.wait(testsupport::eventBound()));
         const QStringList expected{QStringLiteral("0.0001"), QStringLiteral("1234.5678"), QStringLiteral("-0.0001"),
                                    QStringLiteral("2.5000")};
         data::ResultModel* model = frame.resultModel();
@@ -1939,7 +1940,7 @@ private slots:
         // Released, the frame posts and commits; isql reads the stored value.
         QPointer<TDataFrame> released = owned.release();
         data::FreeDataFrame(released, {});
-        QTRY_VERIFY_WITH_TIMEOUT(released.isNull(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(released.isNull(), testsupport::eventBound());
         QString output;
         QString error;
         testsupport::TempDatabase::runIsql(QStringList{QStringLiteral("-q")} + testsupport::TempDatabase::isqlLogin(old.path()),
@@ -1954,7 +1955,7 @@ private slots:
         frame->resultModel()->setPageRows(10);
         frame->OpenData();
         QSignalSpy opened(frame.get(), &TDataFrame::dataOpened);
-        QVERIFY(opened.wait(20000));
+        QVERIFY(opened.wait(testsupport::eventBound()));
         frame->pageTabs()->setCurrentIndex(2);
         data::PrintPage* print = frame->printPage();
         QVERIFY(print->report().rowCount() < 60);
@@ -1962,7 +1963,7 @@ private slots:
         auto* fetch = print->findChild<QPushButton*>(QStringLiteral("FetchAll"));
         QVERIFY(fetch && fetch->isVisibleTo(print));
         fetch->click();
-        QTRY_COMPARE_WITH_TIMEOUT(print->report().rowCount(), 60, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(print->report().rowCount(), 60, testsupport::eventBound());
         QVERIFY(print->noteText().isEmpty());
     }
 
@@ -2004,7 +2005,7 @@ private slots:
         QVERIFY(model->isEditable());
         const auto openWindow = [&](int row, int column, bool readOnly) {
             auto window = std::make_unique<data::TBlobEditorWindow>(model, row, column, readOnly);
-            return QTest::qWaitFor([&window] { return window->loaded(); }, 20000) ? std::move(window) : nullptr;
+            return QTest::qWaitFor([&window] { return window->loaded(); }, testsupport::eventBound()) ? std::move(window) : nullptr;
         };
         {
             auto window = openWindow(0, 2, false);
@@ -2023,7 +2024,7 @@ private slots:
             QVERIFY2(window->hexView()->toPlainText().startsWith(QStringLiteral("00000000: D0 9C D0 B8 D1 80")),
                      qPrintable(window->hexView()->toPlainText()));
             QVERIFY(window->post());
-            QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), testsupport::eventBound());
             QCOMPARE(model->editRow(), -1);
         }
         {
@@ -2071,7 +2072,7 @@ private slots:
             QVERIFY(window->textEdit()->isReadOnly()); // not text in the connection's set
             window->showPage(data::TBlobEditorWindow::HexPage);
             QVERIFY(window->post());
-            QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), testsupport::eventBound());
             const QString copy = files.filePath(QStringLiteral("copy.jpg"));
             QVERIFY(window->saveFile(copy));
             QFile saved(copy);
@@ -2145,7 +2146,7 @@ private slots:
             QVERIFY(window);
             QSignalSpy opened(frame.get(), &TDataFrame::dataOpened);
             frame->OpenData();
-            QVERIFY(opened.wait(20000));
+            QVERIFY(opened.wait(testsupport::eventBound()));
             QVERIFY(window->detached());
             QVERIFY(!window->loadFile(jpegFile));
             QVERIFY(!window->post());
@@ -2162,7 +2163,7 @@ private slots:
         auto frame = openFrame(QStringLiteral("select ID, DATA, NOTE from DOCS order by ID"));
         QVERIFY(frame);
         data::TBlobEditorWindow window(frame->resultModel(), 0, 1, false);
-        QTRY_VERIFY_WITH_TIMEOUT(window.loaded(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.loaded(), testsupport::eventBound());
         QTemporaryDir files;
         const auto written = [&files](const QString& name, const QByteArray& bytes) {
             QFile file(files.filePath(name));
@@ -2213,7 +2214,7 @@ private slots:
         data::ResultModel* model = frame->resultModel();
         const auto openWindow = [&] {
             auto window = std::make_unique<data::TBlobEditorWindow>(model, 0, 1, false);
-            return QTest::qWaitFor([&window] { return window->loaded(); }, 20000) ? std::move(window) : nullptr;
+            return QTest::qWaitFor([&window] { return window->loaded(); }, testsupport::eventBound()) ? std::move(window) : nullptr;
         };
         {
             auto window = openWindow();
@@ -2233,7 +2234,7 @@ private slots:
                     QTest::keyClick(text, character.toLatin1());
             }
             QCOMPARE(window->post(), stored != original);
-            QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), testsupport::eventBound());
             QCOMPARE(model->editRow(), -1);
         }
         auto window = openWindow();
@@ -2260,7 +2261,7 @@ private slots:
             data::ResultModel* model = frame->resultModel();
             const auto openWindow = [&](int column) {
                 auto window = std::make_unique<data::TBlobEditorWindow>(model, 0, column, false);
-                return QTest::qWaitFor([&window] { return window->loaded(); }, 20000) ? std::move(window) : nullptr;
+                return QTest::qWaitFor([&window] { return window->loaded(); }, testsupport::eventBound()) ? std::move(window) : nullptr;
             };
             {
                 auto window = openWindow(1);
@@ -2269,7 +2270,7 @@ private slots:
                 QVERIFY(window->loadFile(file));
                 QVERIFY(window->hexView()->toPlainText().startsWith(QStringLiteral("00000000: 00 07 0E 15")));
                 QVERIFY(window->post());
-                QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), 20000);
+                QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), testsupport::eventBound());
             }
             {
                 auto window = openWindow(2);
@@ -2279,13 +2280,13 @@ private slots:
                 window->textEdit()->insertPlainText(text);
                 QVERIFY(window->changed());
                 QVERIFY(window->post());
-                QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), 20000);
+                QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), testsupport::eventBound());
             }
             // The frame's transaction ends with it.
             QPointer<TDataFrame> owned = frame.release();
             bool released = false;
             data::FreeDataFrame(owned, [&released](bool ok) { released = ok; });
-            QTRY_VERIFY_WITH_TIMEOUT(owned.isNull(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(owned.isNull(), testsupport::eventBound());
             QVERIFY(released);
         }
         QString output;
@@ -2301,7 +2302,7 @@ private slots:
             auto frame = openFrame(QStringLiteral("select ID, DATA, NOTE from LARGE_DOCS"));
             QVERIFY(frame);
             data::TBlobEditorWindow window(frame->resultModel(), 0, 1, true);
-            QVERIFY(QTest::qWaitFor([&window] { return window.loaded(); }, 20000));
+            QVERIFY(QTest::qWaitFor([&window] { return window.loaded(); }, testsupport::eventBound()));
             const QByteArray back = window.bytes();
             int differ = 0;
             while (differ < std::min(back.size(), every.size()) && back[differ] == every[differ])
@@ -2319,7 +2320,7 @@ private slots:
         data::ResultModel* model = frame->resultModel();
         const auto openWindow = [&](bool readOnly) {
             auto window = std::make_unique<data::TBlobEditorWindow>(model, 0, 2, readOnly);
-            return QTest::qWaitFor([&window] { return window->loaded(); }, 20000) ? std::move(window) : nullptr;
+            return QTest::qWaitFor([&window] { return window->loaded(); }, testsupport::eventBound()) ? std::move(window) : nullptr;
         };
         QTemporaryDir files;
         const QString rtfFile = files.filePath(QStringLiteral("note.rtf"));
@@ -2352,7 +2353,7 @@ private slots:
             QCOMPARE(rich->sizeBox()->value(), 10);
             QVERIFY(!rich->isModified());
             QVERIFY(window->post());
-            QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), testsupport::eventBound());
         }
         {
             // Shown on the page and posted again: the bytes stay the other program's.
@@ -2386,7 +2387,7 @@ private slots:
             window->show();
             QVERIFY(!testsupport::saveWidgetPng(window.get(), QStringLiteral("blobrichtext")).isEmpty());
             QVERIFY(window->post());
-            QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), testsupport::eventBound());
         }
         {
             auto window = openWindow(true);
@@ -2523,7 +2524,7 @@ private slots:
         QVERIFY(frame);
         frame->grid()->setCurrentIndex(frame->grid()->model()->index(0, 0));
         const auto shownText = [](TBlobMainForm* form) {
-            if (!QTest::qWaitFor([form] { return form->pane()->loaded(); }, 20000))
+            if (!QTest::qWaitFor([form] { return form->pane()->loaded(); }, testsupport::eventBound()))
                 return QStringLiteral("<not loaded>");
             return form->pane()->textEdit()->toPlainText();
         };
@@ -2582,12 +2583,12 @@ private slots:
             QCOMPARE(boxes.texts.size(), 1);
         }
         QTRY_VERIFY(!form);
-        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), testsupport::eventBound());
         QCOMPARE(model->editRow(), -1);
         QByteArray stored;
         bool read = false;
         model->readBlob(0, 1, [&](const QByteArray& bytes) { stored = bytes; read = true; }, [](const QString&) {});
-        QTRY_VERIFY_WITH_TIMEOUT(read, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(read, testsupport::eventBound());
         QCOMPARE(stored, QByteArray("uno"));
 
         // Posting with the navigator after a page edit.
@@ -2600,7 +2601,7 @@ private slots:
         form->pane()->textEdit()->selectAll();
         form->pane()->textEdit()->insertPlainText(QStringLiteral("dos"));
         navigator->BtnClick(TkitoNavigateBtn::knbPost);
-        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), testsupport::eventBound());
         QCOMPARE(model->editRow(), -1);
         QVERIFY(!form->currentDataset()->Editing());
         QCOMPARE(shownText(form), QStringLiteral("dos"));
@@ -2637,12 +2638,12 @@ private slots:
             frame->grid()->setCurrentIndex(frame->grid()->model()->index(0, 1));
             QCOMPARE(boxes.texts.size(), 1);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), testsupport::eventBound());
         QCOMPARE(model->editRow(), -1);
         QCOMPARE(shownText(form), QStringLiteral("uno"));
         read = false;
         model->readBlob(2, 1, [&](const QByteArray& bytes) { stored = bytes; read = true; }, [](const QString&) {});
-        QTRY_VERIFY_WITH_TIMEOUT(read, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(read, testsupport::eventBound());
         QCOMPARE(stored, QByteArray("drei"));
         {
             testsupport::BoxAnswers boxes;
@@ -2662,7 +2663,7 @@ private slots:
         for (auto button : {TkitoNavigateBtn::knbFirst, TkitoNavigateBtn::knbPrior, TkitoNavigateBtn::knbNext,
                             TkitoNavigateBtn::knbLast, TkitoNavigateBtn::knbRefresh})
             QVERIFY(!navigator->Button(button)->isHidden());
-        QTRY_VERIFY_WITH_TIMEOUT(form->pane()->loaded(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(form->pane()->loaded(), testsupport::eventBound());
         QPushButton* load = nullptr;
         for (QPushButton* button : form->pane()->findChildren<QPushButton*>())
             if (button->text() == QStringLiteral("Load from file"))

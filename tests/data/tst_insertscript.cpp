@@ -5,6 +5,7 @@
 #include "data/ExportError.h"
 #include "data/InsertScriptWriter.h"
 #include "data/StatementDataset.h"
+#include "support/TimeBounds.h"
 #include "support/TempDatabase.h"
 
 #include "model/BackgroundJob.h"
@@ -74,7 +75,7 @@ bool runScript(const QString& database, const QString& script, QString* error)
     QProcess isql;
     isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
                                            QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-i"), script, database});
-    if (!isql.waitForFinished(600000)) {
+    if (!isql.waitForFinished(testsupport::eventBound())) {
         *error = QStringLiteral("isql-fb did not finish: ") + isql.errorString();
         return false;
     }

@@ -1,4 +1,5 @@
 #include "TempDatabase.h"
+#include "TimeBounds.h"
 
 #include <QDir>
 #include <QProcess>
@@ -75,14 +76,14 @@ bool TempDatabase::runIsql(const QStringList& arguments, const QString& script, 
     isql.setProgram(QStringLiteral("isql-fb"));
     isql.setArguments(arguments);
     isql.start();
-    if (!isql.waitForStarted(10000)) {
+    if (!isql.waitForStarted(testsupport::eventBound())) {
         if (error)
             *error = QStringLiteral("isql-fb did not start: ") + isql.errorString();
         return false;
     }
     isql.write(script.toUtf8());
     isql.closeWriteChannel();
-    isql.waitForFinished(120000);
+    isql.waitForFinished(testsupport::eventBound());
     const QString out = QString::fromUtf8(isql.readAllStandardOutput());
     const QString err = QString::fromUtf8(isql.readAllStandardError());
     if (output)

@@ -17,4 +17,11 @@ inline int scaledBound(int milliseconds)
     return milliseconds * timeFactor();
 }
 
+// The bound of a wait for what comes unless the code under test is broken (a process that ends,
+// a run that finishes): ten minutes, long enough for a machine loaded several times over.
+inline int eventBound()
+{
+    return scaledBound(600000);
+}
+
 }  // namespace testsupport

@@ -17,6 +17,7 @@
 
 #include "support/TempDatabase.h"
 #include "support/TestServer.h"
+#include "support/TimeBounds.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,7 +79,7 @@ RunResult runToEnd(const ServiceLogin& login, const fb::ParameterBlock& request,
         return result;
     if (stopAtOnce)
         runner.stop();
-    if (!QTest::qWaitFor([&] { return done; }, 120000))
+    if (!QTest::qWaitFor([&] { return done; }, testsupport::eventBound()))
         result.message = QStringLiteral("the run did not end");
     return result;
 }
@@ -92,7 +93,7 @@ QString extract(const QString& database, const QString& password = {})
     arguments << database;
     QProcess isql;
     isql.start(QStringLiteral("isql-fb"), arguments);
-    isql.waitForFinished(60000);
+    isql.waitForFinished(testsupport::eventBound());
     QStringList lines;
     for (const QString& line : QString::fromUtf8(isql.readAllStandardOutput()).split(QLatin1Char('\n')))
         if (!line.contains(QLatin1String("CREATE DATABASE")) && !line.startsWith(QLatin1String("/*")))
@@ -173,7 +174,7 @@ bool runGbak(const QStringList& arguments, QString* output)
 {
     QProcess gbak;
     gbak.start(QStringLiteral("gbak"), arguments);
-    gbak.waitForFinished(120000);
+    gbak.waitForFinished(testsupport::eventBound());
     *output = QString::fromLocal8Bit(gbak.readAllStandardOutput() + gbak.readAllStandardError());
     return gbak.exitStatus() == QProcess::NormalExit && gbak.exitCode() == 0;
 }
@@ -263,7 +264,7 @@ private slots:
         QSignalSpy lines(&runner, &ServiceRunner::lineRead);
         QSignalSpy finished(&runner, &ServiceRunner::finished);
         QVERIFY(runner.startLimboList(onServer ? serverLogin() : m_embedded, LimboListRequest(m_source->path())));
-        QVERIFY(finished.wait(60000));
+        QVERIFY(finished.wait(testsupport::eventBound()));
         QCOMPARE(finished.first().at(0).value<ServiceRunner::Outcome>(), ServiceRunner::Outcome::Completed);
         QCOMPARE(lists.count(), 1);
         const fb::LimboList list = lists.first().at(0).value<fb::LimboList>();
@@ -275,7 +276,7 @@ private slots:
         // Committing a transaction that is not in limbo is refused with the server's message.
         QVERIFY(runner.start(onServer ? serverLogin() : m_embedded,
                              LimboRepairRequest(m_source->path(), {999999}, LimboAction::Commit)));
-        QVERIFY(finished.wait(60000));
+        QVERIFY(finished.wait(testsupport::eventBound()));
         QCOMPARE(finished.at(1).at(0).value<ServiceRunner::Outcome>(), ServiceRunner::Outcome::Failed);
         QVERIFY(!finished.at(1).at(1).toString().isEmpty());
     }
@@ -350,7 +351,7 @@ private slots:
         const RunResult run = runToEnd(login, BackupRequest(m_big->path(), staged.writtenPath(), {}, true), &stop, true, staged);
         QCOMPARE(run.outcome, ServiceRunner::Outcome::Failed);
         QVERIFY(!run.message.isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(leftBeside(backup).isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(leftBeside(backup).isEmpty(), testsupport::eventBound());
         QCOMPARE(readAll(backup), QByteArray("an earlier backup"));
 
         fb::Transaction transaction(before);
@@ -653,7 +654,7 @@ private slots:
         child.start(QStringLiteral(ORV_SERVICE_CHILD), {QStringLiteral("backup"), QStringLiteral("hold"),
                                                         m_source->path(), target});
         QVERIFY(child.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(child.canReadLine() || child.state() == QProcess::NotRunning, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(child.canReadLine() || child.state() == QProcess::NotRunning, testsupport::eventBound());
         const QString going = stagingEntryOf(QString::fromLocal8Bit(child.readLine()).trimmed(), target);
         QVERIFY2(QFile::exists(going), qPrintable(going));
         QVERIFY(going.startsWith(target + QStringLiteral(".partial-")));
@@ -667,7 +668,7 @@ private slots:
         QVERIFY(QFile::exists(going));
 
         child.kill();
-        QVERIFY(child.waitForFinished(60000));
+        QVERIFY(child.waitForFinished(testsupport::eventBound()));
         QVERIFY(QFile::exists(going));
         // One more leftover, as an earlier killed run of this process would leave.
         const QString older = target + QStringLiteral(".partial-Zz0099");
@@ -891,7 +892,7 @@ private slots:
                                                             m_source->path(), target});
             // The child names its file on its output, but a name may hold a line break: look beside the target.
             if (!child.waitForStarted()
-                || !QTest::qWaitFor([&] { return child.canReadLine() || child.state() == QProcess::NotRunning; }, 60000))
+                || !QTest::qWaitFor([&] { return child.canReadLine() || child.state() == QProcess::NotRunning; }, testsupport::eventBound()))
                 return QString();
             const QStringList files = leftBeside(target);
             return files.size() == 1 ? QFileInfo(target).dir().filePath(files.first()) : QString();
@@ -903,7 +904,7 @@ private slots:
         QVERIFY2(QFile::exists(killedFile), qPrintable(killedFile));
         QVERIFY2(QFile::exists(aliveFile), qPrintable(aliveFile));
         killed.kill();
-        QVERIFY(killed.waitForFinished(60000));
+        QVERIFY(killed.waitForFinished(testsupport::eventBound()));
         {
             const StagedTarget next(StagedTarget::Kind::BackupFile, ServiceEndpoint{},
                                     folder.filePath(QStringLiteral("other.fbk")), true);
@@ -915,7 +916,7 @@ private slots:
             QVERIFY2(!notes.contains(aliveFile), qPrintable(notes));
         }
         alive.kill();
-        QVERIFY(alive.waitForFinished(60000));
+        QVERIFY(alive.waitForFinished(testsupport::eventBound()));
         const StagedTarget remote(StagedTarget::Kind::BackupFile, ServiceEndpoint{QStringLiteral("db.example.com"), {}, {}, {}},
                                   QStringLiteral("/backups/remote.fbk"), true);
         QVERIFY(!remote.isStaged());
@@ -938,7 +939,7 @@ private slots:
         QProcess child;
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QStringLiteral(ORV_SERVICE_CHILD), {QStringLiteral("linger")});
-        QVERIFY(child.waitForFinished(120000));
+        QVERIFY(child.waitForFinished(testsupport::eventBound()));
         const QString output = QString::fromLocal8Bit(child.readAll());
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
         QVERIFY2(output.contains(QStringLiteral("lingering thread ended")), qPrintable(output));
@@ -959,7 +960,7 @@ private slots:
         QProcess child;
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QStringLiteral(ORV_SERVICE_CHILD), {QStringLiteral("linger"), how});
-        QVERIFY(child.waitForFinished(120000));
+        QVERIFY(child.waitForFinished(testsupport::eventBound()));
         const QString output = QString::fromLocal8Bit(child.readAll());
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
         QVERIFY2(output.contains(QStringLiteral("lingering thread ended")), qPrintable(output));
@@ -991,7 +992,7 @@ private slots:
             child.setProcessChannelMode(QProcess::MergedChannels);
             child.start(QStringLiteral(ORV_SERVICE_CHILD),
                         {operation, when, isBackup ? m_source->path() : backup, target});
-            QVERIFY(child.waitForFinished(120000));
+            QVERIFY(child.waitForFinished(testsupport::eventBound()));
             const QString output = QString::fromLocal8Bit(child.readAll());
             QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
                      qPrintable(QStringLiteral("round %1: exit %2\n%3").arg(round).arg(child.exitCode()).arg(output)));
