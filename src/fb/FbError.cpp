@@ -124,4 +124,9 @@ bool FbError::isConnectionLost() const
     return false;
 }
 
+bool FbError::isInUse() const
+{
+    return hasGdsCode(isc_obj_in_use);
+}
+
 } // namespace fb

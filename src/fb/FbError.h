@@ -62,6 +62,8 @@ public:
 
     // The attachment is gone (network failure, server shut down, database shut down).
     bool isConnectionLost() const;
+    // The database or object is in use by another attachment (a drop that is not alone).
+    bool isInUse() const;
 
 private:
     FbError(QList<MessagePart> parts, int sqlCode, QList<qint64> gdsCodes, QString sqlState);

@@ -50,6 +50,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <optional>
+
 using namespace shell;
 
 namespace {
@@ -771,17 +773,20 @@ private slots:
 
     // Drop database is done once nothing holds the database: after a window that ends its work
     // first (a commit) has closed, with a window opened after it that the disconnect closes
-    // afterwards, and, for the database selected in the explorer but not connected, with the
-    // login that it asks for.
+    // afterwards, once the engine has let go of the file (held a moment longer by an attachment
+    // that goes by itself), and, for the database selected in the explorer but not connected,
+    // with the login that it asks for.
     void dropWaitsForTheDatabaseToBeFree_data()
     {
         QTest::addColumn<bool>("connected");
         QTest::addColumn<bool>("passwordKnown");
         QTest::addColumn<bool>("windowAfter");
-        QTest::newRow("a window commits first") << true << true << false;
-        QTest::newRow("a window commits first, another opened after it") << true << true << true;
-        QTest::newRow("not connected") << false << true << false;
-        QTest::newRow("not connected, login asked") << false << false << false;
+        QTest::addColumn<bool>("heldAMoment");
+        QTest::newRow("a window commits first") << true << true << false << false;
+        QTest::newRow("a window commits first, another opened after it") << true << true << true << false;
+        QTest::newRow("the file is held a moment longer") << true << true << false << true;
+        QTest::newRow("not connected") << false << true << false << false;
+        QTest::newRow("not connected, login asked") << false << false << false << false;
     }
 
     void dropWaitsForTheDatabaseToBeFree()
@@ -789,6 +794,7 @@ private slots:
         QFETCH(bool, connected);
         QFETCH(bool, passwordKnown);
         QFETCH(bool, windowAfter);
+        QFETCH(bool, heldAMoment);
         testsupport::TempDatabase file(QStringLiteral("CREATE TABLE T (A INTEGER); INSERT INTO T VALUES (1);"));
         QVERIFY2(file.isValid(), qPrintable(file.errorText()));
         model::MemoryPasswordStore passwords;
@@ -827,6 +833,11 @@ private slots:
                 return texts.last().startsWith(QLatin1String("Unregister")) ? kito::ModalResult::Yes
                                                                            : kito::ModalResult::OK;
             });
+            std::optional<fb::Attachment> held;
+            if (heldAMoment) {
+                held.emplace(fb::Attachment::attach(file.path(), model::attachParameters(database->connectionSettings())));
+                QTimer::singleShot(800, [&held] { held.reset(); });
+            }
             form.DropDBMClick();
             if (window) {
                 // The window's commit runs on its own connection: the file stays until it ends.

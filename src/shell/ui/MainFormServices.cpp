@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QPointer>
+#include <QTimer>
 #include <QToolBar>
 
 namespace shell {
@@ -186,7 +187,7 @@ void MainForm::dropOnceWindowsAreGone(model::TjxDatabase* database, const QList<
     dropDatabase(database);
 }
 
-void MainForm::dropClosedDatabase(model::TjxDatabase* database)
+void MainForm::dropClosedDatabase(model::TjxDatabase* database, int waitedMs)
 {
     if (!isRegistered(database) || database->IsConnected())
         return;
@@ -195,6 +196,13 @@ void MainForm::dropClosedDatabase(model::TjxDatabase* database)
             fb::Attachment::attach(database->settings().connectionString, model::attachParameters(database->connectionSettings()));
         attachment.drop();
     } catch (const fb::FbError& error) {
+        // The connections of the windows just closed have gone, but the engine may still hold
+        // the file a moment: the drop tries again, and says why it was not done at the end.
+        constexpr int step = 250;
+        if (error.isInUse() && waitedMs < DropInUseWaitMs) {
+            QTimer::singleShot(step, this, [this, database, waitedMs] { dropClosedDatabase(database, waitedMs + step); });
+            return;
+        }
         kito::ShowErrorMsg(QString::fromUtf8(error.what()));
         return;
     }
