@@ -132,6 +132,20 @@ QString SqliteDriver()
     return {};
 }
 
+// The connection of a SQLite file made in the folder by the statements; empty when the SQLite
+// ODBC driver is not installed.
+QString SqliteSource(const QTemporaryDir& folder, const QString& file, const QStringList& statements)
+{
+    const QString driver = SqliteDriver();
+    if (driver.isEmpty())
+        return {};
+    const QString connection = QStringLiteral("DRIVER={%1};Database=%2").arg(driver, folder.filePath(file));
+    UnixOdbcCatalog scratch(connection);
+    for (const QString& sql : statements)
+        scratch.execute(sql);
+    return connection;
+}
+
 } // namespace
 
 class TestOdbcSource : public QObject {
@@ -650,25 +664,18 @@ private slots:
     // as NULL; a true NULL stays NULL, and a time keeps its fraction of a second.
     void valuesTheDriverCannotConvertRefuseTheirRecord()
     {
-        const QString driver = SqliteDriver();
-        if (driver.isEmpty())
-            QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed");
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        const QString connection =
-            QStringLiteral("DRIVER={%1};Database=%2").arg(driver, folder.filePath(QStringLiteral("odd.db")));
-        {
-            UnixOdbcCatalog scratch(connection);
-            for (const QString& sql : {
-                     QStringLiteral("create table P (NR integer, PRICE double, MADE timestamp, MADE_ON date, AT_TIME time)"),
-                     QStringLiteral("insert into P values (1, 'abc', '2024-02-29 10:11:12', '2024-02-29', '10:11:12')"),
-                     QStringLiteral("insert into P values (2, 2.5, '2024-13-45 00:00:00', '2024-02-29', '10:11:12')"),
-                     QStringLiteral("insert into P values (3, 2.5, '2024-02-29 10:11:12', 'x', '10:11:12')"),
-                     QStringLiteral("insert into P values (4, 2.5, '2024-02-29 10:11:12.25', '2024-02-29', '23:59:59.9999')"),
-                     QStringLiteral("insert into P values (5, null, null, null, null)"),
-                 })
-                scratch.execute(sql);
-        }
+        const QString connection = SqliteSource(
+            folder, QStringLiteral("odd.db"),
+            {QStringLiteral("create table P (NR integer, PRICE double, MADE timestamp, MADE_ON date, AT_TIME time)"),
+             QStringLiteral("insert into P values (1, 'abc', '2024-02-29 10:11:12', '2024-02-29', '10:11:12')"),
+             QStringLiteral("insert into P values (2, 2.5, '2024-13-45 00:00:00', '2024-02-29', '10:11:12')"),
+             QStringLiteral("insert into P values (3, 2.5, '2024-02-29 10:11:12', 'x', '10:11:12')"),
+             QStringLiteral("insert into P values (4, 2.5, '2024-02-29 10:11:12.25', '2024-02-29', '23:59:59.9999')"),
+             QStringLiteral("insert into P values (5, null, null, null, null)")});
+        if (connection.isEmpty())
+            QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed");
         testsupport::TempDatabase database;
         QVERIFY2(database.isValid(), qPrintable(database.errorText()));
         fb::Attachment attachment = Attach(database);
@@ -695,20 +702,16 @@ private slots:
     // column, and an index name with quotes and blanks is kept whole.
     void quotedNamesStayNames()
     {
-        const QString driver = SqliteDriver();
-        if (driver.isEmpty())
-            QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed");
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        const QString connection =
-            QStringLiteral("DRIVER={%1};Database=%2").arg(driver, folder.filePath(QStringLiteral("scratch.db")));
-        {
-            UnixOdbcCatalog scratch(connection);
-            scratch.execute(QStringLiteral("create table \"\"\"KEEP_ME\"\"\" (\"\"\"A\"\" integer, \"\"B\"\"\" varchar(10), "
-                                           "\"a*/--b\" integer, \"Цена\nтовара\" varchar(20))"));
-            scratch.execute(QStringLiteral("create index \"\"\"IDX\"\" on X\" on \"\"\"KEEP_ME\"\"\" (\"a*/--b\")"));
-            scratch.execute(QStringLiteral("insert into \"\"\"KEEP_ME\"\"\" values ('x', 5, 'Äpfel')"));
-        }
+        const QString connection = SqliteSource(
+            folder, QStringLiteral("scratch.db"),
+            {QStringLiteral("create table \"\"\"KEEP_ME\"\"\" (\"\"\"A\"\" integer, \"\"B\"\"\" varchar(10), "
+                            "\"a*/--b\" integer, \"Цена\nтовара\" varchar(20))"),
+             QStringLiteral("create index \"\"\"IDX\"\" on X\" on \"\"\"KEEP_ME\"\"\" (\"a*/--b\")"),
+             QStringLiteral("insert into \"\"\"KEEP_ME\"\"\" values ('x', 5, 'Äpfel')")});
+        if (connection.isEmpty())
+            QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed");
         testsupport::TempDatabase database(
             QStringLiteral("create table KEEP_ME (N integer);\ninsert into KEEP_ME values (1);\ncommit;\n"));
         QVERIFY2(database.isValid(), qPrintable(database.errorText()));
