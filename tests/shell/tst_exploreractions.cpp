@@ -24,6 +24,7 @@
 #include "RegistryTestSupport.h"
 
 #include "support/TempDatabase.h"
+#include "fb/Attachment.h"
 
 #include <QAbstractProxyModel>
 #include <QAction>
@@ -221,6 +222,7 @@ private slots:
     void aServerRefusalOfADropIsShown();
     void aUniqueConstraintIsNamedByItsKind();
     void settingATriggerActiveFlipsItsFlag();
+    void aTriggerNameDialectOneCannotWriteIsRefused();
     void aQuotedNameIsAskedAboutWithItsQuotes();
     void autograntsReachTheUserPrivileges();
     void autoGrantsOfAProcedureText();
@@ -312,6 +314,35 @@ void TestExplorerActions::settingATriggerActiveFlipsItsFlag()
     // has the keyboard once the compile dialog is gone.
     QCOMPARE(m_form->selectedNode(), objectNode(4, QStringLiteral("TR_OFF")));
     QTRY_VERIFY(m_form->objectsTree().hasFocus());
+}
+
+// A dialect 1 database made from a dialect 3 one keeps a trigger name that needs quotes, which
+// dialect 1 cannot write: switching the trigger says so and changes nothing.
+void TestExplorerActions::aTriggerNameDialectOneCannotWriteIsRefused()
+{
+    testsupport::TempDatabase file(QStringLiteral("CREATE TABLE T (ID INTEGER);\n"
+                                                  "SET TERM ^ ;\n"
+                                                  "CREATE TRIGGER \"tr x\" FOR T INACTIVE BEFORE INSERT AS BEGIN END^\n"
+                                                  "SET TERM ; ^\n"
+                                                  "commit;\n"));
+    QVERIFY2(file.isValid(), qPrintable(file.errorText()));
+    fb::Attachment::attach(file.path(), {QStringLiteral("user_name=SYSDBA"), QStringLiteral("set_db_sql_dialect=1")})
+        .detach();
+    m_form->DisconnectDatabase(m_database, true);
+    m_database->settings().connectionString = file.path();
+    QVERIFY(m_form->ConnectDatabase(m_database));
+    ExplorerNode* node = objectNode(4, QStringLiteral("tr x"));
+    QVERIFY(node);
+    select(node);
+    m_form->OperMenuPopup();
+    explorertest::MessageCatcher messages;
+    m_form->findChild<QAction*>(QStringLiteral("ActTriggerM"))->trigger();
+    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY2(messages.texts.first().contains(QLatin1String("quotes")), qPrintable(messages.texts.first()));
+    QCOMPARE(readRows(QStringLiteral("select rdb$trigger_inactive from rdb$triggers where rdb$trigger_name = 'tr x'"), 1),
+             QVariantList{QStringLiteral("1")});
+    m_form->DisconnectDatabase(m_database, true);
+    m_database->settings().connectionString = m_file->path();
 }
 
 void TestExplorerActions::aQuotedNameIsAskedAboutWithItsQuotes()

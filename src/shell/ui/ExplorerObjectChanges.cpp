@@ -212,7 +212,13 @@ void ExplorerObjectChanges::ActTriggerMClick()
         return;
     const QString name = ExplorerActionRules::nameOf(*node);
     model::TCompileSequence sequence = MakeDatabaseSequence(*database);
-    sequence.AddTriggerActivity(name, node->image == ExplorerImage::InactiveTrigger);
+    try {
+        // A name the database's dialect cannot write is refused here, with the reason.
+        sequence.AddTriggerActivity(name, node->image == ExplorerImage::InactiveTrigger);
+    } catch (const std::exception& error) {
+        kito::ShowErrorMsg(QString::fromUtf8(error.what()));
+        return;
+    }
     if (!runCompile(*database, sequence, QStringLiteral("Altering trigger ") + name))
         return;
     notifyChanged(name, 4, 15);
