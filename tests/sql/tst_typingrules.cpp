@@ -104,7 +104,7 @@ void TypingRulesTest::templateFileRefusesDamage_data()
     const QByteArray magic = TjxKeyTemplates::Magic;
     const QByteArray good = QByteArray::fromHex("4100000000000000000000000000000000000000" "01" "0200" "5859");
     QTest::newRow("empty file") << QByteArray() << false << 0 << false;
-    QTest::newRow("foreign magic") << QByteArray("Nox_IBExpert2000") + good << false << 0 << false;
+    QTest::newRow("foreign magic") << QByteArray("Nox_Elsewhere200") + good << false << 0 << false;
     QTest::newRow("magic only") << magic << true << 0 << false;
     QTest::newRow("last text runs past the end") << magic + good + good.left(good.size() - 1) << true << 1 << true;
     QTest::newRow("last header cut short") << magic + good + good.left(10) << true << 1 << true;
