@@ -6,6 +6,8 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <array>
 
@@ -452,6 +454,14 @@ bool DriverConverts(SQLSMALLINT type)
     }
 }
 
+// A time of day followed by a zone: "Z", "+02", "+0200" or "-02:00".
+bool HasTimeZone(const QString& text)
+{
+    static const QRegularExpression zone(QStringLiteral("\\d:\\d\\d(:\\d\\d(\\.\\d*)?)?\\s*(Z|[+-]\\d\\d(:?\\d\\d)?)$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return zone.match(text.trimmed()).hasMatch();
+}
+
 // Reads each column with the C type that keeps its value exact. A column the driver converts is
 // selected a second time after the others ("checked"), and where the first reading gives NULL
 // the second is read as text: a value the driver could not convert then goes on as the source's
@@ -470,13 +480,18 @@ public:
         OdbcRow row;
         for (int i = 0; i < m_types.size(); ++i)
             row << value(i + 1, m_types.at(i));
-        // Drivers read a row's columns in order: the second readings come last.
+        // Drivers read a row's columns in order: the second readings come last. A timestamp's
+        // text is read too: a driver drops a zone it holds ("10:11:12+02:00"), which would make
+        // it another moment, so that text goes on for the target to refuse.
         for (int k = 0; k < m_checked.size(); ++k) {
             fb::ParameterValue& read = row[m_checked.at(k)];
-            if (!read.isNull())
+            const SQLSMALLINT type = m_types.at(m_checked.at(k));
+            const bool stamp = type == SQL_TYPE_TIMESTAMP || type == SQL_TIMESTAMP;
+            if (!read.isNull() && !stamp)
                 continue;
             if (const std::optional<QString> text = m_statement->text(int(m_types.size()) + k + 1))
-                read = *text;
+                if (read.isNull() || HasTimeZone(*text))
+                    read = *text;
         }
         return row;
     }

@@ -660,8 +660,9 @@ private slots:
     }
 
     // A value the driver cannot convert to its column's type (SQLite keeps any text in a REAL or
-    // a date column) arrives as the source's text for the target to refuse with its record, never
-    // as NULL; a true NULL stays NULL, and a time keeps its fraction of a second.
+    // a date column), or a timestamp with a zone the driver would drop, arrives as the source's
+    // text for the target to refuse with its record, never as NULL or as another moment; a true
+    // NULL stays NULL, and a time keeps its fraction of a second.
     void valuesTheDriverCannotConvertRefuseTheirRecord()
     {
         QTemporaryDir folder;
@@ -673,7 +674,8 @@ private slots:
              QStringLiteral("insert into P values (2, 2.5, '2024-13-45 00:00:00', '2024-02-29', '10:11:12')"),
              QStringLiteral("insert into P values (3, 2.5, '2024-02-29 10:11:12', 'x', '10:11:12')"),
              QStringLiteral("insert into P values (4, 2.5, '2024-02-29 10:11:12.25', '2024-02-29', '23:59:59.9999')"),
-             QStringLiteral("insert into P values (5, null, null, null, null)")});
+             QStringLiteral("insert into P values (5, null, null, null, null)"),
+             QStringLiteral("insert into P values (6, 2.5, '2024-02-29 10:11:12+02:00', '2024-02-29', '10:11:12')")});
         if (connection.isEmpty())
             QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed");
         testsupport::TempDatabase database;
@@ -688,9 +690,9 @@ private slots:
             RunAll(structure);
             refused = host.at(5);
         }
-        QCOMPARE(refused.size(), 3);
-        for (int nr = 1; nr <= 3; ++nr)
-            QVERIFY2(refused.at(nr - 1).startsWith(QStringLiteral("Record %1 of P was refused").arg(nr)),
+        QCOMPARE(refused.size(), 4);
+        for (int i = 0; i < refused.size(); ++i)
+            QVERIFY2(refused.at(i).startsWith(QStringLiteral("Record %1 of P was refused").arg(i < 3 ? i + 1 : 6)),
                      qPrintable(refused.join(u'\n')));
         QCOMPARE(Rows(attachment, QStringLiteral("select NR, PRICE, MADE, MADE_ON, AT_TIME from P order by NR")),
                  (QStringList{QStringLiteral("4|2.5|2024-02-29 10:11:12.2500|2024-02-29|23:59:59.9999"),
