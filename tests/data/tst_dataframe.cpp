@@ -623,6 +623,62 @@ private slots:
         QCOMPARE(line->text(), kept);
     }
 
+    // A text the model refuses (bytes that are no hexadecimal digits) is not lost behind its
+    // message: the cell's editor opens again holding it; Escape drops it, a corrected text goes.
+    void gridEditorKeepsARefusedText()
+    {
+        struct Refusing : QStandardItemModel {
+            using QStandardItemModel::QStandardItemModel;
+            bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override
+            {
+                if (role == Qt::EditRole && value.toString().contains(u'z'))
+                    return false;
+                return QStandardItemModel::setData(index, value, role);
+            }
+        } cells(2, 1);
+        cells.setData(cells.index(0, 0), QStringLiteral("00"));
+        QTableView view;
+        view.setModel(&cells);
+        data::DataGridDelegate delegate;
+        view.setItemDelegate(&delegate);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto openEditor = [&view]() -> QLineEdit* {
+            for (QLineEdit* line : view.viewport()->findChildren<QLineEdit*>())
+                if (line->isVisible())
+                    return line;
+            return nullptr;
+        };
+        view.setCurrentIndex(cells.index(0, 0));
+        view.edit(cells.index(0, 0));
+        QPointer<QLineEdit> first = openEditor();
+        QVERIFY(first);
+        first->selectAll();
+        QTest::keyClicks(first, QStringLiteral("0z"));
+        QTest::keyClick(first, Qt::Key_Return);
+        QTRY_VERIFY(openEditor() && openEditor() != first.data());
+        QCOMPARE(openEditor()->text(), QStringLiteral("0z"));
+        QCOMPARE(view.currentIndex(), cells.index(0, 0));
+        QCOMPARE(cells.data(cells.index(0, 0)).toString(), QStringLiteral("00"));
+        // Corrected, it goes to the model.
+        QLineEdit* again = openEditor();
+        QTest::keyClick(again, Qt::Key_Backspace);
+        QTest::keyClicks(again, QStringLiteral("f"));
+        QTest::keyClick(again, Qt::Key_Return);
+        QTRY_COMPARE(cells.data(cells.index(0, 0)).toString(), QStringLiteral("0f"));
+        // Escape drops a refused text the user no longer wants.
+        view.edit(cells.index(0, 0));
+        QTRY_VERIFY(openEditor());
+        QPointer<QLineEdit> third = openEditor();
+        third->selectAll();
+        QTest::keyClicks(third, QStringLiteral("zz"));
+        QTest::keyClick(third, Qt::Key_Return);
+        QTRY_VERIFY(openEditor() && openEditor() != third.data());
+        QTest::keyClick(openEditor(), Qt::Key_Escape);
+        QTRY_VERIFY(!openEditor());
+        QCOMPARE(cells.data(cells.index(0, 0)).toString(), QStringLiteral("0f"));
+    }
+
     void releaseEndsTheTransaction_data()
     {
         QTest::addColumn<bool>("ending");

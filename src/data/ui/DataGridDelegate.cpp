@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpressionValidator>
+#include <QTimer>
 
 namespace data {
 
@@ -82,11 +83,47 @@ void DataGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
     // An emptied text stays an empty string; NULL comes only from "Set To &NULL". A cell the
     // user did not type into keeps its value, NULL included, and is not posted.
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-        if (line->isModified())
-            model->setData(index, line->text(), Qt::EditRole);
+        if (!line->isModified() || model->setData(index, line->text(), Qt::EditRole))
+            return;
+        QWidget* viewport = editor->parentWidget();
+        auto* view = viewport ? qobject_cast<QAbstractItemView*>(viewport->parentWidget()) : nullptr;
+        if (!view)
+            return;
+        m_refused = RefusedText{QPersistentModelIndex(index), line->text()};
+        // Once this editor has gone.
+        QTimer::singleShot(0, view, [this, view] {
+            if (!m_refused || !m_refused->index.isValid() || m_refused->index.model() != view->model()) {
+                m_refused.reset();
+                return;
+            }
+            const QModelIndex cell = m_refused->index;
+            view->setCurrentIndex(cell);
+            view->edit(cell);
+            m_refused.reset(); // taken by setEditorData, or the cell cannot be edited now
+            // The text comes back as it was typed, the cursor after it, not selected for the
+            // next key to replace.
+            if (m_reopened) {
+                m_reopened->deselect();
+                m_reopened->end(false);
+            }
+            m_reopened.clear();
+        });
         return;
     }
     QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+void DataGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (line && m_refused && m_refused->index == index) {
+        line->setText(m_refused->text);
+        line->setModified(true);
+        m_refused.reset();
+        m_reopened = line;
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
 }
 
 } // namespace data

@@ -2,9 +2,14 @@
 // Paints the cells of a data grid: the current row on the row colour with white text (but for
 // the focused cell of a focused grid), NULL cells as the NULL text in the NULL colour, and
 // every other record striped when stripes are on. The editor of a number's cell takes only
-// what can make a number.
+// what can make a number; a text the model refuses opens its editor again, holding it.
 #include <QColor>
+#include <QLineEdit>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QStyledItemDelegate>
+
+#include <optional>
 
 namespace data {
 
@@ -26,10 +31,20 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // A number's cell takes only what can make a number of its kind.
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    // A text the model refuses (bytes that are no hexadecimal digits) is not lost behind the
+    // model's message: the cell's editor opens again holding it, for the user to correct or
+    // to drop with Escape.
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
 private:
+    struct RefusedText {
+        QPersistentModelIndex index;
+        QString text;
+    };
     GridColors m_colors;
+    mutable std::optional<RefusedText> m_refused;
+    mutable QPointer<QLineEdit> m_reopened;
 };
 
 } // namespace data
