@@ -579,27 +579,24 @@ std::unique_ptr<OdbcRows> UnixOdbcCatalog::rows(const OdbcTable& table, const QS
     QStringList names;
     for (const QString& column : columns)
         names << quoted(column);
-    const auto run = [&](const QStringList& selected) {
+    const auto run = [&](const QStringList& selected, const QString& condition) {
         auto statement = std::make_unique<Statement>(m_connection, m_password);
         const QString sql = QStringLiteral("SELECT ") + selected.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-                            + tableText(table);
+                            + tableText(table) + condition;
         statement->check(SQLExecDirectW(statement->handle(), Wide(sql), SQL_NTS),
                          QStringLiteral("Could not read the rows of %1").arg(table.name));
         return statement;
     };
-    std::unique_ptr<Statement> statement = run(names);
-    const QList<SQLSMALLINT> types = ResultTypes(*statement);
+    // The columns' types come from a result without rows, which costs the source nothing.
+    const QList<SQLSMALLINT> types = ResultTypes(*run(names, QStringLiteral(" WHERE 1=0")));
     QList<int> checked;
+    QStringList selected = names;
     for (int i = 0; i < types.size() && i < names.size(); ++i)
-        if (DriverConverts(types.at(i)))
+        if (DriverConverts(types.at(i))) {
             checked << i;
-    if (!checked.isEmpty()) {
-        statement.reset();
-        QStringList selected = names;
-        for (int i : checked)
             selected << names.at(i);
-        statement = run(selected);
-    }
+        }
+    std::unique_ptr<Statement> statement = run(selected, QString());
     return std::make_unique<UnixOdbcRows>(std::move(statement), types, checked);
 }
 
