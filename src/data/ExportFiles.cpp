@@ -3,6 +3,7 @@
 #include "ExportError.h"
 
 #include "kito/FileReplacement.h"
+#include "kito/SafeSaveFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -58,7 +59,7 @@ void ExportFiles::Commit()
         const QString destination = pending.destination;
         QString error;
         if (!file.flush())
-            error = file.errorString();
+            error = kito::WriteFailureReason(file);
         else if (::fsync(file.handle()) != 0)
             error = QString::fromLocal8Bit(std::strerror(errno));
         // What may have become of the destination while the export ran.

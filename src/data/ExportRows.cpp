@@ -32,7 +32,7 @@ using kito::TFieldType;
 void writeBytes(QIODevice& file, const char* data, qint64 size)
 {
     if (!kito::WriteAll(file, data, size))
-        throw ExportError(QStringLiteral("Cannot write the export's temporary file: %1").arg(file.errorString()));
+        throw ExportError(QStringLiteral("Cannot write the export's temporary file: %1").arg(kito::WriteFailureReason(file)));
 }
 
 bool readBytes(QIODevice& file, char* data, qint64 size)

@@ -5,6 +5,7 @@
 #include "TVExportStream.h"
 #include "fb/Numeric.h"
 #include "fb/TimeOfDay.h"
+#include "kito/SafeSaveFile.h"
 
 #include <QDate>
 #include <QtEndian>
@@ -233,7 +234,7 @@ public:
         append32(counts, m_count);
         append32(counts, m_count);
         if (!m_file.seek(4) || m_file.write(counts) != counts.size() || !m_file.flush() || !m_file.seek(0))
-            throw ExportError(QStringLiteral("Cannot write the spreadsheet's temporary file: %1").arg(m_file.errorString()));
+            throw ExportError(QStringLiteral("Cannot write the spreadsheet's temporary file: %1").arg(kito::WriteFailureReason(m_file)));
         return m_file;
     }
     qint64 Bytes() const { return m_file.size(); }
@@ -243,7 +244,7 @@ private:
     {
         const QByteArray bytes = record(m_records == 0 ? SstRecord : ContinueRecord, m_current);
         if (m_file.write(bytes) != bytes.size())
-            throw ExportError(QStringLiteral("Cannot write the spreadsheet's temporary file: %1").arg(m_file.errorString()));
+            throw ExportError(QStringLiteral("Cannot write the spreadsheet's temporary file: %1").arg(kito::WriteFailureReason(m_file)));
         ++m_records;
         m_current.clear();
     }
@@ -294,7 +295,7 @@ void TVExcelExport::sheetRecord(quint16 type, const QByteArray& data)
 {
     const QByteArray bytes = record(type, data);
     if (m_sheet->write(bytes) != bytes.size())
-        throw ExportError(QStringLiteral("Cannot write the spreadsheet's temporary file: %1").arg(m_sheet->errorString()));
+        throw ExportError(QStringLiteral("Cannot write the spreadsheet's temporary file: %1").arg(kito::WriteFailureReason(*m_sheet)));
 }
 
 int TVExcelExport::styleOfFormat(int format) const
@@ -592,7 +593,7 @@ void TVExcelExport::finish(int rows, bool stopped)
     const qint64 end = m_sheet->pos();
     if (!m_sheet->seek(m_dimensionsAt + 4) || m_sheet->write(dimensions) != dimensions.size() || !m_sheet->seek(end)
         || !m_sheet->flush() || !m_sheet->seek(0))
-        throw ExportError(QStringLiteral("Cannot write the spreadsheet's temporary file: %1").arg(m_sheet->errorString()));
+        throw ExportError(QStringLiteral("Cannot write the spreadsheet's temporary file: %1").arg(kito::WriteFailureReason(*m_sheet)));
 
     QIODevice& strings = m_strings->Finish();
     CompoundFileWriter container(*m_output, QStringLiteral("Workbook"));
@@ -681,7 +682,7 @@ bool TVExcelExport::Write()
     sheetRecord(FooterRecord, m_options.PageFooter.isEmpty() ? QByteArray() : unicodeString(m_options.PageFooter, 255));
     const QByteArray widths = columnWidths(false);
     if (m_sheet->write(widths) != widths.size())
-        throw ExportError(QStringLiteral("Cannot write the spreadsheet's temporary file: %1").arg(m_sheet->errorString()));
+        throw ExportError(QStringLiteral("Cannot write the spreadsheet's temporary file: %1").arg(kito::WriteFailureReason(*m_sheet)));
     m_dimensionsAt = m_sheet->pos();
     sheetRecord(DimensionsRecord, QByteArray(14, '\0'));
 

@@ -29,7 +29,9 @@ void TVExportStream::initEncoder(const QString& codePage)
 
 void TVExportStream::fail(const QString& action) const
 {
-    throw ExportError(QStringLiteral("Cannot %1 \"%2\": %3").arg(action, m_name, m_device->errorString()));
+    // A write cut short by a full disk says so, as every writer does.
+    const QString reason = action == QLatin1String("write") ? kito::WriteFailureReason(*m_device) : m_device->errorString();
+    throw ExportError(QStringLiteral("Cannot %1 \"%2\": %3").arg(action, m_name, reason));
 }
 
 void TVExportStream::WriteBytes(const QByteArray& bytes)

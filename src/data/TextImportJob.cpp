@@ -114,7 +114,8 @@ public:
     {
         if (fileName.isEmpty())
             return;
-        QDir().mkpath(QFileInfo(fileName).absolutePath());
+        // The folder as written: the system resolves "link/.." through the link, as the log is opened.
+        QDir().mkpath(QFileInfo(fileName).path());
         m_open = m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
     }
     void write(const QString& entry)

@@ -72,7 +72,7 @@ bool ExportRowsToFile(const shell::ExportFormat& format, const QString& fileName
     // The writer fills a file of its own beside the target, which replaces the target only once
     // it is complete: a failure leaves the old file as it was.
     // A link is written through: the copy is made beside the file it leads to.
-    const QFileInfo target(kito::ReplacedFileOf(QFileInfo(fileName).absoluteFilePath()));
+    const QFileInfo target(kito::ReplacedFileOf(fileName));
     QTemporaryFile partial(target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX")));
     if (!partial.open())
         return fail(QStringLiteral("Cannot write %1: %2").arg(fileName, partial.errorString()));

@@ -1,6 +1,7 @@
 #include "AppUtils.h"
 
 #include "kito/DataFolder.h"
+#include "kito/FileReplacement.h"
 #include "kito/SafeSaveFile.h"
 
 #include <QCoreApplication>
@@ -41,7 +42,7 @@ bool PathExists(const QString& path)
     const QString pattern = info.fileName();
     if (!pattern.contains(QLatin1Char('*')) && !pattern.contains(QLatin1Char('?')))
         return info.exists() && !info.isDir();
-    const QDir folder(info.absolutePath());
+    const QDir folder(QFileInfo(FileNamedBy(path)).path());
     return !folder.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System).isEmpty();
 }
 
@@ -59,7 +60,7 @@ bool ListFiles(QStringList& list, const QString& mask, QDir::Filters filters)
 {
     const QFileInfo info(mask);
     const QStringList names =
-        QDir(info.absolutePath()).entryList({info.fileName()}, filters | QDir::NoDotAndDotDot,
+        QDir(QFileInfo(FileNamedBy(mask)).path()).entryList({info.fileName()}, filters | QDir::NoDotAndDotDot,
                                             QDir::Name);
     if (names.isEmpty())
         return false;
@@ -81,7 +82,7 @@ QString AddBackslash(const QString& path)
 
 bool SaveTextFile(const QString& fileName, const QString& text)
 {
-    if (!DirExists(QFileInfo(fileName).absolutePath()))
+    if (!DirExists(QFileInfo(FileNamedBy(fileName)).path()))
         return false;
     QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     // A text that ends with a line break has no further, empty line.

@@ -1,5 +1,7 @@
 #include "DataFolder.h"
 
+#include "FileReplacement.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -15,7 +17,8 @@ QString dataFolder()
     if (folder.isEmpty())
         folder = QDir::homePath() + QStringLiteral("/.local/share/orvandale");
     QDir().mkpath(folder);
-    return QDir::cleanPath(folder);
+    // The folder the system finds under the name ("link/../x" is beside the link's target).
+    return FileNamedBy(folder);
 }
 
 QString dataFilePath(const QString& fileName)
@@ -33,7 +36,7 @@ QString findDefaultFile(const QString& fileName)
     }
     for (const QString& candidate : candidates) {
         if (QFileInfo(candidate).isFile())
-            return QDir::cleanPath(candidate);
+            return FileNamedBy(candidate);
     }
     return {};
 }

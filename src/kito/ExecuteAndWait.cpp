@@ -1,5 +1,7 @@
 #include "ExecuteAndWait.h"
 
+#include "kito/FileReplacement.h"
+
 #include <QMetaObject>
 #include <QFileInfo>
 #include <QHash>
@@ -37,15 +39,18 @@ StartPlan planFor(const QString& file, const QStringList& arguments)
             return failure(FileNotFound);
         return {program, arguments};
     }
-    const QFileInfo info(file);
+    // The file the system finds under the name ("link/../x" is beside the link's target), not
+    // the one its text names once cleaned.
+    const QString named = FileNamedBy(file);
+    const QFileInfo info(named);
     if (!info.exists())
-        return failure(QFileInfo(info.absolutePath()).isDir() ? FileNotFound : FolderNotFound);
+        return failure(QFileInfo(info.path()).isDir() ? FileNotFound : FolderNotFound);
     if (info.isFile() && info.isExecutable())
-        return {info.absoluteFilePath(), arguments};
+        return {named, arguments};
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty())
         return failure(ProtectionError);
-    return {opener, {info.absoluteFilePath()}};
+    return {opener, {named}};
 }
 
 } // namespace

@@ -51,17 +51,13 @@ QString folderOf(const QString& absolute)
     return slash <= 0 ? QStringLiteral("/") : absolute.left(slash);
 }
 
-// `path` made absolute, with its folder as the system resolves it and its last name as given.
-// Cutting "x/.." from the text would be wrong where x is a link; a folder that is not there has
-// nothing to resolve.
-QString physicalName(const QString& path)
+// The folder as the system resolves it, or nothing where it leads nowhere.
+QString resolvedFolder(const QString& folder)
 {
-    const QString absolute = QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path;
-    const QString name = absolute.mid(absolute.lastIndexOf(QLatin1Char('/')) + 1);
-    const QString folder = QFileInfo(folderOf(absolute)).canonicalFilePath();
-    if (folder.isEmpty())
-        return QDir::cleanPath(absolute);
-    return folder == QLatin1String("/") ? folder + name : folder + QLatin1Char('/') + name;
+    char resolved[PATH_MAX];
+    if (!::realpath(QFile::encodeName(folder).constData(), resolved))
+        return {};
+    return QFile::decodeName(QByteArray(resolved));
 }
 
 // Sets the mode of a staged file; another user's file that this process may not change keeps
@@ -87,20 +83,51 @@ bool endsWith(const QString& path, const QByteArray& end)
     return file.seek(file.size() - tail) && file.read(tail).trimmed().endsWith(end);
 }
 
-// Why a writer could not finish its file: the disk that is full, where it is.
-QString cutShortReason(const QString& path)
+} // namespace
+
+QString CutShortReason(const QString& path)
 {
     struct statvfs disk {};
-    if (::statvfs(QFile::encodeName(folderOf(path)).constData(), &disk) == 0 && disk.f_bavail == 0)
+    if (::statvfs(QFile::encodeName(folderOf(FileNamedBy(path))).constData(), &disk) == 0 && disk.f_bavail == 0)
         return systemError(ENOSPC);
     return QStringLiteral("the file was not written whole");
 }
 
-} // namespace
+QString FileNamedBy(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    const QString absolute = QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path;
+    const QString name = absolute.mid(absolute.lastIndexOf(QLatin1Char('/')) + 1);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
+        if (const QString folder = resolvedFolder(absolute); !folder.isEmpty())
+            return folder;
+    }
+    // The longest leading part of the folder that exists is resolved; the rest stays as written.
+    QString folder = folderOf(absolute);
+    QString rest;
+    QString resolved = resolvedFolder(folder);
+    while (resolved.isEmpty() && folder != QLatin1String("/")) {
+        const qsizetype cut = folder.lastIndexOf(QLatin1Char('/'));
+        rest.prepend(folder.mid(cut));
+        folder = cut <= 0 ? QStringLiteral("/") : folder.left(cut);
+        resolved = resolvedFolder(folder);
+    }
+    if (resolved == QLatin1String("/"))
+        resolved.clear();
+    return resolved + rest + QLatin1Char('/') + name;
+}
+
+bool NamesOneFile(const QString& first, const QString& second)
+{
+    const QString one = ReplacedFileOf(first);
+    const QString other = ReplacedFileOf(second);
+    return (!one.isEmpty() && one == other) || SameFile(one, other);
+}
 
 QString ReplacedFileOf(const QString& path)
 {
-    QString current = physicalName(path);
+    QString current = FileNamedBy(path);
     for (int hop = 0; hop < MaxLinks; ++hop) {
         const QByteArray name = QFile::encodeName(current);
         struct stat status {};
@@ -109,12 +136,12 @@ QString ReplacedFileOf(const QString& path)
         char text[PATH_MAX];
         const ssize_t length = ::readlink(name.constData(), text, sizeof text);
         if (length <= 0 || size_t(length) >= sizeof text)
-            return physicalName(path);
+            return FileNamedBy(path);
         // A relative link text starts from the link's own folder.
         const QString linked = QFile::decodeName(QByteArray(text, length));
-        current = physicalName(QDir::isAbsolutePath(linked) ? linked : folderOf(current) + QLatin1Char('/') + linked);
+        current = FileNamedBy(QDir::isAbsolutePath(linked) ? linked : folderOf(current) + QLatin1Char('/') + linked);
     }
-    return physicalName(path);
+    return FileNamedBy(path);
 }
 
 QString ReplacementRefusal(const QString& path, WrittenBy writer)
@@ -131,14 +158,20 @@ QString ReplacementRefusal(const QString& path, WrittenBy writer)
         return QStringLiteral("it is read-only");
     if (writer == WrittenBy::ThisProcess && ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0)
         return systemError(errno);
-    // An engine locks every database file it has open; a probe that gets the lock gives it back
-    // at once. A file this process may not open is left to the engine that wrote it.
-    const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // A file this process may not open is left to the engine that wrote it.
+    return HeldOpen(QFile::decodeName(name)) ? QStringLiteral("it is in use: a database engine or another program has it open")
+                                             : QString();
+}
+
+bool HeldOpen(const QString& path)
+{
+    // A probe that gets the lock gives it back at once.
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
-        return {};
+        return false;
     const bool locked = ::flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(descriptor);
-    return locked ? QStringLiteral("it is in use: a database engine or another program has it open") : QString();
+    return locked;
 }
 
 bool SameFile(const QString& first, const QString& second)
@@ -223,7 +256,7 @@ QString StagedFile::commit()
     if (!m_error.isEmpty())
         return m_error;
     if (!m_wholeEnd.isEmpty() && !endsWith(m_path, m_wholeEnd))
-        return cutShortReason(m_path);
+        return CutShortReason(m_path);
     const QString error = ReplaceWithStaged(m_path, m_target);
     m_placed = error.isEmpty();
     return error;

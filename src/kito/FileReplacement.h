@@ -14,9 +14,22 @@
 
 namespace kito {
 
+// The file a name leads to, as the system resolves the name when a file is opened under it:
+// made absolute, its folder resolved through links and ".." in their order (never cut from the
+// text: "x/.." where x is a link to a/b leads to a, not to the folder holding x), its last name
+// as given (a link there is not followed). Where a folder of the name is missing, what follows
+// the part that exists stays as written, so that the name still leads nowhere. A name whose
+// last part is "." or ".." is a folder, resolved whole. Every guard and every writer speaks of
+// the file this names, so that what a guard refuses and what a writer writes are one file.
+QString FileNamedBy(const QString& path);
+
+// Whether two names lead to one file: the same file once their folders are resolved (also when
+// it does not exist yet), or, after their links, one existing file.
+bool NamesOneFile(const QString& first, const QString& second);
+
 // The file that a save to `path` replaces: `path` itself, or the last name of the chain of
-// links it starts, which need not exist yet. Its folder is named as the system resolves it
-// (links and ".." taken in order, not cut from the text). A chain that loops gives `path`.
+// links it starts, which need not exist yet, named as FileNamedBy names it. A chain that loops
+// gives FileNamedBy(path).
 QString ReplacedFileOf(const QString& path);
 
 // Who writes the file that takes the place of a target: this process, or another one (a server,
@@ -30,8 +43,16 @@ enum class WrittenBy { ThisProcess, AnotherProcess };
 // a file that an engine holds open (a database engine locks each database file it has open).
 QString ReplacementRefusal(const QString& path, WrittenBy writer = WrittenBy::ThisProcess);
 
+// Whether a database engine (or another program) holds the file open: an engine locks every
+// database file it has open. False for a file this process may not open, or none.
+bool HeldOpen(const QString& path);
+
 // Whether two names lead to one existing file (the same device and inode).
 bool SameFile(const QString& first, const QString& second);
+
+// Why a writer could not finish the file `path` when the system gave no reason (a write taken
+// only in part leaves no error number): the disk that is full, where it is.
+QString CutShortReason(const QString& path);
 
 // The mode of a new file: 0666 less the process's umask.
 mode_t NewFileMode();

@@ -31,7 +31,7 @@ QString desktopEntryPath(const QString& typeKey)
 
 bool saveWhole(const QString& path, const QByteArray& content)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    if (!QDir().mkpath(QFileInfo(path).path()))
         return false;
     SafeSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

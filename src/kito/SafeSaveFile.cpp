@@ -16,10 +16,24 @@ bool SafeSaveFile::open(OpenMode mode)
         setErrorString(refusal);
         return false;
     }
+    // QSaveFile makes its new file in the folder its name spells once "x/.." is cut from the
+    // text, and follows a link by its text cleaned the same way: named as the system resolves it,
+    // the file written beside is the one replaced, on the same file system.
+    if (!isOpen())
+        setFileName(ReplacedFileOf(fileName()));
     return QSaveFile::open(mode);
 }
 
 bool SafeSaveFile::commit()
+{
+    if (commitWhole())
+        return true;
+    // A write the disk took only in part leaves no reason of the system's: the full disk is named.
+    setErrorString(WriteFailureReason(*this));
+    return false;
+}
+
+bool SafeSaveFile::commitWhole()
 {
     if (!isOpen())
         return QSaveFile::commit();
@@ -50,6 +64,18 @@ qint64 SafeSaveFile::writeData(const char* data, qint64 length)
         done += written;
     }
     return length;
+}
+
+QString WriteFailureReason(const QIODevice& device)
+{
+    const QString said = device.errorString();
+    const auto* file = qobject_cast<const QFileDevice*>(&device);
+    // QIODevice's text when nothing set another; QFileDevice sets an empty one from a write that
+    // came back short without an error number.
+    const bool noReason = said.isEmpty() || said == QIODevice::tr("Unknown error");
+    if (!file || !noReason)
+        return said;
+    return CutShortReason(file->fileName());
 }
 
 bool WriteAll(QIODevice& device, const char* data, qint64 size)

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QSaveFile>
 
+class QFileDevice;
 class QIODevice;
 
 namespace kito {
@@ -16,11 +17,15 @@ class SafeSaveFile : public QSaveFile {
 public:
     explicit SafeSaveFile(const QString& name, QObject* parent = nullptr) : QSaveFile(name, parent) {}
 
-    // Refuses what must not be replaced, with the reason in errorString().
+    // Refuses what must not be replaced, with the reason in errorString(). Otherwise the file
+    // takes as its name the one it replaces (ReplacedFileOf), as the system names it.
     bool open(OpenMode mode) override;
     // Checks the target again (it may have changed meanwhile), gives the new file the old one's
     // owner, and puts it in place.
     bool commit();
+
+private:
+    bool commitWhole();
 
 protected:
     // A write the file system takes only in part goes on with the rest, so that a full disk
@@ -36,5 +41,10 @@ inline bool WriteAll(QIODevice& device, const QByteArray& bytes)
 {
     return WriteAll(device, bytes.constData(), bytes.size());
 }
+
+// Why a write to `device` failed, in the words every writer uses: the system's reason. A file
+// system that took a write only in part leaves no error number (Qt says "Unknown error"); for a
+// file the full disk is then named (CutShortReason).
+QString WriteFailureReason(const QIODevice& device);
 
 } // namespace kito

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "fb/ConnectionString.h"
+#include "kito/FileReplacement.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -77,7 +78,8 @@ QStringList absoluteFileArguments(const QStringList& arguments, const QString& w
         const bool file = relative
                           && (QFileInfo::exists(folder.absoluteFilePath(argument))
                               || fb::ConnectionString::parse(argument).protocol == fb::ConnectionProtocol::Local);
-        result << (file ? QDir::cleanPath(folder.absoluteFilePath(argument)) : argument);
+        // The file the system finds under the name: "link/../x.fdb" is beside the link's target.
+        result << (file ? kito::FileNamedBy(workingFolder + QLatin1Char('/') + argument) : argument);
     }
     return result;
 }

@@ -1,5 +1,6 @@
 #include "TjxPluginManager.h"
 
+#include "kito/FileReplacement.h"
 #include "kito/SafeSaveFile.h"
 #include "PluginHostServices.h"
 
@@ -214,9 +215,9 @@ int TjxPluginManager::IndexOf(const PluginRegistration* registration) const
 
 int TjxPluginManager::IndexOfFile(const QString& fileName) const
 {
-    const QString wanted = QFileInfo(fileName).absoluteFilePath();
+    // The same file under any name: the folder as the system resolves it, a link, a hard link.
     for (int i = 0; i < Count(); ++i) {
-        if (QFileInfo(GetRegistration(i).FileName).absoluteFilePath() == wanted)
+        if (kito::NamesOneFile(GetRegistration(i).FileName, fileName))
             return i;
     }
     return -1;

@@ -1,5 +1,7 @@
 #include "UserItemFile.h"
 
+#include "kito/SafeSaveFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QObject>
@@ -82,7 +84,7 @@ std::optional<qint32> UserItemFile::store(const QString& text, quint16 databaseI
         return std::nullopt;
     }
     if (!file.seek(offset) || file.write(record) != record.size() || !file.flush()) {
-        m_error = QObject::tr("Cannot write %1: %2").arg(m_path, file.errorString());
+        m_error = QObject::tr("Cannot write %1: %2").arg(m_path, kito::WriteFailureReason(file));
         file.resize(offset); // a half-written record would only be dead weight
         return std::nullopt;
     }

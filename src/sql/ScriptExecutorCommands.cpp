@@ -8,6 +8,7 @@
 #include "fb/Attachment.h"
 #include "fb/FbError.h"
 #include "fb/Transaction.h"
+#include "kito/FileReplacement.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -204,7 +205,7 @@ void ScriptExecutor::readInput(const ScriptStatement& statement, const QString& 
     if (QFileInfo(name).isRelative()) {
         // Next to the file that names it, as isql-fb finds it.
         const QString folder =
-            m_inputs.empty() ? m_run.inputFolder : QFileInfo(m_inputs.back().file).absolutePath();
+            m_inputs.empty() ? m_run.inputFolder : QFileInfo(m_inputs.back().file).path();
         if (folder.isEmpty())
             return fail(statement, QStringLiteral("INPUT %1: the script has no folder to find the file in. Save the "
                                                   "script first, or name the file with its folder.")
@@ -235,7 +236,9 @@ void ScriptExecutor::readInput(const ScriptStatement& statement, const QString& 
         ++m_problems;
         m_reporter.warning({QStringLiteral("In %1: %2").arg(file, warning.message), origin.startPos});
     });
-    m_inputs.push_back({std::move(nested), QDir::cleanPath(file), statement});
+    // Named as the system found it, so that the files it names in turn are found beside it
+    // ("link/../x.sql" is beside the link's target, not beside the link).
+    m_inputs.push_back({std::move(nested), kito::FileNamedBy(file), statement});
 }
 
 } // namespace sql

@@ -1,5 +1,6 @@
 #include "ScriptRunner.h"
 
+#include "kito/FileReplacement.h"
 #include "model/CompileLog.h"
 
 #include <QFileInfo>
@@ -131,7 +132,8 @@ void ScriptRunner::setScriptFile(const QString& path, const QString& charset)
 {
     if (m_running)
         return;
-    m_executor.options().inputFolder = path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+    // The folder the file is in, as the system resolves its name (not its text cleaned).
+    m_executor.options().inputFolder = path.isEmpty() ? QString() : QFileInfo(kito::FileNamedBy(path)).path();
     m_executor.options().inputCharset = charset;
 }
 

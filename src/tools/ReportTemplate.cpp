@@ -223,7 +223,8 @@ QString WriteReportTemplate(const ReportTemplate& report)
 
 kito::Result<> SaveReportTemplateFile(const QString& fileName, const QString& text)
 {
-    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    // The folder as written: the system resolves "link/.." through the link, as the file is saved.
+    QDir().mkpath(QFileInfo(fileName).path());
     kito::SafeSaveFile file(fileName);
     const QByteArray bytes = text.toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())

@@ -22,8 +22,9 @@ namespace {
 QString logRefusal(const QString& name, const QStringList& runFiles)
 {
     for (const QString& file : runFiles) {
-        if (!file.trimmed().isEmpty()
-            && (QDir::cleanPath(file.trimmed()) == QDir::cleanPath(name) || kito::SameFile(file.trimmed(), name)))
+        // The names lead to files as the system resolves them ("link/../x" is not the x beside
+        // the link), as the log is opened.
+        if (!file.trimmed().isEmpty() && (file.trimmed() == name || kito::NamesOneFile(file.trimmed(), name)))
             return QStringLiteral("it is a file of the run itself");
     }
     return kito::ReplacementRefusal(name);
@@ -60,7 +61,7 @@ std::optional<QString> ServiceOutput::route(const QString& line)
     case OutputMode::File:
         if (m_file && (!kito::WriteAll(*m_file, (line + QStringLiteral("\r\n")).toUtf8()) || !m_file->flush())) {
             // A log the disk stops taking (a full disk): the rest of the output shows instead.
-            const QString note = QStringLiteral("JX: Can't write log file %1: %2").arg(m_file->fileName(), m_file->errorString());
+            const QString note = QStringLiteral("JX: Can't write log file %1: %2").arg(m_file->fileName(), kito::WriteFailureReason(*m_file));
             m_file.reset();
             m_mode = OutputMode::Screen;
             return note + QLatin1Char('\n') + line;

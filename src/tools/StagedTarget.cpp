@@ -175,8 +175,10 @@ QString StagedTarget::stagedReplacement() const
     const bool sameNames = m_host.isEmpty() || file.isAbsolute();
     if (m_target.isEmpty() || !isThisMachine(m_host) || !sameNames)
         return {};
-    // A link keeps its place: the file it leads to is the one replaced, so the copy is made beside that.
-    const QString replaced = kito::ReplacedFileOf(file.absoluteFilePath());
+    // A link keeps its place: the file it leads to is the one replaced, so the copy is made beside
+    // that. The name is resolved as the system resolves it: "link/../x" is x beside the link's
+    // target, not beside the link.
+    const QString replaced = kito::ReplacedFileOf(m_target);
     const QFileInfo folder(QFileInfo(replaced).absolutePath());
     if (!folder.isDir() || !folder.isWritable())
         return {};
@@ -219,11 +221,13 @@ bool StagedTarget::isThisMachine(const QString& host)
 
 bool StagedTarget::readsTarget(const QString& source) const
 {
-    // The server sees the names as given; this machine's files are compared by what they are.
-    if (QDir::cleanPath(source.trimmed()) == QDir::cleanPath(m_target.trimmed()))
-        return true;
+    // This machine's files are compared by the files their names lead to, as the write will
+    // find them; another machine's server sees the names as given, and only their texts can be
+    // compared.
     const bool sameNames = m_host.isEmpty() || (QFileInfo(source).isAbsolute() && QFileInfo(m_target).isAbsolute());
-    return isThisMachine(m_host) && sameNames && kito::SameFile(source, m_target);
+    if (isThisMachine(m_host) && sameNames)
+        return kito::NamesOneFile(source.trimmed(), m_replaced) || kito::NamesOneFile(source.trimmed(), m_target.trimmed());
+    return source.trimmed() == m_target.trimmed() || QDir::cleanPath(source.trimmed()) == QDir::cleanPath(m_target.trimmed());
 }
 
 QString StagedTarget::refusal() const
@@ -238,7 +242,7 @@ QString StagedTarget::refusal() const
     }
     if (!isStaged())
         return {};
-    if (m_kind == Kind::Database && !m_replace && QFileInfo::exists(m_target))
+    if (m_kind == Kind::Database && !m_replace && QFileInfo::exists(m_replaced))
         return QStringLiteral("The database %1 already exists. Choose \"Replace existing database\" to replace it.")
             .arg(m_target);
     QString why = kito::ReplacementRefusal(m_replaced, m_writtenBy);

@@ -10,12 +10,14 @@
 #include "data/ExportFiles.h"
 #include "data/ExportRows.h"
 #include "data/TVExportStream.h"
+#include "data/TVHTMLExport.h"
 #include "fb/SqlDate.h"
 #include "support/ProtectedFile.h"
 #include "support/FullDisk.h"
 
 #include <QBuffer>
 #include <cmath>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -789,23 +791,77 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), named != target ? 2 : 1);
     }
 
-    // A full disk is named as such, not as an unknown error, and the old file stays.
+    // "linkdir/../x.csv" is the x.csv beside the link's target, as the system resolves the name
+    // (realpath of its folder): the export is written there, also where the link leads to another
+    // file system, and the x.csv beside the link stays as it was.
+    void anExportThroughALinkAndDotsWritesTheFileTheSystemNames_data()
+    {
+        QTest::addColumn<bool>("otherFileSystem");
+        QTest::newRow("same file system") << false;
+        QTest::newRow("link to another file system") << true;
+    }
+    void anExportThroughALinkAndDotsWritesTheFileTheSystemNames()
+    {
+        QFETCH(bool, otherFileSystem);
+        std::optional<testsupport::FullDisk> elsewhere;
+        if (otherFileSystem) {
+            elsewhere.emplace("size=1m");
+            if (!elsewhere->reason().isEmpty())
+                QSKIP(qPrintable(elsewhere->reason()));
+        }
+        TVASCIIExport writer;
+        Run plain(writer, TASCIIExportType::etCSV);
+        QVERIFY(writer.Execute());
+        const QByteArray expected = plain.bytes();
+        QVERIFY(!expected.isEmpty());
+        const QString sub = otherFileSystem ? elsewhere->filePath(QStringLiteral("sub")) : plain.dir.filePath(QStringLiteral("sub"));
+        QVERIFY(QDir().mkpath(sub + QStringLiteral("/deep")));
+        QVERIFY(QFile::link(sub + QStringLiteral("/deep"), plain.dir.filePath(QStringLiteral("linkdir"))));
+        const QString beside = plain.dir.filePath(QStringLiteral("x.csv"));
+        {
+            QFile old(beside);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        }
+        writer.SetFileName(plain.dir.filePath(QStringLiteral("linkdir/../x.csv")));
+        QVERIFY(writer.Execute());
+        QCOMPARE(readAll(sub + QStringLiteral("/x.csv")), expected);
+        QCOMPARE(readAll(beside), QByteArray("old"));
+        QCOMPARE(QDir(sub).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("x.csv")});
+    }
+
+    // A full disk is named as such, not as an unknown error, and the old file stays: a value
+    // larger than any buffer, and many short rows, where the disk takes the last buffer's write
+    // only in part (which leaves no error number), in CSV, text and HTML.
+    void aFullDiskSaysSo_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("one long memo, CSV") << "csv" << 1;
+        QTest::newRow("many short rows, CSV") << "csv" << 6000;
+        QTest::newRow("many short rows, text") << "txt" << 6000;
+        QTest::newRow("many short rows, HTML") << "html" << 6000;
+    }
     void aFullDiskSaysSo()
     {
+        QFETCH(QString, format);
+        QFETCH(int, rows);
         const testsupport::FullDisk disk;
         if (!disk.reason().isEmpty())
             QSKIP(qPrintable(disk.reason()));
-        const QString target = disk.filePath(QStringLiteral("full.csv"));
+        const QString target = disk.filePath(QStringLiteral("full.") + format);
         {
             QFile old(target);
             QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
         }
         kito::TkitoMemoryDataSet dataset(QList<kito::TkitoFieldDef>{{QStringLiteral("NOTES"), kito::TFieldType::ftMemo}});
-        dataset.AppendRecord({QString(200000, QLatin1Char('x'))});
+        for (int row = 0; row < rows; ++row)
+            dataset.AppendRecord({rows == 1 ? QString(200000, QLatin1Char('x')) : QStringLiteral("row %1 of some notes").arg(row)});
         dataset.Open();
-        TVASCIIExport writer;
+        TVASCIIExport text;
+        data::TVHTMLExport html;
+        data::TVExport& writer = format == u"html" ? static_cast<data::TVExport&>(html) : text;
+        text.SetExportType(format == u"csv" ? TASCIIExportType::etCSV : TASCIIExportType::etTxt);
         writer.SetDataset(&dataset);
-        writer.SetExportType(TASCIIExportType::etCSV);
         writer.ExportedFields() = QStringList{QStringLiteral("NOTES")};
         writer.SetFileName(target);
         try {

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -237,6 +239,75 @@ private slots:
         QVERIFY(link(QStringLiteral("real/db.fdb"), folder.filePath(QStringLiteral("db link"))));
         QVERIFY(SameFile(folder.filePath(QStringLiteral("db link")), file));
         QVERIFY(!SameFile(folder.filePath(QStringLiteral("db.fdb")), file));
+    }
+
+    // "linkdir/../x" names the x beside the link's target, as realpath of the folder shows: the
+    // names the guards compare, the file a save replaces and the file it writes beside it are
+    // all that one, also where the link leads to another file system; the x beside the link stays
+    // as it was. A folder that is missing after the link leaves the name leading nowhere.
+    void aNameThroughALinkAndDotsIsTheFileTheSystemFinds_data()
+    {
+        QTest::addColumn<bool>("otherFileSystem");
+        QTest::addColumn<bool>("staged"); // a save through StagedFile, else through SafeSaveFile
+        QTest::newRow("whole-file save") << false << false;
+        QTest::newRow("staged file") << false << true;
+        QTest::newRow("whole-file save, link to another file system") << true << false;
+        QTest::newRow("staged file, link to another file system") << true << true;
+    }
+    void aNameThroughALinkAndDotsIsTheFileTheSystemFinds()
+    {
+        QFETCH(bool, otherFileSystem);
+        QFETCH(bool, staged);
+        QTemporaryDir folder;
+        std::optional<testsupport::FullDisk> elsewhere;
+        if (otherFileSystem) {
+            elsewhere.emplace("size=1m");
+            if (!elsewhere->reason().isEmpty())
+                QSKIP(qPrintable(elsewhere->reason()));
+        }
+        const QString sub = otherFileSystem ? elsewhere->filePath(QStringLiteral("sub")) : folder.filePath(QStringLiteral("sub"));
+        QVERIFY(QDir().mkpath(sub + QStringLiteral("/deep")));
+        QVERIFY(link(sub + QStringLiteral("/deep"), folder.filePath(QStringLiteral("linkdir"))));
+        QCOMPARE(statOf(sub).st_dev != statOf(folder.path()).st_dev, otherFileSystem);
+        const QString name = QStringLiteral("it's \"named\".sql");
+        const QString given = folder.filePath(QStringLiteral("linkdir/../") + name);
+        const QString named = QFileInfo(sub).canonicalFilePath() + QLatin1Char('/') + name;
+        const QString beside = folder.filePath(name);
+        QVERIFY(writeAll(beside, "beside the link"));
+        QVERIFY(writeAll(named, "old"));
+
+        QCOMPARE(FileNamedBy(given), named);
+        QCOMPARE(ReplacedFileOf(given), named);
+        QVERIFY(NamesOneFile(given, named));
+        QVERIFY(!NamesOneFile(given, beside));
+        QVERIFY(SameFile(given, named));
+        if (staged) {
+            StagedFile file(given);
+            QCOMPARE(file.error(), QString());
+            QCOMPARE(QFileInfo(file.path()).absolutePath(), QFileInfo(named).absolutePath());
+            QVERIFY(writeAll(file.path(), "new"));
+            QCOMPARE(file.commit(), QString());
+        } else {
+            SafeSaveFile file(given);
+            QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+            QVERIFY(WriteAll(file, QByteArray("new")));
+            QVERIFY2(file.commit(), qPrintable(file.errorString()));
+        }
+        QCOMPARE(readAll(named), QByteArray("new"));
+        QCOMPARE(readAll(beside), QByteArray("beside the link"));
+        QCOMPARE(QDir(sub).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+
+        // A folder missing after the link: nothing resolves it, and nothing is written anywhere.
+        const QString nowhere = folder.filePath(QStringLiteral("linkdir/missing/../") + name);
+        QCOMPARE(FileNamedBy(nowhere), QFileInfo(sub + QStringLiteral("/deep")).canonicalFilePath()
+                                           + QStringLiteral("/missing/../") + name);
+        SafeSaveFile file(nowhere);
+        QVERIFY(!file.open(QIODevice::WriteOnly) || !file.commit());
+        QCOMPARE(readAll(named), QByteArray("new"));
+        QCOMPARE(readAll(beside), QByteArray("beside the link"));
+        // A name whose last part climbs is the folder it leads to.
+        QCOMPARE(FileNamedBy(folder.filePath(QStringLiteral("linkdir/.."))), QFileInfo(sub).canonicalFilePath());
     }
 
     // A whole-file save refuses the same targets when it opens, and again when it commits (the

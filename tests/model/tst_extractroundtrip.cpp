@@ -9,6 +9,7 @@
 #include "model/SqlKeywords.h"
 #include "model/TpFIBExtract.h"
 
+#include "support/FullDisk.h"
 #include "support/HostileNames.h"
 #include "support/TempDatabase.h"
 
@@ -25,6 +26,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 using namespace model;
 
@@ -369,6 +371,12 @@ QMap<QString, QStringList> contentsOf(const QString& path)
     return contents;
 }
 
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QStringList parameters()
 {
     return {QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")};
@@ -603,6 +611,54 @@ private slots:
         for (int i = 0; i < std::min(actual.size(), wanted.size()); ++i)
             QCOMPARE(actual.at(i), wanted.at(i));
         QCOMPARE(actual.size(), wanted.size());
+    }
+
+    // A script extracted to "linkdir/../x.sql" goes to the x.sql beside the link's target, as the
+    // system resolves the name, also where the link leads to another file system, and holds the
+    // same script as one extracted to a plain name; the x.sql beside the link stays as it was.
+    void extractionThroughALinkAndDotsWritesTheFileTheSystemNames_data()
+    {
+        QTest::addColumn<bool>("otherFileSystem");
+        QTest::newRow("same file system") << false;
+        QTest::newRow("link to another file system") << true;
+    }
+    void extractionThroughALinkAndDotsWritesTheFileTheSystemNames()
+    {
+        QFETCH(bool, otherFileSystem);
+        std::optional<testsupport::FullDisk> elsewhere;
+        if (otherFileSystem) {
+            elsewhere.emplace("size=4m");
+            if (!elsewhere->reason().isEmpty())
+                QSKIP(qPrintable(elsewhere->reason()));
+        }
+        testsupport::TempDatabase source(QString::fromUtf8(Fixture));
+        QVERIFY2(source.isValid(), qPrintable(source.errorText()));
+        QTemporaryDir folder;
+        const QString sub = otherFileSystem ? elsewhere->filePath(QStringLiteral("sub")) : folder.filePath(QStringLiteral("sub"));
+        QVERIFY(QDir().mkpath(sub + QStringLiteral("/deep")));
+        QVERIFY(QFile::link(sub + QStringLiteral("/deep"), folder.filePath(QStringLiteral("linkdir"))));
+        const QString beside = folder.filePath(QStringLiteral("x.sql"));
+        {
+            QFile old(beside);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        }
+        const auto extractTo = [&](const QString& file) {
+            fb::Attachment attachment = fb::Attachment::attach(source.path(), parameters());
+            TpFIBExtract extract;
+            extract.SetDatabase(&attachment, parameters());
+            extract.Options = DefaultExtractOptions | TExtractOption::eopSetGenerators;
+            extract.SelectAllObjects();
+            extract.FileName = file;
+            extract.ExtractToFile();
+        };
+        const QString plain = folder.filePath(QStringLiteral("plain.sql"));
+        extractTo(plain);
+        extractTo(folder.filePath(QStringLiteral("linkdir/../x.sql")));
+        const QByteArray expected = fileBytes(plain);
+        QVERIFY(expected.contains("CREATE TABLE"));
+        QCOMPARE(fileBytes(sub + QStringLiteral("/x.sql")), expected);
+        QCOMPARE(fileBytes(beside), QByteArray("old"));
+        QCOMPARE(QDir(sub).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("x.sql")});
     }
 
     void dropScriptEmptiesItsDatabase()

@@ -37,6 +37,9 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QAbstractButton>
+#include <QTimer>
 #include <QMimeData>
 #include <QAbstractProxyModel>
 #include <QPrintPreviewDialog>
@@ -162,6 +165,7 @@ private slots:
     void windowKeysBeforeEditorKeys();
     void propertiesAndToDoHaveTheirCommands();
     void filesAreUtf8AndFailedSavesSaySo();
+    void saveToFileThroughALinkAndDotsWritesTheFileTheSystemNames();
     void printToPdfAndPreview();
     void printToPdfLeavesWhatMustStay_data();
     void printToPdfLeavesWhatMustStay();
@@ -717,6 +721,61 @@ void TstEditFrame::filesAreUtf8AndFailedSavesSaySo()
     // A folder in the way: nothing is written, and the reason is given.
     QVERIFY(!m_frame->SaveToFile(folder.path(), &error));
     QVERIFY(error.contains(QStringLiteral("not saved")));
+}
+
+// "linkdir/../q.sql" typed into Save to File's dialog is the q.sql beside the link's target, as
+// the system resolves the name: the dialog asks whether to replace that file and the text goes
+// there; the q.sql beside the link, which the text names once "linkdir/.." is cut, stays.
+void TstEditFrame::saveToFileThroughALinkAndDotsWritesTheFileTheSystemNames()
+{
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("sub/deep")));
+    QVERIFY(QFile::link(QStringLiteral("sub/deep"), folder.filePath(QStringLiteral("linkdir"))));
+    const QString beside = folder.filePath(QStringLiteral("q.sql"));
+    const QString named = folder.filePath(QStringLiteral("sub/q.sql"));
+    for (const auto& [path, bytes] : {std::pair{beside, QByteArray("beside the link")}, std::pair{named, QByteArray("old")}}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    }
+    const QString text = QStringLiteral("select 'Grüße' from rdb$database");
+    m_frame->SetText(text);
+    m_frame->action(QStringLiteral("aSaveToFile"))->trigger();
+    auto* dialog = m_frame->findChild<QFileDialog*>();
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->isVisible());
+    dialog->setDirectory(folder.path());
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit);
+    // Typed into the focused box (set whole: the completion's pop-up would take the focus here).
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    edit->setText(QStringLiteral("linkdir/../q.sql"));
+    // Qt's question comes in its own loop: answered Yes, and remembered.
+    QStringList asked;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            if (box && box->isVisible() && box->button(QMessageBox::Yes)) {
+                asked << box->text();
+                box->button(QMessageBox::Yes)->click();
+            }
+        }
+    });
+    answer.start(20);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTRY_VERIFY(!dialog->isVisible());
+    answer.stop();
+    QFile saved(named);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), text.toUtf8());
+    QFile kept(beside);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("beside the link"));
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.first().contains(QLatin1String("q.sql")), qPrintable(asked.first()));
 }
 
 // A PDF is made beside its file and put in its place once whole; a read-only file or a database

@@ -76,6 +76,8 @@ private slots:
     void resultsNeverGoOverWhatMustStay_data();
     void resultsNeverGoOverWhatMustStay();
     void resultsOnAFullDiskKeepTheOldFile();
+    void filesThroughALinkAndDotsAreTheFilesTheSystemNames_data();
+    void filesThroughALinkAndDotsAreTheFilesTheSystemNames();
 
 private:
     QString connectLine() const;
@@ -285,6 +287,12 @@ mode_t resultsMode(const QString& path)
 {
     struct stat status {};
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : mode_t(0);
+}
+
+dev_t resultsDevice(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_dev : dev_t(0);
 }
 
 // The first column of the first row, as text.
@@ -861,6 +869,54 @@ void tst_ScriptWindow::resultsOnAFullDiskKeepTheOldFile()
     QVERIFY2(m_boxes->texts.join(u'|').contains(QLatin1String("No space left on device")), qPrintable(m_boxes->texts.join(u'|')));
     QCOMPARE(resultsText(results), QByteArray("old results"));
     QCOMPARE(QDir(QFileInfo(results).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// "linkdir/../x" names the x beside the link's target, as the system resolves the name: a script
+// run from there reads the INPUT files beside itself, and its results go to the file so named,
+// also where the link leads to another file system (a copy made in the folder the text names once
+// "linkdir/.." is cut could not take the name there); the files beside the link stay as they were.
+void tst_ScriptWindow::filesThroughALinkAndDotsAreTheFilesTheSystemNames_data()
+{
+    QTest::addColumn<bool>("otherFileSystem");
+    QTest::newRow("same file system") << false;
+    QTest::newRow("link to another file system") << true;
+}
+
+void tst_ScriptWindow::filesThroughALinkAndDotsAreTheFilesTheSystemNames()
+{
+    QFETCH(bool, otherFileSystem);
+    QTemporaryDir folder;
+    // The script is read on a thread of its own: the other file system is one every thread sees.
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/orv-XXXXXX"));
+    if (otherFileSystem && (!elsewhere.isValid() || resultsDevice(elsewhere.path()) == resultsDevice(folder.path())))
+        QSKIP("needs /dev/shm on a file system of its own");
+    const QString sub = otherFileSystem ? elsewhere.filePath(QStringLiteral("sub")) : folder.filePath(QStringLiteral("sub"));
+    QVERIFY(QDir().mkpath(sub + QStringLiteral("/deep")));
+    QVERIFY(QFile::link(sub + QStringLiteral("/deep"), folder.filePath(QStringLiteral("linkdir"))));
+    const QString table = QStringLiteral("THROUGH_LINK_%1").arg(otherFileSystem);
+    writeFile(sub + QStringLiteral("/run.sql"), (connectLine() + QStringLiteral("INPUT part.sql;\n")).toUtf8());
+    writeFile(sub + QStringLiteral("/part.sql"), QStringLiteral("CREATE TABLE %1 (A INT);\nCOMMIT;\n").arg(table).toUtf8());
+    const QByteArray besidePart = QStringLiteral("CREATE TABLE BESIDE_%1 (A INT);\nCOMMIT;\n").arg(table).toUtf8();
+    writeFile(folder.filePath(QStringLiteral("part.sql")), besidePart);
+    const QString results = writeFile(sub + QStringLiteral("/results.txt"), "old results");
+    const QString besideResults = writeFile(folder.filePath(QStringLiteral("results.txt")), "beside the link");
+    m_boxes->texts.clear();
+    m_boxes->answers = {kito::ModalResult::No};
+    QSignalSpy ended(m_window.data(), &ScriptWindow::runEnded);
+    QString error;
+    QVERIFY2(m_window->runFile(folder.filePath(QStringLiteral("linkdir/../run.sql")),
+                               folder.filePath(QStringLiteral("linkdir/../results.txt")), &error),
+             qPrintable(error));
+    QVERIFY(ended.wait(60000));
+    QCOMPARE(readValue(m_db->path(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '%1'").arg(table)),
+             QStringLiteral("1"));
+    QCOMPARE(readValue(m_db->path(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'BESIDE_%1'").arg(table)),
+             QStringLiteral("0"));
+    QVERIFY2(resultsText(results).contains(QStringLiteral("CREATE TABLE %1").arg(table).toUtf8()),
+             qPrintable(m_boxes->texts.join(u'|') + QString::fromUtf8(resultsText(results))));
+    QCOMPARE(resultsText(besideResults), QByteArray("beside the link"));
+    QCOMPARE(resultsText(folder.filePath(QStringLiteral("part.sql"))), besidePart);
+    QCOMPARE(QDir(sub).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
 QTEST_MAIN(tst_ScriptWindow)

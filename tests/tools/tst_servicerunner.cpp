@@ -511,6 +511,95 @@ private slots:
         QCOMPARE(QFileInfo(target).isSymLink(), spelling == QLatin1String("link"));
     }
 
+    // A target named "linkdir/../x" is the x beside the link's target, as the system resolves it
+    // (realpath of the folder), not the x beside the link that the text names once "linkdir/.."
+    // is cut: the backup or the restored database goes there, with the file beside the link (a
+    // database) left as it was; and the guard speaks of the same file, refusing a backup whose
+    // target so named is its own database.
+    void aTargetThroughALinkAndDotsIsTheFileTheSystemNames_data()
+    {
+        QTest::addColumn<bool>("backup");
+        QTest::addColumn<bool>("targetThere"); // the file the name leads to exists already
+        QTest::addColumn<bool>("onServer");
+        QTest::addColumn<bool>("otherFileSystem"); // the link leads to another file system
+        QTest::newRow("new backup") << true << false << false << false;
+        QTest::newRow("backup over an older one") << true << true << false << false;
+        QTest::newRow("restore into a new database") << false << false << false << false;
+        QTest::newRow("restore replacing a database") << false << true << false << false;
+        QTest::newRow("backup over an older one, server") << true << true << true << false;
+        QTest::newRow("restore replacing a database, server") << false << true << true << false;
+        QTest::newRow("backup, link to another file system") << true << true << false << true;
+        QTest::newRow("restore, link to another file system") << false << true << false << true;
+    }
+    void aTargetThroughALinkAndDotsIsTheFileTheSystemNames()
+    {
+        QFETCH(bool, backup);
+        QFETCH(bool, targetThere);
+        QFETCH(bool, onServer);
+        QFETCH(bool, otherFileSystem);
+        if (onServer)
+            ORV_REQUIRE_SERVER();
+        QTemporaryDir folder;
+        // The engine's threads write there too: the other file system is one every thread sees.
+        QTemporaryDir elsewhere(QStringLiteral("/dev/shm/orv-XXXXXX"));
+        struct stat here {};
+        struct stat there {};
+        if (otherFileSystem && (!elsewhere.isValid() || ::stat(QFile::encodeName(folder.path()).constData(), &here) != 0
+                                || ::stat(QFile::encodeName(elsewhere.path()).constData(), &there) != 0 || here.st_dev == there.st_dev))
+            QSKIP("needs /dev/shm on a file system of its own");
+        const QString sub = otherFileSystem ? elsewhere.filePath(QStringLiteral("sub")) : folder.filePath(QStringLiteral("sub"));
+        // A server may run as a user of its own: it reads and writes in these folders.
+        QVERIFY(QDir().mkpath(sub + QStringLiteral("/deep")));
+        for (const QString& made : {folder.path(), sub, sub + QStringLiteral("/deep")})
+            QVERIFY(setMode(made, 0777));
+        QVERIFY(QFile::link(sub + QStringLiteral("/deep"), folder.filePath(QStringLiteral("linkdir"))));
+        const QString beside = folder.filePath(QStringLiteral("other.fdb"));
+        QVERIFY(QFile::copy(m_source->path(), beside));
+        QVERIFY(setMode(beside, 0666));
+        const QByteArray besideBytes = readAll(beside);
+        const QString given = folder.filePath(QStringLiteral("linkdir/../other.fdb"));
+        const QString named = QFileInfo(sub).canonicalFilePath() + QStringLiteral("/other.fdb");
+        if (targetThere) {
+            QVERIFY(writeAll(named, "an older file"));
+            QVERIFY(setMode(named, 0666));
+        }
+        QString source = m_source->path();
+        if (!backup) {
+            source = folder.filePath(QStringLiteral("source.fbk"));
+            const RunResult made = runToEnd(m_embedded, BackupRequest(m_source->path(), source, {}, false));
+            QVERIFY2(made.outcome == ServiceRunner::Outcome::Completed, qPrintable(made.message));
+            QVERIFY(setMode(source, 0666));
+        }
+
+        const RunResult run = runStaged(onServer ? serverLogin() : m_embedded,
+                                        backup ? StagedTarget::Kind::BackupFile : StagedTarget::Kind::Database, source, given);
+        QVERIFY2(run.outcome == ServiceRunner::Outcome::Completed, qPrintable(run.message + run.notes.join(QLatin1Char('\n'))));
+        QCOMPARE(readAll(beside), besideBytes);
+        QCOMPARE(contents(beside), contents(m_source->path()));
+        QVERIFY(leftBeside(named).isEmpty());
+        QVERIFY(leftBeside(beside).isEmpty());
+        QString database = named;
+        if (backup) {
+            database = folder.filePath(QStringLiteral("from the backup.fdb"));
+            QString output;
+            QVERIFY2(runGbak({QStringLiteral("-c"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), named, database}, &output),
+                     qPrintable(output));
+        }
+        QCOMPARE(contents(database), contents(m_source->path()));
+
+        // The database itself, named through the link: refused before anything runs.
+        if (backup && !onServer) {
+            const QString itself = sub + QStringLiteral("/itself.fdb");
+            QVERIFY(QFile::copy(m_source->path(), itself));
+            const QByteArray before = readAll(itself);
+            const RunResult refused = runStaged(m_embedded, StagedTarget::Kind::BackupFile, itself,
+                                                folder.filePath(QStringLiteral("linkdir/../itself.fdb")));
+            QCOMPARE(refused.outcome, ServiceRunner::Outcome::Failed);
+            QVERIFY2(refused.message.contains(QLatin1String("itself")), qPrintable(refused.message));
+            QCOMPARE(readAll(itself), before);
+        }
+    }
+
     // Nor through a name only the server resolves: a backup over the file its alias names is
     // refused before anything runs, as gbak refuses it, and the database stays whole.
     void aBackupNeverReplacesItsDatabaseNamedByAnAlias()

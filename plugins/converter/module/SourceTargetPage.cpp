@@ -5,6 +5,7 @@
 #include "core/OdbcConnection.h"
 
 #include "kito/FileDialogFilter.h"
+#include "kito/ui/FileDialog.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -211,7 +212,7 @@ void TSourceTargetPage::UpdateTargetFields()
 
 void TSourceTargetPage::BrowseFile(QLineEdit* box, bool target)
 {
-    QFileDialog dialog(window(), QStringLiteral("Список"));
+    kito::FileDialog dialog(window(), QStringLiteral("Список"));
     dialog.setNameFilters(kito::ConvertFileFilter(target ? m_targetFilter : m_sourceFilter));
     dialog.setDefaultSuffix(target ? m_targetExtension : m_sourceExtension);
     const bool create = target && rbCreate->isChecked();
@@ -225,7 +226,7 @@ void TSourceTargetPage::BrowseFile(QLineEdit* box, bool target)
 
 void TSourceTargetPage::BrowseFolder()
 {
-    const QString folder = QFileDialog::getExistingDirectory(window(), QStringLiteral("Обзор папок"), DBFName->text());
+    const QString folder = kito::FileDialog::getExistingDirectory(window(), QStringLiteral("Обзор папок"), DBFName->text());
     if (!folder.isEmpty())
         DBFName->setText(folder);
 }

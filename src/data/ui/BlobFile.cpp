@@ -3,6 +3,7 @@
 #include "TDataFrame.h"
 #include "data/ResultModel.h"
 #include "kito/SafeSaveFile.h"
+#include "kito/ui/FileDialog.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -70,7 +71,7 @@ void SaveBlobToFile(TDataFrame& frame, int column)
     const int row = frame.currentSourceRow();
     if (row < 0 || column < 0)
         return;
-    auto* dialog = new QFileDialog(&frame, QStringLiteral("Save Blob To File"));
+    auto* dialog = new kito::FileDialog(&frame, QStringLiteral("Save Blob To File"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);

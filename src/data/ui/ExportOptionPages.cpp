@@ -6,6 +6,7 @@
 #include "data/TVRTFExport.h"
 #include "data/TVXMLExport.h"
 #include "kito/ui/MessageBoxes.h"
+#include "kito/ui/FileDialog.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -270,14 +271,14 @@ QWidget* HtmlOptionsPage::buildPreview()
             [this](int index) { chooseTemplate(static_cast<THTMLTemplate>(index)); });
     auto* save = new QPushButton(QStringLiteral("S&ave as template ... "), page);
     connect(save, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Save as HTML template"), QString(),
+        const QString file = kito::FileDialog::getSaveFileName(this, QStringLiteral("Save as HTML template"), QString(),
                                                           QStringLiteral("HTML template file (*.htf)"));
         if (!file.isEmpty())
             saveTemplate(file.endsWith(QStringLiteral(".htf"), Qt::CaseInsensitive) ? file : file + QStringLiteral(".htf"));
     });
     auto* load = new QPushButton(QStringLiteral("&Load template..."), page);
     connect(load, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Load HTML template"), QString(),
+        const QString file = kito::FileDialog::getOpenFileName(this, QStringLiteral("Load HTML template"), QString(),
                                                           QStringLiteral("HTML template file (*.htf)"));
         if (!file.isEmpty())
             loadTemplate(file);

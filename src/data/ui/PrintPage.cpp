@@ -2,6 +2,7 @@
 
 #include "data/ResultModel.h"
 #include "kito/FileReplacement.h"
+#include "kito/ui/FileDialog.h"
 
 #include <QActionGroup>
 #include <QFileDialog>
@@ -188,7 +189,7 @@ void PrintPage::showError(const QString& message)
 
 void PrintPage::askSaveFile()
 {
-    auto* dialog = new QFileDialog(this, QStringLiteral("Save Report"), QString(), QStringLiteral("PDF files (*.pdf)"));
+    auto* dialog = new kito::FileDialog(this, QStringLiteral("Save Report"), QString(), QStringLiteral("PDF files (*.pdf)"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setDefaultSuffix(QStringLiteral("pdf"));

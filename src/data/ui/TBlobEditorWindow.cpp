@@ -9,6 +9,7 @@
 #include "data/ResultModel.h"
 #include "fb/FbError.h"
 #include "kito/ui/MessageBoxes.h"
+#include "kito/ui/FileDialog.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -127,13 +128,13 @@ TBlobEditorWindow::TBlobEditorWindow(ResultModel* model, int row, int column, bo
         m_status[1]->setText(m_hex->buffer().modeText());
     });
     connect(m_load, &QPushButton::clicked, this, [this] {
-        const QString name = QFileDialog::getOpenFileName(this, QStringLiteral("Load from file"), {},
+        const QString name = kito::FileDialog::getOpenFileName(this, QStringLiteral("Load from file"), {},
                                                           QLatin1String(FileFilters[m_pages->currentIndex()]));
         if (!name.isEmpty())
             loadFile(name);
     });
     connect(m_save, &QPushButton::clicked, this, [this] {
-        const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Save to file"), {},
+        const QString name = kito::FileDialog::getSaveFileName(this, QStringLiteral("Save to file"), {},
                                                           QLatin1String(FileFilters[m_pages->currentIndex()]));
         if (!name.isEmpty())
             saveFile(name);

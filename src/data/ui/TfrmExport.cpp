@@ -16,12 +16,14 @@
 #include "data/TVRTFExport.h"
 #include "data/TVXMLExport.h"
 #include "kito/NumberUtils.h"
+#include "kito/FileReplacement.h"
 #include "kito/SafeSaveFile.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/Options.h"
 #include "shell/QuickSaveFile.h"
 #include "shell/ui/TFieldsAddFrame.h"
 #include "shell/ui/TjxDualList.h"
+#include "kito/ui/FileDialog.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -385,13 +387,13 @@ QWidget* TfrmExport::buildCaptionsPage()
     m_captions->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* menu = new QMenu(m_captions);
     menu->addAction(QStringLiteral("&Save Captions..."), this, [this] {
-        const QString file = QFileDialog::getSaveFileName(this, QString(), m_title + QStringLiteral("_Captions"),
+        const QString file = kito::FileDialog::getSaveFileName(this, QString(), m_title + QStringLiteral("_Captions"),
                                                           QStringLiteral("Text files (*.txt);;All Files (*)"));
         if (!file.isEmpty() && !saveCaptions(file))
             kito::ShowErrorMsg(QStringLiteral("Cannot write \"%1\"").arg(file));
     });
     menu->addAction(QStringLiteral("&Load Captions..."), this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Text files (*.txt);;All Files (*)"));
+        const QString file = kito::FileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Text files (*.txt);;All Files (*)"));
         if (!file.isEmpty() && !loadCaptions(file))
             kito::ShowErrorMsg(QStringLiteral("Cannot read \"%1\"").arg(file));
     });
@@ -869,7 +871,7 @@ void TfrmExport::finishExport(qint64 records, bool stopped, const QString& error
     else
         kito::KtMessageDlg(text, kito::MsgDlgType::Warning, kito::MsgDlgBtn::OK);
     if (m_view->isChecked() && hasFile)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()));
+        QDesktopServices::openUrl(QUrl::fromLocalFile(kito::FileNamedBy(fileName)));
 }
 
 QString TfrmExport::destinationFile() const

@@ -6,6 +6,7 @@
 #include "kito/ui/MessageBoxes.h"
 #include "model/BackgroundConnection.h"
 #include "model/BackgroundJob.h"
+#include "kito/ui/FileDialog.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -72,7 +73,7 @@ TfrmImportProgress::TfrmImportProgress(model::BackgroundConnection* connection, 
     connect(m_timer, &QTimer::timeout, this, &TfrmImportProgress::tick);
     connect(m_cancel, &QPushButton::clicked, this, &TfrmImportProgress::cancelClicked);
     connect(m_save, &QPushButton::clicked, this, [this] {
-        auto* dialog = new QFileDialog(this, QStringLiteral("Save Rejected Lines"), QString(),
+        auto* dialog = new kito::FileDialog(this, QStringLiteral("Save Rejected Lines"), QString(),
                                        QStringLiteral("Text files (*.txt);;All files (*)"));
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setAcceptMode(QFileDialog::AcceptSave);

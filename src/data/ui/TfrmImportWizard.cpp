@@ -3,6 +3,7 @@
 #include "TBisASCIIPreview.h"
 #include "data/TextImportDetection.h"
 #include "kito/ui/TkitoExpertTree.h"
+#include "kito/ui/FileDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -122,7 +123,7 @@ QWidget* TfrmImportWizard::makeFilePage()
     form->addRow(note(QStringLiteral("Step 1: Click button on the right side of filename edit, then select file you "
                                      "want to import data from within open dialog.")));
     connect(browse, &QToolButton::clicked, this, [this] {
-        auto* dialog = new QFileDialog(this, QStringLiteral("Browse"), QString(),
+        auto* dialog = new kito::FileDialog(this, QStringLiteral("Browse"), QString(),
                                        QStringLiteral("Text and CSV files (*.txt *.csv);;Text files (*.txt);;CSV files (*.csv);;All files (*)"));
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setFileMode(QFileDialog::ExistingFile);
@@ -324,7 +325,7 @@ QWidget* TfrmImportWizard::makeCommitPage()
     });
     connect(m_resumeLog, &QLineEdit::textChanged, this, &TfrmImportWizard::updateButtons);
     connect(browseLog, &QToolButton::clicked, this, [this] {
-        const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Log of the import to go on with"),
+        const QString chosen = kito::FileDialog::getOpenFileName(this, QStringLiteral("Log of the import to go on with"),
                                                             m_resumeLog->text(), QStringLiteral("Import logs (*.log)"));
         if (!chosen.isEmpty())
             m_resumeLog->setText(chosen);

@@ -11,6 +11,7 @@
 #include "kito/ui/TkitoImageComboBox.h"
 #include "shell/ui/ExplorerViewModel.h"
 #include "shell/ui/ShellWindowServices.h"
+#include "kito/ui/FileDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -272,7 +273,7 @@ QWidget* TGrantManager::buildTemplatesGroup()
         guardedSlot([&] {
             if (m_grid.count() == 0)
                 return;
-            QString name = QFileDialog::getSaveFileName(this, QString(), folder(), filter);
+            QString name = kito::FileDialog::getSaveFileName(this, QString(), folder(), filter);
             if (name.isEmpty())
                 return;
             if (!name.endsWith(QLatin1String(".jxg"), Qt::CaseInsensitive))
@@ -282,7 +283,7 @@ QWidget* TGrantManager::buildTemplatesGroup()
     });
     connect(loadB, &QPushButton::clicked, this, [this, folder, filter] {
         guardedSlot([&] {
-            const QString name = QFileDialog::getOpenFileName(this, QString(), folder(), filter);
+            const QString name = kito::FileDialog::getOpenFileName(this, QString(), folder(), filter);
             if (!name.isEmpty())
                 LoadTemplate(name);
         });

@@ -22,6 +22,7 @@
 #include "sql/ui/TfrmInputParams.h"
 
 #include "fb/Transaction.h"
+#include "kito/ui/FileDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -352,7 +353,7 @@ void TProcViewForm::aExportDataExecute()
             dataset.release()->setParent(dialog);
         return;
     }
-    auto* dialog = new QFileDialog(this, QStringLiteral("Export Data"));
+    auto* dialog = new kito::FileDialog(this, QStringLiteral("Export Data"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);

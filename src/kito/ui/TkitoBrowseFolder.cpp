@@ -1,6 +1,8 @@
 #include "TkitoBrowseFolder.h"
 
 #include "DialogRunner.h"
+#include "FileDialog.h"
+#include "kito/FileReplacement.h"
 
 #include <QApplication>
 #include <QDir>
@@ -53,7 +55,7 @@ bool TkitoBrowseFolder::Execute()
         owner = qobject_cast<QWidget*>(parent());
     if (!owner)
         owner = QApplication::activeWindow();
-    QFileDialog dialog(owner, Title);
+    kito::FileDialog dialog(owner, Title);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, ViewFlags.contains(TkitoBrowseViewFlag::bvFileSysDirsOnly));
     QString start = RootPath(RootFolder);
@@ -70,7 +72,7 @@ bool TkitoBrowseFolder::Execute()
     emit initialized();
     if (runDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    Directory = withSlash(QDir::cleanPath(dialog.selectedFiles().first()));
+    Directory = withSlash(FileNamedBy(dialog.selectedFiles().first()));
     m_selectedPath = Directory;
     return true;
 }

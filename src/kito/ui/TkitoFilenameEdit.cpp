@@ -1,6 +1,7 @@
 #include "TkitoFilenameEdit.h"
 
 #include "DialogRunner.h"
+#include "FileDialog.h"
 #include "kito/FileDialogFilter.h"
 
 #include <QFileDialog>
@@ -46,7 +47,7 @@ void TkitoFilenameEdit::SetKind(TkitoDialogKind kind)
 
 void TkitoFilenameEdit::RunDialog()
 {
-    QFileDialog dialog(this, Title);
+    kito::FileDialog dialog(this, Title);
     dialog.setAcceptMode(isSave(m_kind) ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(!isSave(m_kind) && FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     QStringList filters = ConvertFileFilter(Filter);

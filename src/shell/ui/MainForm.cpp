@@ -35,6 +35,7 @@
 #include "shell/TSearchInfo.h"
 #include "shell/TjxWindowsManager.h"
 #include "shell/UserItemPacker.h"
+#include "kito/ui/FileDialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -362,7 +363,7 @@ void MainForm::BlobMemoMouseUp(QWidget* memo, Qt::MouseButton button, const QPoi
 QString MainForm::AskBlobFile(bool save)
 {
     const QString caption = save ? QStringLiteral("Save Blob-Field To File") : QStringLiteral("Load Blob-Field From File");
-    QFileDialog dialog(this, caption);
+    kito::FileDialog dialog(this, caption);
     dialog.setNameFilter(QStringLiteral("All Files (*)"));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

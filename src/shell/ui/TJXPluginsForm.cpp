@@ -5,6 +5,7 @@
 
 #include "kito/ui/MessageBoxes.h"
 #include "shell/TjxPluginManager.h"
+#include "kito/ui/FileDialog.h"
 
 #include <QCheckBox>
 #include <QDropEvent>
@@ -399,7 +400,7 @@ void TJXPluginsForm::updateActions()
 
 void TJXPluginsForm::AddA()
 {
-    const QStringList files = QFileDialog::getOpenFileNames(
+    const QStringList files = kito::FileDialog::getOpenFileNames(
         this, QStringLiteral("Add plugin"), QCoreApplication::applicationDirPath(),
         QStringLiteral("Orvandale Plugins (*.vxl);;Shared objects (*.so)"));
     AddPluginFiles(files);

@@ -1,5 +1,6 @@
 #include "ScriptFileReading.h"
 
+#include "kito/FileReplacement.h"
 #include "kito/ui/DialogRunner.h"
 #include "kito/ui/MessageBoxes.h"
 #include "sql/ScriptFileText.h"
@@ -52,7 +53,7 @@ QString choose(QWidget* parent, const QString& path, const ScriptFileCheck& chec
 
 std::optional<QString> ChooseScriptFileCharset(QWidget* parent, const QString& path, const ScriptFileCheck& check)
 {
-    const QString file = QFileInfo(path).absoluteFilePath();
+    const QString file = kito::FileNamedBy(path);
     const QString remembered = RememberedScriptCharset(file);
     if (const QString charset = ScriptCharsetWithoutAsking(check, remembered); !charset.isEmpty())
         return charset;

@@ -18,6 +18,7 @@
 #include "sql/ScriptFileText.h"
 #include "sql/ShellRegistration.h"
 #include "sql/TextOffset.h"
+#include "kito/ui/FileDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -421,14 +422,15 @@ void ScriptWindow::closeEvent(QCloseEvent* event)
 bool ScriptWindow::openFile(const QString& file, QString* error)
 {
     return startLoad(file, error, [this, file] {
-        m_scriptDir = QFileInfo(file).absolutePath();
+        m_scriptDir = QFileInfo(kito::FileNamedBy(file)).path();
         addRecent(file);
     });
 }
 
 void ScriptWindow::addRecent(const QString& file)
 {
-    const QString path = QFileInfo(file).absoluteFilePath();
+    // The file the name leads to: "link/../x" kept as text would lead elsewhere once cleaned.
+    const QString path = kito::FileNamedBy(file);
     if (recentScripts().contains(path))
         return;
     if (model::TjxDatabase* database = GetDatabase()) {
@@ -655,7 +657,7 @@ void ScriptWindow::flushResults()
         // the disk refuses (a full disk) is remembered: a part never takes the old file's place.
         if ((!kito::WriteAll(*m_resultsFile, (text + u'\n').toUtf8()) || !m_resultsFile->flush())
             && m_resultsError.isEmpty())
-            m_resultsError = m_resultsFile->errorString();
+            m_resultsError = kito::WriteFailureReason(*m_resultsFile);
     }
     else
         m_results->appendPlainText(text);
@@ -703,7 +705,7 @@ void ScriptWindow::runLoadedFile(const QString& file, const QString& resultsFile
             return;
         }
         // Made readable by this user only; it takes the old file's mode when it takes its place.
-        const QFileInfo replaced(kito::ReplacedFileOf(QFileInfo(resultsFile).absoluteFilePath()));
+        const QFileInfo replaced(kito::ReplacedFileOf(resultsFile));
         m_resultsFile = std::make_unique<QTemporaryFile>(
             replaced.absoluteDir().filePath(QLatin1Char('.') + replaced.fileName() + QStringLiteral(".XXXXXX.part")));
         if (!m_resultsFile->open()) {
@@ -735,7 +737,7 @@ void ScriptWindow::finishResultsFile(bool ranToItsEnd)
         return; // the partial results go with the file object; the old file stays
     QString error = m_resultsError;
     if (error.isEmpty() && !file->flush())
-        error = file->errorString();
+        error = kito::WriteFailureReason(*file);
     file->close();
     if (error.isEmpty())
         error = kito::ReplaceWithStaged(file->fileName(), m_resultsTarget);
@@ -752,12 +754,12 @@ void ScriptWindow::executeFromFile()
     if (!askToSave())
         return;
     const QString file =
-        QFileDialog::getOpenFileName(this, QStringLiteral("Open script file"), m_scriptDir, filter);
+        kito::FileDialog::getOpenFileName(this, QStringLiteral("Open script file"), m_scriptDir, filter);
     if (file.isEmpty())
         return;
     QString resultsFile;
     if (kito::AskYesNo(QStringLiteral("Save results to text file?")))
-        resultsFile = QFileDialog::getSaveFileName(this, QStringLiteral("Save script"), {},
+        resultsFile = kito::FileDialog::getSaveFileName(this, QStringLiteral("Save script"), {},
                                                    QStringLiteral("Text files (*.txt)"));
     QString error;
     if (!runFile(file, resultsFile, &error) && !error.isEmpty())
@@ -789,7 +791,7 @@ bool ScriptWindow::save()
 
 bool ScriptWindow::saveAs()
 {
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Save script"), m_scriptDir, filter);
+    const QString file = kito::FileDialog::getSaveFileName(this, QStringLiteral("Save script"), m_scriptDir, filter);
     if (file.isEmpty())
         return false;
     m_fileName = file;
@@ -805,7 +807,7 @@ void ScriptWindow::openScript()
     if (!askToSave())
         return;
     const QString file =
-        QFileDialog::getOpenFileName(this, QStringLiteral("Open script file"), m_scriptDir, filter);
+        kito::FileDialog::getOpenFileName(this, QStringLiteral("Open script file"), m_scriptDir, filter);
     QString error;
     if (!file.isEmpty() && !openFile(file, &error) && !error.isEmpty())
         kito::ShowErrorMsg(error);

@@ -13,6 +13,7 @@
 #include "shell/ProgramSteps.h"
 #include "shell/ui/HelpContexts.h"
 #include "shell/ui/TOptionsForm.h"
+#include "kito/ui/FileDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -131,7 +132,7 @@ bool SqlMonitorWindow::saveTo(const QString& file, QString* error)
 
 void SqlMonitorWindow::saveAs()
 {
-    auto* dialog = new QFileDialog(this, QStringLiteral("Save As"));
+    auto* dialog = new kito::FileDialog(this, QStringLiteral("Save As"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setDefaultSuffix(QStringLiteral("txt"));

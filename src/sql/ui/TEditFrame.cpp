@@ -16,6 +16,7 @@
 #include "shell/ui/TDBDependForm.h"
 #include "sql/EditFrameText.h"
 #include "sql/SharedHighlighter.h"
+#include "kito/ui/FileDialog.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -430,7 +431,7 @@ void TEditFrame::quickLoadSave(bool save)
 void TEditFrame::openFileDialog(bool save, const std::function<bool(const QString& file, QString* error)>& use)
 {
     shell::HideCodeInsight();
-    auto* dialog = new QFileDialog(this, save ? QString() : QStringLiteral("Open SQL File"), QString(), FileFilter);
+    auto* dialog = new kito::FileDialog(this, save ? QString() : QStringLiteral("Open SQL File"), QString(), FileFilter);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

@@ -5,6 +5,7 @@
 
 #include "kito/Error.h"
 #include "kito/ui/MessageBoxes.h"
+#include "kito/ui/FileDialog.h"
 
 #include <QAbstractTableModel>
 #include <QAction>
@@ -417,7 +418,7 @@ void MessageEditorForm::editSelected()
 
 void MessageEditorForm::openClicked()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open Messages File"), QFileInfo(m_path).path(),
+    const QString path = kito::FileDialog::getOpenFileName(this, QStringLiteral("Open Messages File"), QFileInfo(m_path).path(),
                                                       QStringLiteral("InterBase Message File (*.msg)"));
     if (!path.isEmpty())
         OpenMessages(path);
@@ -452,7 +453,7 @@ void MessageEditorForm::exportClicked()
 
 void MessageEditorForm::importClicked()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Import from Text"), QString(), TextFilter);
+    const QString path = kito::FileDialog::getOpenFileName(this, QStringLiteral("Import from Text"), QString(), TextFilter);
     if (!path.isEmpty())
         ImportMessages(path);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // What the two text editors' windows share: the hourglass while they work, and the file
 // dialogs of their exchange files.
+#include "kito/ui/FileDialog.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -20,7 +22,7 @@ struct BusyCursor {
 inline QString AskExchangeFileName(QWidget* parent, const QString& caption, const QString& filter,
                                    const QString& extension)
 {
-    QString path = QFileDialog::getSaveFileName(parent, caption, QString(), filter);
+    QString path = kito::FileDialog::getSaveFileName(parent, caption, QString(), filter);
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + extension;
     return path;

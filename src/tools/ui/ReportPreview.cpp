@@ -2,6 +2,7 @@
 
 #include "kito/ui/MessageBoxes.h"
 #include "tools/ReportEngine.h"
+#include "kito/ui/FileDialog.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -14,7 +15,7 @@ namespace tools {
 
 void SaveReportAs(const ReportEngine& engine, QWidget* parent)
 {
-    const QString fileName = QFileDialog::getSaveFileName(
+    const QString fileName = kito::FileDialog::getSaveFileName(
         parent, QStringLiteral("Save Report As"), QString(),
         QStringLiteral("PDF (*.pdf);;HTML (*.html *.htm);;OpenDocument Text (*.odt);;Text (*.txt)"));
     if (fileName.isEmpty())

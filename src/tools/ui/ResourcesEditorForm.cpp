@@ -7,6 +7,7 @@
 #include "kito/DataFolder.h"
 #include "kito/ui/MessageBoxes.h"
 #include "shell/ui/ShellWindowServices.h"
+#include "kito/ui/FileDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -258,7 +259,7 @@ void ResourcesEditorForm::exportClicked()
 
 void ResourcesEditorForm::importClicked()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Import from text"), QString(), ArchiveFilter);
+    const QString path = kito::FileDialog::getOpenFileName(this, QStringLiteral("Import from text"), QString(), ArchiveFilter);
     if (!path.isEmpty())
         ImportArchive(path);
 }

@@ -4,6 +4,7 @@
 #include "kito/ui/TkitoListView.h"
 #include "shell/EventAlertReceiver.h"
 #include "shell/ui/ShellWindowServices.h"
+#include "kito/ui/FileDialog.h"
 
 #include <QFileDialog>
 #include <QHeaderView>
@@ -86,7 +87,7 @@ void TAlertsForm::ClearEvents() { m_list->clear(); }
 
 void TAlertsForm::SaveEvents()
 {
-    QFileDialog dialog(this, QStringLiteral("Save Events"));
+    kito::FileDialog dialog(this, QStringLiteral("Save Events"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("txt"));
     dialog.setNameFilters({QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")});

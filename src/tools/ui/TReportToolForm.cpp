@@ -13,6 +13,7 @@
 #include "tools/ReportSqlSource.h"
 #include "tools/ReportStore.h"
 #include "tools/ReportTemplate.h"
+#include "kito/ui/FileDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -178,7 +179,7 @@ void TReportToolForm::buildActions()
         return item;
     };
     QAction* open = make(QStringLiteral("Open Report from File"), "OpenReportA", [this] {
-        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Open Report from File"), QString(),
+        const QString file = kito::FileDialog::getOpenFileName(this, QStringLiteral("Open Report from File"), QString(),
                                                           QStringLiteral("Report (*.report);;Old report (*.frf *.frp)"));
         if (!file.isEmpty())
             OpenReportFile(file);
@@ -620,7 +621,7 @@ ReportDesigner* TReportToolForm::NewReport()
     };
     QPointer<TReportToolForm> self(this);
     auto save = [self](const QString& text) -> kito::Result<> {
-        QString fileName = QFileDialog::getSaveFileName(self, QStringLiteral("Save Report As"), QString(),
+        QString fileName = kito::FileDialog::getSaveFileName(self, QStringLiteral("Save Report As"), QString(),
                                                         QStringLiteral("Report File (*.report)"));
         if (fileName.isEmpty())
             return kito::Error(QStringLiteral("The report was not saved."));

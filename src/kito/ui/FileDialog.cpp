@@ -1,0 +1,125 @@
+#include "FileDialog.h"
+
+#include "DialogRunner.h"
+#include "MessageBoxes.h"
+
+#include "kito/FileReplacement.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+
+namespace kito {
+
+namespace {
+
+// A name as the dialog reads what is typed: "~" is the home folder, a relative name starts in
+// the folder shown.
+QString typedPath(const QString& typed, const QString& folder)
+{
+    QString path = typed;
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        path = QDir::homePath() + path.mid(1);
+    return QDir::isAbsolutePath(path) ? path : folder + QLatin1Char('/') + path;
+}
+
+} // namespace
+
+FileDialog::FileDialog(QWidget* parent, const QString& caption, const QString& directory, const QString& filter)
+    : QFileDialog(parent, caption, directory.isEmpty() ? QString() : FileNamedBy(directory), filter)
+{
+    // A native dialog cuts "x/.." from the text as well, and offers no way to tell what was typed.
+    setOption(QFileDialog::DontUseNativeDialog);
+}
+
+void FileDialog::accept()
+{
+    auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString typed = edit ? edit->text().trimmed() : QString();
+    // Only a name that climbs out of a folder can lead elsewhere than its cleaned text.
+    if (typed.isEmpty() || typed.contains(QLatin1Char('"')) || !typed.split(QLatin1Char('/')).contains(QLatin1String(".."))) {
+        QFileDialog::accept();
+        return;
+    }
+    const QString path = typedPath(typed, directory().absolutePath());
+    const QString named = FileNamedBy(path);
+    if (named == QDir::cleanPath(path)) {
+        QFileDialog::accept();
+        return;
+    }
+    const QFileInfo file(named);
+    if (file.isDir()) {
+        // A folder is gone to, or taken when folders are chosen.
+        setDirectory(named);
+        edit->clear();
+        if (fileMode() == QFileDialog::Directory)
+            QFileDialog::accept();
+        return;
+    }
+    if (!QFileInfo(file.path()).isDir()) {
+        ShowErrorMsg(QStringLiteral("%1: the folder %2 does not exist.").arg(typed, QDir::toNativeSeparators(file.path())));
+        return;
+    }
+    // In the folder the system resolves, the dialog asks about and answers the file it names.
+    setDirectory(file.path());
+    edit->setText(file.fileName());
+    QFileDialog::accept();
+}
+
+QStringList FileDialog::run(FileDialog& dialog, const QString& directory, QString* selectedFilter)
+{
+    // As QFileDialog's own functions: a folder to start in, or a file whose folder it is.
+    if (!directory.isEmpty()) {
+        const QString named = FileNamedBy(directory);
+        const QFileInfo start(named);
+        if (start.isDir()) {
+            dialog.setDirectory(named);
+        } else {
+            if (QFileInfo(start.path()).isDir())
+                dialog.setDirectory(start.path());
+            dialog.selectFile(start.fileName());
+        }
+    }
+    if (selectedFilter && !selectedFilter->isEmpty())
+        dialog.selectNameFilter(*selectedFilter);
+    if (runDialog(dialog) != QDialog::Accepted)
+        return {};
+    if (selectedFilter)
+        *selectedFilter = dialog.selectedNameFilter();
+    return dialog.selectedFiles();
+}
+
+QString FileDialog::getOpenFileName(QWidget* parent, const QString& caption, const QString& directory,
+                                    const QString& filter, QString* selectedFilter)
+{
+    FileDialog dialog(parent, caption, {}, filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return run(dialog, directory, selectedFilter).value(0);
+}
+
+QStringList FileDialog::getOpenFileNames(QWidget* parent, const QString& caption, const QString& directory,
+                                         const QString& filter, QString* selectedFilter)
+{
+    FileDialog dialog(parent, caption, {}, filter);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    return run(dialog, directory, selectedFilter);
+}
+
+QString FileDialog::getSaveFileName(QWidget* parent, const QString& caption, const QString& directory,
+                                    const QString& filter, QString* selectedFilter)
+{
+    FileDialog dialog(parent, caption, {}, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    return run(dialog, directory, selectedFilter).value(0);
+}
+
+QString FileDialog::getExistingDirectory(QWidget* parent, const QString& caption, const QString& directory)
+{
+    FileDialog dialog(parent, caption, {});
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return run(dialog, directory, nullptr).value(0);
+}
+
+} // namespace kito

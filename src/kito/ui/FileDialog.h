@@ -1,0 +1,37 @@
+#pragma once
+// The file dialog of every window: Qt's own dialog, the same on every desktop, whose answer is
+// the file the system finds under the name typed. Qt's dialog (and the desktops' native ones)
+// cut "x/.." from a typed name as text: with x a link, the dialog asked about, and answered, the
+// file beside the link instead of the one the system names. This one first goes to the folder
+// the system resolves, so that its "already exists" question and its answer speak of that file.
+// The static functions stand for QFileDialog's and run the dialog through runDialog, so that
+// tests can answer it.
+#include <QFileDialog>
+
+namespace kito {
+
+class FileDialog : public QFileDialog {
+    Q_OBJECT
+public:
+    explicit FileDialog(QWidget* parent = nullptr, const QString& caption = {}, const QString& directory = {},
+                        const QString& filter = {});
+
+    static QString getOpenFileName(QWidget* parent = nullptr, const QString& caption = {}, const QString& directory = {},
+                                   const QString& filter = {}, QString* selectedFilter = nullptr);
+    static QStringList getOpenFileNames(QWidget* parent = nullptr, const QString& caption = {},
+                                        const QString& directory = {}, const QString& filter = {},
+                                        QString* selectedFilter = nullptr);
+    // `directory` may name a file: the dialog opens in its folder with its name filled in.
+    static QString getSaveFileName(QWidget* parent = nullptr, const QString& caption = {}, const QString& directory = {},
+                                   const QString& filter = {}, QString* selectedFilter = nullptr);
+    static QString getExistingDirectory(QWidget* parent = nullptr, const QString& caption = {},
+                                        const QString& directory = {});
+
+public slots:
+    void accept() override;
+
+private:
+    static QStringList run(FileDialog& dialog, const QString& directory, QString* selectedFilter);
+};
+
+} // namespace kito
