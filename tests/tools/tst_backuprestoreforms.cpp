@@ -12,6 +12,7 @@
 #include "kito/ui/TkitoCustomEdit.h"
 #include "kito/ui/TMessageForm.h"
 #include "model/TjxDatabase.h"
+#include "fb/Attachment.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/CommandRegistry.h"
 #include "shell/Globals.h"
@@ -29,13 +30,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+
+#include <optional>
 
 using namespace tools;
 using testsupport::TempDatabase;
@@ -544,6 +550,58 @@ private slots:
         TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), m_source->path()},
                               QStringLiteral("SET LIST ON; SELECT COUNT(*) AS C FROM T;"), &output, &error);
         QCOMPARE(output.simplified(), QStringLiteral("C 1"));
+    }
+
+    // Restore into a connected database: after its own "Disconnect it before the restore?" → Yes
+    // the restore waits for the engine to let go of the file (held here a moment longer by an
+    // attachment that goes by itself), instead of finding the database in use.
+    void restoreRightAfterItsOwnDisconnect()
+    {
+        TempDatabase target(QStringLiteral("CREATE TABLE OLD_T (ID INTEGER);\nCOMMIT;\n"));
+        QVERIFY2(target.isValid(), qPrintable(target.errorText()));
+        auto registration = std::make_unique<model::TjxDatabase>();
+        registration->setId(8);
+        registration->settings().alias = QStringLiteral("Restored over");
+        registration->settings().connectionString = target.path();
+        registration->settings().userName = QStringLiteral("SYSDBA");
+        model::TjxDatabase* database = &shell::RegisteredDatabases().Add(std::move(registration));
+        const auto unregister = qScopeGuard([database] {
+            database->Disconnect(true);
+            shell::RegisteredDatabases().Unregister(database);
+        });
+        const QString backup = target.folder() + QStringLiteral("/source.fbk");
+        QString output;
+        QString error;
+        QProcess gbak;
+        gbak.start(QStringLiteral("gbak"), {QStringLiteral("-b"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                            m_source->path(), backup});
+        QVERIFY(gbak.waitForFinished(120000) && gbak.exitCode() == 0);
+        database->Connect({});
+        QVERIFY(database->IsConnected());
+        std::optional<fb::Attachment> held;
+        held.emplace(fb::Attachment::attach(target.path(), {QStringLiteral("user_name=SYSDBA")}));
+        QTimer::singleShot(800, [&held] { held.reset(); });
+
+        BoxCatcher boxes;
+        TRestoreDBForm form;
+        form.show();
+        form.SetIntoExisting(true);
+        form.SetDatabase(database, true);
+        openFileEditor(&form)->setText(backup);
+        form.RestoreClick();
+        QVERIFY(!database->IsConnected());
+        QVERIFY(!form.FinishB()->isEnabled());
+        QVERIFY(waitForRun(form));
+        const QStringList lines = memoLines(form);
+        QVERIFY2(lines.contains(QStringLiteral("JX: Restore completed")), qPrintable(lines.join('\n')));
+        QVERIFY2(lines.contains(QStringLiteral("JX: Waiting for the engine to let go of the database")), qPrintable(lines.join('\n')));
+        QCOMPARE(boxes.texts().size(), 1); // the question to disconnect
+        QVERIFY(!held);
+        TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), target.path()},
+                              QStringLiteral("SET LIST ON; SELECT COUNT(*) AS C FROM T; SELECT COUNT(*) AS O FROM RDB$RELATIONS "
+                                             "WHERE RDB$RELATION_NAME = 'OLD_T';"),
+                              &output, &error);
+        QCOMPARE(output.simplified(), QStringLiteral("C 1 O 0"));
     }
 
     void restoreRefusedByTheServer()

@@ -44,9 +44,12 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QtTest>
+
+#include <optional>
 
 using namespace tools;
 using testsupport::TempDatabase;
@@ -305,7 +308,6 @@ private slots:
         boxes.answer = kito::ModalResult::Yes;
         form.ValidateClick();
         QVERIFY(!m_database->IsConnected());
-        QVERIFY(form.isRunning());
         QVERIFY(waitForRun(form));
         const QString text = memoText(form);
         QVERIFY2(text.contains(QLatin1String("JX: Validation completed"))
@@ -405,7 +407,63 @@ private slots:
         const QString header = headerPage(m_source->path());
         QVERIFY2(header.contains(QLatin1String("Database header page information:")), qPrintable(header));
         QVERIFY2(!header.contains(QLatin1String("multi-user maintenance")), qPrintable(header));
-        QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
+        // Each says that it is done.
+        QCOMPARE(boxes.texts(), QStringList({QStringLiteral("The database \"Maintained\" is shut down."),
+                                             QStringLiteral("The database \"Maintained\" is online.")}));
+    }
+
+    // A command that disconnects the database and then needs it alone waits for the engine to
+    // let go of its file (held here a moment longer by an attachment that goes by itself), as
+    // Drop database does, instead of finding the database in use: a full validation, and a
+    // shutdown that denies new attachments at once.
+    void commandsAfterTheirOwnDisconnectWaitForTheEngine_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("validation") << "validation";
+        QTest::newRow("shutdown denying attachments at once") << "shutdown";
+    }
+    void commandsAfterTheirOwnDisconnectWaitForTheEngine()
+    {
+        QFETCH(QString, command);
+        BoxCatcher boxes;
+        m_database->Connect({});
+        QVERIFY(m_database->IsConnected());
+        std::optional<fb::Attachment> held;
+        held.emplace(fb::Attachment::attach(m_source->path(), {QStringLiteral("user_name=SYSDBA")}));
+        QTimer::singleShot(800, [&held] { held.reset(); });
+        if (command == QLatin1String("validation")) {
+            TDBValidateForm form;
+            form.SetDatabase(m_database);
+            form.SetOptions(ValidationOptions{.validateDatabase = true, .validateFull = true});
+            form.ValidateClick();
+            QVERIFY(!m_database->IsConnected());
+            QVERIFY(waitForRun(form));
+            const QString text = memoText(form);
+            QVERIFY2(text.contains(QLatin1String("JX: Validation completed")), qPrintable(text));
+            QVERIFY2(text.contains(QLatin1String("JX: Waiting for the engine to let go of the database")), qPrintable(text));
+            QCOMPARE(boxes.texts().size(), 1); // the question to disconnect
+        } else {
+            TDBShutdownForm form;
+            form.show();
+            form.SetDatabase(m_database);
+            form.SetMethod(ShutdownMethod::DenyAttachments);
+            form.SecE()->setValue(0);
+            QSignalSpy finished(&form, &DatabaseStateDialog::requestFinished);
+            form.ActionB()->click();
+            QVERIFY(!m_database->IsConnected());
+            QVERIFY(!form.ActionB()->isEnabled());
+            QVERIFY(finished.count() > 0 || finished.wait(60000));
+            QVERIFY2(finished.first().at(0).toBool(), qPrintable(finished.first().at(1).toString()));
+            QVERIFY2(headerPage(m_source->path()).contains(QLatin1String("multi-user maintenance")),
+                     qPrintable(headerPage(m_source->path())));
+            TDBStartForm online;
+            online.SetDatabase(m_database);
+            QSignalSpy back(&online, &DatabaseStateDialog::requestFinished);
+            online.ActionB()->click();
+            QVERIFY(back.count() > 0 || back.wait(60000));
+            QVERIFY2(back.first().at(0).toBool(), qPrintable(back.first().at(1).toString()));
+        }
+        QVERIFY(!held);
     }
 
     void propertiesOfADatabaseThatWasNotConnected()

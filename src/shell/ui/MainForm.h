@@ -141,10 +141,9 @@ private:
     // The steps of a drop after the question, each run again when the one before had to wait.
     void dropDatabase(model::TjxDatabase* database);
     void dropOnceWindowsAreGone(model::TjxDatabase* database, const QList<QPointer<QObject>>& windows);
-    // The engine lets go of a file some moments after its last attachment has gone: a drop
-    // that finds it still in use is tried again until that bound has passed, in milliseconds.
-    static constexpr int DropInUseWaitMs = 20000;
-    void dropClosedDatabase(model::TjxDatabase* database, int waitedMs = 0);
+    // The engine lets go of a file some moments after its last attachment has gone: a drop that
+    // finds it still in use is tried again for a while (RetryWhileInUse).
+    void dropClosedDatabase(model::TjxDatabase* database);
     void handleHandedOver(const QStringList& arguments);
     // The program's own command line, then those handed over meanwhile, in their order.
     void handleStartCommandLines();

@@ -19,6 +19,7 @@
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/FieldDuplication.h"
+#include "shell/FileRelease.h"
 #include "DatabaseSequence.h"
 #include "shell/ExplorerService.h"
 #include "shell/ShellServices.h"
@@ -187,30 +188,31 @@ void MainForm::dropOnceWindowsAreGone(model::TjxDatabase* database, const QList<
     dropDatabase(database);
 }
 
-void MainForm::dropClosedDatabase(model::TjxDatabase* database, int waitedMs)
+void MainForm::dropClosedDatabase(model::TjxDatabase* database)
 {
-    if (!isRegistered(database) || database->IsConnected())
-        return;
-    try {
-        fb::Attachment attachment =
-            fb::Attachment::attach(database->settings().connectionString, model::attachParameters(database->connectionSettings()));
-        attachment.drop();
-    } catch (const fb::FbError& error) {
-        // The connections of the windows just closed have gone, but the engine may still hold
-        // the file a moment: the drop tries again, and says why it was not done at the end.
-        constexpr int step = 250;
-        if (error.isInUse() && waitedMs < DropInUseWaitMs) {
-            QTimer::singleShot(step, this, [this, database, waitedMs] { dropClosedDatabase(database, waitedMs + step); });
-            return;
+    // The connections of the windows just closed have gone, but the engine may still hold the
+    // file a moment: the drop tries again while the database is in use, and says why it was not
+    // done only at the end.
+    RetryWhileInUse(this, [this, database](bool last) {
+        if (!isRegistered(database) || database->IsConnected())
+            return ReleaseAttempt::Done;
+        try {
+            fb::Attachment attachment = fb::Attachment::attach(database->settings().connectionString,
+                                                               model::attachParameters(database->connectionSettings()));
+            attachment.drop();
+        } catch (const fb::FbError& error) {
+            if (error.isInUse() && !last)
+                return ReleaseAttempt::InUse;
+            kito::ShowErrorMsg(QString::fromUtf8(error.what()));
+            return ReleaseAttempt::Done;
         }
-        kito::ShowErrorMsg(QString::fromUtf8(error.what()));
-        return;
-    }
-    // The registration now points at nothing: the explorer offers to remove that one, which
-    // need not be the node selected in its tree.
-    if (TInspectorForm* explorer = Explorer())
-        explorer->UnregisterDatabase(database);
-    UpdateCurrentDatabase();
+        // The registration now points at nothing: the explorer offers to remove that one, which
+        // need not be the node selected in its tree.
+        if (TInspectorForm* explorer = Explorer())
+            explorer->UnregisterDatabase(database);
+        UpdateCurrentDatabase();
+        return ReleaseAttempt::Done;
+    });
 }
 
 void MainForm::AutoSaveTimerTimer()

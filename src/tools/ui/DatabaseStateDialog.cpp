@@ -5,6 +5,7 @@
 
 #include "kito/ui/MessageBoxes.h"
 #include "model/TjxDatabase.h"
+#include "shell/FileRelease.h"
 #include "shell/Globals.h"
 #include "shell/ui/HelpContexts.h"
 #include "shell/ui/ShellWindowServices.h"
@@ -42,7 +43,7 @@ DatabaseStateDialog::DatabaseStateDialog(const QString& title, const QString& ac
     m_cancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
     QPushButton* help = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
     connect(m_action, &QPushButton::clicked, this, [this] {
-        if (m_database && !m_runner.isRunning())
+        if (m_database && !m_runner.isRunning() && !m_waiting)
             ActionClick();
     });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -73,6 +74,13 @@ void DatabaseStateDialog::runRequest(const std::function<fb::ParameterBlock(cons
     m_databases->setEnabled(false);
 }
 
+void DatabaseStateDialog::setWaiting(bool waiting)
+{
+    m_waiting = waiting;
+    m_action->setEnabled(!waiting);
+    m_databases->setEnabled(!waiting);
+}
+
 void DatabaseStateDialog::onFinished(ServiceRunner::Outcome outcome, const QString& message)
 {
     QApplication::restoreOverrideCursor();
@@ -80,10 +88,13 @@ void DatabaseStateDialog::onFinished(ServiceRunner::Outcome outcome, const QStri
     m_databases->setEnabled(true);
     const bool succeeded = outcome == ServiceRunner::Outcome::Completed;
     emit requestFinished(succeeded, message);
-    if (succeeded)
-        accept();
-    else
+    if (!succeeded) {
         kito::ShowErrorMsg(message);
+        return;
+    }
+    // Done is said, as every other service says it, before the dialog closes.
+    kito::ShowInfoMsg(DoneText());
+    accept();
 }
 
 void DatabaseStateDialog::reject()
@@ -125,17 +136,41 @@ void TDBShutdownForm::ActionClick()
 {
     // The program lets go of the database first; a window that refuses to close stops here.
     model::TjxDatabase* database = Database();
+    const bool wasConnected = database->IsConnected();
     if (!ServiceWizard::DisconnectInProgram(database))
         return;
     const ShutdownMethod method = Method();
     const int wait = m_wait->value();
-    runRequest([method, wait](const QString& path) { return ShutdownRequest(path, method, wait); });
+    const auto shutDown = [this, method, wait] {
+        runRequest([method, wait](const QString& path) { return ShutdownRequest(path, method, wait); });
+    };
+    if (!wasConnected) {
+        shutDown();
+        return;
+    }
+    // The engine lets go of the file a moment after the program has: the shutdown waits for that,
+    // or a shutdown that denies attachments would find the program's own still there.
+    setWaiting(true);
+    shell::WhenDatabaseFileFree(this, database->connectionSettings().connectionString, [this, shutDown] {
+        setWaiting(false);
+        shutDown();
+    });
 }
 
 TDBStartForm::TDBStartForm(QWidget* parent)
     : DatabaseStateDialog(QStringLiteral("Bring Database Online"), QStringLiteral("&Online"), parent)
 {
     setObjectName(QStringLiteral("DBStartForm"));
+}
+
+QString TDBShutdownForm::DoneText() const
+{
+    return QStringLiteral("The database \"%1\" is shut down.").arg(Database()->settings().alias);
+}
+
+QString TDBStartForm::DoneText() const
+{
+    return QStringLiteral("The database \"%1\" is online.").arg(Database()->settings().alias);
 }
 
 void TDBStartForm::ActionClick()

@@ -40,7 +40,11 @@ protected:
     // Runs the request that the subclass builds for the database path as its services manager
     // sees it.
     void runRequest(const std::function<fb::ParameterBlock(const QString& databasePath)>& build);
+    // While the engine lets go of a database just disconnected, the dialog takes no other action.
+    void setWaiting(bool waiting);
     virtual void ActionClick() = 0;
+    // What the message box says once the server has done the request.
+    virtual QString DoneText() const = 0;
 
 private:
     void onFinished(ServiceRunner::Outcome outcome, const QString& message);
@@ -51,6 +55,7 @@ private:
     QPushButton* m_action = nullptr;
     QPushButton* m_cancel = nullptr;
     ServiceRunner m_runner;
+    bool m_waiting = false;
 };
 
 // "Shut Down Database": disconnects the database in the program first (its windows close; one
@@ -65,6 +70,7 @@ public:
 
 protected:
     void ActionClick() override;
+    QString DoneText() const override;
 
 private:
     QButtonGroup* m_methods = nullptr;
@@ -79,6 +85,7 @@ public:
 
 protected:
     void ActionClick() override;
+    QString DoneText() const override;
 };
 
 void ShowShutdownDialog(model::TjxDatabase* database);

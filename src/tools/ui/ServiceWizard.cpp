@@ -5,6 +5,7 @@
 #include "kito/ui/TkitoImageComboBox.h"
 #include "model/ServicesDatabases.h"
 #include "model/TjxDatabase.h"
+#include "shell/FileRelease.h"
 #include "shell/Globals.h"
 #include "shell/TExplorerObject.h"
 #include "shell/ui/ExplorerForm.h" // TInspectorForm
@@ -191,6 +192,20 @@ QWidget* ServiceWizard::makeRunPage(const QString& firstLine)
     });
     updateRunControls();
     return page;
+}
+
+void ServiceWizard::startOnceReleased(const QString& connectionString, std::function<void()> start)
+{
+    m_waitingForRelease = true;
+    updateRunControls();
+    shell::WhenDatabaseFileFree(
+        this, connectionString,
+        [this, start = std::move(start)] {
+            m_waitingForRelease = false;
+            updateRunControls();
+            start();
+        },
+        [this] { addLine(QStringLiteral("JX: Waiting for the engine to let go of the database")); });
 }
 
 void ServiceWizard::addLine(const QString& line)

@@ -8,6 +8,8 @@
 
 #include <QElapsedTimer>
 
+#include <functional>
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -87,6 +89,11 @@ protected:
                   const StagedTarget& staged);
     // The end of a run that never started (service check failed): clean-up only.
     void endWithoutRun();
+    // After the run's database was disconnected in the program: calls `start` once the engine has
+    // let go of its file (shell::WhenDatabaseFileFree), saying in the memo when it must wait;
+    // meanwhile no other run starts.
+    void startOnceReleased(const QString& connectionString, std::function<void()> start);
+    bool waitingForRelease() const { return m_waitingForRelease; }
     // Called once a run has ended and its "JX: " line is in; subclasses add their messages.
     virtual void RunEnded(ServiceRunner::Outcome outcome, const QString& message);
     // The lines the server wrote in the run under way or last ended, wherever they went.
@@ -117,6 +124,7 @@ private:
     QTimer* m_tick = nullptr;
     QElapsedTimer m_elapsed;
     QStringList m_notes;
+    bool m_waitingForRelease = false;
 };
 
 } // namespace tools

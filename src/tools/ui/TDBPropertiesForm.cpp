@@ -11,6 +11,7 @@
 #include "kito/ui/MessageBoxes.h"
 #include "model/DescriptionWriter.h"
 #include "model/TjxDatabase.h"
+#include "shell/FileRelease.h"
 #include "shell/Globals.h"
 #include "shell/TExplorerObject.h"
 #include "shell/ui/ExplorerViewModel.h"
@@ -276,7 +277,8 @@ void TDBPropertiesForm::OkClick()
         return;
     }
     // The server changes the access mode only while nobody else is attached, this program included.
-    if (edited.readOnly != m_read.values.readOnly && m_database->IsConnected()) {
+    const bool disconnecting = edited.readOnly != m_read.values.readOnly && m_database->IsConnected();
+    if (disconnecting) {
         if (!kito::AskYesNo(QStringLiteral("Read Only can be changed only while nobody is attached to the database. "
                                            "Disconnect it in the program first?"))) {
             m_pending.clear();
@@ -295,7 +297,12 @@ void TDBPropertiesForm::OkClick()
     QApplication::setOverrideCursor(Qt::BusyCursor);
     m_applying = true;
     m_ok->setEnabled(false);
-    sendNext();
+    if (!disconnecting) {
+        sendNext();
+        return;
+    }
+    // The engine lets go of the file a moment after the program has.
+    shell::WhenDatabaseFileFree(this, settings.connectionString, [this] { sendNext(); });
 }
 
 void TDBPropertiesForm::sendNext()

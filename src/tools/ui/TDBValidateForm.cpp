@@ -102,7 +102,7 @@ void TDBValidateForm::showOptionsProblem()
 void TDBValidateForm::UpdateActions()
 {
     if (FinishB())
-        FinishB()->setEnabled(!isRunning());
+        FinishB()->setEnabled(!isRunning() && !waitingForRelease());
     if (m_limboList)
         m_limboList->setEnabled(Database() != nullptr);
 }
@@ -127,7 +127,7 @@ QString TDBValidateForm::StopUnavailableReason() const
 
 void TDBValidateForm::ValidateClick()
 {
-    if (!Database() || isRunning())
+    if (!Database() || isRunning() || waitingForRelease())
         return;
     // Refused here rather than by the server, with the reason instead of its bare message.
     if (const QString problem = ValidationOptionsProblem(Options()); !problem.isEmpty()) {
@@ -136,8 +136,6 @@ void TDBValidateForm::ValidateClick()
     }
     OutputM()->clear();
     SetStepIndex(m_runStep);
-    ServiceEndpoint endpoint;
-    ServiceLogin login;
     const QString path = ResolveServiceEndpoint(Database()->connectionSettings().connectionString).databasePath;
     if (!beginOutput(LogFilePolicy::Required, {path}))
         return;
@@ -157,7 +155,17 @@ void TDBValidateForm::ValidateClick()
             endWithoutRun();
             return;
         }
+        // The engine lets go of the file a moment after the program has.
+        startOnceReleased(Database()->connectionSettings().connectionString, [this, options] { startValidation(options); });
+        return;
     }
+    startValidation(options);
+}
+
+void TDBValidateForm::startValidation(const ValidationOptions& options)
+{
+    ServiceEndpoint endpoint;
+    ServiceLogin login;
     if (!resolveTarget(endpoint, login))
         return;
     m_runOptions = options;

@@ -33,6 +33,7 @@ protected:
 private:
     QWidget* makeOptionsPage();
     void showOptionsProblem();
+    void startValidation(const ValidationOptions& options);
 
     QCheckBox* m_limbo = nullptr;
     QCheckBox* m_check = nullptr;

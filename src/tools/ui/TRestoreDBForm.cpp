@@ -161,7 +161,7 @@ QString TRestoreDBForm::TargetText() const
 void TRestoreDBForm::UpdateActions()
 {
     if (FinishB() && m_files)
-        FinishB()->setEnabled(!isRunning());
+        FinishB()->setEnabled(!isRunning() && !waitingForRelease());
 }
 
 QString TRestoreDBForm::StopUnavailableReason() const
@@ -172,16 +172,18 @@ QString TRestoreDBForm::StopUnavailableReason() const
 
 void TRestoreDBForm::RestoreClick()
 {
-    if (isRunning())
+    if (isRunning() || waitingForRelease())
         return;
     OutputM()->clear();
     SetStepIndex(m_runStep);
     // Replacing a database this program has open fails at the server: offer to disconnect it.
-    if (m_intoExisting->isChecked() && m_database && m_database->IsConnected()
-        && kito::AskYesNo(QStringLiteral("The database is connected. Disconnect it before the restore?"))) {
-        DisconnectInProgram(m_database);
+    if (!(m_intoExisting->isChecked() && m_database && m_database->IsConnected()
+          && kito::AskYesNo(QStringLiteral("The database is connected. Disconnect it before the restore?")))) {
+        runRestore();
+        return;
     }
-    runRestore();
+    DisconnectInProgram(m_database);
+    startOnceReleased(TargetText(), [this] { runRestore(); });
 }
 
 void TRestoreDBForm::runRestore()
