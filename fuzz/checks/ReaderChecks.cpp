@@ -373,6 +373,10 @@ const std::vector<Check>& AllChecks()
         {"searchhistory", CheckSearchHistory}, {"serverlist", CheckServerList},
         {"granttemplate", CheckGrantTemplate}, {"access", CheckAccessValues},
         {"odbc", CheckOdbcConnection},
+        {"infobuffer", CheckInfoBuffer},     {"serviceanswers", CheckServiceAnswers},
+        {"scriptcompare", CheckScriptCompare}, {"textdetection", CheckTextDetection},
+        {"languagearchive", CheckLanguageArchive}, {"generatorlist", CheckGeneratorList},
+        {"pluginlist", CheckPluginList},     {"accessfile", CheckAccessFile},
     };
     return checks;
 }

@@ -42,6 +42,15 @@ QString CheckServerList(const QByteArray& bytes);
 QString CheckGrantTemplate(const QByteArray& bytes);
 QString CheckAccessValues(const QByteArray& bytes);
 QString CheckOdbcConnection(const QByteArray& bytes);
+// The readers of a server's answers and the other outside input (AnswerChecks.cpp).
+QString CheckInfoBuffer(const QByteArray& bytes);
+QString CheckServiceAnswers(const QByteArray& bytes);
+QString CheckScriptCompare(const QByteArray& bytes);
+QString CheckTextDetection(const QByteArray& bytes);
+QString CheckLanguageArchive(const QByteArray& bytes);
+QString CheckGeneratorList(const QByteArray& bytes);
+QString CheckPluginList(const QByteArray& bytes);
+QString CheckAccessFile(const QByteArray& bytes);
 
 struct Check {
     const char* name; // also the folder name of its regression inputs

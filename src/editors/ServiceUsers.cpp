@@ -121,11 +121,12 @@ kito::Result<model::TjxUsersList> ServiceUsers::parseUsers(const QByteArray& ans
     model::TjxUsersList users;
     if (answer.isEmpty() || static_cast<unsigned char>(answer.at(0)) != isc_info_svc_get_users || answer.size() < 3)
         return kito::Error(cutAnswer());
-    const qsizetype length = fb::InfoReader::littleEndian(answer.constData() + 1, 2);
+    // Lengths are unsigned: a damaged answer cannot send the reading backwards.
+    const auto length = qsizetype(fb::InfoReader::unsignedLittleEndian(answer.constData() + 1, 2));
     qsizetype position = 3;
-    const qsizetype end = position + length;
-    if (end > answer.size())
+    if (length > answer.size() - position)
         return kito::Error(cutAnswer());
+    const qsizetype end = position + length;
     model::TjxUserInfo current;
     bool open = false;
     auto flush = [&] {
@@ -152,7 +153,7 @@ kito::Result<model::TjxUsersList> ServiceUsers::parseUsers(const QByteArray& ans
         case isc_spb_sec_lastname: {
             if (end - position < 2)
                 return kito::Error(cutAnswer());
-            const qsizetype size = fb::InfoReader::littleEndian(answer.constData() + position, 2);
+            const auto size = qsizetype(fb::InfoReader::unsignedLittleEndian(answer.constData() + position, 2));
             position += 2;
             if (end - position < size)
                 return kito::Error(cutAnswer());

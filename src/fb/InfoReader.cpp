@@ -17,13 +17,23 @@ bool InfoReader::next()
     }
     if (m_position + 3 > m_buffer.size())
         return false;
-    const qsizetype length = littleEndian(m_buffer.constData() + m_position + 1, 2);
+    const auto length = qsizetype(unsignedLittleEndian(m_buffer.constData() + m_position + 1, 2));
     const qsizetype start = m_position + 3;
-    if (start + length > m_buffer.size())
+    if (length > m_buffer.size() - start)
         return false;
     m_value = m_buffer.mid(start, length);
     m_position = start + length;
     return true;
+}
+
+quint64 InfoReader::unsignedLittleEndian(const char* data, qsizetype size)
+{
+    if (size <= 0 || size > 8)
+        return 0;
+    quint64 value = 0;
+    for (qsizetype i = 0; i < size; ++i)
+        value |= quint64(static_cast<unsigned char>(data[i])) << (8 * i);
+    return value;
 }
 
 qint64 InfoReader::littleEndian(const char* data, qsizetype size)

@@ -117,8 +117,9 @@ bool readCounted(const QByteArray& answer, qsizetype& position, QByteArray& valu
 {
     if (position + 2 > answer.size())
         return false;
-    const auto length = static_cast<qsizetype>(InfoReader::littleEndian(answer.constData() + position, 2));
-    if (position + 2 + length > answer.size())
+    // Unsigned: a length is never negative, whatever the answer holds.
+    const auto length = qsizetype(InfoReader::unsignedLittleEndian(answer.constData() + position, 2));
+    if (length > answer.size() - position - 2)
         return false;
     value = answer.mid(position + 2, length);
     position += 2 + length;

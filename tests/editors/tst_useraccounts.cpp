@@ -360,6 +360,11 @@ private slots:
         QCOMPARE(users.value().names(), QStringList{"A"});
         QCOMPARE(users.value().record(0).firstName, QString("B"));
         QVERIFY(!ServiceUsers::parseUsers(answer.left(8)));
+        // Lengths of 0x8000 and more are unsigned: a damaged answer is refused, never read
+        // backwards or outside its bytes.
+        QVERIFY(!ServiceUsers::parseUsers(QByteArray::fromHex("44fdff0701004161626364")));
+        QVERIFY(!ServiceUsers::parseUsers(QByteArray::fromHex("440d000701fcff410a010042050500000001")));
+        QVERIFY(!ServiceUsers::parseUsers(QByteArray::fromHex("440d00079cff410a010042050500000001")));
     }
 };
 

@@ -1,6 +1,7 @@
 // Client-layer logic that needs no database: error positions, parameter blocks, named
 // parameters, exact numerics and times.
 #include "fb/FbError.h"
+#include "fb/InfoReader.h"
 #include "fb/NamedParameters.h"
 #include "fb/Numeric.h"
 #include "fb/ParameterBlock.h"
@@ -171,7 +172,37 @@ private slots:
         QTest::newRow("no line item") << QByteArray(1, char(isc_info_end)) << QString() << false << true;
         const QByteArray cutShort = QByteArray(1, char(isc_info_svc_line)) + QByteArray("\xff") + QByteArray(1, '\0') + "abc";
         QTest::newRow("length beyond the buffer") << cutShort << QString() << false << true;
+        // A length of 0x8000 and more is unsigned: beyond what is left, it ends the reading.
+        QTest::newRow("length 0xfffd") << QByteArray::fromHex("3efdff616263") << QString() << false << true;
+        QTest::newRow("length 0xff9c") << QByteArray::fromHex("3e9cff61626301") << QString() << false << true;
+        QTest::newRow("length 0x8000") << QByteArray::fromHex("3e0080616263") << QString() << false << true;
     }
+    // A broken server's or a damaged answer's length of 0x8000 or more: unsigned, and checked
+    // against what is left, so the reader neither gives the same item again and again nor reads
+    // before its buffer; a limbo answer likewise.
+    void infoReaderLengthsAreUnsigned_data()
+    {
+        QTest::addColumn<QByteArray>("buffer");
+        QTest::addColumn<int>("clusters");
+        QTest::newRow("0xfffd: the same item again") << QByteArray::fromHex("04fdff61626364656667") << 0;
+        QTest::newRow("0xff9c: before the buffer") << QByteArray::fromHex("049cff6162636465666701") << 0;
+        QTest::newRow("0x8000") << QByteArray::fromHex("0400806162") << 0;
+        QTest::newRow("a cluster, then 0xffff") << QByteArray::fromHex("0404000020000004ffff61") << 1;
+        QTest::newRow("0xffff exactly there") << QByteArray::fromHex("04ffff") + QByteArray(0xffff, 'a') << 1;
+    }
+    void infoReaderLengthsAreUnsigned()
+    {
+        QFETCH(QByteArray, buffer);
+        QFETCH(int, clusters);
+        fb::InfoReader reader(buffer);
+        int read = 0;
+        while (reader.next() && read <= buffer.size())
+            ++read;
+        QCOMPARE(read, clusters);
+        const fb::Service::LimboChunk chunk = fb::Service::parseLimboAnswer(QByteArray(1, char(isc_info_svc_limbo_trans)) + buffer.mid(1));
+        QVERIFY(chunk.items.size() <= buffer.size());
+    }
+
     void serviceLineAnswer()
     {
         QFETCH(QByteArray, answer);
