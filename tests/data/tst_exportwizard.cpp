@@ -39,6 +39,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -230,12 +231,45 @@ private slots:
         QVERIFY2(!text.contains(QStringLiteral("NOTES")) && !text.contains(QStringLiteral("memo 1")), qPrintable(text));
         QVERIFY(m_boxTexts.join(QString()).contains(QStringLiteral("3 records are exported!")));
 
-        // A chosen BLOB field is exported.
+        // A chosen BLOB field is exported, over the file of the first export once the user agrees.
         dialog.frFields()->MoveRight(true);
         QSignalSpy again(&dialog, &TfrmExport::exportFinished);
+        m_answerYes = true;
+        const auto answerNo = qScopeGuard([this] { m_answerYes = false; });
         dialog.startExport();
         finishExport(dialog, again);
         QVERIFY(QString::fromUtf8(readFile(folder.filePath(QStringLiteral("t.csv")))).contains(QStringLiteral("memo 1")));
+    }
+
+    // A file that is there is replaced only when the user says so, as every other save asks: No
+    // starts nothing and leaves its content; Yes exports over it.
+    void anExistingFileIsReplacedOnlyWhenTheUserSaysSo()
+    {
+        auto dataset = customers();
+        TfrmExport dialog;
+        dialog.SetDataset(dataset.get(), QStringLiteral("T"));
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("old \"it's\".csv"));
+        {
+            QFile old(file);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old content") == 11);
+        }
+        dialog.show();
+        dialog.selectTarget(QStringLiteral("csv"));
+        dialog.eFileName()->setText(file);
+        m_boxTexts.clear();
+        QSignalSpy spy(&dialog, &TfrmExport::exportFinished);
+        dialog.startExport();
+        QCOMPARE(m_boxTexts.size(), 1);
+        QVERIFY2(m_boxTexts.first().contains(QStringLiteral("already exists")), qPrintable(m_boxTexts.first()));
+        QCoreApplication::processEvents();
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(readFile(file), QByteArray("old content"));
+        m_answerYes = true;
+        const auto answerNo = qScopeGuard([this] { m_answerYes = false; });
+        dialog.startExport();
+        finishExport(dialog, spy);
+        QVERIFY2(readFile(file).contains("PRICE"), readFile(file).constData());
     }
 
     void optionPagesFollowTheTargetAndReachTheWriters()

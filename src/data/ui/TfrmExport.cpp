@@ -744,6 +744,10 @@ void TfrmExport::startExport()
         return;
     if (!confirmLimits())
         return;
+    // An existing file is replaced only when the user says so, as every other save asks.
+    if (!chosen->extension.isEmpty() && QFileInfo(destinationFile()).isFile()
+        && !kito::AskYesNo(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(destinationFile())))
+        return;
     rememberFormats();
     QStringList chosenFields;
     for (const shell::DualListItem& item : m_fields->rightItems())
