@@ -16,6 +16,7 @@ private slots:
     void firstArgumentChoosesTheAction();
     void fileArgumentsBecomeAbsolute_data();
     void fileArgumentsBecomeAbsolute();
+    void fileArgumentsThroughALinkAreTheFilesTheSystemNames();
     void anExistingFileIsAFileWhateverItLooksLike();
 };
 
@@ -42,7 +43,8 @@ void CommandLineTest::fileArgumentsBecomeAbsolute_data()
     QTest::addColumn<QString>("argument");
     QTest::addColumn<QString>("expected");
     QTest::newRow("plain name") << "script.sql" << "/home/ann/here/script.sql";
-    QTest::newRow("folder and dots") << "../db/./x.fdb" << "/home/ann/db/x.fdb";
+    // The folder is not there: nothing resolves "here/..", and the name still leads nowhere.
+    QTest::newRow("folder and dots, folder missing") << "../db/./x.fdb" << "/home/ann/here/../db/./x.fdb";
     QTest::newRow("blanks and Cyrillic") << "мои файлы/a b.sql" << "/home/ann/here/мои файлы/a b.sql";
     QTest::newRow("absolute stays") << "/srv/db/a.fdb" << "/srv/db/a.fdb";
     QTest::newRow("server and path") << "dbhost:/srv/a.fdb" << "dbhost:/srv/a.fdb";
@@ -57,6 +59,20 @@ void CommandLineTest::fileArgumentsBecomeAbsolute()
     QFETCH(QString, argument);
     QFETCH(QString, expected);
     QCOMPARE(absoluteFileArguments({argument}, QStringLiteral("/home/ann/here")), QStringList{expected});
+}
+
+// A name through "linkdir/.." is the file the system finds: beside the link's target, not beside
+// the link.
+void CommandLineTest::fileArgumentsThroughALinkAreTheFilesTheSystemNames()
+{
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("sub/deep")));
+    QVERIFY(QFile::link(QStringLiteral("sub/deep"), folder.filePath(QStringLiteral("linkdir"))));
+    const QString real = QFileInfo(folder.path()).canonicalFilePath();
+    QCOMPARE(absoluteFileArguments({QStringLiteral("linkdir/../x.fdb")}, folder.path()),
+             QStringList{real + QStringLiteral("/sub/x.fdb")});
+    QCOMPARE(absoluteFileArguments({QStringLiteral("sub/./deep/../y.sql")}, folder.path()),
+             QStringList{real + QStringLiteral("/sub/y.sql")});
 }
 
 void CommandLineTest::anExistingFileIsAFileWhateverItLooksLike()
