@@ -1,5 +1,7 @@
 #include "TDBDependForm.h"
 
+#include <QTimer>
+
 #include "HelpContexts.h"
 #include "shell/HelpFiles.h"
 
@@ -25,6 +27,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QTimer>
 #include <QUrl>
 #include <QWidgetAction>
 #include <QToolBar>
@@ -60,6 +63,8 @@ bool hasObjectCombo(model::ObjectKind kind)
 TDBDependForm::TDBDependForm(QWidget* parent) : TjxChildForm(parent)
 {
     createToolbar();
+    // The compile that asked has ended before the window reads its object again.
+    m_definitions.setReload([this] { QTimer::singleShot(0, this, &TDBDependForm::ReloadObject); });
 }
 
 TDBDependForm::~TDBDependForm()
@@ -207,6 +212,29 @@ void TDBDependForm::OpenNew(const QString& name, model::TjxDatabase* database)
 }
 
 void TDBDependForm::RefreshObject() {}
+
+void TDBDependForm::NoteLoadedDefinition(model::ObjectKind kind, model::DefinitionPart part)
+{
+    model::TjxDatabase* database = GetDatabase();
+    m_definitions.note(database && m_exists ? database->catalogueSession() : nullptr,
+                       {.kind = kind, .name = GetObjectName(), .table = {}, .part = part});
+}
+
+void TDBDependForm::ExpectLoadedDefinition(model::TCompileSequence& sequence, model::ObjectKind kind,
+                                           const QString& writtenName, model::DefinitionPart part)
+{
+    if (m_exists && writtenName == GetObjectName())
+        m_definitions.expect(sequence, {.kind = kind, .name = writtenName, .table = {}, .part = part});
+    else
+        m_definitions.track(sequence, {.kind = kind, .name = writtenName, .table = {}, .part = part});
+}
+
+void TDBDependForm::ReloadObject()
+{
+    SetModified(false);
+    SetDescriptionSaved(true);
+    RefreshObject();
+}
 
 void TDBDependForm::ObjectChanged(const QString& objectName, int objectType, int partCode)
 {
