@@ -142,10 +142,17 @@ void TViewExcForm::LoadDescription()
     if (!session)
         return;
     m_loading = true;
+    NoteLoadedDefinition(model::ObjectKind::Exception, model::DefinitionPart::Description);
     m_description->setPlainText(
         model::NameCacheReader(*session).GetObjectDescription(GetObjectName(), model::TjxObjectType::Exception));
     m_loading = false;
     SetDescriptionSaved(true);
+}
+
+QString TViewExcForm::EditedObjectName() const
+{
+    const QString typed = NameAsEdited(Exists() ? GetObjectName() : QString(), m_name->text());
+    return typed.isEmpty() ? GetObjectName() : typed;
 }
 
 bool TViewExcForm::Compile()

@@ -331,6 +331,12 @@ void TViewTriggerForm::RefreshObject()
     }
 }
 
+QString TViewTriggerForm::EditedObjectName() const
+{
+    const QString typed = NameAsEdited(Exists() ? GetObjectName() : QString(), NameE->text());
+    return typed.isEmpty() ? GetObjectName() : typed;
+}
+
 bool TViewTriggerForm::Compile()
 {
     model::TjxDatabase* database = GetDatabase();

@@ -324,7 +324,7 @@ void TDBDependForm::ObjectCompileAExecute()
     model::Options& options = model::GlobalOptions();
     if (options.ConfirmObjectSave) {
         bool withoutQuestions = false;
-        const int answer = kito::KtMessageDlgCheck(GetObjectName() + QStringLiteral(": ") + QStringLiteral("Save changes?"),
+        const int answer = kito::KtMessageDlgCheck(EditedObjectName() + QStringLiteral(": ") + QStringLiteral("Save changes?"),
                                                    kito::MsgDlgType::Confirmation, kito::MsgDlgBtn::YesNo, 0,
                                                    QStringLiteral("Compile without questions"), withoutQuestions);
         options.ConfirmObjectSave = !withoutQuestions;
@@ -360,7 +360,7 @@ bool TDBDependForm::FormCloseQuery()
     model::Options& options = model::GlobalOptions();
     model::TjxDatabase* database = GetDatabase();
     const std::optional<QString> question = CloseQuestionText(
-        GetWindowKind(), GetObjectName(), database ? database->settings().alias : QString());
+        GetWindowKind(), EditedObjectName(), database ? database->settings().alias : QString());
     if (!CloseQuestionNeeded({CloseSilently, m_modified, m_descriptionSaved, options.ConfirmEditorExit,
                               question.has_value()}))
         return true;

@@ -38,6 +38,9 @@ public:
     void ObjectChanged(const QString& objectName, int objectType, int partCode) override;
     void LocalizeControls() override;
 
+    // The name the object is to have as the user typed it (a new one's placeholder until then):
+    // the questions about saving it name it so.
+    virtual QString EditedObjectName() const { return GetObjectName(); }
     virtual void UpdateToolbarCaption();
     virtual void UpdateCaption();
     virtual int GetPluginObjectKind() const = 0;
