@@ -362,8 +362,11 @@ bool TViewUDFForm::compileExternal(model::TjxDatabase& database)
         sequence.AddCreateUDF(name, declareText());
         if (!DescM->toPlainText().trimmed().isEmpty())
             sequence.AddDescription(name, model::ObjectKind::ExternalFunction, memoLines(*DescM));
-        caption = QStringLiteral("Renaming UDF %1...").arg(model::CaptionName(GetObjectName(), dialect));
+        // Declared anew under its own name when only its declaration changed.
+        caption = (name == GetObjectName() ? QStringLiteral("Altering UDF %1...") : QStringLiteral("Renaming UDF %1..."))
+                      .arg(model::CaptionName(GetObjectName(), dialect));
     }
+    expectDefinitions(sequence, name);
     const bool done = shell::RunDatabaseSequence(sequence, caption, database, this);
     if (!done && !created)
         SetDescriptionSaved(false);
