@@ -958,12 +958,17 @@ bool TAddColumnForm::compileEditedColumn()
     }
     model::TCompileSequence sequence = shell::MakeDatabaseSequence(m_database);
     const QString caption = AddEditedColumnSteps(edited, e, sequence);
+    m_definitions.expect(sequence, columnKey(model::DefinitionPart::Whole));
+    if (sequence.HasStep(model::TCompileStatementKind::ColumnDescription))
+        m_definitions.expect(sequence, columnKey(model::DefinitionPart::Description));
     return shell::RunDatabaseSequence(sequence, caption, m_database, this);
 }
 
 void TAddColumnForm::OkClick()
 {
     guarded([this] {
+        // A precision still being typed counts as left, as in the domain editor.
+        LenEChange();
         if (m_mode == ColumnDialogMode::EditColumn ? compileEditedColumn() : compileNewColumn())
             accept();
     });

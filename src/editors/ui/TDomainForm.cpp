@@ -610,6 +610,9 @@ void TDomainForm::compiled(const QString& name)
 
 bool TDomainForm::Compile()
 {
+    // A precision still being typed counts as left: the scale follows it as it does then, before
+    // the size check reads both (never changed behind its message).
+    LenEChange();
     return m_existing ? compileChanges() : compileNew();
 }
 
