@@ -141,6 +141,20 @@ private slots:
             QVERIFY2(shell::commandRegistry().isAvailable(QString::fromLatin1(name)), name);
     }
 
+    // A search that finds nothing says so in the tree, and the line leads nowhere.
+    void searchThatFindsNothingSaysSo()
+    {
+        TSearchMetaDataForm window(QStringLiteral("NO_SUCH_TEXT_ANYWHERE"), {}, {m_plain, m_hits});
+        window.show();
+        window.startSearch();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isBusy(), 60000);
+        QCOMPARE(window.errors(), QStringList());
+        QTreeWidget* tree = window.results();
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("\"NO_SUCH_TEXT_ANYWHERE\" was not found."));
+        QVERIFY(!(tree->topLevelItem(0)->flags() & Qt::ItemIsSelectable));
+    }
+
     void searchWindowShowsHitsSourcesAndOccurrences()
     {
         TSearchMetaDataForm window(QStringLiteral("needle"), {}, {m_plain, m_hits});
