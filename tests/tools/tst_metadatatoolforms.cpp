@@ -534,6 +534,43 @@ private slots:
         QVERIFY(!m_hits->connection().hasEventListener());
     }
 
+    // Twenty names typed one below the other, then Return in the last one: the dialog stays
+    // open on the next row, and OK watches all twenty.
+    void returnInTheGridNeverPressesOk()
+    {
+        TAlertEventManagerForm form;
+        form.prepare(m_hits);
+        form.setModal(true);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        kito::TkitoStringGrid* grid = form.grid();
+        for (int row = 1; row <= 16; ++row)
+            grid->SetCells(1, row, {});
+        grid->setFocus();
+        grid->FocusCell(1, 1);
+        QTest::keyClick(grid, Qt::Key_Return); // opens the editor
+        QStringList names;
+        for (int row = 1; row <= 20; ++row) {
+            QVERIFY(grid->InplaceEditor());
+            names << QStringLiteral("EV%1").arg(row);
+            QTest::keyClicks(grid->InplaceEditor(), names.last());
+            if (row < 20) {
+                QTest::keyClick(grid->InplaceEditor(), Qt::Key_Down);
+                QTRY_COMPARE(grid->Row(), row + 1);
+            }
+        }
+        // The Return that reaches the dialog from the cell being typed into.
+        QTest::keyClick(&form, Qt::Key_Return);
+        QTest::qWait(50);
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.result(), 0);
+        QCOMPARE(grid->Cells(1, 20), QStringLiteral("EV20"));
+        QCOMPARE(grid->Row(), 21);
+        form.registeredBox()->setChecked(false);
+        QVERIFY(form.apply());
+        QCOMPARE(m_hits->settings().eventNames, names);
+    }
+
     // A name typed into the last row brings a new row below it: a seventeenth name gets a row
     // of its own instead of going over the sixteenth, and all of them are watched.
     void managerGrowsPastSixteenRows()

@@ -10,11 +10,14 @@
 #include "shell/ui/ShellWindowServices.h"
 #include "tools/EventAlerts.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tools {
@@ -59,6 +62,12 @@ TAlertEventManagerForm::TAlertEventManagerForm(QWidget* parent) : shell::TjxDial
     panelLayout->addWidget(m_grid, 1);
     panelLayout->addWidget(m_registered);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    // Return belongs to the grid: OK is pressed as a button, never by a Return typed into a cell.
+    for (QAbstractButton* button : buttons->buttons())
+        if (auto* push = qobject_cast<QPushButton*>(button)) {
+            push->setAutoDefault(false);
+            push->setDefault(false);
+        }
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         if (apply())
             accept();
@@ -139,6 +148,22 @@ bool TAlertEventManagerForm::apply()
         return false;
     }
     return true;
+}
+
+void TAlertEventManagerForm::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    QWidget* focus = QApplication::focusWidget();
+    if (enter && focus && (focus == m_grid || m_grid->isAncestorOf(focus))) {
+        // Return ends the name being typed and goes on to the next row; OK is a click of its own.
+        const int row = m_grid->Row();
+        m_grid->HideEditor();
+        keepSpareRowBelow(row);
+        m_grid->FocusCell(1, std::min(row + 1, m_grid->RowCount() - 1));
+        event->accept();
+        return;
+    }
+    shell::TjxDialogForm::keyPressEvent(event);
 }
 
 bool TAlertEventManagerForm::Run(model::TjxDatabase* current)

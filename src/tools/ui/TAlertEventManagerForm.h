@@ -5,6 +5,7 @@
 #include "shell/ui/TjxDialogForm.h"
 
 class QCheckBox;
+class QKeyEvent;
 class QComboBox;
 
 namespace kito {
@@ -37,6 +38,10 @@ public:
 
     // Runs the dialog for the current database; true when it closed with OK.
     static bool Run(model::TjxDatabase* current);
+
+protected:
+    // Return in the grid ends the cell's edit and goes to the next row, never to OK.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void numberRows();
