@@ -534,16 +534,20 @@ private slots:
         QVERIFY(!m_hits->connection().hasEventListener());
     }
 
-    // Twenty names typed one below the other, then Return in the last one: the dialog stays
-    // open on the next row, and OK watches all twenty.
+    // The dialog opens in the grid, and Return wherever the focus is never presses OK: twenty
+    // names typed one below the other, then Return in the last one, leave the dialog open on
+    // the next row, and OK watches all twenty.
     void returnInTheGridNeverPressesOk()
     {
         TAlertEventManagerForm form;
         form.prepare(m_hits);
         form.setModal(true);
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(QTest::qWaitForWindowActive(&form));
         kito::TkitoStringGrid* grid = form.grid();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid));
+        QTest::keyClick(form.databases(), Qt::Key_Return);
+        QVERIFY(form.isVisible());
         for (int row = 1; row <= 16; ++row)
             grid->SetCells(1, row, {});
         grid->setFocus();
@@ -569,6 +573,11 @@ private slots:
         form.registeredBox()->setChecked(false);
         QVERIFY(form.apply());
         QCOMPARE(m_hits->settings().eventNames, names);
+        // The database watches nothing again for the tests after this one.
+        for (int row = 1; row < grid->RowCount(); ++row)
+            grid->SetCells(1, row, {});
+        QVERIFY(form.apply());
+        QCOMPARE(m_hits->settings().eventNames, QStringList());
     }
 
     // A name typed into the last row brings a new row below it: a seventeenth name gets a row

@@ -17,7 +17,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tools {
@@ -62,12 +61,6 @@ TAlertEventManagerForm::TAlertEventManagerForm(QWidget* parent) : shell::TjxDial
     panelLayout->addWidget(m_grid, 1);
     panelLayout->addWidget(m_registered);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    // Return belongs to the grid: OK is pressed as a button, never by a Return typed into a cell.
-    for (QAbstractButton* button : buttons->buttons())
-        if (auto* push = qobject_cast<QPushButton*>(button)) {
-            push->setAutoDefault(false);
-            push->setDefault(false);
-        }
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         if (apply())
             accept();
@@ -110,6 +103,9 @@ void TAlertEventManagerForm::prepare(model::TjxDatabase* current)
         shell::AddDatabaseToCombo(m_databases, entry.caption, entry.database);
     shell::SelectDatabaseInCombo(m_databases, current);
     LoadEvents();
+    // Names are what the dialog is for: typing starts in the first row.
+    m_grid->setFocus();
+    m_grid->FocusCell(1, 1);
 }
 
 void TAlertEventManagerForm::LoadEvents()
@@ -153,17 +149,20 @@ bool TAlertEventManagerForm::apply()
 void TAlertEventManagerForm::keyPressEvent(QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    QWidget* focus = QApplication::focusWidget();
-    if (enter && focus && (focus == m_grid || m_grid->isAncestorOf(focus))) {
-        // Return ends the name being typed and goes on to the next row; OK is a click of its own.
-        const int row = m_grid->Row();
-        m_grid->HideEditor();
-        keepSpareRowBelow(row);
-        m_grid->FocusCell(1, std::min(row + 1, m_grid->RowCount() - 1));
-        event->accept();
+    if (!enter) {
+        shell::TjxDialogForm::keyPressEvent(event);
         return;
     }
-    shell::TjxDialogForm::keyPressEvent(event);
+    // OK is a click of its own: Return in the grid ends the name being typed and goes on to
+    // the next row, and anywhere else it does nothing.
+    event->accept();
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || (focus != m_grid && !m_grid->isAncestorOf(focus)))
+        return;
+    const int row = m_grid->Row();
+    m_grid->HideEditor();
+    keepSpareRowBelow(row);
+    m_grid->FocusCell(1, std::min(row + 1, m_grid->RowCount() - 1));
 }
 
 bool TAlertEventManagerForm::Run(model::TjxDatabase* current)

@@ -40,7 +40,7 @@ public:
     static bool Run(model::TjxDatabase* current);
 
 protected:
-    // Return in the grid ends the cell's edit and goes to the next row, never to OK.
+    // Return never presses OK: in the grid it ends the cell's edit and goes to the next row.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
