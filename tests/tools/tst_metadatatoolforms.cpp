@@ -552,24 +552,24 @@ private slots:
             grid->SetCells(1, row, {});
         grid->setFocus();
         grid->FocusCell(1, 1);
-        QTest::keyClick(grid, Qt::Key_Return); // opens the editor
+        // Each name typed, then Return: the name stays in its row and the next goes below it.
         QStringList names;
         for (int row = 1; row <= 20; ++row) {
-            QVERIFY(grid->InplaceEditor());
             names << QStringLiteral("EV%1").arg(row);
-            QTest::keyClicks(grid->InplaceEditor(), names.last());
-            if (row < 20) {
-                QTest::keyClick(grid->InplaceEditor(), Qt::Key_Down);
-                QTRY_COMPARE(grid->Row(), row + 1);
-            }
+            QTest::keyClick(grid, names.last().at(0).toLatin1()); // opens the cell's editor
+            QVERIFY(grid->InplaceEditor());
+            QTest::keyClicks(grid->InplaceEditor(), names.last().mid(1));
+            QTest::keyClick(grid->InplaceEditor(), Qt::Key_Return);
+            QTRY_COMPARE(grid->Row(), row + 1);
+            QCOMPARE(grid->Cells(1, row), names.last());
         }
-        // The Return that reaches the dialog from the cell being typed into.
+        QCOMPARE(grid->Row(), 21);
+        // A Return that reaches the dialog presses nothing either.
         QTest::keyClick(&form, Qt::Key_Return);
         QTest::qWait(50);
         QVERIFY(form.isVisible());
         QCOMPARE(form.result(), 0);
         QCOMPARE(grid->Cells(1, 20), QStringLiteral("EV20"));
-        QCOMPARE(grid->Row(), 21);
         form.registeredBox()->setChecked(false);
         QVERIFY(form.apply());
         QCOMPARE(m_hits->settings().eventNames, names);

@@ -42,8 +42,11 @@ public:
 protected:
     // Return never presses OK: in the grid it ends the cell's edit and goes to the next row.
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Ends the cell's edit and goes to the next row, a new one after the last.
+    void nextRow();
     void numberRows();
     // Makes sure an empty row follows the given one.
     void keepSpareRowBelow(int row);
