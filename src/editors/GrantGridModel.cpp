@@ -29,6 +29,11 @@ QVariant GrantGridModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole: return current.cells[size_t(column)];
     case AppliesRole: return CellApplies(current.kind, column);
+    case ColumnsRole: return current.columns[size_t(column)];
+    case Qt::ToolTipRole: {
+        const QString text = ColumnGrantsText(GrantPrivilege(column), current.columns[size_t(column)]);
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    }
     case Qt::TextAlignmentRole: return int(Qt::AlignCenter);
     default: return {};
     }
@@ -64,10 +69,18 @@ void GrantGridModel::setCells(int row, const PrivilegeCells& cells)
     emit dataChanged(index(row, FirstCellColumn), index(row, FirstCellColumn + PrivilegeCount - 1));
 }
 
+void GrantGridModel::setColumns(int row, const PrivilegeColumns& columns)
+{
+    m_rows.at(size_t(row)).columns = columns;
+    emit dataChanged(index(row, FirstCellColumn), index(row, FirstCellColumn + PrivilegeCount - 1));
+}
+
 void GrantGridModel::clearCells()
 {
-    for (Row& current : m_rows)
+    for (Row& current : m_rows) {
         current.cells = {};
+        current.columns = {};
+    }
     if (!m_rows.empty())
         emit dataChanged(index(0, FirstCellColumn), index(count() - 1, FirstCellColumn + PrivilegeCount - 1));
 }

@@ -106,6 +106,66 @@ QStringList TemplateGrantTexts(const QString& objectName, GrantKind objectKind, 
     return texts;
 }
 
+namespace {
+
+// The cell of a privilege letter: S, U, D, I, X, R; -1 for others.
+int columnOfLetter(QChar letter)
+{
+    static const QString letters = QStringLiteral("SUDIXR");
+    return int(letters.indexOf(letter.toUpper()));
+}
+
+} // namespace
+
+PrivilegeColumns ColumnsOfGrants(const QList<model::ColumnGrant>& grants)
+{
+    PrivilegeColumns columns;
+    for (const model::ColumnGrant& grant : grants) {
+        const int column = columnOfLetter(grant.letter);
+        if (column >= 0)
+            columns[size_t(column)] << grant.column + (grant.grantOption ? QStringLiteral("*") : QString());
+    }
+    return columns;
+}
+
+QString ColumnGrantsText(GrantPrivilege privilege, const QStringList& columns)
+{
+    if (columns.isEmpty() || privilege == GrantPrivilege::All)
+        return {};
+    return privilegeWord(privilege).trimmed() + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+           + QStringLiteral(") only");
+}
+
+bool RevokeCovers(const CellStatement& revoke, const model::ColumnGrant& grant)
+{
+    const int column = columnOfLetter(grant.letter);
+    return column >= 0 && (revoke.privilege == GrantPrivilege::All || int(revoke.privilege) == column);
+}
+
+QStringList ColumnRegrantTexts(const CellStatement& revoke, const QList<model::ColumnGrant>& grants,
+                               const model::IdentifierOptions& names)
+{
+    QStringList texts;
+    if (revoke.grant || revoke.objectKind == GrantKind::Procedure)
+        return texts;
+    const QString object = model::FormatName(revoke.objectName, names);
+    const QString grantee = granteeText(revoke.granteeName, GranteePrefixKind(revoke.granteeKind), names);
+    for (int column = 0; column < PrivilegeCount; ++column) {
+        for (const bool option : {false, true}) {
+            QStringList columnNames;
+            for (const model::ColumnGrant& grant : grants)
+                if (RevokeCovers(revoke, grant) && columnOfLetter(grant.letter) == column && grant.grantOption == option)
+                    columnNames << model::FormatName(grant.column, names);
+            if (columnNames.isEmpty())
+                continue;
+            texts << QStringLiteral("GRANT") + QLatin1String(PrivilegeWords[column]) + u'(' + columnNames.join(QStringLiteral(", "))
+                         + QStringLiteral(") ON ") + object + QStringLiteral(" TO ") + grantee
+                         + (option ? QStringLiteral(" WITH GRANT OPTION") : QString());
+        }
+    }
+    return texts;
+}
+
 PrivilegeCells CellsOfPrivileges(quint32 bits)
 {
     PrivilegeCells cells{};
@@ -160,11 +220,11 @@ void ApplyCellResult(PrivilegeCells& cells, GrantKind objectKind, GrantPrivilege
         set(int(privilege));
 }
 
-bool GrantRowFilter::accepts(GrantKind kind, const QString& name, const PrivilegeCells& cells) const
+bool GrantRowFilter::accepts(GrantKind kind, const QString& name, const PrivilegeCells& cells, bool columnGrants) const
 {
     if (!kinds.isEmpty() && !kinds.contains(kind))
         return false;
-    if (grantedOnly && std::none_of(cells.begin(), cells.end(), [](int value) { return value > 0; }))
+    if (grantedOnly && !columnGrants && std::none_of(cells.begin(), cells.end(), [](int value) { return value > 0; }))
         return false;
     const QString text = prefix.trimmed();
     return text.isEmpty() || name.startsWith(text, Qt::CaseInsensitive);

@@ -3,6 +3,7 @@
 // grants of a template row, privilege bits to cells and back, which cells apply to a row, how
 // a successful statement changes the cells, and the row filter. Pure functions on values.
 #include "model/SqlTextRule.h"
+#include "model/TjxGrantsList.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,13 @@ inline constexpr int PrivilegeCount = 6;
 
 // 0 not granted, 1 granted, 2 granted with grant option (never for EXECUTE).
 using PrivilegeCells = std::array<int, PrivilegeCount>;
+// The columns a privilege is granted on where it is not granted on the whole object (UPDATE and
+// REFERENCES), by cell; a column held with the grant option is followed by "*".
+using PrivilegeColumns = std::array<QStringList, PrivilegeCount>;
+
+PrivilegeColumns ColumnsOfGrants(const QList<model::ColumnGrant>& grants);
+// "UPDATE (C2, C3*)" lines for a cell's tooltip; empty when the cell has no column grant.
+QString ColumnGrantsText(GrantPrivilege privilege, const QStringList& columns);
 
 // The prefix code a grantee takes: users and roles 14 (bare name), views 2, triggers 4,
 // procedures 3.
@@ -47,6 +55,15 @@ bool CarriesGrantOption(const CellStatement& statement);
 // written in the dialect throws model::MetadataError.
 QString CellStatementText(const CellStatement& statement, const model::IdentifierOptions& names);
 
+// The column privileges `grants` (of the privilege the statement revokes, or of every privilege
+// for All) granted again to the statement's grantee: a REVOKE on a table takes its column
+// grants with it, which the grant manager never does unasked. One GRANT per privilege and grant
+// option, columns through FormatName.
+QStringList ColumnRegrantTexts(const CellStatement& revoke, const QList<model::ColumnGrant>& grants,
+                               const model::IdentifierOptions& names);
+// Whether a column grant falls under what the statement revokes.
+bool RevokeCovers(const CellStatement& revoke, const model::ColumnGrant& grant);
+
 // The grants of one template row for one grantee (no prefix): one per cell above 0 in
 // SEL, UPD, DEL, INS, EXEC, REF order; a procedure row gives EXECUTE, never with the option.
 QStringList TemplateGrantTexts(const QString& objectName, GrantKind objectKind, const PrivilegeCells& cells,
@@ -68,7 +85,8 @@ struct GrantRowFilter {
     QList<GrantKind> kinds;
     bool grantedOnly = false;
     QString prefix;
-    bool accepts(GrantKind kind, const QString& name, const PrivilegeCells& cells) const;
+    // A row holding a privilege on some columns only counts as granted.
+    bool accepts(GrantKind kind, const QString& name, const PrivilegeCells& cells, bool columnGrants = false) const;
 };
 
 } // namespace editors

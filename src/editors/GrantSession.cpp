@@ -1,5 +1,7 @@
 #include "GrantSession.h"
 
+#include "model/CatalogueRow.h"
+#include "model/CatalogueSession.h"
 #include "model/CompileLog.h"
 #include "model/CompileRunner.h"
 #include "model/MetadataError.h"
@@ -93,8 +95,10 @@ kito::Result<> GrantSession::loadPrivileges()
     for (int row = 0; row < m_grid.count(); ++row) {
         const GrantGridModel::Row& current = m_grid.row(row);
         const int found = grants.IndexOfGrant(current.name, objectKindOf(current.kind));
-        if (found >= 0)
-            m_grid.setCells(row, CellsOfPrivileges(grants.GetPrivileges(found)));
+        if (found < 0)
+            continue;
+        m_grid.setCells(row, CellsOfPrivileges(grants.GetPrivileges(found)));
+        m_grid.setColumns(row, ColumnsOfGrants(grants.record(found).columns));
     }
     return {};
 }
@@ -133,7 +137,8 @@ kito::Result<> GrantSession::grantOrRevoke(int row, GrantPrivilege privilege, bo
     }
     if (sql.isEmpty())
         return {};
-    kito::Result<> ran = runStatement(sql);
+    const bool onRelation = statement.objectKind == GrantKind::Table || statement.objectKind == GrantKind::View;
+    kito::Result<> ran = !grant && onRelation ? revokeKeepingColumns(row, statement, sql) : runStatement(sql);
     if (!ran)
         return ran;
     PrivilegeCells cells = m_grid.row(row).cells;
@@ -145,26 +150,63 @@ kito::Result<> GrantSession::grantOrRevoke(int row, GrantPrivilege privilege, bo
 
 kito::Result<> GrantSession::runStatement(const QString& sql)
 {
+    return runInTransaction([&sql](fb::Transaction&) { return QStringList{sql}; });
+}
+
+kito::Result<> GrantSession::runInTransaction(const std::function<QStringList(fb::Transaction&)>& statements)
+{
     fb::Attachment* attachment = m_database.connection().mainAttachment();
     if (!m_database.IsConnected() || !attachment)
         return kito::Error(QCoreApplication::translate("TGrantManager", "The database is not connected."));
+    QStringList sent;
     try {
         fb::Transaction transaction(*attachment, metadataTransactionParameters());
         transaction.start();
-        attachment->executeImmediate(transaction, sql);
+        sent = statements(transaction);
+        for (const QString& sql : sent)
+            attachment->executeImmediate(transaction, sql);
         transaction.commit();
     } catch (const fb::FbError& error) {
         // An unfinished transaction rolls back as it goes.
         if (error.isConnectionLost())
             m_database.connection().ReportConnectionLost(error.message());
         return kito::Error(error.message());
+    } catch (const model::MetadataError& error) {
+        return kito::Error(error.message());
     }
-    m_sent << sql;
+    m_sent << sent;
     const model::RegistrationSettings& settings = m_database.settings();
     // The grant stands once committed; a log that cannot be written is told apart.
-    const kito::Result<> logged = model::LogDDLStatements({sql}, {settings.metadataLogOn, settings.metadataLogFile});
+    const kito::Result<> logged = model::LogDDLStatements(sent, {settings.metadataLogOn, settings.metadataLogFile});
     m_logProblem = logged.errorMessage();
     return {};
+}
+
+// A REVOKE on a table or view takes the grantee's privileges on its columns with it, though the
+// cell stands for the privilege on the whole object: in the same transaction, the column grants
+// it covers are read before it and granted again after it, and the row shows the columns held.
+kito::Result<> GrantSession::revokeKeepingColumns(int row, const CellStatement& statement, const QString& sql)
+{
+    const std::optional<int> granteeType = model::catalogueTypeOf(objectKindOf(statement.granteeKind));
+    QList<model::ColumnGrant> held;
+    kito::Result<> ran = runInTransaction([&](fb::Transaction& transaction) {
+        held.clear();
+        model::CatalogueSession session(*m_database.connection().mainAttachment(), transaction);
+        session.read(QStringLiteral("select RDB$PRIVILEGE, RDB$FIELD_NAME, RDB$GRANT_OPTION from RDB$USER_PRIVILEGES "
+                                    "where RDB$RELATION_NAME = ? and RDB$OBJECT_TYPE = 0 and RDB$USER = ? and "
+                                    "RDB$USER_TYPE = ? and RDB$FIELD_NAME is not null order by RDB$FIELD_NAME"),
+                     {statement.objectName, statement.granteeName, granteeType.value_or(-1)},
+                     [&held](const model::CatalogueRow& found) {
+                         const QString letter = found.name(0);
+                         if (!letter.isEmpty())
+                             held.append({letter.at(0), found.name(1), found.integer(2) == 1});
+                     });
+        return QStringList{sql}
+               + ColumnRegrantTexts(statement, held, GrantNameOptions(m_database.identifierOptions()));
+    });
+    if (ran)
+        m_grid.setColumns(row, ColumnsOfGrants(held));
+    return ran;
 }
 
 QStringList GrantSession::applyTemplate(const TGrantTemplate& grantTemplate, const QString& granteeName)

@@ -2,7 +2,9 @@
 // The grant manager's work on one database, without a window: fills the grid's rows, reads
 // the privileges of the chosen grantee (general mode) or on the chosen object (object mode),
 // and sends one GRANT or REVOKE per cell in a transaction of its own, committed and appended
-// to the DDL log. A failed statement changes no cell and answers the server's message.
+// to the DDL log. A failed statement changes no cell and answers the server's message. A REVOKE
+// of a cell takes the privilege on the whole object only: the grantee's privileges on some
+// columns of it are kept (granted again in the same transaction) and shown.
 // UI thread only; the database must outlive the session.
 #include "GrantGridModel.h"
 #include "TGrantTemplate.h"
@@ -10,6 +12,12 @@
 #include "kito/Result.h"
 
 #include <QStringList>
+
+#include <functional>
+
+namespace fb {
+class Transaction;
+}
 
 namespace model {
 class TjxDatabase;
@@ -57,6 +65,11 @@ public:
     QString logProblem() const { return m_logProblem; }
 
 private:
+    // Runs the statements the function gives, in one transaction of the metadata transaction's
+    // options; committed and logged together, or none of them.
+    kito::Result<> runInTransaction(const std::function<QStringList(fb::Transaction&)>& statements);
+    kito::Result<> revokeKeepingColumns(int row, const CellStatement& statement, const QString& sql);
+
     model::TjxDatabase& m_database;
     GrantGridModel& m_grid;
     bool m_objectMode = false;

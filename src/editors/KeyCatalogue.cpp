@@ -60,4 +60,20 @@ bool IndexBelongsToConstraint(model::CatalogueSession& session, const QString& i
                 .isEmpty();
 }
 
+QStringList ChecksOfColumnAlone(model::CatalogueSession& session, const QString& table, const QString& column)
+{
+    QStringList checks;
+    session.read(QStringLiteral("select C.RDB$CONSTRAINT_NAME, count(distinct D.RDB$FIELD_NAME), "
+                                "max(D.RDB$FIELD_NAME) from RDB$RELATION_CONSTRAINTS C join RDB$CHECK_CONSTRAINTS K "
+                                "on K.RDB$CONSTRAINT_NAME = C.RDB$CONSTRAINT_NAME join RDB$DEPENDENCIES D on "
+                                "D.RDB$DEPENDENT_NAME = K.RDB$TRIGGER_NAME and D.RDB$DEPENDED_ON_NAME = "
+                                "C.RDB$RELATION_NAME and D.RDB$FIELD_NAME is not null where C.RDB$RELATION_NAME = ? "
+                                "and C.RDB$CONSTRAINT_TYPE = 'CHECK' group by C.RDB$CONSTRAINT_NAME order by 1"),
+                 {table}, [&](const model::CatalogueRow& row) {
+                     if (row.integer(1) == 1 && row.name(2) == column)
+                         checks << row.name(0);
+                 });
+    return checks;
+}
+
 } // namespace editors

@@ -21,5 +21,8 @@ struct ConstraintIndex;
 ConstraintIndex ReadConstraintIndex(model::CatalogueSession& session, const QString& constraint);
 // True when a primary key, unique or foreign key constraint uses the index.
 bool IndexBelongsToConstraint(model::CatalogueSession& session, const QString& index);
+// The CHECK constraints of the table whose condition names that column alone: the server drops
+// them with the column.
+QStringList ChecksOfColumnAlone(model::CatalogueSession& session, const QString& table, const QString& column);
 
 } // namespace editors

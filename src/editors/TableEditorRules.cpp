@@ -120,6 +120,8 @@ TableChangeResponse TableChangeFor(const QString& table, const QString& objectNa
     case 10:
     case 11:
         response.fieldsPage = response.fieldsGroup = true;
+        // A dropped column takes a check on it alone with it; a NOT NULL comes and goes as one.
+        response.constraintsPage = response.constraintsGroup = true;
         break;
     case 12:
     case 30: // the explorer dropped a primary key

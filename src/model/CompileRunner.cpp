@@ -2,6 +2,7 @@
 
 #include "Error.h"
 
+#include "CatalogueSession.h"
 #include "CompileErrorPosition.h"
 
 #include "fb/Attachment.h"
@@ -103,20 +104,122 @@ bool CompileRunner::runFrom(int first)
     return true;
 }
 
-bool CompileRunner::run()
+QString ChangedDefinitionsText(const std::vector<DefinitionKey>& keys)
 {
+    QStringList labels;
+    for (const DefinitionKey& key : keys)
+        labels << DefinitionLabel(key);
+    return QStringLiteral("Another connection changed %1 after this window read it. Nothing was compiled: roll "
+                          "back, then compile again to reload it or to write over it.")
+        .arg(labels.join(QStringLiteral(", ")));
+}
+
+void CompileRunner::failFirstStep(const QString& message)
+{
+    if (m_sequence.isEmpty())
+        return;
+    TCompileStatement& step = m_sequence[0];
+    step.Attempted = true;
+    step.ExecutedText = step.SQLText;
+    if (m_observer)
+        m_observer(0, false);
+    step.State = StepState::Failed;
+    step.ErrorMessage = message;
+    step.ErrorLine = step.ErrorColumn = -1;
+    step.SQLCode = 0;
+    if (m_observer)
+        m_observer(0, true);
+}
+
+bool CompileRunner::definitionsUnchanged()
+{
+    std::vector<DefinitionExpectation>& expectations = m_sequence.expectations();
+    if (expectations.empty())
+        return true;
+    bool unchanged = true;
+    try {
+        CatalogueSession session(m_attachment, *m_transaction);
+        for (DefinitionExpectation& expectation : expectations) {
+            expectation.changed.reset();
+            expectation.written.reset();
+            if (!expectation.checked)
+                continue;
+            const std::optional<StoredDefinition> stored = ReadStoredDefinition(session, expectation.key);
+            if (stored && *stored != expectation.loaded) {
+                expectation.changed = *stored;
+                unchanged = false;
+            }
+        }
+    } catch (const fb::FbError& error) {
+        failFirstStep(QStringLiteral("The stored definitions could not be read again before compiling: ")
+                      + error.message());
+        return false;
+    }
+    return unchanged;
+}
+
+void CompileRunner::readWrittenDefinitions()
+{
+    std::vector<DefinitionExpectation>& expectations = m_sequence.expectations();
+    if (expectations.empty())
+        return;
+    try {
+        CatalogueSession session(m_attachment, *m_transaction);
+        for (DefinitionExpectation& expectation : expectations)
+            expectation.written = ReadStoredDefinition(session, expectation.key);
+    } catch (const fb::FbError& error) {
+        // The editor then checks nothing at its next compile; the commit is not at stake.
+        qWarning() << "compile: the written definitions could not be read:" << error.message();
+        for (DefinitionExpectation& expectation : expectations)
+            expectation.written.reset();
+    }
+}
+
+// Starts the transaction and checks the definitions; a change fails the first step.
+bool CompileRunner::startChecked()
+{
+    if (std::exchange(m_begun, false) && isActive())
+        return true;
     rollback();
     resetStates();
     m_transaction->start();
+    if (definitionsUnchanged())
+        return true;
+    if (!m_sequence.changedDefinitions().empty())
+        failFirstStep(ChangedDefinitionsText(m_sequence.changedDefinitions()));
+    m_succeeded = false;
+    return false;
+}
+
+bool CompileRunner::begin()
+{
+    m_begun = false;
+    rollback();
+    resetStates();
+    m_transaction->start();
+    if (!definitionsUnchanged()) {
+        rollback();
+        return false;
+    }
+    m_begun = true;
+    return true;
+}
+
+bool CompileRunner::run()
+{
+    if (!startChecked())
+        return false;
     m_succeeded = runFrom(0);
+    if (m_succeeded)
+        readWrittenDefinitions();
     return m_succeeded;
 }
 
 bool CompileRunner::recompile()
 {
-    rollback();
-    resetStates();
-    m_transaction->start();
+    m_begun = false;
+    if (!startChecked())
+        return false;
     const int attempted = attemptedCount();
     bool failed = false;
     for (int i = 0; i < attempted; ++i) {
@@ -132,6 +235,8 @@ bool CompileRunner::recompile()
         }
     }
     m_succeeded = !failed && runFrom(attempted);
+    if (m_succeeded)
+        readWrittenDefinitions();
     return m_succeeded;
 }
 
@@ -180,6 +285,7 @@ kito::Result<> CompileRunner::commit()
 
 void CompileRunner::rollback()
 {
+    m_begun = false;
     if (!m_transaction->isActive())
         return;
     try {

@@ -2,6 +2,8 @@
 
 #include "Quoting.h"
 
+#include <QRegularExpression>
+
 namespace model {
 
 namespace {
@@ -96,6 +98,20 @@ QString CompileStepCaption(const TCompileStatement& step)
     if (step.Kind == K::DropObject)
         return QStringLiteral("Dropping") + dropCaptionWord(step.ObjectType) + DoubleQuoteName(step.ObjectName)
                + QStringLiteral("...");
+    // The function step also compiles a PSQL function, which is no UDF.
+    if (step.Kind == K::CreateUDF) {
+        static const QRegularExpression psql(
+            QStringLiteral("^(?:\\s|/\\*.*?\\*/|--[^\\n]*\\n)*(CREATE\\s+OR\\s+ALTER|RECREATE|CREATE|ALTER)\\s+FUNCTION\\b"),
+            QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch found = psql.match(step.SQLText);
+        if (found.hasMatch()) {
+            const QString word = found.captured(1).toUpper();
+            const QString doing = word == QLatin1String("CREATE") ? QStringLiteral("Creating function ")
+                                  : word == QLatin1String("ALTER") ? QStringLiteral("Altering function ")
+                                                                   : QStringLiteral("Compiling function ");
+            return doing + DoubleQuoteName(step.ObjectName) + QStringLiteral("...");
+        }
+    }
     const CaptionParts parts = captionParts(step.Kind);
     QString caption = QLatin1String(parts.before);
     if (parts.withName)

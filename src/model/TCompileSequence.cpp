@@ -64,6 +64,51 @@ TCompileSequence::TCompileSequence(NameQuoter quoter, QSet<QString> reservedWord
     };
 }
 
+bool TCompileSequence::HasStep(TCompileStatementKind kind) const
+{
+    return std::any_of(m_steps.begin(), m_steps.end(), [kind](const TCompileStatement& step) { return step.Kind == kind; });
+}
+
+void TCompileSequence::ExpectDefinition(const DefinitionKey& key, const StoredDefinition& loaded,
+                                        LoadedDefinitions* source)
+{
+    m_definitionSource = source;
+    for (DefinitionExpectation& expectation : m_expectations) {
+        if (expectation.key == key) {
+            expectation.loaded = loaded;
+            expectation.checked = true;
+            return;
+        }
+    }
+    m_expectations.push_back({.key = key, .loaded = loaded, .checked = true, .changed = {}, .written = {}});
+}
+
+void TCompileSequence::TrackDefinition(const DefinitionKey& key, LoadedDefinitions* source)
+{
+    m_definitionSource = source;
+    for (const DefinitionExpectation& expectation : m_expectations)
+        if (expectation.key == key)
+            return;
+    m_expectations.push_back({.key = key, .loaded = {}, .checked = false, .changed = {}, .written = {}});
+}
+
+std::vector<DefinitionKey> TCompileSequence::changedDefinitions() const
+{
+    std::vector<DefinitionKey> keys;
+    for (const DefinitionExpectation& expectation : m_expectations)
+        if (expectation.changed)
+            keys.push_back(expectation.key);
+    return keys;
+}
+
+void TCompileSequence::AcceptChangedDefinitions()
+{
+    for (DefinitionExpectation& expectation : m_expectations) {
+        if (expectation.changed)
+            expectation.loaded = *std::exchange(expectation.changed, std::nullopt);
+    }
+}
+
 TCompileStatement& TCompileSequence::add(TCompileStatementKind kind, const QString& name, const QString& text)
 {
     TCompileStatement& step = m_steps.emplace_back();

@@ -6,6 +6,7 @@
 #include "ObjectKind.h"
 #include "Privileges.h"
 #include "Quoting.h"
+#include "StoredDefinition.h"
 #include "TCompileStatement.h"
 
 #include <QList>
@@ -14,6 +15,22 @@
 #include <vector>
 
 namespace model {
+
+class LoadedDefinitions;
+
+// A definition the sequence writes whole, with what the editor had read of it: the compile
+// reads it again in its own transaction before the first step runs, and after the last.
+struct DefinitionExpectation {
+    DefinitionKey key;
+    StoredDefinition loaded;
+    // False for a definition the editor never read (one it creates): only what the commit
+    // writes is read.
+    bool checked = true;
+    // Read before the steps, when it is not the loaded one: another connection changed it.
+    std::optional<StoredDefinition> changed;
+    // Read after the steps: what the commit stores; nothing when it could not be read.
+    std::optional<StoredDefinition> written;
+};
 
 // Turns an object name into its SQL form (QuoteIdentifier with the reserved-word check on).
 using NameQuoter = std::function<QString(const QString&)>;
@@ -41,6 +58,21 @@ public:
     const NameQuoter& quoter() const { return m_quote; }
 
     void ClearStatements() { m_steps.clear(); }
+
+    // The compile runs only while the stored definition is still the loaded one; `source` keeps
+    // what its editor read and is told what the commit wrote.
+    void ExpectDefinition(const DefinitionKey& key, const StoredDefinition& loaded, LoadedDefinitions* source);
+    // A definition the sequence writes that its editor never read: what the commit writes
+    // becomes the editor's loaded definition.
+    void TrackDefinition(const DefinitionKey& key, LoadedDefinitions* source);
+    std::vector<DefinitionExpectation>& expectations() { return m_expectations; }
+    const std::vector<DefinitionExpectation>& expectations() const { return m_expectations; }
+    LoadedDefinitions* definitionSource() const { return m_definitionSource; }
+    // The definitions another connection changed, as the last check read them.
+    std::vector<DefinitionKey> changedDefinitions() const;
+    // The user chose to write over them: the definitions read are the ones to expect.
+    void AcceptChangedDefinitions();
+    bool HasStep(TCompileStatementKind kind) const;
     // Index of the first step with an error, -1 when there is none.
     int FirstErrorIndex() const;
     // Appends a copy of a prepared step: kind, text, object name and type; lines only for a
@@ -121,6 +153,8 @@ private:
     NameQuoter m_quote;
     QSet<QString> m_reservedWords;
     std::vector<TCompileStatement> m_steps;
+    std::vector<DefinitionExpectation> m_expectations;
+    LoadedDefinitions* m_definitionSource = nullptr;
 };
 
 } // namespace model

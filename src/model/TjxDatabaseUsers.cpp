@@ -167,27 +167,29 @@ bool TjxDatabase::LoadGrants(TjxGrantsList& list, const QString& name, bool onOb
     CatalogueSession* session = catalogueSession();
     if (!session)
         return false;
-    // Column privileges are not privileges on the whole object.
+    // A privilege on some columns names them; it is no privilege on the whole object.
     const QString sql = onObject
-                            ? QStringLiteral("SELECT RDB$PRIVILEGE, RDB$GRANT_OPTION, RDB$USER, RDB$USER_TYPE "
-                                             "FROM RDB$USER_PRIVILEGES WHERE RDB$RELATION_NAME = ? AND "
-                                             "RDB$OBJECT_TYPE = ? AND RDB$FIELD_NAME IS NULL "
-                                             "ORDER BY RDB$USER_TYPE, RDB$USER")
+                            ? QStringLiteral("SELECT RDB$PRIVILEGE, RDB$GRANT_OPTION, RDB$USER, RDB$USER_TYPE, "
+                                             "RDB$FIELD_NAME FROM RDB$USER_PRIVILEGES WHERE RDB$RELATION_NAME = ? "
+                                             "AND RDB$OBJECT_TYPE = ? ORDER BY RDB$USER_TYPE, RDB$USER, "
+                                             "RDB$FIELD_NAME")
                             // The server stores a view as an object with the relation type 0.
                             : QStringLiteral("SELECT P.RDB$PRIVILEGE, P.RDB$GRANT_OPTION, P.RDB$RELATION_NAME, "
-                                             "IIF(R.RDB$VIEW_BLR IS NULL, P.RDB$OBJECT_TYPE, 1) "
+                                             "IIF(R.RDB$VIEW_BLR IS NULL, P.RDB$OBJECT_TYPE, 1), P.RDB$FIELD_NAME "
                                              "FROM RDB$USER_PRIVILEGES P LEFT JOIN RDB$RELATIONS R ON "
                                              "P.RDB$OBJECT_TYPE = 0 AND R.RDB$RELATION_NAME = P.RDB$RELATION_NAME "
-                                             "WHERE P.RDB$USER = ? AND P.RDB$USER_TYPE = ? AND "
-                                             "P.RDB$FIELD_NAME IS NULL ORDER BY 4, P.RDB$RELATION_NAME");
+                                             "WHERE P.RDB$USER = ? AND P.RDB$USER_TYPE = ? "
+                                             "ORDER BY 4, P.RDB$RELATION_NAME, P.RDB$FIELD_NAME");
     QString currentName;
     int currentType = -1;
     quint32 bits = 0;
+    QList<ColumnGrant> columns;
     const auto flush = [&] {
         // Usage, DDL and membership rights have no bit: they make no record.
-        if (bits != 0)
-            list.append(currentName, TjxGrantsInfo{kindOfCatalogueType(currentType), bits});
+        if (bits != 0 || !columns.isEmpty())
+            list.append(currentName, TjxGrantsInfo{kindOfCatalogueType(currentType), bits, columns});
         bits = 0;
+        columns.clear();
     };
     const bool read = session->read(sql, {name, *type}, [&](const CatalogueRow& row) {
         const QString rowName = row.name(2);
@@ -198,8 +200,14 @@ bool TjxDatabase::LoadGrants(TjxGrantsList& list, const QString& name, bool onOb
             currentType = rowType;
         }
         const QString letter = row.name(0);
-        if (!letter.isEmpty())
-            bits |= PrivilegeBitsOfLetter(letter.at(0), row.integer(1) == 1);
+        if (letter.isEmpty())
+            return;
+        if (!row.isNull(4) && !row.name(4).isEmpty()) {
+            if (PrivilegeBitsOfLetter(letter.at(0), false) != 0)
+                columns.append({letter.at(0), row.name(4), row.integer(1) == 1});
+            return;
+        }
+        bits |= PrivilegeBitsOfLetter(letter.at(0), row.integer(1) == 1);
     });
     flush();
     return read;

@@ -23,8 +23,10 @@ QStringList LoadSearchHistory(const QString& fileName)
 
 void AddToSearchHistory(QStringList& history, const QString& text)
 {
-    if (text.isEmpty() || history.contains(text, Qt::CaseInsensitive))
+    if (text.isEmpty())
         return;
+    // Texts that differ in case only are different searches; a text searched again is the newest.
+    history.removeAll(text);
     history.append(text);
     while (history.size() > SearchHistoryLimit)
         history.removeFirst();

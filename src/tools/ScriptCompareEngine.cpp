@@ -2,15 +2,20 @@
 
 #include "kito/SafeSaveFile.h"
 #include "ScriptCompareColumns.h"
+#include "ScriptCompareOrder.h"
 #include "ScriptCompareStatements.h"
 #include "ScriptCompareText.h"
 
+#include "fb/TextCodec.h"
 #include "kito/Error.h"
+#include "kito/FileReplacement.h"
 #include "model/ObjectKindInfo.h"
 #include "model/Quoting.h"
 #include "model/SqlTextRule.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -144,6 +149,27 @@ private:
     QString fillValue(const QString& typeWord) const;
     void results(const QStringList& lines) { m_out.results.append(lines); }
     void result(const QString& line) { m_out.results.append(line); }
+
+    // The statements of the kinds' sections, written as units into slots and laid out in the
+    // order the server takes them (ScriptCompareOrder).
+    void openSlot(const QStringList& lead, bool caret) { m_slots.append({lead, {}, caret}); }
+    void closeSlot(const QStringList& trail) { m_slots.last().trail.append(trail); }
+    ResultUnit& addUnit(ScriptKind kind, UnitAction action, const QString& owner, const QStringList& lines,
+                        bool caret = false);
+    // A new procedure's header and body, apart, for the case it must be created empty first.
+    void splitProcedure(ResultUnit& unit, const QString& rest) const;
+    void readTargetObjects();
+    int targetObjectIndex(ScriptKind kind, qsizetype index) const
+    {
+        return m_targetBase[size_t(kind)] + int(index);
+    }
+    // The unit writes the master's text in place of the current target object's.
+    void replaceTarget(const ResultUnit& unit, const ScriptObject& master);
+    void keepWhatStaysInUse();
+    QList<std::pair<int, int>> unitEdges() const;
+    void layOutUnits();
+    // The bytes of an object's whole statement (with its body given by ALTER PROCEDURE).
+    static QByteArray statementBytes(const ScriptCatalogue& script, const ScriptObject& object);
     // A statement ended by ";", after a line break when it ends in a line comment.
     void writeStatement(const QString& statement) { results(SplitScriptLines(model::followedBy(statement, QStringLiteral(";")))); }
     static QString statementText(const ScriptCatalogue& script, const ScriptStatementSpan& span)
@@ -156,6 +182,27 @@ private:
     const ScriptCompareOptions& m_options;
     ScriptCompareProgress* m_progress;
     ScriptCompareResult m_out;
+    QList<ResultSlot> m_slots;
+    QList<ResultUnit> m_units;
+    // The kind of each unit's object, for the warnings.
+    QList<ScriptKind> m_unitKinds;
+    // Every object of the target script, with what its statement refers to and what the results
+    // do with it.
+    struct TargetObject {
+        ScriptKind kind = ScriptKind::Domains;
+        QString name;
+        // The table it goes with when that is dropped (a trigger, an index, a table statement).
+        QString table;
+        QSet<QString> references;
+        // Its drop, or the alter that writes the master's text in place of its own; -1 for none.
+        int dropUnit = -1;
+        int replaceUnit = -1;
+        QSet<QString> masterReferences;
+    };
+    QList<TargetObject> m_targetObjects;
+    // The target object of the statement a pass is at.
+    int m_currentTarget = -1;
+    std::array<int, ScriptKindCount> m_targetBase{};
     // The generators the results restart.
     QSet<QString> m_restarted;
     int m_step = 0;
@@ -167,24 +214,24 @@ ScriptCompareResult Comparison::run()
     if (m_options.grants)
         writeRevokes();
     step();
+    readTargetObjects();
     for (int k = 0; k < ScriptKindCount; ++k) {
         const auto kind = ScriptKind(k);
         if (m_options.compares(kind)) {
-            if (kind == ScriptKind::Procedures)
-                results({QString(), QStringLiteral("COMMIT WORK;"), QStringLiteral("SET AUTODDL OFF;"), QString(),
-                         QStringLiteral("SET TERM ^ ;")});
             if (kind == ScriptKind::ForeignKeys)
                 foreignKeys();
             else
                 pass(kind);
             if (kind == ScriptKind::Procedures)
-                results({QString(), QStringLiteral("SET TERM ; ^"), QStringLiteral("COMMIT WORK ;"),
-                         QStringLiteral("SET AUTODDL ON;"), QString()});
+                closeSlot({QString(), QStringLiteral("SET TERM ; ^"), QStringLiteral("COMMIT WORK ;"),
+                           QStringLiteral("SET AUTODDL ON;"), QString()});
             if (kind == ScriptKind::Triggers)
-                results({QStringLiteral("COMMIT WORK ^"), QStringLiteral("SET TERM ; ^")});
+                closeSlot({QStringLiteral("COMMIT WORK ^"), QStringLiteral("SET TERM ; ^")});
         }
         step();
     }
+    keepWhatStaysInUse();
+    layOutUnits();
     otherStatements();
     if (m_options.grants)
         writeGrants();
@@ -193,9 +240,20 @@ ScriptCompareResult Comparison::run()
     return std::move(m_out);
 }
 
+// The dialect and character set the scripts state go before the CONNECT that they set up:
+// the target's, else the master's.
 void Comparison::writeHeader()
 {
-    results({QStringLiteral("/* Place your real USERNAME and PASSWORD below: */"), QStringLiteral("CONNECT 'target.gdb'"),
+    result(QStringLiteral("/* Place your real USERNAME and PASSWORD below: */"));
+    const ScriptSettings target = ReadScriptSettings(m_target);
+    const ScriptSettings master = ReadScriptSettings(m_master);
+    const QString dialect = target.dialect.isEmpty() ? master.dialect : target.dialect;
+    const QString names = target.names.isEmpty() ? master.names : target.names;
+    if (!dialect.isEmpty())
+        result(QStringLiteral("SET SQL DIALECT ") + dialect + u';');
+    if (!names.isEmpty())
+        result(QStringLiteral("SET NAMES ") + names + u';');
+    results({QStringLiteral("CONNECT 'target.gdb'"),
              QStringLiteral("USER ") + quoted(m_options.user) + QStringLiteral(" PASSWORD ") + quoted(m_options.password)
                  + u';',
              QString()});
@@ -244,9 +302,14 @@ void Comparison::writeUnknownKinds()
 void Comparison::pass(ScriptKind kind)
 {
     const KindTexts& texts = kindTexts[size_t(kind)];
-    result(QString());
+    QStringList lead;
+    if (kind == ScriptKind::Procedures)
+        lead = {QString(), QStringLiteral("COMMIT WORK;"), QStringLiteral("SET AUTODDL OFF;"), QString(),
+                QStringLiteral("SET TERM ^ ;")};
+    lead.append(QString());
     if (*texts.comment)
-        result(QString::fromLatin1(texts.comment));
+        lead.append(QString::fromLatin1(texts.comment));
+    openSlot(lead, kind == ScriptKind::Procedures);
     const QList<ScriptObject>& targets = m_target.objects(kind);
     const QList<ScriptObject>& masters = m_master.objects(kind);
     if (m_progress)
@@ -256,7 +319,9 @@ void Comparison::pass(ScriptKind kind)
     for (qsizetype i = masters.size() - 1; i >= 0; --i)
         masterByName[masters.at(i).name].append(i);
     QList<bool> matched(masters.size(), false);
-    for (const ScriptObject& target : targets) {
+    for (qsizetype t = 0; t < targets.size(); ++t) {
+        const ScriptObject& target = targets.at(t);
+        m_currentTarget = targetObjectIndex(kind, t);
         auto found = masterByName.find(target.name);
         if (found != masterByName.end() && !found->isEmpty()) {
             const qsizetype index = found->takeLast();
@@ -266,12 +331,204 @@ void Comparison::pass(ScriptKind kind)
             onTargetOnly(kind, target);
         }
     }
+    m_currentTarget = -1;
     if (kind == ScriptKind::Triggers)
-        result(QStringLiteral("SET TERM ^ ;"));
+        openSlot({QStringLiteral("SET TERM ^ ;")}, true);
     for (qsizetype i = 0; i < masters.size(); ++i) {
         if (!matched.at(i))
             onMasterOnly(kind, masters.at(i));
     }
+}
+
+ResultUnit& Comparison::addUnit(ScriptKind kind, UnitAction action, const QString& owner, const QStringList& lines,
+                                bool caret)
+{
+    if (m_slots.isEmpty())
+        openSlot({}, false);
+    ResultUnit unit;
+    unit.slot = int(m_slots.size()) - 1;
+    unit.action = action;
+    unit.owner = owner;
+    unit.lines = lines;
+    unit.caret = caret;
+    m_units.append(unit);
+    m_unitKinds.append(kind);
+    return m_units.last();
+}
+
+void Comparison::replaceTarget(const ResultUnit& unit, const ScriptObject& master)
+{
+    if (m_currentTarget < 0)
+        return;
+    TargetObject& object = m_targetObjects[m_currentTarget];
+    object.replaceUnit = int(&unit - m_units.constData());
+    object.masterReferences = ScriptReferences(statementBytes(m_master, master));
+}
+
+QByteArray Comparison::statementBytes(const ScriptCatalogue& script, const ScriptObject& object)
+{
+    const QByteArray& bytes = script.bytes();
+    QByteArray statement = bytes.mid(object.start, object.end - object.start);
+    if (object.bodyAfterName >= 0)
+        statement += '\n' + bytes.mid(object.bodyAfterName, object.bodyEnd - object.bodyAfterName);
+    return statement;
+}
+
+void Comparison::splitProcedure(ResultUnit& unit, const QString& rest) const
+{
+    // The procedure's own AS: the first outside parentheses.
+    const QByteArray bytes = rest.toUtf8();
+    const QList<ScriptToken> tokens = ScriptTokens(bytes);
+    int depth = 0;
+    for (const ScriptToken& token : tokens) {
+        if (token.text == QLatin1String("("))
+            ++depth;
+        else if (token.text == QLatin1String(")"))
+            --depth;
+        else if (depth == 0 && token.isName && token.name == QLatin1String("AS") && !token.text.startsWith(u'"')) {
+            QByteArray body = bytes.mid(token.start);
+            const qsizetype caret = body.lastIndexOf('^');
+            if (caret >= 0)
+                body.truncate(caret);
+            unit.procedureHeader = unit.owner + QString::fromUtf8(bytes.left(token.start));
+            unit.procedureBody = QString::fromUtf8(body);
+            return;
+        }
+    }
+}
+
+// "Table T", or for an ALTER TABLE statement "A constraint of table T".
+QString described(ScriptKind kind, const QString& name)
+{
+    if (kind == ScriptKind::ForeignKeys)
+        return QStringLiteral("A constraint of table ") + name;
+    return model::objectKindName(objectKindOf(kind)) + u' ' + name;
+}
+
+// The table a trigger, an index or a table statement goes with: the name after FOR or ON
+// (a trigger, an index), or the statement's own table (ALTER TABLE).
+QString tableOf(ScriptKind kind, const ScriptObject& object, const QByteArray& statement)
+{
+    if (kind == ScriptKind::ForeignKeys)
+        return object.name;
+    if (kind != ScriptKind::Triggers && kind != ScriptKind::Indices)
+        return {};
+    const QList<ScriptToken> tokens = ScriptTokens(statement);
+    for (qsizetype i = 2; i + 1 < tokens.size(); ++i) {
+        const ScriptToken& token = tokens.at(i);
+        if (token.text == QLatin1String("AS") || token.name == QLatin1String("AS"))
+            break;
+        if (token.isName && !token.text.startsWith(u'"')
+            && (token.name == QLatin1String("FOR") || token.name == QLatin1String("ON")) && tokens.at(i + 1).isName)
+            return tokens.at(i + 1).name;
+    }
+    return {};
+}
+
+void Comparison::readTargetObjects()
+{
+    for (int k = 0; k < ScriptKindCount; ++k) {
+        const auto kind = ScriptKind(k);
+        m_targetBase[size_t(k)] = int(m_targetObjects.size());
+        for (const ScriptObject& object : m_target.objects(kind)) {
+            const QByteArray statement = statementBytes(m_target, object);
+            TargetObject target;
+            target.kind = kind;
+            target.name = object.name;
+            target.table = tableOf(kind, object, statement);
+            target.references = ScriptReferences(statement);
+            target.references.remove(object.name);
+            m_targetObjects.append(target);
+        }
+    }
+}
+
+// A drop the results cannot run, because an object that stays refers to what it drops, is left
+// out and named; the objects that go with a dropped table are not dropped on their own.
+void Comparison::keepWhatStaysInUse()
+{
+    QHash<QString, QList<int>> drops;
+    for (int i = 0; i < m_units.size(); ++i)
+        if (m_units.at(i).action == UnitAction::Drop)
+            drops[m_units.at(i).owner].append(i);
+    const auto isDropped = [&drops](const QString& name) { return drops.contains(name); };
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const TargetObject& object : m_targetObjects) {
+            if (object.dropUnit >= 0 && isDropped(m_units.at(object.dropUnit).owner))
+                continue;
+            if (!object.table.isEmpty() && object.table != object.name && isDropped(object.table))
+                continue;
+            const QSet<QString>& uses = object.replaceUnit >= 0 ? object.masterReferences : object.references;
+            for (const QString& name : uses) {
+                if (name == object.name || !isDropped(name))
+                    continue;
+                for (int unit : drops.take(name)) {
+                    m_out.warnings.append(QStringLiteral("[Warning]: %1 is not dropped: %2 uses it;")
+                                              .arg(described(m_unitKinds.at(unit), name),
+                                                   described(object.kind, object.name)));
+                    m_units[unit].lines.clear();
+                    m_units[unit].action = UnitAction::Alter;
+                }
+                changed = true;
+            }
+        }
+    }
+    // What a dropped table takes with it: its triggers and the statements that alter it.
+    for (const TargetObject& object : m_targetObjects) {
+        if (object.dropUnit < 0 || object.table.isEmpty() || object.table == object.name || !isDropped(object.table))
+            continue;
+        m_units[object.dropUnit].lines.clear();
+        m_units[object.dropUnit].action = UnitAction::Alter;
+    }
+}
+
+QList<std::pair<int, int>> Comparison::unitEdges() const
+{
+    QList<std::pair<int, int>> edges;
+    QHash<QString, QList<int>> writing; // creates and alters by object
+    QHash<QString, QList<int>> dropping;
+    for (int i = 0; i < m_units.size(); ++i) {
+        if (m_units.at(i).lines.isEmpty())
+            continue;
+        (m_units.at(i).action == UnitAction::Drop ? dropping : writing)[m_units.at(i).owner].append(i);
+    }
+    // Creates and alters after what they use is created or altered, and after a drop of the name.
+    for (int i = 0; i < m_units.size(); ++i) {
+        const ResultUnit& unit = m_units.at(i);
+        if (unit.action == UnitAction::Drop || unit.lines.isEmpty())
+            continue;
+        for (const QString& name : unit.references)
+            if (name != unit.owner)
+                for (int first : writing.value(name))
+                    edges.append({first, i});
+        for (int first : dropping.value(unit.owner))
+            edges.append({first, i});
+    }
+    // Drops after whatever refers to what they drop has gone or stopped referring to it.
+    const auto goneBy = [this](const TargetObject& object) {
+        if (object.dropUnit >= 0 && !m_units.at(object.dropUnit).lines.isEmpty())
+            return object.dropUnit;
+        return -1;
+    };
+    for (const TargetObject& object : m_targetObjects) {
+        int first = goneBy(object);
+        if (first < 0 && !object.table.isEmpty() && object.table != object.name)
+            first = dropping.value(object.table).value(0, -1);
+        if (first < 0)
+            first = object.replaceUnit;
+        if (first < 0)
+            continue;
+        for (const QString& name : object.references)
+            for (int drop : dropping.value(name))
+                edges.append({first, drop});
+    }
+    return edges;
+}
+
+void Comparison::layOutUnits()
+{
+    results(LayOutUnits(m_slots, OrderUnits(m_units, unitEdges())));
 }
 
 void Comparison::warningEntry(ScriptKind kind, const ScriptObject& target, const ScriptObject& master)
@@ -346,7 +603,7 @@ void Comparison::generatorOnBoth(const ScriptObject& target, const ScriptObject&
     }
     if (from->increment != to->increment)
         text += QStringLiteral(" INCREMENT BY ") + QString::number(to->increment);
-    result(text + u';');
+    addUnit(ScriptKind::Generators, UnitAction::Alter, master.name, {text + u';'});
 }
 
 void Comparison::onBoth(ScriptKind kind, const ScriptObject& target, const ScriptObject& master)
@@ -368,9 +625,12 @@ void Comparison::onBoth(ScriptKind kind, const ScriptObject& target, const Scrip
     case ScriptKind::Tables: {
         warningEntry(kind, target, master);
         QStringList filled;
-        results(MissingColumnStatements(target.name, ListTableColumns(m_target, target, false),
-                                        ListTableColumns(m_master, master, false),
-                                        [this](const QString& type) { return fillValue(type); }, &filled));
+        const QStringList added = MissingColumnStatements(target.name, ListTableColumns(m_target, target, false),
+                                                          ListTableColumns(m_master, master, false),
+                                                          [this](const QString& type) { return fillValue(type); }, &filled);
+        if (!added.isEmpty())
+            addUnit(kind, UnitAction::Alter, master.name, added).references =
+                ScriptReferences(added.join(u'\n').toUtf8());
         for (const QString& column : filled)
             m_out.warnings.append(QStringLiteral("[Warning]: NOT NULL column ") + column.section(u' ', 0, 0)
                                   + QStringLiteral(" is added with ") + column.section(QStringLiteral(" = "), 1)
@@ -378,17 +638,21 @@ void Comparison::onBoth(ScriptKind kind, const ScriptObject& target, const Scrip
         break;
     }
     case ScriptKind::Exceptions:
-        results(joined(QStringLiteral("ALTER EXCEPTION ") + master.name, rest, false));
+        addUnit(kind, UnitAction::Alter, master.name, joined(QStringLiteral("ALTER EXCEPTION ") + master.name, rest, false));
         break;
-    case ScriptKind::Procedures:
-        results(joined(QStringLiteral("ALTER PROCEDURE ") + master.name, rest, true));
-        result(QString());
+    case ScriptKind::Procedures: {
+        QStringList lines = joined(QStringLiteral("ALTER PROCEDURE ") + master.name, rest, true);
+        lines.append(QString());
+        replaceTarget(addUnit(kind, UnitAction::Alter, master.name, lines, true), master);
         break;
-    case ScriptKind::Triggers:
-        result(QStringLiteral("SET TERM ^ ;"));
-        results(joined(QStringLiteral("CREATE OR ALTER TRIGGER ") + master.name, rest, true));
-        results({QStringLiteral("SET TERM ; ^"), QString()});
+    }
+    case ScriptKind::Triggers: {
+        QStringList lines{QStringLiteral("SET TERM ^ ;")};
+        lines.append(joined(QStringLiteral("CREATE OR ALTER TRIGGER ") + master.name, rest, true));
+        lines.append({QStringLiteral("SET TERM ; ^"), QString()});
+        replaceTarget(addUnit(kind, UnitAction::Alter, master.name, lines), master);
         break;
+    }
     case ScriptKind::ForeignKeys:
     case ScriptKind::Generators:
         break;
@@ -404,9 +668,14 @@ void Comparison::onTargetOnly(ScriptKind kind, const ScriptObject& target)
     case ScriptKind::Views:
     case ScriptKind::Exceptions:
     case ScriptKind::Triggers:
-    case ScriptKind::UDFs:
-        result(QStringLiteral("DROP ") + model::objectKindInfo(objectKindOf(kind)).commentWord + u' ' + name + u';');
+    case ScriptKind::UDFs: {
+        const int unit = int(m_units.size());
+        addUnit(kind, UnitAction::Drop, name,
+                {QStringLiteral("DROP ") + model::objectKindInfo(objectKindOf(kind)).commentWord + u' ' + name + u';'});
+        if (m_currentTarget >= 0)
+            m_targetObjects[m_currentTarget].dropUnit = unit;
         break;
+    }
     case ScriptKind::Indices:
         m_out.warnings.append(QStringLiteral("[Warning]: Master has no index ") + name + u';');
         break;
@@ -424,9 +693,10 @@ void Comparison::onTargetOnly(ScriptKind kind, const ScriptObject& target)
 void Comparison::onMasterOnly(ScriptKind kind, const ScriptObject& master)
 {
     const QString rest = restOf(m_master, master, kind);
+    QStringList lines;
     switch (kind) {
     case ScriptKind::Generators: // with the start and increment the master gives it
-        results(joined(QStringLiteral("CREATE GENERATOR ") + master.name, rest, false));
+        addUnit(kind, UnitAction::Create, master.name, joined(QStringLiteral("CREATE GENERATOR ") + master.name, rest, false));
         return;
     case ScriptKind::Indices: {
         const QStringList words = master.header.split(u' ');
@@ -435,20 +705,18 @@ void Comparison::onMasterOnly(ScriptKind kind, const ScriptObject& master)
             head += QStringLiteral("UNIQUE ");
         if (words.contains(QLatin1String("DESC")) || words.contains(QLatin1String("DESCENDING")))
             head += QStringLiteral("DESC ");
-        results(joined(head + QStringLiteral("INDEX ") + master.name, rest, false));
+        lines = joined(head + QStringLiteral("INDEX ") + master.name, rest, false);
         break;
     }
-    case ScriptKind::UDFs:
-        results(joined(QStringLiteral("DECLARE EXTERNAL FUNCTION ") + master.name, rest, false));
-        break;
-    case ScriptKind::Procedures:
-        results(joined(QStringLiteral("CREATE PROCEDURE ") + master.name, rest, true));
-        break;
-    default:
-        results(joined(master.header + u' ' + master.name, rest, isBlock(kind)));
-        break;
+    case ScriptKind::UDFs: lines = joined(QStringLiteral("DECLARE EXTERNAL FUNCTION ") + master.name, rest, false); break;
+    case ScriptKind::Procedures: lines = joined(QStringLiteral("CREATE PROCEDURE ") + master.name, rest, true); break;
+    default: lines = joined(master.header + u' ' + master.name, rest, isBlock(kind)); break;
     }
-    result(QString());
+    lines.append(QString());
+    ResultUnit& unit = addUnit(kind, UnitAction::Create, master.name, lines, isBlock(kind));
+    unit.references = ScriptReferences(statementBytes(m_master, master));
+    if (kind == ScriptKind::Procedures)
+        splitProcedure(unit, rest);
 }
 
 // ALTER TABLE statements are matched whole: a target-only one is reported, a master-only one
@@ -456,8 +724,7 @@ void Comparison::onMasterOnly(ScriptKind kind, const ScriptObject& master)
 void Comparison::foreignKeys()
 {
     constexpr ScriptKind kind = ScriptKind::ForeignKeys;
-    result(QString());
-    result(QString::fromLatin1(kindTexts[size_t(kind)].comment));
+    openSlot({QString(), QString::fromLatin1(kindTexts[size_t(kind)].comment)}, false);
     // Compared on the raw bytes; the text is made only for what is shown or written.
     auto statements = [](const ScriptCatalogue& script) {
         QList<QByteArray> keys;
@@ -491,16 +758,21 @@ void Comparison::foreignKeys()
             ++used[targets.at(i)];
             continue;
         }
+        m_currentTarget = targetObjectIndex(kind, i);
         dropChangedConstraint(m_target.objects(kind).at(i));
     }
+    m_currentTarget = -1;
     for (qsizetype i = 0; i < masters.size(); ++i) {
         auto taken = used.find(masters.at(i));
         if (taken != used.end() && taken.value() > 0) {
             --taken.value();
             continue;
         }
-        results(SplitScriptLines(textOf(m_master, m_master.objects(kind).at(i))));
-        result(QString());
+        const ScriptObject& master = m_master.objects(kind).at(i);
+        QStringList lines = SplitScriptLines(textOf(m_master, master));
+        lines.append(QString());
+        // Nothing waits for a constraint: it names no object others use.
+        addUnit(kind, UnitAction::Create, QString(), lines).references = ScriptReferences(statementBytes(m_master, master));
     }
 }
 
@@ -513,8 +785,11 @@ void Comparison::dropChangedConstraint(const ScriptObject& target)
     if (!constraint.isEmpty() && !m_master.names(ScriptKind::Tables).contains(table))
         return;
     if (!constraint.isEmpty()) {
-        result(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" DROP CONSTRAINT ") + constraint + u';');
-        result(QString());
+        const int unit = int(m_units.size());
+        addUnit(ScriptKind::ForeignKeys, UnitAction::Drop, table + u'.' + constraint,
+                {QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" DROP CONSTRAINT ") + constraint + u';', QString()});
+        if (m_currentTarget >= 0)
+            m_targetObjects[m_currentTarget].dropUnit = unit;
         return;
     }
     m_out.warnings.append(QStringLiteral("[Warning]: In Target presents definition, that is not presents in Master"));
@@ -532,12 +807,62 @@ void Comparison::otherStatements()
     m_out.warnings.append(other.warnings);
 }
 
-void writeWhole(const QString& fileName, const QStringList& lines)
+// The file a save to the name writes: the system's reading of the name (links and ".." in
+// order), which the guard below and the write both use.
+QString writtenFileOf(const QString& name)
 {
-    kito::SafeSaveFile file(fileName);
+    // Made absolute without cleaning: "link/.." is for the system to resolve, not the text.
+    const QString absolute = QDir::isAbsolutePath(name) ? name : QDir::currentPath() + u'/' + name;
+    return kito::ReplacedFileOf(absolute);
+}
+
+// Whether two names lead to one file: one file by two names or links (the backup's test), or,
+// for a file not written yet, the same file the system would write for either.
+bool namesOneFile(const QString& first, const QString& second)
+{
+    if (first.trimmed().isEmpty() || second.trimmed().isEmpty())
+        return false;
+    return kito::SameFile(first, second) || writtenFileOf(first) == writtenFileOf(second);
+}
+
+// A script's bytes as UTF-8, read in the character set its SET NAMES states (which `names`
+// receives); a script that states none, or one without a conversion, is taken as it is.
+QByteArray asUtf8(const QByteArray& bytes, QString* names)
+{
+    *names = ReadScriptSettings(ScriptCatalogue(bytes)).names;
+    const fb::TextCodec codec(*names);
+    if (names->isEmpty() || !codec.converts() || *names == QLatin1String("UTF8")
+        || *names == QLatin1String("UNICODE_FSS"))
+        return bytes;
+    return codec.decode(bytes).toUtf8();
+}
+
+// The results in the character set the scripts state, which their header names; in UTF-8,
+// named so, when that set has no place for a character they hold (a warning says so).
+QByteArray resultBytes(ScriptCompareResult& result, const QString& names)
+{
+    const fb::TextCodec codec(names);
+    if (names.isEmpty() || !codec.converts() || names == QLatin1String("UTF8") || names == QLatin1String("UNICODE_FSS"))
+        return ScriptOutputBytes(result.results);
+    QString text;
+    for (const QString& line : std::as_const(result.results))
+        text += line + QStringLiteral("\r\n");
+    if (const std::optional<QByteArray> encoded = codec.tryEncode(text))
+        return *encoded;
+    const QString stated = QStringLiteral("SET NAMES ") + names + u';';
+    const qsizetype line = result.results.indexOf(stated);
+    if (line >= 0)
+        result.results[line] = QStringLiteral("SET NAMES UTF8;");
+    result.warnings.append(QStringLiteral("[Warning]: The results hold characters %1 has no place for: they are written "
+                                          "in UTF8;").arg(names));
+    return ScriptOutputBytes(result.results);
+}
+
+void writeWhole(const QString& fileName, const QByteArray& bytes)
+{
+    kito::SafeSaveFile file(writtenFileOf(fileName));
     if (!file.open(QIODevice::WriteOnly))
         throw kito::Error(QStringLiteral("Cannot create file \"%1\": %2").arg(fileName, file.errorString()));
-    const QByteArray bytes = ScriptOutputBytes(lines);
     if (file.write(bytes) != bytes.size() || !file.commit())
         throw kito::Error(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
 }
@@ -554,6 +879,33 @@ QByteArray readWhole(const QString& fileName)
 }
 
 } // namespace
+
+QString ScriptCompareOutputRefusal(const ScriptCompareFiles& files)
+{
+    const std::array<std::pair<QString, QString>, 2> outputs{{{QStringLiteral("results"), files.results},
+                                                              {QStringLiteral("warnings"), files.warnings}}};
+    const std::array<std::pair<QString, QString>, 2> scripts{{{QStringLiteral("target"), files.target},
+                                                              {QStringLiteral("master"), files.master}}};
+    for (const auto& [output, outputName] : outputs)
+        for (const auto& [script, scriptName] : scripts)
+            if (namesOneFile(outputName, scriptName))
+                return QStringLiteral("The %1 file %2 is the %3 script %4 itself: the comparison never writes over a "
+                                      "script it compares. Choose another file for the %1.")
+                    .arg(output, QDir::toNativeSeparators(outputName), script, QDir::toNativeSeparators(scriptName));
+    if (namesOneFile(files.results, files.warnings))
+        return QStringLiteral("The results and the warnings would go to one file, %1: choose a file for each.")
+            .arg(QDir::toNativeSeparators(files.results));
+    return {};
+}
+
+QStringList ScriptCompareExistingOutputs(const ScriptCompareFiles& files)
+{
+    QStringList existing;
+    for (const QString& output : {files.results, files.warnings})
+        if (!output.trimmed().isEmpty() && QFileInfo::exists(output) && !existing.contains(output))
+            existing << output;
+    return existing;
+}
 
 bool ScriptCompareOptions::anyChosen() const
 {
@@ -574,11 +926,15 @@ ScriptCompareResult CompareScriptTexts(const QByteArray& target, const QByteArra
 void CompareScriptFiles(const ScriptCompareFiles& files, const ScriptCompareOptions& options,
                         ScriptCompareProgress* progress)
 {
-    const QByteArray target = readWhole(files.target);
-    const QByteArray master = readWhole(files.master);
-    const ScriptCompareResult result = CompareScriptTexts(target, master, options, progress);
-    writeWhole(files.results, result.results);
-    writeWhole(files.warnings, result.warnings);
+    if (const QString refusal = ScriptCompareOutputRefusal(files); !refusal.isEmpty())
+        throw kito::Error(refusal);
+    QString targetNames;
+    const QByteArray target = asUtf8(readWhole(files.target), &targetNames);
+    QString masterNames;
+    const QByteArray master = asUtf8(readWhole(files.master), &masterNames);
+    ScriptCompareResult result = CompareScriptTexts(target, master, options, progress);
+    writeWhole(files.results, resultBytes(result, targetNames.isEmpty() ? masterNames : targetNames));
+    writeWhole(files.warnings, ScriptOutputBytes(result.warnings));
 }
 
 QByteArray ScriptOutputBytes(const QStringList& lines)

@@ -57,9 +57,16 @@ struct ScriptCompareFiles {
     QString warnings;
 };
 
+// Why the comparison must not write its files: an output that is one of the two scripts, or
+// both outputs one file, by any spelling, link or second name; empty when it may.
+QString ScriptCompareOutputRefusal(const ScriptCompareFiles& files);
+// The output files that exist already, each named once.
+QStringList ScriptCompareExistingOutputs(const ScriptCompareFiles& files);
+
 // Reads both scripts (UTF-8), compares them and writes the results and the warnings (UTF-8,
 // CR LF after every line), each whole or not at all. Throws kito::Error naming the file that
-// cannot be read or written; a script that cannot be read leaves both output files as they were.
+// cannot be read or written, or the refusal above before anything is read or written; a script
+// that cannot be read leaves both output files as they were.
 void CompareScriptFiles(const ScriptCompareFiles& files, const ScriptCompareOptions& options = {},
                         ScriptCompareProgress* progress = nullptr);
 

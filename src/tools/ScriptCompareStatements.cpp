@@ -5,6 +5,7 @@
 #include "model/SqlTextRule.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace tools {
@@ -250,6 +251,24 @@ private:
 };
 
 } // namespace
+
+ScriptSettings ReadScriptSettings(const ScriptCatalogue& script)
+{
+    static const QRegularExpression plainWord(QStringLiteral("^[A-Z][A-Z0-9_]*$"));
+    ScriptSettings settings;
+    for (const ScriptStatementSpan& span : script.otherStatements()) {
+        const QList<ScriptToken> tokens =
+            ScriptTokens(QByteArrayView(script.bytes().constData() + span.start, span.end - span.start));
+        if (settings.dialect.isEmpty() && startsWith(tokens, {"SET", "SQL", "DIALECT"}) && tokens.size() == 4
+            && (tokens.at(3).text == QLatin1String("1") || tokens.at(3).text == QLatin1String("2")
+                || tokens.at(3).text == QLatin1String("3")))
+            settings.dialect = tokens.at(3).text;
+        else if (settings.names.isEmpty() && startsWith(tokens, {"SET", "NAMES"}) && tokens.size() == 3
+                 && plainWord.match(wordAt(tokens, 2)).hasMatch())
+            settings.names = wordAt(tokens, 2);
+    }
+    return settings;
+}
 
 ScriptStatementComparison CompareOtherStatements(const ScriptCatalogue& target, const ScriptCatalogue& master,
                                                  const std::array<bool, ScriptKindCount>& kinds,

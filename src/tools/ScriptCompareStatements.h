@@ -27,6 +27,14 @@ ScriptStatementComparison CompareOtherStatements(const ScriptCatalogue& target, 
                                                  const std::array<bool, ScriptKindCount>& kinds,
                                                  const QSet<QString>& restarted = {});
 
+// The client settings a script states before its statements: SET SQL DIALECT and SET NAMES,
+// the first of each; empty when it states none (or one that is no plain word).
+struct ScriptSettings {
+    QString dialect;
+    QString names;
+};
+ScriptSettings ReadScriptSettings(const ScriptCatalogue& script);
+
 // What a CREATE GENERATOR or CREATE SEQUENCE statement sets after the generator's name:
 // START WITH and INCREMENT [BY] (0 and 1 where it says nothing).
 struct GeneratorSettings {

@@ -668,6 +668,30 @@ private slots:
         QVERIFY2(script.contains(extracted), qPrintable(script));
     }
 
+    // Compile while the precision is still being typed: the scale follows it as when the box is
+    // left, before the size check, so the box never changes behind a message saying otherwise.
+    void compileWhileThePrecisionIsTyped()
+    {
+        TDomainForm form(*m_database);
+        QVERIFY(form.OpenExisting(QStringLiteral("D_PRICE")));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto* length = child<QSpinBox>(form, "LenE");
+        auto* scaleBox = child<QSpinBox>(form, "ScaleE");
+        length->setFocus();
+        length->selectAll();
+        QTest::keyClicks(length, QStringLiteral("1"));
+        QCOMPARE(scaleBox->value(), 2);
+        m_boxTexts.clear();
+        QVERIFY(!form.Compile()); // the rounding question, answered No
+        const QString said = m_boxTexts.join(u' ');
+        QVERIFY2(!said.contains(QStringLiteral("cannot be larger")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("NUMERIC (1, 1)")), qPrintable(said));
+        QCOMPARE(scaleBox->value(), 1);
+        form.done(QDialog::Rejected);
+        QCOMPARE(rows(QStringLiteral("select P from PRICED order by ID")), QStringList({"1234567.89", "-0.01"}));
+    }
+
     // A CHECK typed on two lines, the first ending in a comment, goes with its line break: both
     // halves hold. A domain whose length alone changes keeps its CHECK untouched.
     void aCheckKeepsItsLines()

@@ -66,6 +66,9 @@ private slots:
             "CREATE TABLE GONE (ID INTEGER);\n"
             "CREATE VIEW V_CUST AS SELECT ID FROM CUSTOMER;\n"
             "CREATE ROLE R_CLERK;\n"
+            "CREATE TABLE T1 (C1 INTEGER, C2 INTEGER, C3 INTEGER);\n"
+            "CREATE ROLE R1;\n"
+            "CREATE ROLE \"role'q\";\n"
             "SET TERM ^ ;\n"
             "CREATE PROCEDURE P_LIST AS BEGIN END^\n"
             "SET TERM ; ^\n"));
@@ -196,6 +199,79 @@ private slots:
         const QString logged = QString::fromUtf8(log.readAll());
         QVERIFY(logged.contains("GRANT UPDATE ON CUSTOMER TO R_CLERK WITH GRANT OPTION"));
         QVERIFY(session.logProblem().isEmpty());
+    }
+
+    // Privileges on some columns only, as isql-fb grants them: the row shows them in its cell
+    // with the columns named (general mode and object mode), a grant and a revoke of the cell
+    // leave them in place, and a revoke of the whole row too.
+    void columnGrantsAreShownAndKept_data()
+    {
+        QTest::addColumn<QString>("grantee");
+        QTest::addColumn<QString>("granteeSql");
+        QTest::addColumn<int>("privilege");
+        QTest::addColumn<QString>("letter");
+        QTest::newRow("UPDATE (C2) for role R1") << "R1" << "ROLE R1" << int(GrantPrivilege::Update) << "U";
+        QTest::newRow("REFERENCES (C2) for role role'q") << "role'q" << "ROLE \"role'q\"" << int(GrantPrivilege::References)
+                                                       << "R";
+    }
+    void columnGrantsAreShownAndKept()
+    {
+        QFETCH(QString, grantee);
+        QFETCH(QString, granteeSql);
+        QFETCH(int, privilege);
+        QFETCH(QString, letter);
+        const QString word = privilege == int(GrantPrivilege::Update) ? QStringLiteral("UPDATE") : QStringLiteral("REFERENCES");
+        execute(QStringLiteral("GRANT %1 (C2) ON T1 TO %2").arg(word, granteeSql));
+        execute(QStringLiteral("GRANT %1 (C3) ON T1 TO %2 WITH GRANT OPTION").arg(word, granteeSql));
+        const auto columnRows = [this, &grantee, &letter] {
+            QStringList rows;
+            m_database->catalogueSession()->read(
+                QStringLiteral("SELECT RDB$FIELD_NAME, RDB$GRANT_OPTION FROM RDB$USER_PRIVILEGES WHERE RDB$USER = ? AND "
+                               "RDB$RELATION_NAME = 'T1' AND RDB$PRIVILEGE = ? AND RDB$FIELD_NAME IS NOT NULL "
+                               "ORDER BY RDB$FIELD_NAME"),
+                {grantee, letter},
+                [&rows](const model::CatalogueRow& found) { rows << found.name(0) + u'|' + found.text(1).trimmed(); });
+            return rows;
+        };
+        const QStringList before = columnRows();
+        QCOMPARE(before, (QStringList{"C2|0", "C3|1"}));
+
+        GrantGridModel grid;
+        GrantSession session(*m_database, grid);
+        session.fillRows({});
+        session.setGrantee(grantee, GrantKind::Role);
+        QVERIFY(session.loadPrivileges());
+        const int table = row(grid, "T1");
+        const QModelIndex cell = grid.index(table, GrantGridModel::FirstCellColumn + privilege);
+        QCOMPARE(grid.row(table).cells[size_t(privilege)], 0);
+        QCOMPARE(cell.data(GrantGridModel::ColumnsRole).toStringList(), (QStringList{"C2", "C3*"}));
+        QCOMPARE(cell.data(Qt::ToolTipRole).toString(), word + QStringLiteral(" (C2, C3*) only"));
+        GrantRowFilter grantedOnly;
+        grantedOnly.grantedOnly = true;
+        QVERIFY(grantedOnly.accepts(GrantKind::Table, QStringLiteral("T1"), grid.row(table).cells, grid.row(table).hasColumnGrants()));
+
+        // Space twice on the cell: the whole table granted, then revoked; the columns stay.
+        QVERIFY(session.grantOrRevoke(table, GrantPrivilege(privilege), true, false));
+        QCOMPARE(grid.row(table).cells[size_t(privilege)], 1);
+        QVERIFY(session.grantOrRevoke(table, GrantPrivilege(privilege), false, false));
+        QCOMPARE(grid.row(table).cells[size_t(privilege)], 0);
+        QCOMPARE(columnRows(), before);
+        QCOMPARE(grid.row(table).columns[size_t(privilege)], (QStringList{"C2", "C3*"}));
+        // Revoking every privilege of the row keeps them as well.
+        QVERIFY(session.grantOrRevoke(table, GrantPrivilege::All, false, false));
+        QCOMPARE(columnRows(), before);
+        QVERIFY(session.loadPrivileges());
+        QCOMPARE(grid.row(table).columns[size_t(privilege)], (QStringList{"C2", "C3*"}));
+
+        // Object mode shows them on the grantee's row.
+        GrantGridModel objectGrid;
+        GrantSession onTable(*m_database, objectGrid);
+        onTable.setObjectMode(QStringLiteral("T1"), GrantKind::Table);
+        onTable.fillRows({});
+        QVERIFY(onTable.loadPrivileges());
+        const int role = row(objectGrid, grantee);
+        QCOMPARE(objectGrid.row(role).columns[size_t(privilege)], (QStringList{"C2", "C3*"}));
+        execute(QStringLiteral("REVOKE %1 ON T1 FROM %2").arg(word, granteeSql));
     }
 
     void templateAppliedToTwoUsers()

@@ -18,6 +18,8 @@
 #include "editors/ui/EditorsRegistration.h"
 #include "editors/ui/ProcedureEditorRegistration.h"
 #include "editors/ui/TProcViewForm.h"
+#include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TMessageForm.h"
 #include "kito/ui/TkitoSpinEdit.h"
 #include "model/CatalogueSession.h"
 #include "model/ConstraintReader.h"
@@ -34,8 +36,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -145,6 +150,61 @@ private slots:
         shell::objectEditors().clear();
         if (m_database)
             m_database->Disconnect(true);
+    }
+
+    // A new object's questions name it as typed, not by its placeholder: the compile's "Save
+    // changes?" and the close question.
+    void questionsNameTheTypedName_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("closeQuestion");
+        QTest::newRow("exception") << "exception" << "E_LONG" << "Exception [E_LONG]";
+        QTest::newRow("generator") << "generator" << "G_TYPED" << "Generator [G_TYPED]";
+        QTest::newRow("trigger") << "trigger" << "TR_TYPED" << "Trigger [TR_TYPED]";
+    }
+    void questionsNameTheTypedName()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, typed);
+        QFETCH(QString, closeQuestion);
+        shell::TDBDependForm* window = nullptr;
+        QLineEdit* name = nullptr;
+        if (kind == QLatin1String("exception")) {
+            auto* exception = editors::NewExceptionEditor(m_database.get());
+            window = exception;
+            name = exception->nameEdit();
+        } else if (kind == QLatin1String("generator")) {
+            window = editors::NewGeneratorEditor(m_database.get());
+            name = window->findChild<QLineEdit*>(QStringLiteral("GenNameE"));
+        } else {
+            auto* trigger = editors::NewTriggerEditor(m_database.get());
+            window = trigger;
+            name = trigger->NameE;
+        }
+        QVERIFY(window && name);
+        name->setText(typed);
+        window->SetModified(true);
+        QStringList asked;
+        const kito::MessageBoxRunner previous = kito::setMessageBoxRunner([&asked](kito::TMessageForm& form) {
+            QStringList parts;
+            for (const QLabel* label : form.findChildren<QLabel*>())
+                if (!label->text().isEmpty())
+                    parts << label->text();
+            asked << parts.join(u' ');
+            return int(kito::ModalResult::No);
+        });
+        const auto restore = qScopeGuard([previous] { kito::setMessageBoxRunner(previous); });
+        model::GlobalOptions().ConfirmObjectSave = true;
+        model::GlobalOptions().ConfirmEditorExit = true;
+        window->ObjectCompileAExecute();
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.first().startsWith(typed + QStringLiteral(": Save changes?")), qPrintable(asked.first()));
+        QPointer<shell::TDBDependForm> closing(window);
+        window->close();
+        QCOMPARE(asked.size(), 2);
+        QVERIFY2(asked.last().startsWith(closeQuestion), qPrintable(asked.last()));
+        QTRY_VERIFY(!closing);
     }
 
     void anEditOfSomethingElseKeepsTheStoredText_data()

@@ -240,7 +240,8 @@ private slots:
         QTest::newRow("a view") << "V" << 2 << 15 << QList<int>{0, 0, 0, 0, 1, 0, 0, 0, 0, 0};
         QTest::newRow("a trigger") << "TR" << 4 << 15 << QList<int>{0, 0, 0, 0, 1, 1, 0, 0, 0, 1};
         QTest::newRow("own indices") << "ORDER" << 1 << 9 << QList<int>{1, 0, 0, 1, 0, 0, 0, 0, 1, 0};
-        QTest::newRow("own fields") << "ORDER" << 1 << 10 << QList<int>{1, 1, 0, 0, 0, 0, 1, 0, 0, 0};
+        // A dropped column takes a check on it alone with it.
+        QTest::newRow("own fields") << "ORDER" << 1 << 10 << QList<int>{1, 1, 1, 0, 0, 0, 1, 1, 0, 0};
         // Keys bring and take their indices with them.
         QTest::newRow("own constraints") << "ORDER" << 1 << 12 << QList<int>{1, 0, 1, 1, 0, 0, 0, 1, 1, 0};
         QTest::newRow("own primary key dropped") << "ORDER" << 1 << 30 << QList<int>{1, 0, 1, 1, 0, 0, 0, 1, 1, 0};

@@ -876,6 +876,47 @@ private slots:
 
     // Re-order Columns tells the explorer that the table's columns changed; the notice brings
     // the editor's tree (and the SQL Assistant showing the table) to the new order.
+    // A column dropped from the fields frame takes the CHECK on it alone with it: the compile
+    // says so, and the window's tree loses the check as the table's catalogue does.
+    void droppedColumnTakesItsCheckOffTheTree()
+    {
+        const QString table = QStringLiteral("T_CHECKED");
+        testfixture::executeStatement(*m_database, QStringLiteral("CREATE TABLE T_CHECKED (A INTEGER, B INTEGER, "
+                                                                  "CONSTRAINT CK_A CHECK (A > 0), CONSTRAINT CK_AB CHECK (B > 0))"));
+        m_database->AddCachedObject(table, model::ObjectKind::Table);
+        struct ForwardingExplorer final : testsupport::StubExplorerService {
+            QPointer<TTableViewForm> window;
+            void notifyObjectChanged(const QString& name, int type, int part) override
+            {
+                QTimer::singleShot(0, window, [target = window, name, type, part] { target->ObjectChanged(name, type, part); });
+            }
+        } explorer;
+        shell::setExplorerService(&explorer);
+        QStringList captions;
+        const shell::CompileDialogDriver driver = shell::setCompileDialogDriver([&captions](model::CompileDialog& dialog) {
+            captions << dialog.windowTitle();
+            dialog.commitAndClose();
+        });
+        model::GlobalOptions().ConfirmCompileSuccess = true;
+        const auto restore = qScopeGuard([driver] {
+            shell::setExplorerService(nullptr);
+            shell::setCompileDialogDriver(driver);
+            model::GlobalOptions().ConfirmCompileSuccess = false;
+        });
+        TTableViewForm* form = open(table);
+        QVERIFY(form);
+        explorer.window = form;
+        showTree(form);
+        QCOMPARE(childTexts(form->GetGroupNode(1)), (QStringList{"CK_A", "CK_AB"}));
+        form->Pages->setCurrentIndex(int(TablePage::Fields));
+        editors::TFieldsFrame* fields = form->fieldsFrame();
+        fields->lvFields->setCurrentItem(fields->lvFields->topLevelItem(fields->rowNames().indexOf("A")));
+        QVERIFY(fields->DropField());
+        QCOMPARE(captions, QStringList{"Dropping column A with its check CK_A..."});
+        QTRY_COMPARE(childTexts(form->GetGroupNode(1)), QStringList{"CK_AB"});
+        closeAll();
+    }
+
     void reorderRefreshesTheEditorsTree()
     {
         const QString table = QStringLiteral("Ω \"r\" */");

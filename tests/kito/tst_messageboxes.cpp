@@ -61,6 +61,7 @@ private slots:
     void checkBoxCaptionIsShownWhole();
     void customBoxAnswersOneBasedIndex();
     void customBoxLongCaptionWidensAllButtons();
+    void enterOnTheFocusedButtonIsTheDefault();
     void inputQueryKeepsValueOnCancel();
     void positionSetsOnlyGivenEdges();
     void boxOpensOverItsWindow();
@@ -207,6 +208,22 @@ void MessageBoxesTest::customBoxAnswersOneBasedIndex()
         return f.result();
     });
     QCOMPARE(KtMessageDlgCustom(QStringLiteral("Pick"), MsgDlgType::Custom, captions), 3);
+}
+
+// Enter as a person presses it goes to the button that has the focus when the box opens: that
+// is the default button, in a custom box whose default is not the first one too.
+void MessageBoxesTest::enterOnTheFocusedButtonIsTheDefault()
+{
+    const QStringList captions{QStringLiteral("&Reload"), QStringLiteral("Cancel"), QStringLiteral("&Overwrite")};
+    std::unique_ptr<TMessageForm> form(KtCreateCustomDialog(QStringLiteral("Pick"), MsgDlgType::Warning, captions));
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused);
+    QCOMPARE(qobject_cast<QPushButton*>(focused)->text(), QStringLiteral("Cancel"));
+    QTest::keyClick(focused, Qt::Key_Return);
+    QVERIFY(!form->isVisible());
+    QCOMPARE(form->result(), 2);
 }
 
 void MessageBoxesTest::customBoxLongCaptionWidensAllButtons()

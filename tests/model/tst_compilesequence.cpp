@@ -139,6 +139,11 @@ void TestCompileSequence::stepTexts_data()
         "Altering index \"Ix\" activity...", 12);
     row("36", [](auto& s) { s.AddCreateUDF("F", "DECLARE EXTERNAL FUNCTION F"); }, 36, "DECLARE EXTERNAL FUNCTION F",
         "Creating UDF \"F\"...", 7);
+    // A PSQL function compiles through the same step: it is no UDF.
+    row("36 PSQL", [](auto& s) { s.AddCreateUDF("F", "CREATE FUNCTION F RETURNS INT AS BEGIN RETURN 1; END"); }, 36,
+        "CREATE FUNCTION F RETURNS INT AS BEGIN RETURN 1; END", "Creating function \"F\"...", 7);
+    row("36 PSQL altered", [](auto& s) { s.AddCreateUDF("F", "/* c */ ALTER FUNCTION F RETURNS INT AS BEGIN RETURN 2; END"); },
+        36, "/* c */ ALTER FUNCTION F RETURNS INT AS BEGIN RETURN 2; END", "Altering function \"F\"...", 7);
     row("37", [](auto& s) { s.AddDropUDF("F"); }, 37, "DROP EXTERNAL FUNCTION F", "Dropping UDF \"F\"...", 22);
     row("38", [](auto& s) { s.AddCreateRole("R"); }, 38, "CREATE ROLE R", "Creating role \"R\"...", 8);
     row("39", [](auto& s) { s.AddDropRole("R"); }, 39, "DROP ROLE R", "Dropping role \"R\"...", 23);

@@ -350,15 +350,26 @@ void TypingRulesTest::historyKeepsTheLastTen()
     QStringList history;
     for (int i = 1; i <= 10; ++i)
         AddToSearchHistory(history, QStringLiteral("text %1").arg(i));
-    AddToSearchHistory(history, QStringLiteral("TEXT 5")); // already there, any case
+    AddToSearchHistory(history, QStringLiteral("text 5")); // already there: it becomes the newest
+    QCOMPARE(history.size(), 10);
+    QCOMPARE(history.last(), QStringLiteral("text 5"));
+    // A text that differs in case only is a search of its own, in any script.
+    AddToSearchHistory(history, QStringLiteral("TEXT 5"));
+    AddToSearchHistory(history, QStringLiteral("needle"));
+    AddToSearchHistory(history, QStringLiteral("NEEDLE"));
+    AddToSearchHistory(history, QString::fromUtf8("\xd0\xbf\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82"));
+    AddToSearchHistory(history, QString::fromUtf8("\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82"));
     QVERIFY(SaveSearchHistory(file, history));
     history = LoadSearchHistory(file);
     QCOMPARE(history.size(), 10);
+    QCOMPARE(history.mid(4), (QStringList{"text 5", "TEXT 5", "needle", "NEEDLE",
+                                          QString::fromUtf8("\xd0\xbf\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82"),
+                                          QString::fromUtf8("\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82")}));
     AddToSearchHistory(history, QStringLiteral("text 11"));
     QVERIFY(SaveSearchHistory(file, history));
     history = LoadSearchHistory(file);
     QCOMPARE(history.size(), 10);
-    QCOMPARE(history.first(), QStringLiteral("text 2"));
+    QCOMPARE(history.first(), QStringLiteral("text 8"));
     QCOMPARE(history.last(), QStringLiteral("text 11"));
 }
 

@@ -21,6 +21,7 @@
 #include "shell/ShellServices.h"
 #include "shell/ui/ExplorerForm.h"
 #include "shell/ui/ExplorerSetup.h"
+#include "shell/ui/ShellWindowServices.h"
 #include "support/TempDatabase.h"
 #include "support/TestServer.h"
 #include "support/WidgetSnapshot.h"
@@ -604,6 +605,74 @@ private slots:
         other->Disconnect(true);
         fb::Attachment check = fb::Attachment::attach(otherFile.path(), {QStringLiteral("user_name=SYSDBA")});
         QCOMPARE(storedDescription(check), QStringLiteral("The other one"));
+    }
+
+    // A description typed for one database, then another chosen in the combo: the dialog asks
+    // before the other database's properties are shown. Cancel stays with the text, No drops it,
+    // Yes stores it into the first database and shows the second. Leaving the page and coming
+    // back keeps what was typed.
+    void choosingAnotherDatabaseAsksAboutTheEdits_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("cancel") << int(kito::ModalResult::Cancel);
+        QTest::newRow("no") << int(kito::ModalResult::No);
+        QTest::newRow("yes") << int(kito::ModalResult::Yes);
+    }
+    void choosingAnotherDatabaseAsksAboutTheEdits()
+    {
+        QFETCH(int, answer);
+        BoxCatcher boxes;
+        TempDatabase firstFile(QStringLiteral("COMMENT ON DATABASE IS 'First as stored';\nCOMMIT;\n"));
+        TempDatabase otherFile(QStringLiteral("COMMENT ON DATABASE IS 'The other one';\nCOMMIT;\n"));
+        QVERIFY2(firstFile.isValid() && otherFile.isValid(), qPrintable(firstFile.errorText() + otherFile.errorText()));
+        model::TjxDatabase* first = addTestRegistration(14, QStringLiteral("First"), firstFile.path(), QString());
+        model::TjxDatabase* other = addTestRegistration(15, QStringLiteral("Other"), otherFile.path(), QString());
+        const auto cleanup = qScopeGuard([first, other] {
+            for (model::TjxDatabase* database : {first, other}) {
+                if (database->IsConnected())
+                    database->Disconnect(true);
+                shell::RegisteredDatabases().Unregister(database);
+            }
+        });
+        first->Connect({});
+        other->Connect({});
+        TDBPropertiesForm form;
+        form.show();
+        QVERIFY(form.SetDatabase(first));
+        form.Pages()->setCurrentWidget(form.DescriptionPage());
+        QCOMPARE(form.DescriptionM()->toPlainText(), QStringLiteral("First as stored"));
+        form.DescriptionM()->setPlainText(QStringLiteral("Typed for the first"));
+        form.Pages()->setCurrentIndex(0);
+        form.Pages()->setCurrentWidget(form.DescriptionPage());
+        QCOMPARE(form.DescriptionM()->toPlainText(), QStringLiteral("Typed for the first"));
+        QVERIFY(form.HasEdits());
+        boxes.answer = answer;
+        QComboBox* combo = form.DatabasesCombo();
+        int otherItem = -1;
+        for (int i = 0; i < combo->count(); ++i)
+            if (shell::DatabaseOfComboItem(combo, i) == other)
+                otherItem = i;
+        QVERIFY(otherItem >= 0);
+        QSignalSpy applied(&form, &TDBPropertiesForm::applied);
+        combo->setCurrentIndex(otherItem);
+        emit combo->activated(otherItem);
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().first().contains(QStringLiteral("Apply the changes")), qPrintable(boxes.texts().first()));
+        if (answer == kito::ModalResult::Cancel) {
+            QCOMPARE(form.Database(), first);
+            QCOMPARE(shell::DatabaseOfComboItem(combo, combo->currentIndex()), first);
+            QCOMPARE(form.DescriptionM()->toPlainText(), QStringLiteral("Typed for the first"));
+            return;
+        }
+        if (answer == kito::ModalResult::Yes)
+            QVERIFY(applied.count() > 0 || applied.wait(60000));
+        QTRY_COMPARE(form.Database(), other);
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.DescriptionM()->toPlainText(), QStringLiteral("The other one"));
+        first->Disconnect(true);
+        fb::Attachment check = fb::Attachment::attach(firstFile.path(), {QStringLiteral("user_name=SYSDBA")});
+        QCOMPARE(storedDescription(check), answer == kito::ModalResult::Yes ? QStringLiteral("Typed for the first")
+                                                                             : QStringLiteral("First as stored"));
     }
 
     void descriptionWithAQuoteIsStored()

@@ -141,6 +141,20 @@ private slots:
             QVERIFY2(shell::commandRegistry().isAvailable(QString::fromLatin1(name)), name);
     }
 
+    // A search that finds nothing says so in the tree, and the line leads nowhere.
+    void searchThatFindsNothingSaysSo()
+    {
+        TSearchMetaDataForm window(QStringLiteral("NO_SUCH_TEXT_ANYWHERE"), {}, {m_plain, m_hits});
+        window.show();
+        window.startSearch();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isBusy(), 60000);
+        QCOMPARE(window.errors(), QStringList());
+        QTreeWidget* tree = window.results();
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("\"NO_SUCH_TEXT_ANYWHERE\" was not found."));
+        QVERIFY(!(tree->topLevelItem(0)->flags() & Qt::ItemIsSelectable));
+    }
+
     void searchWindowShowsHitsSourcesAndOccurrences()
     {
         TSearchMetaDataForm window(QStringLiteral("needle"), {}, {m_plain, m_hits});
@@ -518,6 +532,52 @@ private slots:
         QVERIFY(form.apply());
         QVERIFY(!m_hits->settings().eventsRegistered); // no names: watching stays off
         QVERIFY(!m_hits->connection().hasEventListener());
+    }
+
+    // The dialog opens in the grid, and Return wherever the focus is never presses OK: twenty
+    // names typed one below the other, then Return in the last one, leave the dialog open on
+    // the next row, and OK watches all twenty.
+    void returnInTheGridNeverPressesOk()
+    {
+        TAlertEventManagerForm form;
+        form.prepare(m_hits);
+        form.setModal(true);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        kito::TkitoStringGrid* grid = form.grid();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid));
+        QTest::keyClick(form.databases(), Qt::Key_Return);
+        QVERIFY(form.isVisible());
+        for (int row = 1; row <= 16; ++row)
+            grid->SetCells(1, row, {});
+        grid->setFocus();
+        grid->FocusCell(1, 1);
+        // Each name typed, then Return: the name stays in its row and the next goes below it.
+        QStringList names;
+        for (int row = 1; row <= 20; ++row) {
+            names << QStringLiteral("EV%1").arg(row);
+            QTest::keyClick(grid, names.last().at(0).toLatin1()); // opens the cell's editor
+            QVERIFY(grid->InplaceEditor());
+            QTest::keyClicks(grid->InplaceEditor(), names.last().mid(1));
+            QTest::keyClick(grid->InplaceEditor(), Qt::Key_Return);
+            QTRY_COMPARE(grid->Row(), row + 1);
+            QCOMPARE(grid->Cells(1, row), names.last());
+        }
+        QCOMPARE(grid->Row(), 21);
+        // A Return that reaches the dialog presses nothing either.
+        QTest::keyClick(&form, Qt::Key_Return);
+        QTest::qWait(50);
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.result(), 0);
+        QCOMPARE(grid->Cells(1, 20), QStringLiteral("EV20"));
+        form.registeredBox()->setChecked(false);
+        QVERIFY(form.apply());
+        QCOMPARE(m_hits->settings().eventNames, names);
+        // The database watches nothing again for the tests after this one.
+        for (int row = 1; row < grid->RowCount(); ++row)
+            grid->SetCells(1, row, {});
+        QVERIFY(form.apply());
+        QCOMPARE(m_hits->settings().eventNames, QStringList());
     }
 
     // A name typed into the last row brings a new row below it: a seventeenth name gets a row

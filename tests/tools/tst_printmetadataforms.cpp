@@ -212,7 +212,11 @@ private slots:
         QVERIFY(!designer->save());
         QCOMPARE(boxes.texts.size(), 1);
         QVERIFY(!QFile::exists(m_home.filePath("Reports/Tables.report")));
+        // The broken edits are dropped when the user says No to saving them.
+        boxes.answers = {kito::ModalResult::No};
         designer->close();
+        QCOMPARE(boxes.texts.size(), 2);
+        QVERIFY(boxes.texts.last().endsWith(": Save changes?"));
     }
 
     void notAllowedKindsSaySo()

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -227,6 +228,59 @@ private slots:
         QVERIFY(boxes.said.first().contains("no longer exists"));
         QVERIFY(designer->editor()->toPlainText().contains("Item [ITEMS.NAME]"));
         designer->close();
+    }
+
+    // A template edited in the designer and closed with the window's X: the designer asks, as
+    // every editor does; Cancel keeps it open with the edits, Yes saves and closes, No drops them.
+    void designerAsksBeforeItsEditsGo()
+    {
+        Boxes boxes;
+        TReportToolForm* window = ShowReportManager();
+        window->tree()->setCurrentItem(nullptr);
+        const QString path = m_home.filePath("Designed.report");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("ORVANDALE REPORT 1\nband: A\n<p>Before</p>\n");
+        file.close();
+        window->OpenReportFile(path);
+        QPointer<ReportDesigner> designer = window->DesignReport();
+        QVERIFY(designer);
+        QVERIFY(!designer->isModified());
+        designer->editor()->setPlainText("ORVANDALE REPORT 1\nband: A\n<p>After</p>\n");
+        QVERIFY(designer->isModified());
+        QVERIFY(designer->windowTitle().endsWith(" *"));
+        boxes.answers = {kito::ModalResult::Cancel};
+        designer->close();
+        QCOMPARE(boxes.said.size(), 1);
+        QVERIFY2(boxes.said.first().endsWith(": Save changes?"), qPrintable(boxes.said.first()));
+        QTest::qWait(20);
+        QVERIFY(designer && designer->isVisible());
+        QVERIFY(designer->editor()->toPlainText().contains("After"));
+        boxes.answers = {kito::ModalResult::Yes};
+        designer->close();
+        QTRY_VERIFY(!designer);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("<p>After</p>"));
+        file.close();
+
+        // A new report's template, closed with No: gone without a file.
+        designer = window->NewReport();
+        QVERIFY(designer);
+        designer->editor()->appendPlainText("<p>typed</p>");
+        boxes.said.clear();
+        boxes.answers = {kito::ModalResult::No};
+        designer->close();
+        QCOMPARE(boxes.said.size(), 1);
+        QVERIFY2(boxes.said.first().contains("New Report"), qPrintable(boxes.said.first()));
+        QTRY_VERIFY(!designer);
+        // Unchanged, it closes without a word.
+        designer = window->DesignReport();
+        QVERIFY(designer);
+        boxes.said.clear();
+        designer->close();
+        QTRY_VERIFY(!designer);
+        QCOMPARE(boxes.said, QStringList());
+        QFile::remove(path);
     }
 
     void oldFormatSourceSaysItCannotBeRead()

@@ -2,6 +2,9 @@
 // their expected results and warnings (byte for byte), the statements it recognises wherever
 // they stand, and its files.
 #include "fb/Attachment.h"
+#include "fb/Statement.h"
+#include "fb/TextCodec.h"
+#include "fb/Transaction.h"
 #include "kito/Error.h"
 #include "model/TpFIBExtract.h"
 #include "support/HostileNames.h"
@@ -84,7 +87,8 @@ QStringList resultBody(const QStringList& results)
                                    QStringLiteral("/* External functions : */")};
     QStringList body;
     for (const QString& line : results) {
-        if (!frame.contains(line))
+        if (!frame.contains(line) && !line.startsWith(QLatin1String("SET SQL DIALECT "))
+            && !line.startsWith(QLatin1String("SET NAMES ")))
             body.append(line);
     }
     return body;
@@ -642,6 +646,44 @@ private slots:
             << "GRANT SELECT ON T TO PUBLIC;\nGRANT DELETE, UPDATE ON T TO CLERK WITH GRANT OPTION;\n"
                "GRANT SELECT ON U TO USER1;\nGRANT CLERK TO USER2;";
         addGrantAndSequenceRows();
+        // Orders the layout of kinds cannot run: each is written in the order the server takes.
+        QTest::newRow("a table dropped with its trigger")
+            << table
+            << "CREATE TABLE GONE (ID INTEGER, N INTEGER);\nSET TERM ^ ;\nCREATE TRIGGER GONE_BI FOR GONE BEFORE INSERT AS "
+               "BEGIN NEW.N = 1; END^\nSET TERM ; ^"
+            << "";
+        QTest::newRow("a domain used by a dropped table, a view over that table")
+            << table
+            << "CREATE DOMAIN D_GONE AS INTEGER;\nCREATE TABLE T_GONE (ID INTEGER, A D_GONE);\n"
+               "CREATE VIEW V_GONE AS SELECT A FROM T_GONE;\nCREATE VIEW V_ON_V AS SELECT A FROM V_GONE;"
+            << "";
+        QTest::newRow("a view over a new procedure")
+            << table << ""
+            << "SET TERM ^ ;\nCREATE PROCEDURE P_NEW RETURNS (N INTEGER) AS BEGIN FOR SELECT ID FROM T INTO :N DO "
+               "SUSPEND; END^\nSET TERM ; ^\nCREATE VIEW V_NEW (N) AS SELECT N FROM P_NEW;";
+        QTest::newRow("new procedures that call each other, and a view over one")
+            << table << ""
+            << "SET TERM ^ ;\nCREATE PROCEDURE P_A (I INTEGER) RETURNS (N INTEGER) AS BEGIN SUSPEND; END^\n"
+               "CREATE PROCEDURE P_B (I INTEGER) RETURNS (N INTEGER) AS BEGIN N = I; IF (I > 0) THEN "
+               "SELECT N FROM P_A(:I - 1) INTO :N; SUSPEND; END^\n"
+               "ALTER PROCEDURE P_A (I INTEGER) RETURNS (N INTEGER) AS BEGIN N = I; IF (I > 0) THEN "
+               "SELECT N FROM P_B(:I - 1) INTO :N; SUSPEND; END^\nSET TERM ; ^\n"
+               "CREATE VIEW V_AB (N) AS SELECT N FROM P_B(3);";
+        QTest::newRow("a procedure that stops using a dropped table, a trigger that stops raising a dropped exception")
+            << table + "CREATE EXCEPTION E_KEPT 'kept';"
+            << "CREATE TABLE T_OLD (ID INTEGER);\nCREATE EXCEPTION E_OLD 'old';\nSET TERM ^ ;\n"
+               "CREATE PROCEDURE P_COUNT RETURNS (N INTEGER) AS BEGIN SELECT COUNT(*) FROM T_OLD INTO :N; SUSPEND; END^\n"
+               "CREATE TRIGGER T_BU FOR T BEFORE UPDATE AS BEGIN IF (NEW.C < 0) THEN EXCEPTION E_OLD; END^\nSET TERM ; ^"
+            << "SET TERM ^ ;\nCREATE PROCEDURE P_COUNT RETURNS (N INTEGER) AS BEGIN SELECT COUNT(*) FROM T INTO :N; "
+               "SUSPEND; END^\nCREATE TRIGGER T_BU FOR T BEFORE UPDATE AS BEGIN IF (NEW.C < 0) THEN EXCEPTION E_KEPT; "
+               "END^\nSET TERM ; ^";
+        QTest::newRow("a new table a new view and a changed procedure use, with a new domain")
+            << table
+            << "SET TERM ^ ;\nCREATE PROCEDURE P_USE RETURNS (N INTEGER) AS BEGIN N = 0; SUSPEND; END^\nSET TERM ; ^"
+            << "CREATE DOMAIN D_NEW AS VARCHAR(8);\nCREATE TABLE T_NEW (ID INTEGER, S D_NEW);\n"
+               "CREATE VIEW V_NEW (ID) AS SELECT ID FROM T_NEW;\nSET TERM ^ ;\n"
+               "CREATE PROCEDURE P_USE RETURNS (N INTEGER) AS BEGIN SELECT COUNT(*) FROM V_NEW INTO :N; SUSPEND; END^\n"
+               "SET TERM ; ^";
         QTest::newRow("domains, sequences and exceptions")
             << "CREATE EXCEPTION E_FAIL 'Failed';"
             << "CREATE DOMAIN D_OLD AS INTEGER;\nCREATE EXCEPTION E_GONE 'gone';"
@@ -727,6 +769,13 @@ private slots:
                                  "COMMENT ON DOMAIN D_X IS 'same';\nCOMMENT ON SEQUENCE S_X IS 's';\n"
                                  "COMMENT ON EXCEPTION E_X IS 'e';\nCOMMENT ON ROLE R_KEPT IS 'r';");
         addGrantAndSequenceRows();
+        QTest::newRow("drops and creates in the order the server takes")
+            << QStringLiteral("CREATE TABLE T (ID INTEGER, C INTEGER);")
+            << "CREATE DOMAIN D_GONE AS INTEGER;\nCREATE TABLE T_GONE (ID INTEGER, A D_GONE);\n"
+               "CREATE VIEW V_GONE AS SELECT A FROM T_GONE;\nSET TERM ^ ;\n"
+               "CREATE TRIGGER T_GONE_BI FOR T_GONE BEFORE INSERT AS BEGIN NEW.A = 1; END^\nSET TERM ; ^"
+            << "SET TERM ^ ;\nCREATE PROCEDURE P_NEW RETURNS (N INTEGER) AS BEGIN FOR SELECT ID FROM T INTO :N DO "
+               "SUSPEND; END^\nSET TERM ; ^\nCREATE VIEW V_NEW (N) AS SELECT N FROM P_NEW;";
         QTest::newRow("roles") << QStringLiteral("CREATE TABLE T (ID INTEGER);")
                                << "CREATE ROLE R_OLD;\nCREATE ROLE R_BOTH;\nGRANT SELECT ON T TO R_BOTH;"
                                << "CREATE ROLE \"R \"\"new\"\"\";\nCREATE ROLE R_BOTH;\nGRANT SELECT ON T TO R_BOTH;";
@@ -755,6 +804,137 @@ private slots:
                      .filter(QRegularExpression(QStringLiteral("^(?!(RE)?(VOKE|GRANT) |/\\* (Revoke|Grants): \\*/)"))),
                  QStringList());
         QCOMPARE(again.warnings, QStringList());
+    }
+
+    // A procedure only the target has stays, as the comparison never drops one: what it uses
+    // stays with it, named in the warnings, and the results run whole; what nothing uses goes.
+    void whatAKeptProcedureUsesStays()
+    {
+        testsupport::TempDatabase target(QStringLiteral(
+            "CREATE TABLE T (ID INTEGER);\nCREATE EXCEPTION E_OLD 'old';\nCREATE TABLE T_USED (ID INTEGER);\n"
+            "CREATE DOMAIN D_OLD AS INTEGER;\nCREATE TABLE T_D (A D_OLD);\nSET TERM ^ ;\n"
+            "CREATE PROCEDURE P_OLD AS BEGIN IF ((SELECT COUNT(*) FROM T_USED) > 0) THEN EXCEPTION E_OLD; END^\n"
+            "SET TERM ; ^\n"));
+        QVERIFY2(target.isValid(), qPrintable(target.errorText()));
+        testsupport::TempDatabase master(QStringLiteral("CREATE TABLE T (ID INTEGER);\n"));
+        QVERIFY2(master.isValid(), qPrintable(master.errorText()));
+        const ScriptCompareResult result = CompareScriptTexts(extractScript(target.path()), extractScript(master.path()), {});
+        const QString warnings = result.warnings.join(u'\n');
+        for (const char* kept : {"[Warning]: Exception E_OLD is not dropped: Procedure P_OLD uses it;",
+                                 "[Warning]: Table T_USED is not dropped: Procedure P_OLD uses it;"})
+            QVERIFY2(warnings.contains(QLatin1String(kept)), qPrintable(warnings));
+        QString error;
+        QVERIFY2(runResults(result, target.path(), &error), qPrintable(error));
+        const QString extracted = isqlExtract(target.path()).join(u'\n');
+        QVERIFY2(extracted.contains(QLatin1String("CREATE EXCEPTION E_OLD")), qPrintable(extracted));
+        QVERIFY2(extracted.contains(QLatin1String("CREATE TABLE T_USED")), qPrintable(extracted));
+        QVERIFY2(!extracted.contains(QLatin1String("D_OLD")) && !extracted.contains(QLatin1String("T_D ")),
+                 qPrintable(extracted));
+    }
+
+    // Two dialect 1 WIN1251 databases, their scripts as our extractor writes them (SET SQL
+    // DIALECT 1 and SET NAMES UTF8 first): the results state the same, and run by isql-fb from a
+    // file they store the Cyrillic text as it is.
+    void resultsStateTheScriptsDialectAndCharacterSet()
+    {
+        const QString shared = QStringLiteral("CREATE TABLE GOODS (ID INTEGER, NAME VARCHAR(40));\n");
+        const QString target = QString::fromUtf8("CREATE EXCEPTION E_GOODS '\xd0\xa2\xd0\xbe\xd0\xb2\xd0\xb0\xd1\x80\xd1\x8b';\n"
+                                                 "SET TERM ^ ;\nCREATE PROCEDURE P_SUM RETURNS (S INTEGER) AS BEGIN S = 1; "
+                                                 "SUSPEND; END^\nSET TERM ; ^\n");
+        const QString master = QString::fromUtf8(
+            "CREATE EXCEPTION E_GOODS '\xd0\xa2\xd0\xbe\xd0\xb2\xd0\xb0\xd1\x80\xd1\x8b (\xd0\xb8\xd0\xb7\xd0\xbc\xd0\xb5"
+            "\xd0\xbd\xd0\xb5\xd0\xbd\xd0\xbe)';\nSET TERM ^ ;\nCREATE PROCEDURE P_SUM RETURNS (S INTEGER) AS BEGIN /* "
+            "\xd0\xa1\xd1\x83\xd0\xbc\xd0\xbc\xd0\xb0 \xd0\xb7\xd0\xb0 \xd0\xbf\xd0\xb5\xd1\x80\xd0\xb8\xd0\xbe\xd0\xb4 */ "
+            "S = 2; SUSPEND; END^\nSET TERM ; ^\n");
+        testsupport::TempDatabase targetDatabase(shared + target, QStringLiteral("WIN1251"), 8192, 1);
+        QVERIFY2(targetDatabase.isValid(), qPrintable(targetDatabase.errorText()));
+        testsupport::TempDatabase masterDatabase(shared + master, QStringLiteral("WIN1251"), 8192, 1);
+        QVERIFY2(masterDatabase.isValid(), qPrintable(masterDatabase.errorText()));
+        const auto script = [](const QString& path) {
+            const QStringList parameters{QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")};
+            fb::Attachment attachment = fb::Attachment::attach(path, parameters);
+            model::TpFIBExtract extract;
+            extract.SetDatabase(&attachment, parameters);
+            extract.SelectAllObjects();
+            QStringList lines;
+            extract.ExtractToStrings(lines);
+            return (extract.connectHeader() + lines.join(QStringLiteral("\r\n"))).toUtf8();
+        };
+        const QByteArray targetScript = script(targetDatabase.path());
+        QVERIFY2(targetScript.startsWith("SET SQL DIALECT 1;\r\n\r\nSET NAMES UTF8;"), targetScript.left(80).constData());
+        const ScriptCompareResult result = CompareScriptTexts(targetScript, script(masterDatabase.path()), {});
+        QCOMPARE(result.results.mid(0, 4),
+                 (QStringList{"/* Place your real USERNAME and PASSWORD below: */", "SET SQL DIALECT 1;", "SET NAMES UTF8;",
+                              "CONNECT 'target.gdb'"}));
+        QString error;
+        QVERIFY2(runResults(result, targetDatabase.path(), &error), qPrintable(error));
+        QCOMPARE(isqlExtract(targetDatabase.path()), isqlExtract(masterDatabase.path()));
+        fb::Attachment check = fb::Attachment::attach(targetDatabase.path(), {QStringLiteral("user_name=SYSDBA"),
+                                                                                QStringLiteral("lc_ctype=UTF8")});
+        fb::Transaction transaction(check);
+        transaction.start();
+        fb::Statement statement(check);
+        statement.prepare(transaction, QStringLiteral("SELECT RDB$MESSAGE FROM RDB$EXCEPTIONS"));
+        statement.execute(transaction);
+        QVERIFY(statement.fetch());
+        QCOMPARE(statement.getString(0).value_or(QString()).trimmed(),
+                 QString::fromUtf8("\xd0\xa2\xd0\xbe\xd0\xb2\xd0\xb0\xd1\x80\xd1\x8b (\xd0\xb8\xd0\xb7\xd0\xbc\xd0\xb5\xd0\xbd"
+                                   "\xd0\xb5\xd0\xbd\xd0\xbe)"));
+    }
+
+    // Script files in WIN1251 that say so are read in it; the results are written in it and say
+    // so, and isql-fb stores their text as it is; a character WIN1251 has no place for makes the
+    // results UTF-8, said in their header and the warnings.
+    void scriptFilesKeepTheirCharacterSet()
+    {
+        QTemporaryDir folder;
+        testsupport::TempDatabase database(QStringLiteral("CREATE TABLE GOODS (ID INTEGER);\nCOMMENT ON TABLE GOODS IS 'x';\n"),
+                                           QStringLiteral("WIN1251"));
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        const fb::TextCodec win1251(QStringLiteral("WIN1251"));
+        const QString message = QString::fromUtf8("\xd0\xa2\xd0\xbe\xd0\xb2\xd0\xb0\xd1\x80\xd1\x8b");
+        const auto file = [&folder](const QString& name, const QByteArray& bytes) {
+            const QString path = QDir(folder.path()).filePath(name);
+            QFile out(path);
+            if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+                return QString();
+            return path;
+        };
+        const QString script = QStringLiteral("SET NAMES WIN1251;\nCREATE TABLE GOODS (ID INTEGER);\nCOMMENT ON TABLE GOODS IS '%1';\n");
+        const QString target = file(QStringLiteral("t.sql"), win1251.encode(script.arg(QStringLiteral("x"))));
+        const QString master = file(QStringLiteral("m.sql"), win1251.encode(script.arg(message)));
+        const QString results = QDir(folder.path()).filePath(QStringLiteral("r.sql"));
+        const QString warnings = QDir(folder.path()).filePath(QStringLiteral("w.txt"));
+        CompareScriptFiles({target, master, results, warnings});
+        QByteArray bytes = readFile(results);
+        QVERIFY(bytes.contains("SET NAMES WIN1251;\r\nCONNECT 'target.gdb'"));
+        QVERIFY(bytes.contains(win1251.encode(QStringLiteral("COMMENT ON TABLE GOODS IS '%1';").arg(message))));
+        bytes.replace("CONNECT 'target.gdb'", "CONNECT " + model::QuoteString(database.path()).toUtf8());
+        const QString runnable = file(QStringLiteral("run.sql"), bytes);
+        QString output;
+        QString error;
+        QVERIFY2(testsupport::TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-i"), runnable},
+                                                   QString(), &output, &error),
+                 qPrintable(error));
+        {
+            fb::Attachment check = fb::Attachment::attach(database.path(), {QStringLiteral("user_name=SYSDBA"),
+                                                                          QStringLiteral("lc_ctype=UTF8")});
+            fb::Transaction transaction(check);
+            transaction.start();
+            fb::Statement statement(check);
+            statement.prepare(transaction, QStringLiteral("SELECT CAST(RDB$DESCRIPTION AS VARCHAR(100)) FROM RDB$RELATIONS "
+                                                          "WHERE RDB$RELATION_NAME = 'GOODS'"));
+            statement.execute(transaction);
+            QVERIFY(statement.fetch());
+            QCOMPARE(statement.getString(0).value_or(QString()), message);
+        }
+
+        const QString utf8Master = file(QStringLiteral("u.sql"), QByteArray("SET NAMES UTF8;\nCREATE TABLE GOODS (ID INTEGER);\n"
+                                                                             "COMMENT ON TABLE GOODS IS '\xce\xbb';\n"));
+        CompareScriptFiles({target, utf8Master, results, warnings});
+        bytes = readFile(results);
+        QVERIFY2(bytes.contains("SET NAMES UTF8;\r\n") && bytes.contains("'\xce\xbb'"), bytes.constData());
+        QVERIFY2(readFile(warnings).contains("no place for"), readFile(warnings).constData());
     }
 
     void unreadableOrUnwritableFilesEndTheRun()

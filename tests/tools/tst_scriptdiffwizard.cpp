@@ -1,14 +1,18 @@
 // The "Scripts Difference Finder Expert" on the offscreen platform: the Next rule of each step
 // and the step list's refusal to move while Next is off, the default files in the data folder,
-// a run that writes both files and opens the results, a failing run that keeps the wizard open,
-// and the command that shows it.
+// a run that writes both files and opens the results, outputs that are the scripts refused and
+// existing ones replaced only when asked, a failing run that keeps the wizard open, and the
+// command that shows it.
 #include "shell/CommandRegistry.h"
 #include "shell/SqlService.h"
 #include "support/BoxAnswers.h"
+#include "tools/ScriptCompareEngine.h"
+#include "tools/ScriptDiffWizardRules.h"
 #include "tools/ui/TScriptDiffExpertForm.h"
 #include "tools/ui/ToolsRegistration.h"
 
 #include "kito/DataFolder.h"
+#include "kito/Error.h"
 #include "kito/ui/TkitoCheckBox.h"
 #include "kito/ui/TkitoExpertTree.h"
 #include "kito/ui/TkitoFilenameEdit.h"
@@ -17,11 +21,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace tools;
 
@@ -216,6 +223,9 @@ private slots:
 
     void onlyGrantsWritesHeaderRevokesAndGrants()
     {
+        // The results of the run before are there: replacing them is asked first.
+        testsupport::BoxAnswers boxes;
+        boxes.answers = {kito::ModalResult::Yes};
         TScriptDiffExpertForm form;
         prepare(form, 2);
         for (kito::TkitoCheckBox* box : form.KindBoxes())
@@ -231,11 +241,184 @@ private slots:
                             "REVOKE SELECT ON T FROM PUBLIC;\r\n\r\n/* Grants: */\r\nGRANT SELECT ON T TO PUBLIC;\r\n"
                             "GRANT ALL ON CUSTOMER TO CLERK;\r\n"));
         QCOMPARE(readFile(form.WarningsE()->FileName()), QByteArray());
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.first().contains(QStringLiteral("already exist. Replace them?")), qPrintable(boxes.texts.first()));
+    }
+
+    // An output that is one of the scripts, by its own name, another spelling, a symbolic link
+    // or a second name, or both outputs one file: Compare refuses it before anything is written,
+    // and the scripts keep every byte.
+    void outputThatIsAScriptIsRefused_data()
+    {
+        QTest::addColumn<QString>("results");
+        QTest::addColumn<QString>("warnings");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("results are the master") << "master.sql" << "w.txt" << "results file";
+        QTest::newRow("warnings are the target") << "r.sql" << "target.sql" << "warnings file";
+        QTest::newRow("the issue's slip: results the master, warnings the target")
+            << "master.sql" << "target.sql" << "is the master script";
+        QTest::newRow("another spelling") << "sub/.././sub/../master.sql" << "w.txt" << "is the master script";
+        QTest::newRow("a symbolic link to the target") << "link-to-target.sql" << "w.txt" << "is the target script";
+        QTest::newRow("a second name of the master") << "hard-master.sql" << "w.txt" << "is the master script";
+        QTest::newRow("results and warnings one file") << "r.sql" << "sub/../r.sql" << "one file";
+    }
+    void outputThatIsAScriptIsRefused()
+    {
+        QFETCH(QString, results);
+        QFETCH(QString, warnings);
+        QFETCH(QString, expected);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QDir dir(folder.path());
+        QVERIFY(dir.mkpath(QStringLiteral("sub")));
+        const QString target = dir.filePath(QStringLiteral("target.sql"));
+        const QString master = dir.filePath(QStringLiteral("master.sql"));
+        QVERIFY(QFile::copy(m_target, target));
+        QVERIFY(QFile::copy(m_master, master));
+        QVERIFY(QFile::link(target, dir.filePath(QStringLiteral("link-to-target.sql"))));
+        QVERIFY(::link(QFile::encodeName(master).constData(),
+                       QFile::encodeName(dir.filePath(QStringLiteral("hard-master.sql"))).constData())
+                == 0);
+        const QByteArray targetBytes = readFile(target);
+        const QByteArray masterBytes = readFile(master);
+        testsupport::BoxAnswers boxes;
+        boxes.answers = {kito::ModalResult::Yes};
+        TScriptDiffExpertForm form;
+        form.show();
+        form.TargetE()->SetFileName(target);
+        form.EtalonE()->SetFileName(master);
+        form.NextB()->click();
+        form.ResultsE()->SetFileName(dir.filePath(results));
+        form.WarningsE()->SetFileName(dir.filePath(warnings));
+        form.NextB()->click();
+        form.NextB()->click();
+        QVERIFY(form.FinishB()->isEnabled());
+        QSignalSpy finished(&form, &TScriptDiffExpertForm::comparisonFinished);
+        form.FinishB()->click();
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.first().contains(expected), qPrintable(boxes.texts.first()));
+        QTest::qWait(50);
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(form.isVisible());
+        QCOMPARE(readFile(target), targetBytes);
+        QCOMPARE(readFile(master), masterBytes);
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("w.txt"))));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("r.sql"))));
+        // Without the window, the comparison refuses the same files before it writes anything.
+        QVERIFY_THROWS_EXCEPTION(kito::Error,
+                                 CompareScriptFiles({form.TargetE()->FileName(), master, dir.filePath(results),
+                                                     dir.filePath(warnings)}));
+        QCOMPARE(readFile(target), targetBytes);
+        QCOMPARE(readFile(master), masterBytes);
+    }
+
+    // "linkdir/../master.sql" names, for the system, a file beside the folder the link leads to:
+    // that one is asked about and written, and the master script of the same spelling keeps every
+    // byte; the target reached that way is refused.
+    void outputThroughALinkedFolderIsTheFileTheSystemNames()
+    {
+        QTemporaryDir folder;
+        const QDir dir(folder.path());
+        QVERIFY(dir.mkpath(QStringLiteral("elsewhere/inner")));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("elsewhere/inner")), dir.filePath(QStringLiteral("linkdir"))));
+        const QString target = dir.filePath(QStringLiteral("target.sql"));
+        const QString master = dir.filePath(QStringLiteral("master.sql"));
+        const QString beyond = dir.filePath(QStringLiteral("elsewhere/master.sql"));
+        QVERIFY(QFile::copy(m_target, target));
+        QVERIFY(QFile::copy(m_master, master));
+        writeFile(beyond, "old results");
+        const QByteArray masterBytes = readFile(master);
+        testsupport::BoxAnswers boxes;
+        boxes.answers = {kito::ModalResult::Yes};
+        TScriptDiffExpertForm form;
+        form.TargetE()->SetFileName(target);
+        form.EtalonE()->SetFileName(master);
+        form.NextB()->click();
+        form.ResultsE()->SetFileName(dir.filePath(QStringLiteral("linkdir/../master.sql")));
+        form.WarningsE()->SetFileName(dir.filePath(QStringLiteral("w.txt")));
+        form.LoadToSSEC()->SetChecked(false);
+        form.NextB()->click();
+        form.NextB()->click();
+        QSignalSpy finished(&form, &TScriptDiffExpertForm::comparisonFinished);
+        form.FinishB()->click();
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(finished.first().at(0).toBool(), true);
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.first().contains(QStringLiteral("already exists")), qPrintable(boxes.texts.first()));
+        QVERIFY(readFile(beyond).startsWith("/* Place your real"));
+        QCOMPARE(readFile(master), masterBytes);
+
+        // The target, reached through the link, is refused.
+        QVERIFY(QFile::rename(target, beyond + QStringLiteral(".t")));
+        QVERIFY(QFile::remove(beyond));
+        QVERIFY(QFile::rename(beyond + QStringLiteral(".t"), beyond));
+        const QByteArray targetBytes = readFile(beyond);
+        QVERIFY_THROWS_EXCEPTION(kito::Error, CompareScriptFiles({beyond, master, dir.filePath(QStringLiteral("linkdir/../master.sql")),
+                                                                 dir.filePath(QStringLiteral("w.txt"))}));
+        QCOMPARE(readFile(beyond), targetBytes);
+        QCOMPARE(readFile(master), masterBytes);
+    }
+
+    // A copy of a script saved as the default results file and chosen as the target: refused.
+    void defaultResultsChosenAsTargetIsRefused()
+    {
+        const QString copy = DefaultScriptDiffResults();
+        QFile::remove(copy);
+        QVERIFY(QFile::copy(m_target, copy));
+        const QByteArray bytes = readFile(copy);
+        testsupport::BoxAnswers boxes;
+        boxes.answers = {kito::ModalResult::Yes};
+        TScriptDiffExpertForm form;
+        form.TargetE()->SetFileName(copy);
+        form.EtalonE()->SetFileName(m_master);
+        for (int i = 0; i < 3; ++i)
+            form.NextB()->click();
+        form.FinishB()->click();
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.first().contains(QStringLiteral("is the target script")), qPrintable(boxes.texts.first()));
+        QCOMPARE(readFile(copy), bytes);
+        QFile::remove(copy);
+    }
+
+    // An existing output that is no script is replaced only when the user says so.
+    void existingOutputIsReplacedOnlyWhenAsked()
+    {
+        QTemporaryDir folder;
+        const QString results = QDir(folder.path()).filePath(QStringLiteral("mine.sql"));
+        const QString warnings = QDir(folder.path()).filePath(QStringLiteral("mine.txt"));
+        writeFile(results, "keep me");
+        for (const int answer : {int(kito::ModalResult::No), int(kito::ModalResult::Yes)}) {
+            testsupport::BoxAnswers boxes;
+            boxes.answers = {answer};
+            TScriptDiffExpertForm form;
+            prepare(form, 1);
+            form.ResultsE()->SetFileName(results);
+            form.WarningsE()->SetFileName(warnings);
+            form.LoadToSSEC()->SetChecked(false);
+            form.NextB()->click();
+            form.NextB()->click();
+            QSignalSpy finished(&form, &TScriptDiffExpertForm::comparisonFinished);
+            form.FinishB()->click();
+            QCOMPARE(boxes.texts.size(), 1);
+            QVERIFY2(boxes.texts.first().contains(QStringLiteral("already exists. Replace it?")), qPrintable(boxes.texts.first()));
+            QVERIFY2(boxes.texts.first().contains(results), qPrintable(boxes.texts.first()));
+            if (answer == kito::ModalResult::No) {
+                QTest::qWait(50);
+                QCOMPARE(finished.count(), 0);
+                QCOMPARE(readFile(results), QByteArray("keep me"));
+                QVERIFY(!QFileInfo::exists(warnings));
+            } else {
+                QVERIFY(finished.wait(20000));
+                QVERIFY(readFile(results).startsWith("/* Place your real"));
+                QVERIFY(QFileInfo::exists(warnings));
+            }
+        }
     }
 
     void failedRunKeepsTheWizardOpen()
     {
         testsupport::BoxAnswers boxes;
+        boxes.answers = {kito::ModalResult::Yes};
         TScriptDiffExpertForm form;
         form.show();
         form.TargetE()->SetFileName(m_target);
@@ -248,8 +431,10 @@ private slots:
         form.FinishB()->click();
         QVERIFY(finished.wait(20000));
         QCOMPARE(finished.first().at(0).toBool(), false);
-        QCOMPARE(boxes.texts.size(), 1);
-        QVERIFY2(boxes.texts.first().contains(QStringLiteral("no folder/results.sql")), qPrintable(boxes.texts.first()));
+        // The warnings of the runs before are asked about, then the failure is shown.
+        QCOMPARE(boxes.texts.size(), 2);
+        QVERIFY2(boxes.texts.first().contains(QStringLiteral("already exists")), qPrintable(boxes.texts.first()));
+        QVERIFY2(boxes.texts.last().contains(QStringLiteral("no folder/results.sql")), qPrintable(boxes.texts.last()));
         QVERIFY(form.isVisible());
         QCOMPARE(form.StepIndex(), 3);
         QVERIFY(form.FinishB()->isEnabled());

@@ -19,7 +19,7 @@ bool GrantFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) const
     if (!grid || sourceRow >= grid->count())
         return false;
     const GrantGridModel::Row& row = grid->row(sourceRow);
-    return m_filter.accepts(row.kind, row.name, row.cells);
+    return m_filter.accepts(row.kind, row.name, row.cells, row.hasColumnGrants());
 }
 
 void GrantCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -30,6 +30,7 @@ void GrantCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     }
     const bool applies = index.data(GrantGridModel::AppliesRole).toBool();
     const int value = index.data(Qt::DisplayRole).toInt();
+    const QStringList columns = index.data(GrantGridModel::ColumnsRole).toStringList();
     painter->save();
     const QPalette& palette = option.palette;
     const bool selected = option.state & QStyle::State_Selected;
@@ -50,6 +51,17 @@ void GrantCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
             painter->drawPolyline(QList<QPoint>{a, b, c});
             if (value == 2)
                 painter->drawLine(box.left(), box.bottom() + 2, box.right(), box.bottom() + 2);
+        } else if (!columns.isEmpty()) {
+            // Granted on some columns only: a filled square, the columns named beside it where
+            // the cell has room (and in its tooltip).
+            painter->fillRect(box.adjusted(3, 3, -2, -2), painter->pen().color());
+        }
+        if (!columns.isEmpty()) {
+            const QRect text = option.rect.adjusted(box.right() - option.rect.left() + 4, 0, -2, 0);
+            if (text.width() > 12)
+                painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+                                  option.fontMetrics.elidedText(columns.join(QStringLiteral(", ")), Qt::ElideRight,
+                                                                text.width()));
         }
     }
     painter->restore();

@@ -161,6 +161,7 @@ bool SaveObjectDescription(shell::TDBDependForm& window, const QPlainTextEdit& m
     model::TCompileSequence sequence = shell::MakeDatabaseSequence(*database);
     const QStringList lines = memo.toPlainText().split(QLatin1Char('\n'));
     sequence.AddDescription(window.GetObjectName(), kind, lines);
+    window.ExpectLoadedDefinition(sequence, kind, window.GetObjectName(), model::DefinitionPart::Description);
     const bool saved =
         shell::RunDatabaseSequence(sequence, QStringLiteral("Setting description..."), *database, &window);
     window.SetDescriptionSaved(saved);

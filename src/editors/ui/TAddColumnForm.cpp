@@ -107,6 +107,13 @@ TAddColumnForm::TAddColumnForm(model::TjxDatabase& database, QWidget* parent) : 
         updateSaveDescriptionAction();
     });
     updateSaveDescriptionAction();
+    // Once the compile that asked has ended, the stored column replaces the edits.
+    m_definitions.setReload([this] {
+        QTimer::singleShot(0, this, [this] {
+            if (m_mode == ColumnDialogMode::EditColumn)
+                ExecuteEditColumn(m_loadedTable, m_loadedColumn);
+        });
+    });
     m_database.AddWindow(this);
 }
 
@@ -151,9 +158,15 @@ bool TAddColumnForm::SaveDescription()
     model::TCompileSequence sequence = shell::MakeDatabaseSequence(m_database);
     sequence.AddColumnDescription(m_table->text().trimmed(), m_columnName->text().trimmed(),
                                   m_description->toPlainText().split(QLatin1Char('\n')));
+    m_definitions.expect(sequence, columnKey(model::DefinitionPart::Description));
     m_descriptionSaved = shell::RunDatabaseSequence(sequence, QStringLiteral("Save description..."), m_database, this);
     updateSaveDescriptionAction();
     return m_descriptionSaved;
+}
+
+model::DefinitionKey TAddColumnForm::columnKey(model::DefinitionPart part) const
+{
+    return {.kind = model::ObjectKind::Column, .name = m_loadedColumn, .table = m_loadedTable, .part = part};
 }
 
 bool TAddColumnForm::caseSensitiveNames() const
@@ -550,6 +563,10 @@ bool TAddColumnForm::ExecuteEditColumn(const QString& table, const QString& colu
         kito::ShowErrorMsg(QStringLiteral("The database is not connected."));
         return false;
     }
+    m_loadedTable = table;
+    m_loadedColumn = column;
+    m_definitions.note(session, columnKey(model::DefinitionPart::Whole));
+    m_definitions.note(session, columnKey(model::DefinitionPart::Description));
     model::FieldDefLoader loader(*session);
     if (!loader.LoadColumn(*m_column, column, table)) {
         kito::ShowErrorMsg(loader.lastError());
@@ -941,12 +958,17 @@ bool TAddColumnForm::compileEditedColumn()
     }
     model::TCompileSequence sequence = shell::MakeDatabaseSequence(m_database);
     const QString caption = AddEditedColumnSteps(edited, e, sequence);
+    m_definitions.expect(sequence, columnKey(model::DefinitionPart::Whole));
+    if (sequence.HasStep(model::TCompileStatementKind::ColumnDescription))
+        m_definitions.expect(sequence, columnKey(model::DefinitionPart::Description));
     return shell::RunDatabaseSequence(sequence, caption, m_database, this);
 }
 
 void TAddColumnForm::OkClick()
 {
     guarded([this] {
+        // A precision still being typed counts as left, as in the domain editor.
+        LenEChange();
         if (m_mode == ColumnDialogMode::EditColumn ? compileEditedColumn() : compileNewColumn())
             accept();
     });

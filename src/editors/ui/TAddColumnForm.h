@@ -7,6 +7,7 @@
 // domain refills its domain list; F2 saves the description of an existing column.
 #include "editors/ColumnEdits.h"
 #include "model/DatabaseWindow.h"
+#include "model/LoadedDefinitions.h"
 #include "model/TnoxIB_FieldDef.h"
 
 #include <QDialog>
@@ -83,6 +84,7 @@ public:
     void OkClick();
 
 private:
+    model::DefinitionKey columnKey(model::DefinitionPart part) const;
     void buildControls();
     QWidget* buildDomainPage();
     QWidget* buildTypePage();
@@ -119,6 +121,10 @@ private:
     std::unique_ptr<model::TnoxIB_FieldDef> m_domain;
     bool m_notNullWaits = false;
     bool m_descriptionSaved = true;
+    // The column as it was read, and what the catalogue held of it then.
+    QString m_loadedTable;
+    QString m_loadedColumn;
+    model::LoadedDefinitions m_definitions;
     QAction* m_saveDescription = nullptr;
 
     QLineEdit* m_table = nullptr;

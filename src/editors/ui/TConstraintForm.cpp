@@ -8,11 +8,14 @@
 #include "shell/ui/DatabaseSequence.h"
 #include "shell/ui/TFieldsAddFrame.h"
 #include "model/CatalogueSession.h"
+#include "model/ConstraintReader.h"
+#include "model/TjxConstraintsList.h"
 #include "shell/ui/TOkCancelFrame.h"
 #include "shell/ui/TjxDualList.h"
 #include "sql/ui/TSQLMemo.h"
 #include "sql/SharedHighlighter.h"
 
+#include <QTimer>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -82,6 +85,13 @@ TConstraintForm::TConstraintForm(model::TjxDatabase& database, QWidget* parent) 
     disconnect(m_buttons->OK(), nullptr, nullptr, nullptr);
     connect(m_buttons->OK(), &QAbstractButton::clicked, this, [this] { OkClick(); });
     resize(560, 420);
+    // Once the compile that asked has ended, the stored constraint replaces the edits.
+    m_definitions.setReload([this] {
+        QTimer::singleShot(0, this, [this] {
+            if (editing())
+                ExecuteEdit(m_oldName, m_storedInfo);
+        });
+    });
 }
 
 QLineEdit* TConstraintForm::nameEdit(const char* objectName)
@@ -225,8 +235,21 @@ void TConstraintForm::showOnly(ConstraintPage page)
     }
 }
 
-void TConstraintForm::ExecuteEdit(const QString& name, const model::TjxConstraintInfo& constraint)
+void TConstraintForm::ExecuteEdit(const QString& name, const model::TjxConstraintInfo& given)
 {
+    // The constraint is read again after what the catalogue holds of it: the table window that
+    // offered it may have read it long before.
+    model::TjxConstraintInfo constraint = given;
+    m_definitions.note(m_database.catalogueSession(),
+                       {.kind = model::ObjectKind::Constraint, .name = name, .table = given.tableName,
+                        .part = model::DefinitionPart::Whole});
+    if (model::CatalogueSession* session = m_database.catalogueSession()) {
+        model::TjxConstraintsList list;
+        if (model::ConstraintReader(*session).LoadConstraints(list, given.tableName))
+            if (const int index = list.indexOf(name); index >= 0)
+                constraint = list.record(index);
+    }
+    m_storedInfo = constraint;
     m_table = constraint.tableName;
     m_oldName = name;
     m_keyFields->SetTableName(m_table);
@@ -304,6 +327,9 @@ bool TConstraintForm::compile()
         return true;
     model::TCompileSequence sequence = shell::MakeDatabaseSequence(m_database);
     const QString caption = BuildConstraintSteps(edits(), sequence);
+    if (editing())
+        m_definitions.expect(sequence, {.kind = model::ObjectKind::Constraint, .name = m_oldName, .table = m_table,
+                                        .part = model::DefinitionPart::Whole});
     return shell::RunDatabaseSequence(sequence, caption, m_database, this);
 }
 

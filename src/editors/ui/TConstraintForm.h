@@ -4,6 +4,8 @@
 // page active when OK is pressed counts. A failed compile leaves the dialog open with its input.
 // Modal, UI thread only; the database must outlive it.
 #include "editors/ConstraintSteps.h"
+#include "model/LoadedDefinitions.h"
+#include "model/TjxConstraintInfo.h"
 
 #include <QDialog>
 
@@ -62,6 +64,9 @@ private:
     QString m_oldName;
     // The constraint as loaded (editing), or the names a new one must avoid.
     ConstraintEdits m_stored;
+    model::TjxConstraintInfo m_storedInfo;
+    // What the catalogue held of the constraint when it was read.
+    model::LoadedDefinitions m_definitions;
     QStringList m_existingNames;
     QTabWidget* m_pages = nullptr;
     QLineEdit* m_keyName = nullptr;

@@ -30,6 +30,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <functional>
@@ -78,6 +79,13 @@ TDomainForm::TDomainForm(model::TjxDatabase& database, QWidget* parent) : QDialo
                                           [this](const QString& name) { return formatName(name); });
     m_definition = std::make_unique<model::TnoxIB_FieldDef>(facts);
     fillLists();
+    // Once the compile that asked has ended, the stored domain replaces the edits.
+    m_definitions.setReload([this] {
+        QTimer::singleShot(0, this, [this] {
+            if (m_existing)
+                reload(m_objectName);
+        });
+    });
 }
 
 TDomainForm::~TDomainForm() = default;
@@ -435,6 +443,11 @@ void TDomainForm::showEdits(const DomainEdits& edits)
     m_loading = loading;
 }
 
+model::DefinitionKey TDomainForm::domainKey(const QString& name, model::DefinitionPart part)
+{
+    return {.kind = model::ObjectKind::Domain, .name = name, .table = {}, .part = part};
+}
+
 bool TDomainForm::reload(const QString& name)
 {
     model::CatalogueSession* session = m_database.catalogueSession();
@@ -442,6 +455,8 @@ bool TDomainForm::reload(const QString& name)
         kito::ShowErrorMsg(QStringLiteral("The database is not connected."));
         return false;
     }
+    m_definitions.note(session, domainKey(name, model::DefinitionPart::Whole));
+    m_definitions.note(session, domainKey(name, model::DefinitionPart::Description));
     model::FieldDefLoader loader(*session);
     if (!loader.LoadDomain(*m_definition, name)) {
         kito::ShowErrorMsg(loader.lastError());
@@ -541,6 +556,7 @@ bool TDomainForm::compileNew()
     if (!m_descriptionSaved && !current.description.trimmed().isEmpty())
         sequence.AddDescription(current.name, model::ObjectKind::Domain,
                                 current.description.split(QLatin1Char('\n')));
+    m_definitions.track(sequence, domainKey(current.name, model::DefinitionPart::Whole));
     m_modified = true;
     if (!shell::RunDatabaseSequence(sequence, QStringLiteral("Creating domain ") + current.name + QStringLiteral("..."),
                                     m_database, this))
@@ -568,6 +584,9 @@ bool TDomainForm::compileChanges()
         m_modified = false;
         return false;
     }
+    m_definitions.expect(sequence, domainKey(m_objectName, model::DefinitionPart::Whole));
+    if (sequence.HasStep(model::TCompileStatementKind::Description))
+        m_definitions.expect(sequence, domainKey(m_objectName, model::DefinitionPart::Description));
     m_modified = true;
     if (!TypeChangeEffect(*m_definition).isEmpty() && usedWithValues()
         && !kito::AskYesNo(TypeChangeQuestion(QStringLiteral("Domain ") + m_objectName, *m_definition)))
@@ -591,6 +610,9 @@ void TDomainForm::compiled(const QString& name)
 
 bool TDomainForm::Compile()
 {
+    // A precision still being typed counts as left: the scale follows it as it does then, before
+    // the size check reads both (never changed behind its message).
+    LenEChange();
     return m_existing ? compileChanges() : compileNew();
 }
 

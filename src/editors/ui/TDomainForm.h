@@ -4,6 +4,7 @@
 // Every edit marks the window modified; a successful compile reloads the domain, so later
 // compiles start from what the server holds. UI thread only.
 #include "editors/DomainDDL.h"
+#include "model/LoadedDefinitions.h"
 
 #include <QDialog>
 #include <memory>
@@ -56,6 +57,7 @@ protected:
     void reject() override;
 
 private:
+    static model::DefinitionKey domainKey(const QString& name, model::DefinitionPart part);
     void buildControls();
     QWidget* buildArrayPage();
     void fillLists();
@@ -80,6 +82,8 @@ private:
 
     model::TjxDatabase& m_database;
     std::unique_ptr<model::TnoxIB_FieldDef> m_definition;
+    // The stored domain and description as read with the loaded copy.
+    model::LoadedDefinitions m_definitions;
     bool m_existing = false;
     bool m_modified = false;
     bool m_descriptionSaved = true;

@@ -1,5 +1,7 @@
 #include "TFieldsFrame.h"
 
+#include "editors/KeyCatalogue.h"
+
 #include "ListExport.h"
 
 #include "ColumnDialogs.h"
@@ -383,7 +385,13 @@ bool TFieldsFrame::DropField()
         return false;
     model::TCompileSequence sequence = shell::MakeDatabaseSequence(*m_database);
     sequence.AddDropColumn(m_table, column, m_database->identifierOptions().dialect);
-    if (!shell::RunDatabaseSequence(sequence, QStringLiteral("Dropping column..."), *m_database, this))
+    // The server drops a CHECK on that column alone with it: the compile says so.
+    QString caption = QStringLiteral("Dropping column...");
+    if (model::CatalogueSession* session = m_database->catalogueSession())
+        if (const QStringList checks = ChecksOfColumnAlone(*session, m_table, column); !checks.isEmpty())
+            caption = QStringLiteral("Dropping column %1 with its check %2...")
+                          .arg(column, checks.join(QStringLiteral(", ")));
+    if (!shell::RunDatabaseSequence(sequence, caption, *m_database, this))
         return false;
     notifyFieldsChanged();
     return true;

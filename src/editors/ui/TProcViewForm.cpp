@@ -395,6 +395,7 @@ void TProcViewForm::LoadProcedureText()
     const QPoint caret = EditFm->GetCaretPos();
     QString error;
     std::optional<ProcedureDefinition> definition;
+    NoteLoadedDefinition(model::ObjectKind::Procedure);
     try {
         definition = ReadProcedureDefinition(*database->connection().mainAttachment(), GetObjectName(), &error);
     } catch (const std::exception& failure) {
@@ -607,8 +608,11 @@ bool TProcViewForm::Compile()
         sequence.AddCreateProcedure(name, statement);
         caption = QStringLiteral("Creating procedure ") + model::CaptionName(name, dialect);
     }
-    if (!DescriptionSaved())
+    ExpectLoadedDefinition(sequence, model::ObjectKind::Procedure, name);
+    if (!DescriptionSaved()) {
         sequence.AddDescription(name, m_parts.kind(), m_parts.descriptionLines());
+        ExpectLoadedDefinition(sequence, model::ObjectKind::Procedure, name, model::DefinitionPart::Description);
+    }
     if (options.AutoGrant)
         m_parts.addAutoGrants(sequence, name, statement, *database);
     const QString oldName = m_state.name;
@@ -696,6 +700,7 @@ void TProcViewForm::LoadDescription()
         return;
     model::TjxDatabase* database = GetDatabase();
     QString text;
+    NoteLoadedDefinition(model::ObjectKind::Procedure, model::DefinitionPart::Description);
     database->catalogueSession()->readOne(
         QStringLiteral("select RDB$DESCRIPTION from RDB$PROCEDURES where RDB$PROCEDURE_NAME = ?"), {GetObjectName()},
         [&text](const model::CatalogueRow& row) { text = row.blobText(0); });

@@ -461,6 +461,7 @@ void TTableViewForm::LoadDescription()
     if (!session)
         return;
     m_settingDescription = true;
+    NoteLoadedDefinition(model::ObjectKind::Table, model::DefinitionPart::Description);
     ShowObjectDescription(*DescM, model::NameCacheReader(*session).GetObjectDescription(GetObjectName(),
                                                                                        model::TjxObjectType::Table));
     m_settingDescription = false;

@@ -127,6 +127,7 @@ void TViewExcForm::RefreshObject()
         return;
     m_loading = true;
     m_name->setText(GetObjectName());
+    NoteLoadedDefinition(model::ObjectKind::Exception);
     m_text->setText(database->connection().GetExceptionMessage(GetObjectName()));
     m_loading = false;
     SetModified(false);
@@ -141,10 +142,17 @@ void TViewExcForm::LoadDescription()
     if (!session)
         return;
     m_loading = true;
+    NoteLoadedDefinition(model::ObjectKind::Exception, model::DefinitionPart::Description);
     m_description->setPlainText(
         model::NameCacheReader(*session).GetObjectDescription(GetObjectName(), model::TjxObjectType::Exception));
     m_loading = false;
     SetDescriptionSaved(true);
+}
+
+QString TViewExcForm::EditedObjectName() const
+{
+    const QString typed = NameAsEdited(Exists() ? GetObjectName() : QString(), m_name->text());
+    return typed.isEmpty() ? GetObjectName() : typed;
 }
 
 bool TViewExcForm::Compile()
@@ -179,6 +187,11 @@ bool TViewExcForm::Compile()
     }
     model::TCompileSequence sequence = shell::MakeDatabaseSequence(*database);
     AddExceptionSteps(edits, sequence, kept);
+    ExpectLoadedDefinition(sequence, model::ObjectKind::Exception, edits.name);
+    if (IsExceptionRename(edits))
+        ExpectLoadedDefinition(sequence, model::ObjectKind::Exception, GetObjectName());
+    if (edits.descriptionEdited)
+        ExpectLoadedDefinition(sequence, model::ObjectKind::Exception, edits.name, model::DefinitionPart::Description);
     const bool done = shell::RunDatabaseSequence(sequence, caption, *database, this);
     SetModified(!done);
     SetDescriptionSaved(done);
@@ -204,6 +217,7 @@ bool TViewExcForm::SaveDescription()
     const QString name = NameAsEdited(Exists() ? GetObjectName() : QString(), m_name->text());
     model::TCompileSequence sequence = shell::MakeDatabaseSequence(*database);
     sequence.AddDescription(name, model::ObjectKind::Exception, m_description->toPlainText().split(QLatin1Char('\n')));
+    ExpectLoadedDefinition(sequence, model::ObjectKind::Exception, name, model::DefinitionPart::Description);
     const QString caption = QStringLiteral("Setting description for exception %1...")
                                 .arg(model::CaptionName(name, database->identifierOptions().dialect));
     const bool done = shell::RunDatabaseSequence(sequence, caption, *database, this);

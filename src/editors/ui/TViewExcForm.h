@@ -23,6 +23,7 @@ public:
     void OpenExisting(const QString& name, model::TjxDatabase* database) override;
     void OpenNew(const QString& name, model::TjxDatabase* database) override;
     bool Compile() override;
+    QString EditedObjectName() const override;
     bool SaveDescription() override;
     void Print() override {}
     void RefreshObject() override;

@@ -89,6 +89,12 @@ void TViewGeneratorForm::RefreshObject()
     SetModified(false);
 }
 
+QString TViewGeneratorForm::EditedObjectName() const
+{
+    const QString typed = NameAsEdited(Exists() ? GetObjectName() : QString(), m_name->text());
+    return typed.isEmpty() ? GetObjectName() : typed;
+}
+
 bool TViewGeneratorForm::Compile()
 {
     model::TjxDatabase* database = GetDatabase();

@@ -25,6 +25,7 @@ public:
     void LoadFormState(const QByteArray&) override {}
     void OpenNew(const QString& name, model::TjxDatabase* database) override;
     bool Compile() override;
+    QString EditedObjectName() const override;
     bool SaveDescription() override { return true; }
     void Print() override {}
     void RefreshObject() override;

@@ -277,6 +277,7 @@ void TViewTriggerForm::LoadTrigger()
     bool found = false;
     {
         const shell::WaitCursor wait;
+        NoteLoadedDefinition(model::ObjectKind::Trigger);
         found = model::TriggerReader(*database->catalogueSession()).GetTriggerInfo(GetObjectName(), info);
     }
     m_settingText = true;
@@ -330,6 +331,12 @@ void TViewTriggerForm::RefreshObject()
     }
 }
 
+QString TViewTriggerForm::EditedObjectName() const
+{
+    const QString typed = NameAsEdited(Exists() ? GetObjectName() : QString(), NameE->text());
+    return typed.isEmpty() ? GetObjectName() : typed;
+}
+
 bool TViewTriggerForm::Compile()
 {
     model::TjxDatabase* database = GetDatabase();
@@ -372,6 +379,9 @@ bool TViewTriggerForm::Compile()
         kito::ShowErrorMsg(QString::fromUtf8(failure.what()));
         return false;
     }
+    ExpectLoadedDefinition(sequence, model::ObjectKind::Trigger, header.name);
+    if (kind == TriggerCompile::Rename)
+        ExpectLoadedDefinition(sequence, model::ObjectKind::Trigger, GetObjectName());
     if (kind != TriggerCompile::Rename && model::GlobalOptions().AutoGrant)
         m_parts.addAutoGrants(sequence, header.name, body, *database);
     const QString caption = kind == TriggerCompile::Alter    ? QStringLiteral("Altering trigger...")
@@ -415,6 +425,7 @@ void TViewTriggerForm::LoadDescription()
     model::TjxTriggerInfo info;
     {
         const shell::WaitCursor wait;
+        NoteLoadedDefinition(model::ObjectKind::Trigger, model::DefinitionPart::Description);
         model::TriggerReader(*database->catalogueSession()).GetTriggerInfo(GetObjectName(), info);
     }
     m_parts.showDescription(info.description);

@@ -47,6 +47,7 @@ public:
     void SetDatabase(model::TjxDatabase* database) override;
     void OpenNew(const QString& name, model::TjxDatabase* database) override;
     bool Compile() override;
+    QString EditedObjectName() const override;
     void RefreshObject() override;
     void LoadDescription() override;
     void SaveFormState(model::TaggedStream& stream) override;

@@ -238,6 +238,7 @@ void TViewUDFForm::LoadUDF()
         return;
     const shell::WaitCursor wait;
     m_loading = true;
+    NoteLoadedDefinition(definitionKind());
     if (m_kind == FunctionKind::Psql) {
         QString text;
         try {
@@ -301,6 +302,7 @@ void TViewUDFForm::LoadDescription()
     if (!Exists() || !DescriptionSaved() || !session)
         return;
     m_loading = true;
+    NoteLoadedDefinition(definitionKind(), model::DefinitionPart::Description);
     ShowObjectDescription(*DescM, model::NameCacheReader(*session).GetObjectDescription(
                                       GetObjectName(), model::TjxObjectType::Function));
     m_loading = false;
@@ -360,8 +362,11 @@ bool TViewUDFForm::compileExternal(model::TjxDatabase& database)
         sequence.AddCreateUDF(name, declareText());
         if (!DescM->toPlainText().trimmed().isEmpty())
             sequence.AddDescription(name, model::ObjectKind::ExternalFunction, memoLines(*DescM));
-        caption = QStringLiteral("Renaming UDF %1...").arg(model::CaptionName(GetObjectName(), dialect));
+        // Declared anew under its own name when only its declaration changed.
+        caption = (name == GetObjectName() ? QStringLiteral("Altering UDF %1...") : QStringLiteral("Renaming UDF %1..."))
+                      .arg(model::CaptionName(GetObjectName(), dialect));
     }
+    expectDefinitions(sequence, name);
     const bool done = shell::RunDatabaseSequence(sequence, caption, database, this);
     if (!done && !created)
         SetDescriptionSaved(false);
@@ -386,11 +391,28 @@ bool TViewUDFForm::compilePsql(model::TjxDatabase& database)
     const QString description = DescM->toPlainText();
     model::TCompileSequence sequence = shell::MakeDatabaseSequence(database);
     AddPsqlFunctionSteps(text, Exists(), DescriptionSaved() ? nullptr : &description, sequence);
+    expectDefinitions(sequence, name);
     const QString caption =
         QStringLiteral("Compiling function %1...").arg(model::CaptionName(name, database.identifierOptions().dialect));
     const bool done = shell::RunDatabaseSequence(sequence, caption, database, this);
     compiled(done, name, created);
     return done;
+}
+
+model::ObjectKind TViewUDFForm::definitionKind() const
+{
+    return m_kind == FunctionKind::Psql ? model::ObjectKind::PsqlFunction : model::ObjectKind::ExternalFunction;
+}
+
+// The function and, when the sequence writes it, its description; a new name drops the old one.
+void TViewUDFForm::expectDefinitions(model::TCompileSequence& sequence, const QString& name)
+{
+    const model::ObjectKind kind = definitionKind();
+    ExpectLoadedDefinition(sequence, kind, name);
+    if (Exists() && name != GetObjectName())
+        ExpectLoadedDefinition(sequence, kind, GetObjectName());
+    if (sequence.HasStep(model::TCompileStatementKind::Description))
+        ExpectLoadedDefinition(sequence, kind, name, model::DefinitionPart::Description);
 }
 
 void TViewUDFForm::compiled(bool done, const QString& name, bool created)
@@ -423,6 +445,7 @@ bool TViewUDFForm::SaveDescription()
         AddPsqlFunctionDescription(name, DescM->toPlainText(), sequence);
     else
         sequence.AddDescription(name, model::ObjectKind::ExternalFunction, memoLines(*DescM));
+    ExpectLoadedDefinition(sequence, definitionKind(), name, model::DefinitionPart::Description);
     const QString caption = QStringLiteral("Setting description for UDF %1...")
                                 .arg(model::CaptionName(name, database->identifierOptions().dialect));
     const bool done = shell::RunDatabaseSequence(sequence, caption, *database, this);

@@ -78,6 +78,8 @@ private:
     bool compileExternal(model::TjxDatabase& database);
     bool compilePsql(model::TjxDatabase& database);
     void compiled(bool done, const QString& name, bool created);
+    model::ObjectKind definitionKind() const;
+    void expectDefinitions(model::TCompileSequence& sequence, const QString& name);
 
     QStackedWidget* m_kindPages = nullptr;
     QWidget* m_externalPage = nullptr;

@@ -243,6 +243,7 @@ void TViewViewForm::LoadViewText()
     if (!Exists() || GetObjectName().isEmpty() || Modified() || !database || !database->connection().mainAttachment())
         return;
     QStringList lines;
+    NoteLoadedDefinition(model::ObjectKind::View);
     try {
         const shell::WaitCursor wait;
         model::TpFIBExtract extract;
@@ -329,9 +330,12 @@ bool TViewViewForm::Compile()
         sequence.AddAlterView(statement->name, statement->text);
     else
         sequence.AddCreateView(statement->name, statement->text);
+    ExpectLoadedDefinition(sequence, model::ObjectKind::View, statement->name);
     // A new view's description, typed before its first compile, goes with its CREATE.
-    if (!DescriptionSaved())
+    if (!DescriptionSaved()) {
         sequence.AddDescription(statement->name, m_parts.kind(), m_parts.descriptionLines());
+        ExpectLoadedDefinition(sequence, model::ObjectKind::View, statement->name, model::DefinitionPart::Description);
+    }
     if (model::GlobalOptions().AutoGrant)
         m_parts.addAutoGrants(sequence, statement->name, statement->text, *database);
     const QString caption = (statement->alter ? QStringLiteral("Altering view ") : QStringLiteral("Creating view "))
@@ -366,8 +370,10 @@ bool TViewViewForm::Compile()
 
 void TViewViewForm::LoadDescription()
 {
-    if (m_parts.descriptionToLoad())
-        m_parts.showDescription(ReadViewDescription(*GetDatabase(), GetObjectName()));
+    if (!m_parts.descriptionToLoad())
+        return;
+    NoteLoadedDefinition(model::ObjectKind::View, model::DefinitionPart::Description);
+    m_parts.showDescription(ReadViewDescription(*GetDatabase(), GetObjectName()));
 }
 
 void TViewViewForm::AutoGrantsExecute()

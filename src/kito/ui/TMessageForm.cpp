@@ -28,6 +28,10 @@ void TMessageForm::setDefaultButton(QPushButton* button)
     m_defaultButton = button;
     for (QPushButton* other : findChildren<QPushButton*>())
         other->setDefault(other == button);
+    // The box opens with the focus on it: a focused button takes Enter for itself, and the first
+    // one would otherwise have it (a Cancel placed second, so that Enter does not drop anything).
+    if (button)
+        button->setFocus();
 }
 
 void TMessageForm::HelpButtonClick()

@@ -2,6 +2,9 @@
 
 #include "CompileDialog.h"
 
+#include "kito/ui/MessageBoxes.h"
+#include "model/LoadedDefinitions.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -38,7 +41,52 @@ bool execDialog(CompileDialog& dialog, const CompileTarget& target, bool runsOnS
         report(target, commitFailureText(dialog.commitError()));
     return dialog.committed();
 }
+ChangedDefinitionAnswer ask(const CompileTarget& target, const QString& question)
+{
+    if (target.askChangedDefinitions)
+        return target.askChangedDefinitions(question);
+    // Cancel is the default button: Enter neither drops the edits nor writes over the change.
+    switch (kito::KtMessageDlgCustom(question, kito::MsgDlgType::Warning,
+                                     {QStringLiteral("&Reload"), QStringLiteral("Cancel"), QStringLiteral("&Overwrite")})) {
+    case 1: return ChangedDefinitionAnswer::Reload;
+    case 3: return ChangedDefinitionAnswer::Overwrite;
+    default: return ChangedDefinitionAnswer::Cancel;
+    }
+}
+
+// Starts the runner's transaction once the definitions it expects are those the user chose to
+// write over; false when the user reloads or cancels.
+bool beginUnchanged(CompileRunner& runner, TCompileSequence& sequence, const CompileTarget& target)
+{
+    while (!runner.begin()) {
+        const std::vector<DefinitionKey> changed = sequence.changedDefinitions();
+        // A read that failed has failed the first step: the run shows it.
+        if (changed.empty())
+            return true;
+        switch (ask(target, ChangedDefinitionsQuestion(changed))) {
+        case ChangedDefinitionAnswer::Overwrite: sequence.AcceptChangedDefinitions(); break;
+        case ChangedDefinitionAnswer::Reload:
+            if (LoadedDefinitions* source = sequence.definitionSource())
+                source->reload();
+            return false;
+        case ChangedDefinitionAnswer::Cancel: return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+QString ChangedDefinitionsQuestion(const std::vector<DefinitionKey>& keys)
+{
+    QStringList labels;
+    for (const DefinitionKey& key : keys)
+        labels << DefinitionLabel(key);
+    return QStringLiteral("Another connection has changed %1 since this window read it.\n\n"
+                          "Reload shows what is stored now and drops your edits; Overwrite compiles your version over "
+                          "the other change; Cancel keeps your edits and compiles nothing.")
+        .arg(labels.join(QStringLiteral(", ")));
+}
 
 bool RunCompileSequence(TCompileSequence& sequence, const QString& caption, bool showDialog,
                         const CompileRunner::ErrorCallback& onError, const CompileTarget& target)
@@ -47,6 +95,8 @@ bool RunCompileSequence(TCompileSequence& sequence, const QString& caption, bool
         return true;
     CompileRunner runner(*target.attachment, sequence, target.transactionParameters);
     runner.setErrorCallback(onError);
+    if (!beginUnchanged(runner, sequence, target))
+        return false;
     CompileDialog dialog(runner, caption, target.parent);
     bool committed = false;
     if (showDialog) {
@@ -65,6 +115,9 @@ bool RunCompileSequence(TCompileSequence& sequence, const QString& caption, bool
         if (const kito::Result<> logged = RecordCommittedSequence(sequence, *target.host); !logged)
             report(target, logged.errorMessage());
     }
+    if (committed)
+        if (LoadedDefinitions* source = sequence.definitionSource())
+            source->takeWritten(sequence);
     return committed;
 }
 

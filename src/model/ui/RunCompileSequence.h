@@ -14,6 +14,9 @@ namespace model {
 
 class CompileDialog;
 
+// The user's answer when another connection changed a definition the compile would write.
+enum class ChangedDefinitionAnswer { Reload, Overwrite, Cancel };
+
 struct CompileTarget {
     fb::Attachment* attachment = nullptr;
     // The metadata transaction's parameter lines.
@@ -26,8 +29,18 @@ struct CompileTarget {
     std::function<void(const QString&)> report;
     // Called with the dialog before it is shown modally (tests drive it from here).
     std::function<void(CompileDialog&)> onDialogShown;
+    // Asks what to do about the definitions another connection changed (the text says which);
+    // a message box when unset.
+    std::function<ChangedDefinitionAnswer(const QString&)> askChangedDefinitions;
 };
 
+// The question asked before a compile would write over what another connection committed.
+QString ChangedDefinitionsQuestion(const std::vector<DefinitionKey>& keys);
+
+// Before anything runs, the definitions the sequence expects are read in the compile's
+// transaction; when another connection changed one the user chooses: reload (nothing runs, and
+// the editor is told to read its object again), overwrite (the check is made again against what
+// was read, then the compile runs) or cancel.
 bool RunCompileSequence(TCompileSequence& sequence, const QString& caption, bool showDialog,
                         const CompileRunner::ErrorCallback& onError, const CompileTarget& target);
 

@@ -1,5 +1,7 @@
 #include "TDBDependForm.h"
 
+#include <QTimer>
+
 #include "HelpContexts.h"
 #include "shell/HelpFiles.h"
 
@@ -25,6 +27,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QTimer>
 #include <QUrl>
 #include <QWidgetAction>
 #include <QToolBar>
@@ -60,6 +63,8 @@ bool hasObjectCombo(model::ObjectKind kind)
 TDBDependForm::TDBDependForm(QWidget* parent) : TjxChildForm(parent)
 {
     createToolbar();
+    // The compile that asked has ended before the window reads its object again.
+    m_definitions.setReload([this] { QTimer::singleShot(0, this, &TDBDependForm::ReloadObject); });
 }
 
 TDBDependForm::~TDBDependForm()
@@ -208,6 +213,29 @@ void TDBDependForm::OpenNew(const QString& name, model::TjxDatabase* database)
 
 void TDBDependForm::RefreshObject() {}
 
+void TDBDependForm::NoteLoadedDefinition(model::ObjectKind kind, model::DefinitionPart part)
+{
+    model::TjxDatabase* database = GetDatabase();
+    m_definitions.note(database && m_exists ? database->catalogueSession() : nullptr,
+                       {.kind = kind, .name = GetObjectName(), .table = {}, .part = part});
+}
+
+void TDBDependForm::ExpectLoadedDefinition(model::TCompileSequence& sequence, model::ObjectKind kind,
+                                           const QString& writtenName, model::DefinitionPart part)
+{
+    if (m_exists && writtenName == GetObjectName())
+        m_definitions.expect(sequence, {.kind = kind, .name = writtenName, .table = {}, .part = part});
+    else
+        m_definitions.track(sequence, {.kind = kind, .name = writtenName, .table = {}, .part = part});
+}
+
+void TDBDependForm::ReloadObject()
+{
+    SetModified(false);
+    SetDescriptionSaved(true);
+    RefreshObject();
+}
+
 void TDBDependForm::ObjectChanged(const QString& objectName, int objectType, int partCode)
 {
     TjxChildForm::ObjectChanged(objectName, objectType, partCode);
@@ -296,7 +324,7 @@ void TDBDependForm::ObjectCompileAExecute()
     model::Options& options = model::GlobalOptions();
     if (options.ConfirmObjectSave) {
         bool withoutQuestions = false;
-        const int answer = kito::KtMessageDlgCheck(GetObjectName() + QStringLiteral(": ") + QStringLiteral("Save changes?"),
+        const int answer = kito::KtMessageDlgCheck(EditedObjectName() + QStringLiteral(": ") + QStringLiteral("Save changes?"),
                                                    kito::MsgDlgType::Confirmation, kito::MsgDlgBtn::YesNo, 0,
                                                    QStringLiteral("Compile without questions"), withoutQuestions);
         options.ConfirmObjectSave = !withoutQuestions;
@@ -332,7 +360,7 @@ bool TDBDependForm::FormCloseQuery()
     model::Options& options = model::GlobalOptions();
     model::TjxDatabase* database = GetDatabase();
     const std::optional<QString> question = CloseQuestionText(
-        GetWindowKind(), GetObjectName(), database ? database->settings().alias : QString());
+        GetWindowKind(), EditedObjectName(), database ? database->settings().alias : QString());
     if (!CloseQuestionNeeded({CloseSilently, m_modified, m_descriptionSaved, options.ConfirmEditorExit,
                               question.has_value()}))
         return true;

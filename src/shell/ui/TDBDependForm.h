@@ -5,6 +5,8 @@
 // contract by which editors open, compile, describe, print and refresh their object.
 #include "TjxChildForm.h"
 
+#include "model/LoadedDefinitions.h"
+
 #include <QStringList>
 
 class QComboBox;
@@ -36,6 +38,9 @@ public:
     void ObjectChanged(const QString& objectName, int objectType, int partCode) override;
     void LocalizeControls() override;
 
+    // The name the object is to have as the user typed it (a new one's placeholder until then):
+    // the questions about saving it name it so.
+    virtual QString EditedObjectName() const { return GetObjectName(); }
     virtual void UpdateToolbarCaption();
     virtual void UpdateCaption();
     virtual int GetPluginObjectKind() const = 0;
@@ -59,6 +64,21 @@ public:
     virtual void LoadDescription() = 0;
 
     void SetDescriptionSaved(bool saved);
+
+    // What the window read of the definitions its compiles write whole.
+    model::LoadedDefinitions& loadedDefinitions() { return m_definitions; }
+    // Reads the stored definition (or description) of the window's object: called before the
+    // window reads what it shows of it.
+    void NoteLoadedDefinition(model::ObjectKind kind, model::DefinitionPart part = model::DefinitionPart::Whole);
+    // The sequence writes the window's object: it runs only while the stored definition is the
+    // one the window read, and what it writes is what the window holds after the commit. Under
+    // another name (a new object, a copy, a rename) the old one is not checked: a rename that
+    // drops the old object expects it under its own name as well.
+    void ExpectLoadedDefinition(model::TCompileSequence& sequence, model::ObjectKind kind, const QString& writtenName,
+                                model::DefinitionPart part = model::DefinitionPart::Whole);
+    // Drops the window's edits and reads its object again (the user chose to see what another
+    // connection stored).
+    virtual void ReloadObject();
     void UpdateObjectCombo();
     // With object descriptions shown, the explorer shows these lines after the object's name.
     void UpdateExplorerDescription(const QStringList& lines);
@@ -96,6 +116,7 @@ private:
     bool m_exists = false;
     bool m_descriptionSaved = true;
     bool m_leftDatabase = false;
+    model::LoadedDefinitions m_definitions;
 };
 
 // The database's quick-save folder when one is set and exists; empty otherwise.

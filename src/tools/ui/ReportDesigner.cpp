@@ -2,6 +2,7 @@
 
 #include "kito/ui/MessageBoxes.h"
 
+#include <QCloseEvent>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -14,17 +15,17 @@
 namespace tools {
 
 ReportDesigner::ReportDesigner(const QString& title, const QString& text, Preview preview, Save save, QWidget* parent)
-    : QMainWindow(parent), m_previewBuilder(std::move(preview)), m_save(std::move(save))
+    : QMainWindow(parent), m_title(title), m_previewBuilder(std::move(preview)), m_save(std::move(save))
 {
     setObjectName(QStringLiteral("ReportDesigner"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(title);
     auto* splitter = new QSplitter(this);
     m_editor = new QPlainTextEdit(splitter);
     m_editor->setObjectName(QStringLiteral("TemplateText"));
     m_editor->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_editor->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_editor->setPlainText(text);
+    m_savedText = m_editor->toPlainText();
     m_preview = new QTextBrowser(splitter);
     m_preview->setObjectName(QStringLiteral("TemplatePreview"));
     m_preview->setOpenLinks(false);
@@ -49,8 +50,33 @@ ReportDesigner::ReportDesigner(const QString& title, const QString& text, Previe
     m_pause->setInterval(600);
     connect(m_pause, &QTimer::timeout, this, &ReportDesigner::refresh);
     connect(m_editor, &QPlainTextEdit::textChanged, m_pause, qOverload<>(&QTimer::start));
+    connect(m_editor, &QPlainTextEdit::textChanged, this, &ReportDesigner::updateTitle);
+    updateTitle();
     resize(1000, 650);
     refresh();
+}
+
+bool ReportDesigner::isModified() const
+{
+    return m_editor->toPlainText() != m_savedText;
+}
+
+void ReportDesigner::updateTitle()
+{
+    setWindowTitle(isModified() ? m_title + QStringLiteral(" *") : m_title);
+}
+
+void ReportDesigner::closeEvent(QCloseEvent* event)
+{
+    if (isModified()) {
+        const int answer = kito::AskYesNoCancel(m_title + QStringLiteral(": Save changes?"));
+        const bool closes = answer == kito::ModalResult::No || (answer == kito::ModalResult::Yes && save());
+        if (!closes) {
+            event->ignore();
+            return;
+        }
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void ReportDesigner::refresh()
@@ -82,6 +108,8 @@ bool ReportDesigner::save()
         kito::KtMessageDlg(saved.errorMessage(), kito::MsgDlgType::Error, kito::MsgDlgBtn::OK);
         return false;
     }
+    m_savedText = m_editor->toPlainText();
+    updateTitle();
     m_status->setText(QStringLiteral("Saved"));
     return true;
 }

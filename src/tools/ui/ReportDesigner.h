@@ -2,7 +2,9 @@
 // "Design": edits a report template as text beside a preview that follows the text (after a
 // short pause) and saves it where its owner says (the data folder, a file, a database row).
 // A template that cannot be read shows why in place of the preview; a failed save keeps the
-// window open with the text and says so. Deleted when closed.
+// window open with the text and says so. Closing it with unsaved edits asks first, as every
+// editor does: Yes saves (and stays open when the save fails), No drops them, Cancel stays.
+// Deleted when closed.
 #include "kito/Result.h"
 #include "tools/ReportTemplate.h"
 
@@ -10,6 +12,7 @@
 
 #include <functional>
 
+class QCloseEvent;
 class QLabel;
 class QPlainTextEdit;
 class QTextBrowser;
@@ -32,8 +35,18 @@ public:
     void refresh();
     // Saves through the owner's save; true on success.
     bool save();
+    // The text differs from what was loaded or last saved.
+    bool isModified() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void updateTitle();
+
+    QString m_title;
+    // The text as loaded or last saved.
+    QString m_savedText;
     QPlainTextEdit* m_editor;
     QTextBrowser* m_preview;
     QLabel* m_status;

@@ -10,9 +10,11 @@
 #include "shell/ui/ShellWindowServices.h"
 #include "tools/EventAlerts.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -101,6 +103,9 @@ void TAlertEventManagerForm::prepare(model::TjxDatabase* current)
         shell::AddDatabaseToCombo(m_databases, entry.caption, entry.database);
     shell::SelectDatabaseInCombo(m_databases, current);
     LoadEvents();
+    // Names are what the dialog is for: typing starts in the first row.
+    m_grid->setFocus();
+    m_grid->FocusCell(1, 1);
 }
 
 void TAlertEventManagerForm::LoadEvents()
@@ -139,6 +144,45 @@ bool TAlertEventManagerForm::apply()
         return false;
     }
     return true;
+}
+
+bool TAlertEventManagerForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // Return in the cell being typed into ends it and goes on to the next row, as the next name
+    // is typed there: the editor would otherwise stay on the cell, and the next name replace it.
+    QWidget* editor = m_grid->InplaceEditor();
+    if (editor && watched == editor && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter)
+            && !(static_cast<QKeyEvent*>(event)->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            nextRow();
+            return true;
+        }
+    }
+    return shell::TjxDialogForm::eventFilter(watched, event);
+}
+
+void TAlertEventManagerForm::nextRow()
+{
+    const int row = m_grid->Row();
+    m_grid->HideEditor();
+    keepSpareRowBelow(row);
+    m_grid->FocusCell(1, std::min(row + 1, m_grid->RowCount() - 1));
+}
+
+void TAlertEventManagerForm::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter) {
+        shell::TjxDialogForm::keyPressEvent(event);
+        return;
+    }
+    // OK is a click of its own: Return in the grid ends the name being typed and goes on to
+    // the next row, and anywhere else it does nothing.
+    event->accept();
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == m_grid || m_grid->isAncestorOf(focus)))
+        nextRow();
 }
 
 bool TAlertEventManagerForm::Run(model::TjxDatabase* current)

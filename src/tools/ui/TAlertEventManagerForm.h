@@ -5,6 +5,7 @@
 #include "shell/ui/TjxDialogForm.h"
 
 class QCheckBox;
+class QKeyEvent;
 class QComboBox;
 
 namespace kito {
@@ -38,7 +39,14 @@ public:
     // Runs the dialog for the current database; true when it closed with OK.
     static bool Run(model::TjxDatabase* current);
 
+protected:
+    // Return never presses OK: in the grid it ends the cell's edit and goes to the next row.
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Ends the cell's edit and goes to the next row, a new one after the last.
+    void nextRow();
     void numberRows();
     // Makes sure an empty row follows the given one.
     void keepSpareRowBelow(int row);

@@ -59,7 +59,7 @@ TDBPropertiesForm::TDBPropertiesForm(QWidget* parent)
     auto* top = new QFormLayout;
     m_databases = ServiceWizard::MakeDatabasesCombo(this);
     connect(m_databases, &QComboBox::activated, this,
-            [this](int index) { SetDatabase(shell::DatabaseOfComboItem(m_databases, index)); });
+            [this](int index) { ChooseDatabase(shell::DatabaseOfComboItem(m_databases, index)); });
     top->addRow(QStringLiteral("Database"), m_databases);
     layout->addLayout(top);
 
@@ -78,8 +78,10 @@ TDBPropertiesForm::TDBPropertiesForm(QWidget* parent)
     m_description->setObjectName(QStringLiteral("DescriptionM"));
     descriptionLayout->addWidget(m_description);
     m_pages->addTab(m_descriptionPage, QStringLiteral("Database Description"));
+    // The description is read once per database: text typed into it stays when the page is
+    // left and shown again.
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
-        if (m_pages->widget(index) == m_descriptionPage)
+        if (m_pages->widget(index) == m_descriptionPage && !m_loadedDescription)
             LoadDescription();
     });
     layout->addWidget(m_pages, 1);
@@ -178,6 +180,45 @@ bool TDBPropertiesForm::SetDatabase(model::TjxDatabase* database)
     if (m_pages->currentWidget() == m_descriptionPage)
         LoadDescription();
     return true;
+}
+
+bool TDBPropertiesForm::HasEdits() const
+{
+    if (!m_database)
+        return false;
+    const bool descriptionShown = m_pages->isTabVisible(m_pages->indexOf(m_descriptionPage));
+    const bool descriptionEdited =
+        descriptionShown && m_loadedDescription && *m_loadedDescription != m_description->toPlainText();
+    return descriptionEdited || EditedValues() != m_read.values;
+}
+
+void TDBPropertiesForm::ChooseDatabase(model::TjxDatabase* database)
+{
+    if (!database || database == m_database)
+        return;
+    // What was typed for the database shown is applied or dropped as the user says, never lost
+    // without a word when another one's properties take its place.
+    if (!m_runner.isRunning() && HasEdits()) {
+        const QString shown = m_database->settings().alias;
+        const int answer = kito::AskYesNoCancel(
+            QStringLiteral("The properties of %1 have been changed. Apply the changes before %2 is shown?")
+                .arg(shown, database->settings().alias));
+        if (answer == kito::ModalResult::Yes) {
+            ServiceWizard::SelectDatabaseItem(m_databases, m_database);
+            m_showAfterApply = database->id();
+            OkClick();
+            return;
+        }
+        if (answer != kito::ModalResult::No) {
+            ServiceWizard::SelectDatabaseItem(m_databases, m_database);
+            return;
+        }
+    }
+    if (m_runner.isRunning()) {
+        ServiceWizard::SelectDatabaseItem(m_databases, m_database);
+        return;
+    }
+    SetDatabase(database);
 }
 
 void TDBPropertiesForm::ShowProperties()
@@ -328,9 +369,15 @@ void TDBPropertiesForm::finishApply(bool succeeded, const QString& message)
         failures << QStringLiteral("The General page's changes were not all applied: ") + message;
     m_descriptionFailure.clear();
     const QString said = failures.join(u'\n');
+    // Applied before another database is shown: that one's properties follow, the dialog stays.
+    const std::optional<quint16> nextId = std::exchange(m_showAfterApply, std::nullopt);
+    model::TjxDatabase* next = nextId ? shell::RegisteredDatabases().FindById(*nextId) : nullptr;
     emit applied(failures.isEmpty(), said);
     if (failures.isEmpty()) {
-        accept();
+        if (next)
+            SetDatabase(next);
+        else
+            accept();
         return;
     }
     kito::ShowErrorMsg(said);

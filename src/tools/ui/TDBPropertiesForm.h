@@ -34,6 +34,11 @@ public:
     // Reads the database's properties and shows them; on an error the previous database and
     // its values stay. Answers whether the database is now the dialog's.
     bool SetDatabase(model::TjxDatabase* database);
+    // The combo's choice: with changes made to the database shown, asks whether to apply them
+    // first (then shows the other database once they are applied), drop them, or stay.
+    void ChooseDatabase(model::TjxDatabase* database);
+    // The description or a General value differs from what was read.
+    bool HasEdits() const;
     model::TjxDatabase* Database() const { return m_database; }
     QComboBox* DatabasesCombo() const { return m_databases; }
     const DatabaseProperties& ReadProperties() const { return m_read; }
@@ -83,6 +88,8 @@ private:
     std::optional<QString> m_loadedDescription; // as read, while the page shows it
     QString m_descriptionFailure;
     bool m_applying = false;
+    // The database to show once the changes being applied are in.
+    std::optional<quint16> m_showAfterApply;
     QPushButton* m_ok = nullptr;
     ServiceRunner m_runner;
     QList<fb::ParameterBlock> m_pending;

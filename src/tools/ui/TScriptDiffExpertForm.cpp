@@ -11,6 +11,7 @@
 #include "shell/ui/HelpContexts.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -183,7 +184,7 @@ QWidget* TScriptDiffExpertForm::makeFinishPage()
     auto* page = new QWidget(this);
     auto* layout = new QGridLayout(page);
     layout->addWidget(
-        label(QStringLiteral("Everything is prepared for the scripts comparing. Press 'Finish' button to start."), page),
+        label(QStringLiteral("Everything is prepared for the scripts comparing. Press 'Compare' button to start."), page),
         0, 0, 1, 2);
     layout->addWidget(new QLabel(QStringLiteral("Target script objects"), page), 1, 0);
     layout->addWidget(new QLabel(QStringLiteral("Etalon script objects"), page), 1, 1);
@@ -238,6 +239,21 @@ void TScriptDiffExpertForm::FinishBClick()
         return;
     const ScriptCompareFiles files{m_target->FileName(), m_master->FileName(), m_results->FileName(),
                                    m_warnings->FileName()};
+    if (const QString refusal = ScriptCompareOutputRefusal(files); !refusal.isEmpty()) {
+        kito::ShowErrorMsg(refusal);
+        return;
+    }
+    if (const QStringList existing = ScriptCompareExistingOutputs(files); !existing.isEmpty()) {
+        QStringList shown;
+        for (const QString& name : existing)
+            shown << QDir::toNativeSeparators(name);
+        const QString question = existing.size() == 1
+                                     ? QStringLiteral("The file %1 already exists. Replace it?").arg(shown.first())
+                                     : QStringLiteral("The files %1 already exist. Replace them?")
+                                           .arg(shown.join(QStringLiteral(" and ")));
+        if (!kito::AskYesNo(question))
+            return;
+    }
     const ScriptCompareOptions options = Options();
     m_running = true;
     ExpertTreeChange();

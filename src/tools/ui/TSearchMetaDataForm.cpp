@@ -194,7 +194,7 @@ void TSearchMetaDataForm::startSearch()
     m_tree->setFocus();
     if (!m_searcher->start(settings, m_findText, m_options)) {
         addError(m_searcher->patternError());
-        searchEnded();
+        searchEnded(false);
     }
 }
 
@@ -235,12 +235,20 @@ QTreeWidgetItem* TSearchMetaDataForm::groupOf(QTreeWidgetItem* root, SearchKind 
     return nullptr;
 }
 
-void TSearchMetaDataForm::searchEnded()
+void TSearchMetaDataForm::searchEnded(bool stopped)
 {
     m_busy = false;
     m_root = nullptr;
     m_stop->setEnabled(false);
     m_progress->hide();
+    // A search that found nothing says so, in place of an empty tree.
+    if (m_tree->topLevelItemCount() == 0 && m_errors.isEmpty()) {
+        auto* none = new QTreeWidgetItem(m_tree, {stopped ? QStringLiteral("The search was stopped before it found \"%1\".")
+                                                          : QStringLiteral("\"%1\" was not found.")});
+        none->setText(0, none->text(0).arg(m_findText));
+        none->setFlags(Qt::ItemIsEnabled);
+        none->setData(0, LevelRole, -1);
+    }
 }
 
 void TSearchMetaDataForm::selectionChanged()

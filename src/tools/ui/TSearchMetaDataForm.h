@@ -67,7 +67,7 @@ protected:
 
 private:
     void addHit(const SearchHit& hit);
-    void searchEnded();
+    void searchEnded(bool stopped);
     void selectionChanged();
     void itemDoubleClicked(QTreeWidgetItem* item);
     void findOccurrences(QTreeWidgetItem* object);

@@ -1,4 +1,5 @@
 /* Place your real USERNAME and PASSWORD below: */
+SET SQL DIALECT 3;
 CONNECT 'target.gdb'
 USER 'SYSDBA' PASSWORD 'quillborn';
 

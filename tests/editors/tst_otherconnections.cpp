@@ -1,0 +1,342 @@
+// Editors that write a whole definition, while another connection commits its own change to the
+// same object: the compile reads the definition again in its own transaction, runs nothing and
+// asks; Cancel keeps both the other change and the edits, Reload shows what is stored and drops
+// the edits, Overwrite writes the edits. A compile with nothing changed meanwhile asks nothing,
+// the next one neither.
+#include "ChildWindows.h"
+#include "editors/ui/ProcedureEditorRegistration.h"
+#include "editors/ui/TAddColumnForm.h"
+#include "editors/ui/TProcViewForm.h"
+#include "editors/ui/TViewExcForm.h"
+#include "editors/ui/TViewTriggerForm.h"
+#include "editors/ui/TViewViewForm.h"
+#include "FirstValue.h"
+#include "support/ConnectedDatabase.h"
+#include "support/TempDatabase.h"
+
+#include "fb/Attachment.h"
+#include "fb/Transaction.h"
+#include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TMessageForm.h"
+#include "kito/ui/TkitoSpinEdit.h"
+#include "model/Options.h"
+#include "model/TjxDatabase.h"
+#include "model/ui/CompileDialog.h"
+#include "shell/ui/DatabaseSequence.h"
+#include "sql/ui/TEditFrame.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QtTest>
+
+using namespace editors;
+
+namespace {
+
+const char* const Schema = R"(
+CREATE TABLE T1 (ID INTEGER NOT NULL, C1 VARCHAR(10));
+CREATE EXCEPTION E_FAIL 'Failed';
+CREATE VIEW V1 (ID, C1) AS SELECT ID, C1 FROM T1;
+SET TERM ^ ;
+CREATE PROCEDURE P_SUM (A INTEGER = 1) RETURNS (S INTEGER) AS
+BEGIN
+  S = A;
+  SUSPEND;
+END^
+CREATE TRIGGER TR_T1 FOR T1 ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  NEW.C1 = 'mine';
+END^
+SET TERM ; ^
+COMMENT ON PROCEDURE P_SUM IS 'sums';
+)";
+
+// The custom question's buttons, in order: Reload, Cancel, Overwrite.
+enum Answer { Reload = 1, Cancel = 2, Overwrite = 3 };
+
+} // namespace
+
+class TstOtherConnections : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    std::unique_ptr<testsupport::TempDatabase> m_file;
+    std::unique_ptr<model::TjxDatabase> m_database;
+    model::Options m_options;
+    QStringList m_asked;
+    int m_answer = Cancel;
+    QString m_compileError;
+
+    // Another session that commits its change and ends (while it stays, the server holds an
+    // object it altered in use, and refuses the editor's change of it for that reason alone).
+    void commitOther(const QString& sql)
+    {
+        fb::Attachment other = fb::Attachment::attach(m_file->path(), {QStringLiteral("user_name=SYSDBA"),
+                                                                       QStringLiteral("lc_ctype=UTF8")});
+        fb::Transaction transaction(other);
+        transaction.start();
+        other.executeImmediate(transaction, sql);
+        transaction.commit();
+    }
+    QString stored(const QString& sql) { return editorstest::firstValue(m_file->path(), sql); }
+
+    // One kind of editor: how it opens, is edited and compiled, what the other connection
+    // commits, and where each side's change shows.
+    struct Case {
+        QString otherChange;
+        QString storedSql;
+        QString editorMark;
+        QString otherMark;
+    };
+    static Case caseOf(const QString& kind)
+    {
+        if (kind == QLatin1String("procedure"))
+            return {"ALTER PROCEDURE P_SUM (A INTEGER = 5, B INTEGER = 7) RETURNS (S INTEGER) AS BEGIN S = A * B; "
+                    "SUSPEND; END",
+                    "select RDB$PROCEDURE_SOURCE from RDB$PROCEDURES where RDB$PROCEDURE_NAME = 'P_SUM'", "A + 100",
+                    "A * B"};
+        if (kind == QLatin1String("trigger"))
+            return {"ALTER TRIGGER TR_T1 POSITION 7 AS BEGIN NEW.C1 = 'other'; END",
+                    "select RDB$TRIGGER_SOURCE || '|' || RDB$TRIGGER_SEQUENCE from RDB$TRIGGERS where "
+                    "RDB$TRIGGER_NAME = 'TR_T1'",
+                    "edited", "'other'; END|7"};
+        if (kind == QLatin1String("view"))
+            return {"ALTER VIEW V1 (ID, C1) AS SELECT ID, C1 FROM T1 WHERE ID > 7",
+                    "select RDB$VIEW_SOURCE from RDB$RELATIONS where RDB$RELATION_NAME = 'V1'", "ID < 100", "ID > 7"};
+        if (kind == QLatin1String("exception"))
+            return {"ALTER EXCEPTION E_FAIL 'Failed, said the other'",
+                    "select RDB$MESSAGE from RDB$EXCEPTIONS where RDB$EXCEPTION_NAME = 'E_FAIL'", "Failed here",
+                    "said the other"};
+        if (kind == QLatin1String("description"))
+            return {"COMMENT ON PROCEDURE P_SUM IS 'sums, the other said'",
+                    "select RDB$DESCRIPTION from RDB$PROCEDURES where RDB$PROCEDURE_NAME = 'P_SUM'", "sums here",
+                    "the other said"};
+        return {"ALTER TABLE T1 ALTER C1 TYPE VARCHAR(30)",
+                "select coalesce(R.RDB$DESCRIPTION, '') || '|' || F.RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS R "
+                "join RDB$FIELDS F on F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE where R.RDB$RELATION_NAME = 'T1' and "
+                "R.RDB$FIELD_NAME = 'C1'",
+                "c1 here", "|30"};
+    }
+
+    // The editor of the kind, opened and edited; its text as shown, whether it holds edits, and
+    // its compile.
+    struct Editor {
+        QPointer<QWidget> window;
+        std::function<QString()> shown;
+        std::function<bool()> modified;
+        std::function<bool()> compile;
+    };
+    Editor openAndEdit(const QString& kind)
+    {
+        model::TjxDatabase* database = m_database.get();
+        if (kind == QLatin1String("procedure") || kind == QLatin1String("description")) {
+            database->LoadObjects(model::TjxObjectType::Procedure);
+            TProcViewForm* window = OpenProcedureEditor(QStringLiteral("P_SUM"), database);
+            if (kind == QLatin1String("procedure")) {
+                QString text = window->EditFm->GetText();
+                text.replace(QStringLiteral("S = A;"), QStringLiteral("S = A + 100;"));
+                window->EditFm->SetText(text);
+                return {window, [window] { return window->EditFm->GetText(); }, [window] { return window->Modified(); },
+                        [window] { return window->Compile(); }};
+            }
+            window->Pages->setCurrentIndex(TProcViewForm::DescriptionPage);
+            auto* memo = window->findChild<QPlainTextEdit*>(QStringLiteral("DescriptionM"));
+            memo->setPlainText(QStringLiteral("sums here"));
+            return {window, [memo] { return memo->toPlainText(); }, [window] { return !window->DescriptionSaved(); },
+                    [window] { return window->SaveDescription(); }};
+        }
+        if (kind == QLatin1String("trigger")) {
+            database->LoadObjects(model::TjxObjectType::Trigger);
+            TViewTriggerForm* window = OpenTriggerEditor(QStringLiteral("TR_T1"), database);
+            QString text = window->EditFm->GetText();
+            text.replace(QStringLiteral("'mine'"), QStringLiteral("'edited'"));
+            window->EditFm->SetText(text);
+            return {window, [window] { return window->EditFm->GetText() + u'|' + QString::number(window->PosE->AsInteger()); },
+                    [window] { return window->Modified(); }, [window] { return window->Compile(); }};
+        }
+        if (kind == QLatin1String("view")) {
+            database->LoadObjects(model::TjxObjectType::View);
+            TViewViewForm* window = OpenViewEditor(QStringLiteral("V1"), database);
+            window->EditFm->SetText(window->EditFm->GetText().replace(QStringLiteral("FROM T1"),
+                                                                      QStringLiteral("FROM T1 WHERE ID < 100")));
+            return {window, [window] { return window->EditFm->GetText(); }, [window] { return window->Modified(); },
+                    [window] { return window->Compile(); }};
+        }
+        if (kind == QLatin1String("exception")) {
+            database->LoadObjects(model::TjxObjectType::Exception);
+            TViewExcForm* window = OpenExceptionEditor(QStringLiteral("E_FAIL"), database);
+            window->textEdit()->setText(QStringLiteral("Failed here"));
+            window->SetModified(true);
+            return {window, [window] { return window->textEdit()->text(); }, [window] { return window->Modified(); },
+                    [window] { return window->Compile(); }};
+        }
+        auto* form = new TAddColumnForm(*database);
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        if (!form->ExecuteEditColumn(QStringLiteral("T1"), QStringLiteral("C1")))
+            return {};
+        auto* memo = form->findChild<QPlainTextEdit*>(QStringLiteral("DescriptionE"));
+        memo->setPlainText(QStringLiteral("c1 here"));
+        auto* length = form->findChild<QWidget*>(QStringLiteral("LenE"));
+        return {form, [memo, length] { return memo->toPlainText() + u'|' + length->property("value").toString(); },
+                [form] { return !form->DescriptionSaved(); },
+                [form] {
+                    form->OkClick();
+                    return form->result() == QDialog::Accepted;
+                }};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("ORVANDALE_HOME", m_home.path().toUtf8());
+        m_options = model::GlobalOptions();
+        registerProcedureEditor();
+    }
+
+    void init()
+    {
+        m_file = std::make_unique<testsupport::TempDatabase>(QString::fromLatin1(Schema));
+        QVERIFY2(m_file->isValid(), qPrintable(m_file->errorText()));
+        m_database = testsupport::ConnectedDatabase(m_file->path());
+        QVERIFY(m_database->IsConnected());
+        model::GlobalOptions().ConfirmCompileSuccess = false;
+        model::GlobalOptions().ConfirmObjectSave = false;
+        model::GlobalOptions().AutoGrant = false;
+        m_asked.clear();
+        m_compileError.clear();
+        kito::setMessageBoxRunner([this](kito::TMessageForm& form) {
+            QStringList parts;
+            for (const QLabel* label : form.findChildren<QLabel*>())
+                if (!label->text().isEmpty())
+                    parts << label->text();
+            m_asked << parts.join(u' ');
+            return parts.join(u' ').contains(QLatin1String("Another connection")) ? m_answer : kito::ModalResult::OK;
+        });
+        shell::setCompileDialogDriver([this](model::CompileDialog& dialog) {
+            m_compileError = dialog.errorView()->toPlainText();
+            dialog.commitAndClose();
+            if (dialog.isVisible())
+                dialog.rollbackAndClose();
+        });
+    }
+
+    void cleanup()
+    {
+        editorstest::closeAllChildWindows();
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* form = qobject_cast<TAddColumnForm*>(widget))
+                delete form;
+        shell::setCompileDialogDriver({});
+        kito::setMessageBoxRunner({});
+        model::GlobalOptions() = m_options;
+        if (m_database->IsConnected())
+            m_database->Disconnect(true);
+        m_database.reset();
+        m_file.reset();
+    }
+
+    void changedMeanwhile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("answer");
+        for (const char* kind : {"procedure", "trigger", "view", "exception", "description", "column"})
+            for (const auto& [name, answer] : {std::pair{"cancel", Cancel}, {"reload", Reload}, {"overwrite", Overwrite}})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(kind), QLatin1String(name))))
+                    << QString::fromLatin1(kind) << int(answer);
+    }
+    void changedMeanwhile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, answer);
+        const Case current = caseOf(kind);
+        Editor editor = openAndEdit(kind);
+        QVERIFY(editor.window);
+        QVERIFY(editor.modified());
+        commitOther(current.otherChange);
+        m_answer = answer;
+        const bool compiled = editor.compile();
+        QVERIFY2(m_asked.size() == 1, qPrintable(m_asked.join(u'\n')));
+        QVERIFY2(m_asked.first().contains(QLatin1String("Another connection has changed")), qPrintable(m_asked.first()));
+        const QString now = stored(current.storedSql);
+        switch (answer) {
+        case Cancel:
+            QVERIFY(!compiled);
+            QVERIFY2(now.contains(current.otherMark), qPrintable(now));
+            QVERIFY(editor.window && editor.modified());
+            QVERIFY2(editor.shown().contains(current.editorMark), qPrintable(editor.shown()));
+            break;
+        case Reload:
+            QVERIFY(!compiled);
+            QVERIFY2(now.contains(current.otherMark), qPrintable(now));
+            QTRY_VERIFY2(editor.shown().contains(current.otherMark), qPrintable(editor.shown()));
+            QVERIFY(!editor.modified());
+            QVERIFY(!editor.shown().contains(current.editorMark));
+            break;
+        case Overwrite:
+            QVERIFY2(compiled, qPrintable(m_compileError));
+            QVERIFY2(now.contains(current.editorMark), qPrintable(now));
+            // The column's dialog closes with its compile.
+            if (editor.window && kind != QLatin1String("column"))
+                QVERIFY(!editor.modified());
+            break;
+        }
+    }
+
+    // Nothing changed meanwhile: no question, and the compile after it asks none either (its own
+    // commit is what the editor now holds).
+    void ownChangesAskNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"procedure", "trigger", "view", "exception", "description"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void ownChangesAskNothing()
+    {
+        QFETCH(QString, kind);
+        Editor editor = openAndEdit(kind);
+        QVERIFY(editor.window);
+        QVERIFY2(editor.compile(), qPrintable(m_compileError));
+        QVERIFY(stored(caseOf(kind).storedSql).contains(caseOf(kind).editorMark));
+        QVERIFY(!editor.modified());
+        // Edited again and compiled again: the window's own commit changed nothing behind it.
+        if (auto* procedure = qobject_cast<TProcViewForm*>(editor.window.data()); procedure && kind == QLatin1String("procedure"))
+            procedure->EditFm->SetText(procedure->EditFm->GetText().replace(QStringLiteral("A + 100"), QStringLiteral("A + 200")));
+        else if (auto* trigger = qobject_cast<TViewTriggerForm*>(editor.window.data()))
+            trigger->EditFm->SetText(trigger->EditFm->GetText().replace(QStringLiteral("edited"), QStringLiteral("again")));
+        else if (auto* view = qobject_cast<TViewViewForm*>(editor.window.data()))
+            view->EditFm->SetText(view->EditFm->GetText().replace(QStringLiteral("ID < 100"), QStringLiteral("ID < 200")));
+        else if (auto* exception = qobject_cast<TViewExcForm*>(editor.window.data())) {
+            exception->textEdit()->setText(QStringLiteral("Failed again"));
+            exception->SetModified(true);
+        } else if (auto* description = editor.window->findChild<QPlainTextEdit*>(QStringLiteral("DescriptionM")))
+            description->setPlainText(QStringLiteral("sums again"));
+        QVERIFY(editor.modified());
+        QVERIFY2(editor.compile(), qPrintable(m_compileError));
+        QVERIFY2(m_asked.isEmpty(), qPrintable(m_asked.join(u'\n')));
+        const QString now = stored(caseOf(kind).storedSql);
+        QVERIFY2(now.contains(QLatin1String("200")) || now.contains(QLatin1String("again")), qPrintable(now));
+    }
+
+    // Overwrite writes over what was read when asked, not over a change committed after the
+    // question: that one is asked about again.
+    void aChangeAfterTheQuestionIsAskedAboutAgain()
+    {
+        Editor editor = openAndEdit(QStringLiteral("procedure"));
+        commitOther(caseOf(QStringLiteral("procedure")).otherChange);
+        int asked = 0;
+        kito::setMessageBoxRunner([this, &asked](kito::TMessageForm&) {
+            if (++asked == 1)
+                commitOther(QStringLiteral("ALTER PROCEDURE P_SUM RETURNS (S INTEGER) AS BEGIN S = 3; SUSPEND; END"));
+            return asked == 1 ? int(Overwrite) : int(Cancel);
+        });
+        QVERIFY(!editor.compile());
+        QCOMPARE(asked, 2);
+        QVERIFY(stored(caseOf(QStringLiteral("procedure")).storedSql).contains(QLatin1String("S = 3")));
+    }
+};
+
+QTEST_MAIN(TstOtherConnections)
+#include "tst_otherconnections.moc"
