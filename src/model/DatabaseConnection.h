@@ -76,6 +76,8 @@ public:
     int GetProtocol() const;
     QString GetServerName() const;
     bool ServicesAvailable();
+    // Why the last probe found no Services Manager; empty when it found one or none was made.
+    QString ServicesProblem() const { return m_servicesProblem; }
 
     void SetEventsRegistered(bool registered);
     void RegisterEvents();
@@ -97,6 +99,7 @@ private:
     int m_exceptionsUseCount = 0;
     std::unique_ptr<fb::EventListener> m_eventListener;
     std::optional<bool> m_servicesProbe; // the services manager's answer, once asked
+    QString m_servicesProblem;
     bool m_lost = false;
     // Counts the connects, so that a loss reported before a reconnect is not reported after it.
     quint64 m_connectCount = 0;

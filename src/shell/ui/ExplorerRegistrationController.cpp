@@ -221,11 +221,17 @@ void ExplorerRegistrationController::updateActions()
 
 void ExplorerRegistrationController::selectionChanged()
 {
-    TjxDatabase* database = m_tree.selectedDatabase();
-    if (database && database->IsConnected())
-        SetCurrentDatabase(database);
+    followSelectedDatabase();
     updateCaption();
     updateActions();
+}
+
+void ExplorerRegistrationController::followSelectedDatabase()
+{
+    // The selection's database is the one the user works in, connected or not: the main window's
+    // commands act on it, and connect it or ask for its login where they need to.
+    if (TjxDatabase* database = m_tree.selectedDatabase())
+        SetCurrentDatabase(database);
 }
 
 void ExplorerRegistrationController::updateCaption()
@@ -336,11 +342,11 @@ bool ExplorerRegistrationController::attachDatabase(TjxDatabase* database)
         model.BuildDatabaseNode(database);
         m_tree.restoreState(*database, database->settings().explorerState);
         SetCurrentDatabase(database);
-        database->ReopenWindows([](const QString& name, int windowKind) {
+        database->ReopenWindows([database](const QString& name, int windowKind) {
             // Windows of kinds without an editor yet stay closed.
             const model::ObjectKind objectKind = objectEditorKindOf(model::kindOfWindowKind(windowKind));
             if (objectEditors().canOpen(objectKind))
-                objectEditors().open(objectKind, ObjectEditorRequest{.name = name, .database = CurrentDatabase()});
+                objectEditors().open(objectKind, ObjectEditorRequest{.name = name, .database = database});
         });
         m_progress.hideProgress();
     }
@@ -385,13 +391,15 @@ bool ExplorerRegistrationController::DisconnectDatabase(TjxDatabase* database, b
         kito::ShowErrorMsg(QString::fromUtf8(error.what()));
         return false;
     }
-    if (CurrentDatabase() == database) {
-        SetCurrentDatabase(nullptr);
-        SetHighlighterLinks(nullptr);
-    }
+    const bool wasCurrent = CurrentDatabase() == database;
     m_tree.model().ClearDatabaseNode(database);
     if (m_disconnectedHidden)
         m_tree.model().RemoveDatabaseNode(database);
+    // After the nodes went: a selection that moved up to the database node names it again.
+    if (wasCurrent || CurrentDatabase() == database) {
+        SetCurrentDatabase(nullptr);
+        SetHighlighterLinks(nullptr);
+    }
     // The selection may not have moved: the caption and the pane are renewed at once.
     updateCaption();
     updateActions();

@@ -2,6 +2,10 @@
 // on the offscreen platform with the test plug-ins.
 #include "PluginTestFiles.h"
 
+#include "model/TjxDatabase.h"
+#include "model/TjxRegisteredDatabases.h"
+#include "shell/Globals.h"
+#include "shell/ShellServices.h"
 #include "shell/TjxPluginManager.h"
 #include "shell/ui/PluginShortcut.h"
 #include "shell/ui/PluginWindowItems.h"
@@ -77,6 +81,7 @@ private slots:
     void removingACommandDropsItsNode();
     void plugInsMenuFollowsTheTree();
     void itemOfARemovedPluginDoesNothing();
+    void mainWindowItemActsOnTheDatabaseInUse();
     void pagesLiveWithTheirObjectWindow();
 
 private:
@@ -317,6 +322,30 @@ void tst_PluginsForm::itemOfARemovedPluginDoesNothing()
     manager.DeletePlugin(0);
     item->trigger();
     QVERIFY(m_report.lines().isEmpty());
+}
+
+// A Plugins menu item of the main window hands the plug-in the database the user works in, as
+// the main window's commands take it.
+void tst_PluginsForm::mainWindowItemActsOnTheDatabaseInUse()
+{
+    shell::TjxPluginManager& manager = PluginManager();
+    QCOMPARE(manager.RegisterPlugin(plugintest::commandPlugin()), shell::PluginRegisterResult::Registered);
+    manager.AddTreeItem(nullptr, {false, QString(), &manager.GetRegistration(0)});
+    auto registration = std::make_unique<model::TjxDatabase>();
+    registration->setId(7);
+    registration->settings().alias = QStringLiteral("In use");
+    model::TjxDatabase* inUse = &shell::RegisteredDatabases().Add(std::move(registration));
+    const auto cleanup = qScopeGuard([inUse] {
+        shell::setCurrentDatabaseValue(nullptr);
+        shell::RegisteredDatabases().Unregister(inUse);
+    });
+    shell::setCurrentDatabaseValue(inUse);
+    QWidget window;
+    QMenu plugins(&window);
+    shell::AttachPluginsToWindow({&window, -1, QString(), 0, shell::PluginPlace::MainWindow}, &plugins, nullptr, nullptr);
+    plugins.actions().at(0)->trigger();
+    QCOMPARE(m_report.line(QStringLiteral("context")), QStringLiteral("7 [] Test Command"));
+    QCOMPARE(m_report.line(QStringLiteral("alias")), QStringLiteral("In use"));
 }
 
 void tst_PluginsForm::pagesLiveWithTheirObjectWindow()
