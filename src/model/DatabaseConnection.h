@@ -60,6 +60,9 @@ public:
     void ReportConnectionLost(const QString& message);
     bool connectionLost() const { return m_lost; }
     int SQLDialect() const { return m_sqlDialect; }
+    // After Connect: why the connection has no role though the registration names one (the
+    // server did not grant it); empty when it has the role or none was asked for.
+    QString RoleWarning() const { return m_roleWarning; }
     bool CaseSensitiveNames() const;
     bool UpperCaseNames() const;
     QStringList mainParameters() const { return m_mainParameters; }
@@ -94,6 +97,7 @@ private:
     ConnectionSettings m_settings;
     QStringList m_mainParameters;
     int m_sqlDialect = 3;
+    QString m_roleWarning;
     std::unique_ptr<fb::Attachment> m_main;
     std::unique_ptr<fb::Attachment> m_exceptions;
     int m_exceptionsUseCount = 0;

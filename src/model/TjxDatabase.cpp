@@ -501,6 +501,7 @@ ConnectionSettings TjxDatabase::connectionSettings() const
     values.password = m_password;
     values.role = m_settings.role;
     values.characterSet = m_settings.characterSet;
+    values.sqlDialect = m_connection->SQLDialect();
     values.capitalizeNames = m_settings.capitalizeNames;
     values.noServices = m_settings.noServices;
     values.eventsRegistered = m_settings.eventsRegistered;

@@ -334,6 +334,8 @@ bool ExplorerRegistrationController::attachDatabase(TjxDatabase* database)
             kito::ShowErrorMsg(QString::fromUtf8(error.what()));
             return false;
         }
+        if (const QString role = database->connection().RoleWarning(); !role.isEmpty())
+            kito::KtMessageDlg(role, kito::MsgDlgType::Warning, kito::MsgDlgBtn::OK, 0);
         // An unreadable file and a damaged one are both told as a warning: the connection stands.
         const kito::Result<QString> loaded = database->LoadSavedQueries(model::SavedQueriesFilePath());
         if (const QString warning = loaded ? loaded.value() : loaded.errorMessage(); !warning.isEmpty())
