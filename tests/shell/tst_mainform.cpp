@@ -10,6 +10,9 @@
 #include "shell/ui/EnvironmentSteps.h"
 #include "shell/ui/TSplashForm.h"
 #include "shell/ui/TipsHooks.h"
+#include "shell/ui/TjxChildForm.h"
+#include "shell/ShellServices.h"
+#include "shell/TjxWindowsManager.h"
 #include "kito/ui/TTipDialog.h"
 #include "kito/ui/TTips.h"
 #include "kito/ui/TkitoBitBtn.h"
@@ -148,6 +151,7 @@ private slots:
     void quitSavesInOrderAndWritesTheDataFile();
     void quitQuestionCancelWithTickKeepsRunningAndStopsAsking();
     void refusingDatabaseKeepsTheProgramRunning();
+    void windowOfNoDatabaseAnswersBeforeAnyDatabaseCloses();
     void layoutIsRestoredOnNextStart();
     void stepsRunInTheOrderTheyRegistered();
     void theProgramRegistersItsStepsInOrder();
@@ -351,6 +355,49 @@ void MainFormTest::refusingDatabaseKeepsTheProgramRunning()
     QVERIFY(!form.close());
     QCOMPARE(hooks.takeCalls(), QStringList{"closeDatabases"});
     QVERIFY(!QFile::exists(m_home.filePath(QStringLiteral("Orvandale.dat"))));
+}
+
+namespace {
+
+// A window of no database (the script window running a script on its own connection) whose
+// question the user answers No, or Yes.
+class AskingWindow : public shell::TjxChildForm {
+public:
+    bool answer = false;
+    int asked = 0;
+
+protected:
+    bool FormCloseQuery() override
+    {
+        ++asked;
+        return answer && shell::TjxChildForm::FormCloseQuery();
+    }
+};
+
+} // namespace
+
+// Exit, then No to the window's question: nothing is closed, the databases least of all.
+void MainFormTest::windowOfNoDatabaseAnswersBeforeAnyDatabaseCloses()
+{
+    RecordingHooks hooks;
+    MainForm form;
+    form.show();
+    auto* window = new AskingWindow;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    QPointer<AskingWindow> alive(window);
+    hooks.takeCalls();
+    QVERIFY(!form.close());
+    QCOMPARE(window->asked, 1);
+    QCOMPARE(hooks.takeCalls(), QStringList());
+    QVERIFY(window->isVisible());
+    QCOMPARE(shell::WindowsManager().Count(), 1);
+    // Yes: the window goes, then the databases close and the program ends.
+    window->answer = true;
+    QVERIFY(form.close());
+    QCOMPARE(hooks.takeCalls().mid(0, 2), (QStringList{"closeDatabases", "closeAllWindows"}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(alive.isNull());
 }
 
 void MainFormTest::layoutIsRestoredOnNextStart()

@@ -138,6 +138,8 @@ private:
     void BindExplorerToolbarItem();
     // Closes every child window still open; false when one of them refused.
     bool CloseAllWindows();
+    // Closes the child windows that belong to no database; false at the first that refused.
+    bool CloseWindowsOfNoDatabase();
     // The steps of a drop after the question, each run again when the one before had to wait.
     void dropDatabase(model::TjxDatabase* database);
     void dropOnceWindowsAreGone(model::TjxDatabase* database, const QList<QPointer<QObject>>& windows);
