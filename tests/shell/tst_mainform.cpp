@@ -10,6 +10,13 @@
 #include "shell/ui/EnvironmentSteps.h"
 #include "shell/ui/TSplashForm.h"
 #include "shell/ui/TipsHooks.h"
+#include "shell/ui/TOptionsForm.h"
+#include "shell/ui/TTemplates.h"
+#include "kito/ui/DialogRunner.h"
+#include "kito/ui/TkitoCheckBox.h"
+#include "kito/ui/TkitoEdit.h"
+#include "kito/ui/TkitoSpinEdit.h"
+#include "OptionsGuard.h"
 #include "shell/ui/TjxChildForm.h"
 #include "shell/ShellServices.h"
 #include "shell/TjxWindowsManager.h"
@@ -152,6 +159,7 @@ private slots:
     void quitQuestionCancelWithTickKeepsRunningAndStopsAsking();
     void refusingDatabaseKeepsTheProgramRunning();
     void windowOfNoDatabaseAnswersBeforeAnyDatabaseCloses();
+    void settingsDialogsWriteTheSettingsAtOk();
     void layoutIsRestoredOnNextStart();
     void stepsRunInTheOrderTheyRegistered();
     void theProgramRegistersItsStepsInOrder();
@@ -398,6 +406,49 @@ void MainFormTest::windowOfNoDatabaseAnswersBeforeAnyDatabaseCloses()
     QCOMPARE(hooks.takeCalls().mid(0, 2), (QStringList{"closeDatabases", "closeAllWindows"}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(alive.isNull());
+}
+
+// OK of Environment Options and of Naming Templates writes the data file at once: a program
+// killed right after it starts again with what the user confirmed.
+void MainFormTest::settingsDialogsWriteTheSettingsAtOk()
+{
+    optionstest::OptionsGuard options;
+    shell::ProgramSteps& steps = shell::programSteps();
+    steps.clear();
+    shell::installEnvironmentSteps(steps);
+    const auto clearSteps = qScopeGuard([] { shell::programSteps().clear(); });
+    const QString dataFile = m_home.filePath(QStringLiteral("Orvandale.dat"));
+    MainForm form;
+    QFile::remove(dataFile);
+    const auto kept = [&dataFile] {
+        shell::DataFile file;
+        model::Options read;
+        if (file.read(dataFile))
+            model::LoadOptions(read, file.section(shell::DataFile::Options));
+        return read;
+    };
+    {
+        shell::TOptionsForm dialog;
+        dialog.show();
+        dialog.checkBox("WinResctrictC")->SetChecked(true);
+        dialog.OpenNumberE->SetAsInteger(3);
+        dialog.NullTextE->setText(QStringLiteral("<nil>"));
+        dialog.accept();
+    }
+    QVERIFY(QFile::exists(dataFile));
+    model::Options read = kept();
+    QVERIFY(read.RestrictWindowCount);
+    QCOMPARE(read.MaxOpenWindows, 3);
+    QCOMPARE(read.NullText, QStringLiteral("<nil>"));
+
+    const kito::DialogRunner previous = kito::setDialogRunner([](QDialog& shown) {
+        auto& templates = static_cast<shell::TTemplates&>(shown);
+        qobject_cast<QLineEdit*>(templates.field("NewIndexE"))->setText(QStringLiteral("IX_[TableName]"));
+        return int(QDialog::Accepted);
+    });
+    const auto restoreRunner = qScopeGuard([&previous] { kito::setDialogRunner(previous); });
+    shell::ShowTemplatesDialog();
+    QCOMPARE(kept().IndexName, QStringLiteral("IX_[TableName]"));
 }
 
 void MainFormTest::layoutIsRestoredOnNextStart()

@@ -88,6 +88,12 @@ void SetCurrentDatabase(model::TjxDatabase* database)
         mainForm->UpdateCurrentDatabase();
 }
 
+void SaveConfirmedSettings()
+{
+    if (mainForm)
+        mainForm->SaveEnvironment(false);
+}
+
 namespace {
 
 // Measured once: striped lists need more than 256 colours.
