@@ -488,15 +488,23 @@ void ExplorerRegistrationController::HideDisconnected(bool hide)
 
 void ExplorerRegistrationController::OpenDatabaseFile(const QString& file)
 {
-    for (int i = 0; i < m_databases.Count(); ++i) {
-        TjxDatabase& database = m_databases.Get(i);
-        if (database.settings().connectionString.compare(file, Qt::CaseInsensitive) == 0) {
-            ConnectDatabase(&database, {});
-            return;
-        }
+    TjxDatabase* database = nullptr;
+    for (int i = 0; i < m_databases.Count() && !database; ++i) {
+        if (m_databases.Get(i).settings().connectionString.compare(file, Qt::CaseInsensitive) == 0)
+            database = &m_databases.Get(i);
     }
-    if (TjxDatabase* database = RegisterDatabase({file}))
-        ConnectDatabase(database, {});
+    if (!database)
+        database = RegisterDatabase({file});
+    if (!database)
+        return;
+    // The database the command line opened is the one selected, connected or not: the toolbar's
+    // Connect and Disconnect and the main window's commands follow it.
+    QPointer<ExplorerRegistrationController> self(this);
+    ConnectDatabase(database, [self, database](bool) {
+        if (self && self->m_databases.IndexOf(database) >= 0)
+            if (ExplorerNode* node = self->m_tree.model().FindDatabaseNode(database))
+                self->m_tree.selectNode(node);
+    });
 }
 
 bool ExplorerRegistrationController::DropDatabaseFile(const QString& file)
