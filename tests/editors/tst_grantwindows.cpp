@@ -139,6 +139,41 @@ private slots:
         QTRY_VERIFY(window.isNull());
     }
 
+    // A click on a privilege box grants or revokes it as Space does (Ctrl with the grant
+    // option); a double click changes it once.
+    void aClickOnAPrivilegeBoxTogglesIt()
+    {
+        testsupport::BoxAnswers boxes;
+        QPointer<TGrantManager> window = TGrantManager::ShowGrantManager(m_database.get());
+        window->SetViewType(1);
+        window->SelectGrantee(QStringLiteral("R_AUDIT"));
+        const auto boxOf = [this, &window](int column) {
+            const QModelIndex index =
+                window->proxy().index(shownRow(*window, "ACCOUNT_CUSTOMER"), GrantGridModel::FirstCellColumn + column);
+            return window->view()->visualRect(index).center();
+        };
+        QWidget* viewport = window->view()->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, boxOf(0));
+        QCOMPARE(cell(*window, "ACCOUNT_CUSTOMER", 0), 1);
+        QCOMPARE(window->session()->sentStatements().last(), QString("GRANT SELECT ON ACCOUNT_CUSTOMER TO R_AUDIT"));
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, boxOf(0));
+        QCOMPARE(cell(*window, "ACCOUNT_CUSTOMER", 0), 0);
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, boxOf(3));
+        QCOMPARE(cell(*window, "ACCOUNT_CUSTOMER", 3), 2);
+        const int sent = window->session()->sentStatements().size();
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, boxOf(2));
+        QCOMPARE(cell(*window, "ACCOUNT_CUSTOMER", 2), 1);
+        QCOMPARE(window->session()->sentStatements().size(), sent + 1);
+        // Taken back, for the tests that follow.
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, boxOf(2));
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, boxOf(3));
+        QCOMPARE(cell(*window, "ACCOUNT_CUSTOMER", 2), 0);
+        QCOMPARE(cell(*window, "ACCOUNT_CUSTOMER", 3), 0);
+        QVERIFY(boxes.texts.isEmpty());
+        window->close();
+        QTRY_VERIFY(window.isNull());
+    }
+
     void refusedGrantShowsTheMessageAndKeepsTheCell()
     {
         testsupport::BoxAnswers boxes;
