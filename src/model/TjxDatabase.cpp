@@ -423,8 +423,10 @@ bool TjxDatabase::CloseWindowsForDisconnect(const std::function<bool(const QStri
         DatabaseWindow* first = m_windows.front();
         if (m_refusedClose) {
             first->bringToFront();
+            // Yes closes the window without its questions: the question says what that costs.
             const QString question = QStringLiteral("Couldn't close the ") + first->windowCaption()
-                                     + QStringLiteral(".\r\nContinue disconnection?");
+                                     + QStringLiteral(".\r\nClose it anyway and continue disconnection? Its transaction "
+                                                      "is rolled back and what it has not saved is lost.");
             if (!askContinue || !askContinue(question))
                 return false;
             m_refusedClose = false;

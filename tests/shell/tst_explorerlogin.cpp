@@ -292,7 +292,8 @@ private slots:
         {
             explorertest::MessageCatcher no(kito::ModalResult::No);
             QVERIFY(!form.DisconnectDatabase(&database, true));
-            QCOMPARE(no.texts, QStringList{QStringLiteral("Couldn't close the Table [T1].\r\nContinue disconnection?")});
+            QCOMPARE(no.texts, QStringList{QStringLiteral("Couldn't close the Table [T1].\r\nClose it anyway and continue disconnection? Its "
+                                                       "transaction is rolled back and what it has not saved is lost.")});
         }
         QVERIFY(database.IsConnected());
         QVERIFY(editor);
