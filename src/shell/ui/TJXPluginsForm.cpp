@@ -76,6 +76,8 @@ void TJXPluginsForm::buildPages()
     auto* help = new QPushButton(QStringLiteral("&Help"), this);
     help->setObjectName(QStringLiteral("HelpB"));
     connect(help, &QPushButton::clicked, this, [] { ShowHelpContext(HelpContext); });
+    // F1 shows the same topic, not the main window's.
+    SetHelpContext(this, HelpContext);
     bottom->addWidget(close);
     bottom->addWidget(help);
     layout->addLayout(bottom);

@@ -7,6 +7,8 @@
 #include "shell/Globals.h"
 #include "shell/ShellServices.h"
 #include "shell/TjxPluginManager.h"
+#include "shell/ui/HelpCommands.h"
+#include "shell/ui/HelpContexts.h"
 #include "shell/ui/PluginShortcut.h"
 #include "shell/ui/PluginWindowItems.h"
 #include "shell/ui/TDBDependForm.h"
@@ -82,6 +84,7 @@ private slots:
     void plugInsMenuFollowsTheTree();
     void itemOfARemovedPluginDoesNothing();
     void mainWindowItemActsOnTheDatabaseInUse();
+    void pluginsDialogHelpIsItsOwnPage();
     void pagesLiveWithTheirObjectWindow();
 
 private:
@@ -346,6 +349,16 @@ void tst_PluginsForm::mainWindowItemActsOnTheDatabaseInUse()
     plugins.actions().at(0)->trigger();
     QCOMPARE(m_report.line(QStringLiteral("context")), QStringLiteral("7 [] Test Command"));
     QCOMPARE(m_report.line(QStringLiteral("alias")), QStringLiteral("In use"));
+}
+
+// F1 in the dialog shows the Plugins page, not the main window's.
+void tst_PluginsForm::pluginsDialogHelpIsItsOwnPage()
+{
+    QWidget main;
+    shell::SetHelpContext(&main, 1050);
+    shell::TJXPluginsForm form(&main);
+    for (QWidget* inside : form.findChildren<QWidget*>())
+        QCOMPARE(shell::NearestHelpContext(inside), 920);
 }
 
 void tst_PluginsForm::pagesLiveWithTheirObjectWindow()
