@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -167,6 +168,7 @@ private slots:
     void tipsComeFromTheTipsFileAndTheCommand();
     void quitClosesTheTipsSoNoWindowKeepsTheProgramRunning();
     void commandLinesWaitForTheTipsToClose();
+    void aBoxOfTheStartUpIsAnsweredBeforeTheTips();
 
 private:
     // Full names of the files in the test's folder, made empty unless under "gone/"; a name
@@ -649,6 +651,32 @@ void MainFormTest::commandLinesWaitForTheTipsToClose()
     QCOMPARE(tipsShownWhenOpening, QStringList());
     QVERIFY(form.close());
     shell::commandRegistry().unregisterCommand(QStringLiteral("TipsoftheDay1"));
+}
+
+// A box open when the start-up timer runs (a plug-in that cannot load) is answered before the
+// Tip of the Day opens, which would not take a click under it.
+void MainFormTest::aBoxOfTheStartUpIsAnsweredBeforeTheTips()
+{
+    QVERIFY(writeTipsForTheStart());
+    RecordingHooks hooks;
+    shell::installTipsHooks(shell::programSteps());
+    const auto unregister = qScopeGuard([] { shell::commandRegistry().unregisterCommand(QStringLiteral("TipsoftheDay1")); });
+    MainForm form;
+    form.show();
+    QDialog box;
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    QCOMPARE(QApplication::activeModalWidget(), &box);
+    hooks.takeCalls();
+    form.TimerTimer();
+    QCoreApplication::processEvents();
+    QVERIFY(!shell::ProgramTips()->Dialog());
+    QCOMPARE(hooks.takeCalls(), QStringList());
+    box.close();
+    QTRY_VERIFY_WITH_TIMEOUT(shell::ProgramTips()->Dialog(), 30000);
+    QVERIFY(hooks.takeCalls().contains(QStringLiteral("showExplorer")));
+    shell::ProgramTips()->Dialog()->close();
+    QVERIFY(form.close());
 }
 
 QTEST_MAIN(MainFormTest)

@@ -501,6 +501,13 @@ void MainForm::SaveLayout()
 void MainForm::TimerTimer()
 {
     m_startTimer.stop();
+    // A Tip of the Day shown under a modal box would not take a click until the box is answered,
+    // with the box hidden behind it.
+    if (QApplication::activeModalWidget()) {
+        if (!m_closed)
+            QTimer::singleShot(100, this, &MainForm::TimerTimer);
+        return;
+    }
     FreeSplash();
     programSteps().run(ProgramStage::Started);
     UpdateCurrentDatabase();
