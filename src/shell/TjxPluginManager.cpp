@@ -212,11 +212,24 @@ int TjxPluginManager::IndexOf(const PluginRegistration* registration) const
     return -1;
 }
 
+namespace {
+
+// A file by the name the system resolves it to: another spelling of its path, or a link to it,
+// is the same file.
+QString resolvedPath(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+} // namespace
+
 int TjxPluginManager::IndexOfFile(const QString& fileName) const
 {
-    const QString wanted = QFileInfo(fileName).absoluteFilePath();
+    const QString wanted = resolvedPath(fileName);
     for (int i = 0; i < Count(); ++i) {
-        if (QFileInfo(GetRegistration(i).FileName).absoluteFilePath() == wanted)
+        if (resolvedPath(GetRegistration(i).FileName) == wanted)
             return i;
     }
     return -1;
@@ -254,7 +267,7 @@ void TjxPluginManager::readImage(PluginRegistration& registration, QLibrary& lib
     registration.ImageIndex = int(m_images.size() - 1);
 }
 
-PluginRegisterResult TjxPluginManager::RegisterPlugin(const QString& fileName)
+PluginRegisterResult TjxPluginManager::RegisterPlugin(const QString& fileName, bool uniqueName)
 {
     if (!QFileInfo(fileName).isFile())
         return PluginRegisterResult::FileMissing;
@@ -290,6 +303,9 @@ PluginRegisterResult TjxPluginManager::RegisterPlugin(const QString& fileName)
     r->Removed = false;
     readImage(*r, *library);
     library->unload();
+    // The same plug-in from another file (a copy) would stand twice in the lists.
+    if (const int same = IndexOfName(r->Name); uniqueName && same >= 0 && !GetRegistration(same).Removed)
+        return PluginRegisterResult::AlreadyRegistered;
     m_registrations.push_back(std::move(r));
     return PluginRegisterResult::Registered;
 }

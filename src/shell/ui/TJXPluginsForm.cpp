@@ -413,8 +413,12 @@ void TJXPluginsForm::AddPluginFiles(const QStringList& files)
     for (const QString& file : files) {
         if (manager.IndexOfFile(file) >= 0)
             continue;
-        switch (manager.RegisterPlugin(file)) {
+        switch (manager.RegisterPlugin(file, true)) {
         case PluginRegisterResult::Registered: break;
+        case PluginRegisterResult::AlreadyRegistered:
+            kito::ShowErrorMsg(
+                QStringLiteral("%1 holds a plug-in that is registered already; it is not added a second time.").arg(file));
+            continue;
         case PluginRegisterResult::LoadFailed: kito::ShowErrorMsg(QStringLiteral("Unable to load plugin!")); continue;
         case PluginRegisterResult::NotPlugin:
             kito::ShowErrorMsg(QStringLiteral("This library is not Orvandale Plugin!"));

@@ -15,11 +15,13 @@
 #include "shell/ui/TJXPluginsForm.h"
 #include "support/BoxAnswers.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -73,6 +75,7 @@ private slots:
     void shortcutCodesConvertBothWays_data();
     void shortcutCodesConvertBothWays();
     void twoLibrariesAreAddedInOrder();
+    void theSamePluginFromTwoFilesIsListedOnce();
     void commonToolLandsBesideTheSelectedPlugin();
     void refusedLibrariesSayWhy();
     void deletingAFolderKeepsItsChildrenInOrder();
@@ -131,6 +134,27 @@ void tst_PluginsForm::twoLibrariesAreAddedInOrder()
     // The same file again is passed over.
     form.AddPluginFiles({plugintest::commandPlugin()});
     QCOMPARE(PluginManager().Count(), 3);
+}
+
+// The same plug-in from another file, by a link or as a copy, is not listed a second time; a
+// copy is refused with the reason.
+void tst_PluginsForm::theSamePluginFromTwoFilesIsListedOnce()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString copy = folder.filePath(QStringLiteral("copy.vxl"));
+    const QString link = folder.filePath(QStringLiteral("link.vxl"));
+    QVERIFY(QFile::copy(plugintest::commandPlugin(), copy));
+    QVERIFY(QFile::link(plugintest::commandPlugin(), link));
+    testsupport::BoxAnswers boxes;
+    TJXPluginsForm form;
+    form.AddPluginFiles({plugintest::commandPlugin(), link, folder.path() + QStringLiteral("/../")
+                                                               + QFileInfo(folder.path()).fileName() + QStringLiteral("/link.vxl"),
+                         copy});
+    QCOMPARE(PluginManager().Count(), 1);
+    QCOMPARE(childTexts(form.RootNode()), QStringList({"Test Command"}));
+    QCOMPARE(boxes.texts, QStringList{copy + QStringLiteral(" holds a plug-in that is registered already; it is not "
+                                                            "added a second time.")});
 }
 
 void tst_PluginsForm::commonToolLandsBesideTheSelectedPlugin()
