@@ -59,7 +59,7 @@ extern "C" {
 #define ORV_SHORTCUT_CTRL 0x4000
 #define ORV_SHORTCUT_ALT 0x8000
 
-/* Database id of a call from the main window. */
+/* Database id of a call without a database. */
 #define ORV_PLUGIN_NO_DATABASE (-1)
 
 /* HostConnect results */
@@ -196,7 +196,8 @@ typedef struct TjxPluginRegistration {
 
 /* Who calls; made by the host for one call and freed after it. */
 struct TjxPluginContext {
-    int32_t DatabaseId; /* the calling window's database; ORV_PLUGIN_NO_DATABASE from the main window */
+    int32_t DatabaseId; /* the calling window's database; from the main window the database the
+                           user works in, ORV_PLUGIN_NO_DATABASE when there is none */
     int32_t Reserved1;
     const char* ObjectName; /* the calling window's object; "" (not NULL) from the main window */
     void* Window;           /* the calling window (QWidget*) */

@@ -1,6 +1,25 @@
 #include "model/ConnectionSettings.h"
 
+#include "model/Quoting.h"
+
 namespace model {
+
+namespace {
+
+// The server reads the role as an identifier of the client's dialect: in dialect 3 a bare name is
+// upper-cased and a double-quoted one taken as it stands, in dialect 1 the name is upper-cased.
+// A role typed in double quotes is already written as the server reads it.
+QStringList roleParameters(const QString& role, int dialect)
+{
+    if (dialect < 3)
+        return {QStringLiteral("sql_role_name=") + role};
+    const bool quoted = role.size() > 1 && role.startsWith(QLatin1Char('"')) && role.endsWith(QLatin1Char('"'));
+    // Without a client dialect the server drops the quotes of any role and upper-cases it.
+    return {QStringLiteral("sql_role_name=") + (quoted ? role : QuoteIdentifier(role, false, QSet<QString>())),
+            QStringLiteral("sql_dialect=3")};
+}
+
+} // namespace
 
 QStringList attachParameters(const ConnectionSettings& settings)
 {
@@ -10,7 +29,7 @@ QStringList attachParameters(const ConnectionSettings& settings)
     if (!settings.password.isEmpty())
         parameters << QStringLiteral("password=") + settings.password;
     if (!settings.role.isEmpty())
-        parameters << QStringLiteral("sql_role_name=") + settings.role;
+        parameters << roleParameters(settings.role, settings.sqlDialect);
     if (!settings.characterSet.isEmpty())
         parameters << QStringLiteral("lc_ctype=") + settings.characterSet;
     return parameters;

@@ -14,6 +14,9 @@ struct ConnectionSettings {
     QString password;
     QString role;
     QString characterSet;
+    // The database's SQL dialect as far as it is known (the last connect's; 3 before the first):
+    // it decides how the role is written.
+    int sqlDialect = 3;
     bool capitalizeNames = true;
     bool noServices = false;
     bool eventsRegistered = false;
@@ -22,7 +25,9 @@ struct ConnectionSettings {
     QStringList metadataTransactionParameters;
 };
 
-// The attach parameter lines (user, password, role, character set) of a connection.
+// The attach parameter lines (user, password, role, character set) of a connection. The role is
+// the stored name: in dialect 3 one that is no plain upper-case name goes in double quotes, as the
+// server must read it; dialect 1 knows no quoted names and takes it upper-cased.
 QStringList attachParameters(const ConnectionSettings& settings);
 
 } // namespace model

@@ -4,6 +4,8 @@
 
 #include "fb/ClientLibrary.h"
 #include "fb/Service.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
 
 #include <QDir>
 #include <QDebug>
@@ -23,6 +25,29 @@ DatabaseConnection::~DatabaseConnection()
     }
 }
 
+namespace {
+
+// The server attaches without a role when the login has not been granted the one asked for (or
+// there is none of that name); the connection then works with the user's own privileges only.
+QString roleWarning(fb::Attachment& attachment, const ConnectionSettings& settings)
+{
+    fb::Transaction transaction(attachment, {QStringLiteral("isc_tpb_read"), QStringLiteral("isc_tpb_read_committed"),
+                                             QStringLiteral("isc_tpb_rec_version")});
+    transaction.start();
+    fb::Statement statement(attachment);
+    statement.prepare(transaction, QStringLiteral("SELECT CURRENT_ROLE FROM RDB$DATABASE"));
+    statement.execute();
+    const QString granted = statement.fetch() ? statement.getString(0).value_or(QString()).trimmed() : QString();
+    transaction.commit();
+    if (!granted.isEmpty() && granted != QLatin1String("NONE"))
+        return {};
+    return QStringLiteral("The server granted no role \"%1\" to %2 on \"%3\": the connection works without a role, "
+                          "with the user's own privileges.")
+        .arg(settings.role, settings.userName, settings.alias.isEmpty() ? settings.connectionString : settings.alias);
+}
+
+} // namespace
+
 bool DatabaseConnection::LoginPromptNeeded(const ConnectionSettings& settings)
 {
     return settings.userName.isEmpty() || settings.password.isEmpty();
@@ -36,6 +61,23 @@ void DatabaseConnection::Connect()
     m_mainParameters = attachParameters(m_settings);
     auto main = std::make_unique<fb::Attachment>(fb::Attachment::attach(m_settings.connectionString, m_mainParameters));
     m_sqlDialect = main->sqlDialect();
+    // The role is written for the database's dialect, which the first connect learns: attached
+    // again when it was written for the other one.
+    if (!m_settings.role.isEmpty() && m_sqlDialect != m_settings.sqlDialect) {
+        m_settings.sqlDialect = m_sqlDialect;
+        if (const QStringList parameters = attachParameters(m_settings); parameters != m_mainParameters) {
+            main.reset();
+            m_mainParameters = parameters;
+            main = std::make_unique<fb::Attachment>(fb::Attachment::attach(m_settings.connectionString, m_mainParameters));
+        }
+    }
+    m_roleWarning.clear();
+    try {
+        if (!m_settings.role.isEmpty())
+            m_roleWarning = roleWarning(*main, m_settings);
+    } catch (const fb::FbError& error) {
+        qWarning() << "the role of" << m_settings.alias << "could not be read:" << error.message();
+    }
     m_main = std::move(main);
     m_lost = false;
     ++m_connectCount;

@@ -60,6 +60,9 @@ public:
     void ReportConnectionLost(const QString& message);
     bool connectionLost() const { return m_lost; }
     int SQLDialect() const { return m_sqlDialect; }
+    // After Connect: why the connection has no role though the registration names one (the
+    // server did not grant it); empty when it has the role or none was asked for.
+    QString RoleWarning() const { return m_roleWarning; }
     bool CaseSensitiveNames() const;
     bool UpperCaseNames() const;
     QStringList mainParameters() const { return m_mainParameters; }
@@ -76,6 +79,8 @@ public:
     int GetProtocol() const;
     QString GetServerName() const;
     bool ServicesAvailable();
+    // Why the last probe found no Services Manager; empty when it found one or none was made.
+    QString ServicesProblem() const { return m_servicesProblem; }
 
     void SetEventsRegistered(bool registered);
     void RegisterEvents();
@@ -92,11 +97,13 @@ private:
     ConnectionSettings m_settings;
     QStringList m_mainParameters;
     int m_sqlDialect = 3;
+    QString m_roleWarning;
     std::unique_ptr<fb::Attachment> m_main;
     std::unique_ptr<fb::Attachment> m_exceptions;
     int m_exceptionsUseCount = 0;
     std::unique_ptr<fb::EventListener> m_eventListener;
     std::optional<bool> m_servicesProbe; // the services manager's answer, once asked
+    QString m_servicesProblem;
     bool m_lost = false;
     // Counts the connects, so that a loss reported before a reconnect is not reported after it.
     quint64 m_connectCount = 0;

@@ -85,8 +85,10 @@ QString DatabaseConnection::GetServerName() const
 
 bool DatabaseConnection::ServicesAvailable()
 {
-    if (m_settings.noServices)
+    if (m_settings.noServices) {
+        m_servicesProblem = QStringLiteral("its registration says not to use the Services API");
         return false;
+    }
     // The answer is remembered, either way, until the login data or the place change: windows ask
     // while the user types, and a round trip to the server each time would stall them.
     if (m_servicesProbe)
@@ -99,8 +101,10 @@ bool DatabaseConnection::ServicesAvailable()
         fb::Service service = fb::Service::attach(host, m_settings.userName, m_settings.password);
         service.detach();
         m_servicesProbe = true;
-    } catch (const fb::FbError&) {
+        m_servicesProblem.clear();
+    } catch (const fb::FbError& error) {
         m_servicesProbe = false;
+        m_servicesProblem = QString::fromUtf8(error.what());
     }
     return *m_servicesProbe;
 }

@@ -423,8 +423,10 @@ bool TjxDatabase::CloseWindowsForDisconnect(const std::function<bool(const QStri
         DatabaseWindow* first = m_windows.front();
         if (m_refusedClose) {
             first->bringToFront();
+            // Yes closes the window without its questions: the question says what that costs.
             const QString question = QStringLiteral("Couldn't close the ") + first->windowCaption()
-                                     + QStringLiteral(".\r\nContinue disconnection?");
+                                     + QStringLiteral(".\r\nClose it anyway and continue disconnection? Its transaction "
+                                                      "is rolled back and what it has not saved is lost.");
             if (!askContinue || !askContinue(question))
                 return false;
             m_refusedClose = false;
@@ -501,6 +503,7 @@ ConnectionSettings TjxDatabase::connectionSettings() const
     values.password = m_password;
     values.role = m_settings.role;
     values.characterSet = m_settings.characterSet;
+    values.sqlDialect = m_connection->SQLDialect();
     values.capitalizeNames = m_settings.capitalizeNames;
     values.noServices = m_settings.noServices;
     values.eventsRegistered = m_settings.eventsRegistered;

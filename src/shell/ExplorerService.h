@@ -40,6 +40,9 @@ public:
     }
     // The explorer window, for placing child windows beside it; null while it does not exist.
     virtual QObject* explorerWindow() = 0;
+    // The registered database of the explorer's selection (the database node or one of its
+    // objects), connected or not; null for none.
+    virtual model::TjxDatabase* selectedDatabase() { return nullptr; }
 };
 
 // The registered explorer, or null.

@@ -1,5 +1,6 @@
 #include "ShellServices.h"
 
+#include "ExplorerService.h"
 #include "SqlService.h"
 #include "TjxWindowsManager.h"
 #include "WindowStateFile.h"
@@ -43,6 +44,14 @@ void setCurrentDatabaseValue(model::TjxDatabase* database)
     currentDatabase = database;
 }
 
+model::TjxDatabase* DatabaseInUse()
+{
+    if (currentDatabase)
+        return currentDatabase;
+    ExplorerService* explorer = explorerService();
+    return explorer ? explorer->selectedDatabase() : nullptr;
+}
+
 model::DatabaseConnection* ConnectionOf(model::TjxDatabase* database)
 {
     return database && database->IsConnected() ? &database->connection() : nullptr;
@@ -67,8 +76,8 @@ MainActionInputs CurrentActionInputs()
 {
     return MainActionInputs{.registeredCount = RegisteredDatabases().Count(),
                             .connectedCount = ConnectedCount(),
-                            .hasCurrentDatabase = currentDatabase != nullptr,
-                            .currentDatabaseConnected = IsConnected(currentDatabase)};
+                            .hasCurrentDatabase = DatabaseInUse() != nullptr,
+                            .currentDatabaseConnected = IsConnected(DatabaseInUse())};
 }
 
 std::optional<CaptionDatabase> CaptionOf(model::TjxDatabase* database)

@@ -29,6 +29,11 @@ void setGlobalWindowStateFile(WindowStateFile* file);
 model::TjxDatabase* CurrentDatabase();
 // Only the value; the main window's SetCurrentDatabase also updates the caption.
 void setCurrentDatabaseValue(model::TjxDatabase* database);
+// The database the user is working in, which every command that takes a database acts on: the
+// current database (that of the window the user was last in: a child window's own, or the one
+// selected in the explorer), else the one selected in the explorer; null for none. Connected or
+// not: a command that needs a connection connects it or says why it cannot.
+model::TjxDatabase* DatabaseInUse();
 
 model::DatabaseConnection* ConnectionOf(model::TjxDatabase* database);
 bool IsConnected(model::TjxDatabase* database);

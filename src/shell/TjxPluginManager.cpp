@@ -255,7 +255,7 @@ void TjxPluginManager::readImage(PluginRegistration& registration, QLibrary& lib
     registration.ImageIndex = int(m_images.size() - 1);
 }
 
-PluginRegisterResult TjxPluginManager::RegisterPlugin(const QString& fileName)
+PluginRegisterResult TjxPluginManager::RegisterPlugin(const QString& fileName, bool uniqueName)
 {
     if (!QFileInfo(fileName).isFile())
         return PluginRegisterResult::FileMissing;
@@ -291,6 +291,9 @@ PluginRegisterResult TjxPluginManager::RegisterPlugin(const QString& fileName)
     r->Removed = false;
     readImage(*r, *library);
     library->unload();
+    // The same plug-in from another file (a copy) would stand twice in the lists.
+    if (const int same = IndexOfName(r->Name); uniqueName && same >= 0 && !GetRegistration(same).Removed)
+        return PluginRegisterResult::AlreadyRegistered;
     m_registrations.push_back(std::move(r));
     return PluginRegisterResult::Registered;
 }

@@ -28,7 +28,9 @@ struct TjxPluginTreeItem {
     PluginRegistration* Registration = nullptr;
 };
 
-enum class PluginRegisterResult { Registered, FileMissing, LoadFailed, NotPlugin };
+// AlreadyRegistered: a plug-in of the same name is registered already (from a copy of the
+// library); asked to keep names unique, the manager does not register it twice.
+enum class PluginRegisterResult { Registered, FileMissing, LoadFailed, NotPlugin, AlreadyRegistered };
 
 enum class PluginPageCall { Create, Refresh, Destroy };
 
@@ -47,12 +49,14 @@ public:
     int IndexOfName(const QString& name) const;
     int IndexOfKey(quint64 key) const;
     int IndexOf(const PluginRegistration* registration) const;
+    // The registration of that library file, also by another spelling of its path or a link.
     int IndexOfFile(const QString& fileName) const;
     PluginRegistration* FindByKey(quint64 key) const;
 
     // Loads the library, asks it about itself and appends its registration; the library is
-    // freed again. The caller tells the user about a failure.
-    PluginRegisterResult RegisterPlugin(const QString& fileName);
+    // freed again. The caller tells the user about a failure. With `uniqueName` a plug-in whose
+    // name a registration (not removed) has already is not registered.
+    PluginRegisterResult RegisterPlugin(const QString& fileName, bool uniqueName = false);
     // The library loads and has the three required exports (its image is read on the way);
     // `problem` says why not.
     bool ValidatePlugin(int index, QString* problem = nullptr);

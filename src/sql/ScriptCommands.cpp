@@ -15,7 +15,7 @@ namespace {
 const QString blank = QStringLiteral("[\\x01-\\x20]");
 
 // The value of a keyword clause in the remaining text; the text moves past the value.
-QString readClause(QString& rest, const QString& keyword)
+QString readClause(QString& rest, const QString& keyword, QChar* quote = nullptr)
 {
     const QRegularExpression pattern(keyword, QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = pattern.match(rest);
@@ -23,6 +23,8 @@ QString readClause(QString& rest, const QString& keyword)
         return {};
     qsizetype end = match.capturedEnd();
     const QString value = ExtractQuotedValue(rest, match.capturedEnd(), &end);
+    if (quote && end > match.capturedEnd())
+        *quote = rest.at(end - 1);
     rest = rest.mid(end);
     return value;
 }
@@ -134,7 +136,12 @@ ConnectClauses ReadConnectClauses(const QString& statement)
     clauses.database = readClause(rest, QStringLiteral("^") + blank + QStringLiteral("*CONNECT") + blank + u'+');
     clauses.user = readClause(rest, clausePattern("USER"));
     clauses.password = readClause(rest, clausePattern("PASSWORD"));
-    clauses.role = readClause(rest, clausePattern("ROLE"));
+    // The role's stored name, as isql-fb reads it: in single quotes upper-cased, in double quotes
+    // as it stands.
+    QChar quote;
+    clauses.role = readClause(rest, clausePattern("ROLE"), &quote);
+    if (quote == u'\'')
+        clauses.role = clauses.role.toUpper();
     return clauses;
 }
 

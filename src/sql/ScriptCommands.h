@@ -25,7 +25,8 @@ struct ConnectClauses {
     QString password;
     QString role;
 };
-// CONNECT 'db' [USER 'u'] [PASSWORD 'p'] [ROLE 'r'].
+// CONNECT 'db' [USER 'u'] [PASSWORD 'p'] [ROLE 'r'], the role as its stored name: in single
+// quotes upper-cased, in double quotes ("Mixed") as it stands.
 ConnectClauses ReadConnectClauses(const QString& statement);
 
 struct CreateDatabaseClauses {

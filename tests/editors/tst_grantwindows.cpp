@@ -139,6 +139,41 @@ private slots:
         QTRY_VERIFY(window.isNull());
     }
 
+    // A click on a privilege box grants or revokes it as Space does (Ctrl with the grant
+    // option); a double click changes it once.
+    void aClickOnAPrivilegeBoxTogglesIt()
+    {
+        testsupport::BoxAnswers boxes;
+        QPointer<TGrantManager> window = TGrantManager::ShowGrantManager(m_database.get());
+        window->SetViewType(1);
+        window->SelectGrantee(QStringLiteral("R_AUDIT"));
+        const auto boxOf = [this, &window](int column) {
+            const QModelIndex index =
+                window->proxy().index(shownRow(*window, "ACCOUNT_CUSTOMER"), GrantGridModel::FirstCellColumn + column);
+            return window->view()->visualRect(index).center();
+        };
+        QWidget* viewport = window->view()->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, boxOf(0));
+        QCOMPARE(cell(*window, "ACCOUNT_CUSTOMER", 0), 1);
+        QCOMPARE(window->session()->sentStatements().last(), QString("GRANT SELECT ON ACCOUNT_CUSTOMER TO R_AUDIT"));
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, boxOf(0));
+        QCOMPARE(cell(*window, "ACCOUNT_CUSTOMER", 0), 0);
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, boxOf(3));
+        QCOMPARE(cell(*window, "ACCOUNT_CUSTOMER", 3), 2);
+        const int sent = window->session()->sentStatements().size();
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, boxOf(2));
+        QCOMPARE(cell(*window, "ACCOUNT_CUSTOMER", 2), 1);
+        QCOMPARE(window->session()->sentStatements().size(), sent + 1);
+        // Taken back, for the tests that follow.
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, boxOf(2));
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, boxOf(3));
+        QCOMPARE(cell(*window, "ACCOUNT_CUSTOMER", 2), 0);
+        QCOMPARE(cell(*window, "ACCOUNT_CUSTOMER", 3), 0);
+        QVERIFY(boxes.texts.isEmpty());
+        window->close();
+        QTRY_VERIFY(window.isNull());
+    }
+
     void refusedGrantShowsTheMessageAndKeepsTheCell()
     {
         testsupport::BoxAnswers boxes;
@@ -268,6 +303,69 @@ private slots:
             QCOMPARE(form.user().userName, QString("ANN"));
             QCOMPARE(form.passwordEdit()->echoMode(), QLineEdit::Password);
         }
+    }
+
+    // Editing a user: "Edit User", and the names change alone when both password boxes stay
+    // empty (the password is kept); a new password still needs its confirmation.
+    void editUserKeepsThePasswordWhenNoneIsTyped_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("confirm");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("names only") << "" << "" << "";
+        QTest::newRow("new password") << "n3w" << "n3w" << "";
+        QTest::newRow("confirmation differs") << "n3w" << "" << "Password confirmation doesn't match password!";
+    }
+    void editUserKeepsThePasswordWhenNoneIsTyped()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, confirm);
+        QFETCH(QString, refusal);
+        TNewUserForm form;
+        QCOMPARE(form.windowTitle(), QStringLiteral("Add User"));
+        model::TjxUserInfo user;
+        user.userName = QStringLiteral("ANN");
+        user.firstName = QStringLiteral("Ann");
+        form.setUser(user);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Edit User"));
+        QVERIFY(!form.nameEdit()->isEnabled());
+        form.firstNameEdit()->setText(QStringLiteral("Anna"));
+        form.passwordEdit()->setText(password);
+        form.confirmEdit()->setText(confirm);
+        QCOMPARE(form.OkClick(), refusal);
+        QCOMPARE(form.result() == QDialog::Accepted, refusal.isEmpty());
+        if (refusal.isEmpty()) {
+            QCOMPARE(form.user().firstName, QStringLiteral("Anna"));
+            QCOMPARE(form.user().password, password);
+        }
+    }
+
+    // The server refuses the user (a name too long): the dialog says why and stays open with
+    // everything typed, and OK goes again once the name is right.
+    void serverRefusalKeepsTheUserDialogOpen()
+    {
+        TNewUserForm form;
+        QStringList tried;
+        form.setApply([&tried](const model::TjxUserInfo& user) -> kito::Result<> {
+            tried << user.userName;
+            if (user.userName.size() > 31)
+                return kito::Error(QStringLiteral("Name longer than database column size"));
+            return {};
+        });
+        const QString tooLong = QStringLiteral("A_NAME_OF_MORE_THAN_THIRTY_ONE_BYTES");
+        form.nameEdit()->setText(tooLong);
+        form.passwordEdit()->setText(QStringLiteral("s3cret"));
+        form.confirmEdit()->setText(QStringLiteral("s3cret"));
+        form.firstNameEdit()->setText(QStringLiteral("Ann"));
+        QCOMPARE(form.OkClick(), QStringLiteral("Name longer than database column size"));
+        QVERIFY(form.result() != QDialog::Accepted);
+        QCOMPARE(form.nameEdit()->text(), tooLong);
+        QCOMPARE(form.passwordEdit()->text(), QStringLiteral("s3cret"));
+        QCOMPARE(form.firstNameEdit()->text(), QStringLiteral("Ann"));
+        form.nameEdit()->setText(QStringLiteral("ANN"));
+        QCOMPARE(form.OkClick(), QString());
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(tried, (QStringList{tooLong, QStringLiteral("ANN")}));
     }
 
     void rolesCreatedAndDropped()

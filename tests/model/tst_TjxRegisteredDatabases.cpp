@@ -572,7 +572,8 @@ void TestRegisteredDatabases::refusingWindowAsksWhetherToContinue()
         questions << question;
         return false;
     }));
-    QCOMPARE(questions, QStringList{QStringLiteral("Couldn't close the Table [T1].\r\nContinue disconnection?")});
+    QCOMPARE(questions, QStringList{QStringLiteral("Couldn't close the Table [T1].\r\nClose it anyway and continue disconnection? Its "
+                                                       "transaction is rolled back and what it has not saved is lost.")});
     QCOMPARE(refusing.raised, 1);
     QCOMPARE(database.WindowCount(), 2); // No: everything stays open
     QCOMPARE(other.closeRequests, 0);

@@ -108,13 +108,33 @@ private slots:
         QVERIFY2(m_database->isValid(), qPrintable(m_database->errorText()));
     }
 
+    // The role goes as the server reads the stored name: quoted in dialect 3 where it is no plain
+    // upper-case name, with the client's dialect said; bare in dialect 1.
+    void attachParametersFollowTheRegistration_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<int>("dialect");
+        QTest::addColumn<QStringList>("roleLines");
+        QTest::newRow("plain") << "READER" << 3 << QStringList{"sql_role_name=READER", "sql_dialect=3"};
+        QTest::newRow("quote") << "role'q" << 3 << QStringList{"sql_role_name=\"role'q\"", "sql_dialect=3"};
+        QTest::newRow("mixed case") << "Reader" << 3 << QStringList{"sql_role_name=\"Reader\"", "sql_dialect=3"};
+        QTest::newRow("double quote") << "a\"b" << 3 << QStringList{"sql_role_name=\"a\"\"b\"", "sql_dialect=3"};
+        QTest::newRow("typed quoted") << "\"Reader\"" << 3 << QStringList{"sql_role_name=\"Reader\"", "sql_dialect=3"};
+        QTest::newRow("dialect 1") << "reader" << 1 << QStringList{"sql_role_name=reader"};
+        QTest::newRow("none") << "" << 3 << QStringList{};
+    }
+
     void attachParametersFollowTheRegistration()
     {
+        QFETCH(QString, role);
+        QFETCH(int, dialect);
+        QFETCH(QStringList, roleLines);
         model::ConnectionSettings values = settings();
         values.password = QStringLiteral("secret");
-        values.role = QStringLiteral("READER");
-        QCOMPARE(model::attachParameters(values),
-                 (QStringList{"user_name=SYSDBA", "password=secret", "sql_role_name=READER", "lc_ctype=UTF8"}));
+        values.role = role;
+        values.sqlDialect = dialect;
+        const QStringList expected = QStringList{"user_name=SYSDBA", "password=secret"} + roleLines + QStringList{"lc_ctype=UTF8"};
+        QCOMPARE(model::attachParameters(values), expected);
         QCOMPARE(model::attachParameters({}), QStringList());
     }
 

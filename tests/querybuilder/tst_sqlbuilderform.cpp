@@ -450,6 +450,20 @@ private slots:
         QCOMPARE(m_form->Builder->workArea()->diagram().boxes().size(), std::size_t(1));
     }
 
+    // A table on the diagram with no field ticked makes no statement: Execute says what is
+    // missing and nothing goes to the server.
+    void executeWithoutAFieldSaysWhatIsMissing()
+    {
+        testsupport::BoxAnswers boxes;
+        QVERIFY(add(m_form->lwListTables, QStringLiteral("ITEMS")));
+        m_form->action(QStringLiteral("aRunQuery"))->trigger();
+        QCOMPARE(boxes.texts, QStringList{QStringLiteral(
+                                  "No field is selected: tick the fields of a table that the query shows first.")});
+        QVERIFY(!m_pages.last);
+        QVERIFY(!m_form->transactionActive());
+        QVERIFY(!m_form->isBusy());
+    }
+
     void onlyASelectRuns()
     {
         testsupport::BoxAnswers boxes;

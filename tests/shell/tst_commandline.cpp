@@ -18,6 +18,8 @@ private slots:
     void fileArgumentsBecomeAbsolute();
     void fileArgumentsThroughALinkAreTheFilesTheSystemNames();
     void anExistingFileIsAFileWhateverItLooksLike();
+    void unknownOptionsAreNamed_data();
+    void unknownOptionsAreNamed();
 };
 
 void CommandLineTest::firstArgumentChoosesTheAction_data()
@@ -29,6 +31,11 @@ void CommandLineTest::firstArgumentChoosesTheAction_data()
     QTest::newRow("fdb") << QStringList{"/d/a.fdb"} << int(CommandLineAction::DatabaseFile);
     QTest::newRow("script") << QStringList{"/d/x.SQL", "/d/a.fdb"} << int(CommandLineAction::ScriptFile);
     QTest::newRow("other") << QStringList{"/d/notes.txt"} << int(CommandLineAction::None);
+    // After "--" the next argument is the file, whatever it looks like.
+    QTest::newRow("after --") << QStringList{"--", "x.fdb"} << int(CommandLineAction::DatabaseFile);
+    QTest::newRow("dash file after --") << QStringList{"--", "-x.sql"} << int(CommandLineAction::ScriptFile);
+    QTest::newRow("only --") << QStringList{"--"} << int(CommandLineAction::None);
+    QTest::newRow("option before the file") << QStringList{"-reverse", "/d/a.fdb"} << int(CommandLineAction::DatabaseFile);
 }
 
 void CommandLineTest::firstArgumentChoosesTheAction()
@@ -51,6 +58,7 @@ void CommandLineTest::fileArgumentsBecomeAbsolute_data()
     QTest::newRow("server with port") << "dbhost/3051:/srv/a.fdb" << "dbhost/3051:/srv/a.fdb";
     QTest::newRow("url form") << "inet://dbhost/srv/a.fdb" << "inet://dbhost/srv/a.fdb";
     QTest::newRow("switch") << "-v" << "-v";
+    QTest::newRow("dash name after --") << "--|-x.sql" << "--|/home/ann/here/-x.sql";
     QTest::newRow("empty") << "" << "";
 }
 
@@ -58,7 +66,10 @@ void CommandLineTest::fileArgumentsBecomeAbsolute()
 {
     QFETCH(QString, argument);
     QFETCH(QString, expected);
-    QCOMPARE(absoluteFileArguments({argument}, QStringLiteral("/home/ann/here")), QStringList{expected});
+    // A "|" separates arguments of one command line.
+    const QStringList arguments = argument.isEmpty() ? QStringList{argument} : argument.split(QLatin1Char('|'));
+    QCOMPARE(absoluteFileArguments(arguments, QStringLiteral("/home/ann/here")),
+             expected.isEmpty() ? QStringList{expected} : expected.split(QLatin1Char('|')));
 }
 
 // A name through "linkdir/.." is the file the system finds: beside the link's target, not beside
@@ -86,6 +97,32 @@ void CommandLineTest::anExistingFileIsAFileWhateverItLooksLike()
     const QStringList result = absoluteFileArguments({QStringLiteral("host:a.sql"), QStringLiteral("other:b.sql")},
                                                      folder.path());
     QCOMPARE(result, (QStringList{QDir(folder.path()).filePath(QStringLiteral("host:a.sql")), QStringLiteral("other:b.sql")}));
+}
+
+void CommandLineTest::unknownOptionsAreNamed_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("unknown");
+    QTest::newRow("none") << QStringList{} << QString();
+    QTest::newRow("a file") << QStringList{"/d/a.fdb"} << QString();
+    QTest::newRow("--foo") << QStringList{"--foo"} << "--foo";
+    QTest::newRow("-v") << QStringList{"-v", "/d/a.fdb"} << "-v";
+    QTest::newRow("after --") << QStringList{"--", "-v"} << QString();
+    QTest::newRow("help, version") << QStringList{"-h", "--help", "--version"} << QString();
+    QTest::newRow("toolkit options") << QStringList{"-platform", "offscreen", "--style=fusion", "-display", ":1",
+                                                    "-reverse", "/d/a.fdb"}
+                                     << QString();
+    // A toolkit option's value is no option of its own, whatever it looks like.
+    QTest::newRow("toolkit value") << QStringList{"-qwindowtitle", "-x"} << QString();
+    QTest::newRow("after a toolkit flag") << QStringList{"-reverse", "-x"} << "-x";
+    QTest::newRow("check-plugin") << QStringList{"--check-plugin", "-lib.vxl"} << QString();
+}
+
+void CommandLineTest::unknownOptionsAreNamed()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, unknown);
+    QCOMPARE(unknownOption(arguments).value_or(QString()), unknown);
 }
 
 QTEST_GUILESS_MAIN(CommandLineTest)

@@ -97,6 +97,53 @@ private slots:
         m_options.reset();
     }
 
+    // A database file named on the command line is the one selected once it is open, so that
+    // Connect, Disconnect and the main window's commands follow it at once: a registered one
+    // (its path in other letter case, or already connected), and a new one registered for it.
+    void openingAFileSelectsItsDatabase_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("registered") << QStringLiteral("registered");
+        QTest::newRow("other letter case") << QStringLiteral("case");
+        QTest::newRow("already connected") << QStringLiteral("connected");
+        QTest::newRow("new file") << QStringLiteral("new");
+    }
+
+    void openingAFileSelectsItsDatabase()
+    {
+        QFETCH(QString, how);
+        TInspectorForm form(*m_databases);
+        form.InitExplorer();
+        TjxDatabase* expected = m_shop;
+        QString file = m_file->path();
+        if (how == QLatin1String("case"))
+            file = file.left(file.size() - 3) + file.right(3).toUpper();
+        if (how == QLatin1String("connected"))
+            QVERIFY(form.ConnectDatabase(m_shop));
+        if (how == QLatin1String("new")) {
+            m_shop->settings().connectionString = m_home.filePath(QStringLiteral("elsewhere.fdb"));
+            form.setRegisterDialog([this](const QStringList& values) {
+                auto made = std::make_unique<TjxDatabase>();
+                made->setId(*m_databases->NextFreeId());
+                made->settings().alias = QStringLiteral("New");
+                made->settings().connectionString = values.value(0);
+                made->settings().userName = QStringLiteral("SYSDBA");
+                made->setPassword(QStringLiteral("masterkey"));
+                return made;
+            });
+        }
+        form.selectNode(form.treeModel().FindDatabaseNode(m_other));
+        form.OpenDatabaseFile(file);
+        if (how == QLatin1String("new"))
+            expected = &m_databases->Get(m_databases->Count() - 1);
+        QVERIFY(expected->IsConnected());
+        QCOMPARE(form.selectedDatabase(), expected);
+        QVERIFY(!form.findChild<QAction*>(QStringLiteral("aConnectToDb"))->isEnabled());
+        QVERIFY(form.findChild<QAction*>(QStringLiteral("aDisconnectFromDB"))->isEnabled());
+        if (how == QLatin1String("new"))
+            expected->Disconnect(true);
+    }
+
     void findSelectsObjectsAndClosesAtTheEnd()
     {
         TInspectorForm form(*m_databases);

@@ -250,6 +250,30 @@ private slots:
         QVERIFY(form.DisconnectDatabase(&database, true));
     }
 
+    // A role the server does not grant leaves the connection without one: the connect says so.
+    void aRoleTheServerDoesNotGrantIsSaid()
+    {
+        ORV_REQUIRE_SERVER();
+        QTemporaryDir folder;
+        const QString connectionString = TestServer::connectionString(QDir(folder.path()).filePath(QStringLiteral("role.fdb")));
+        {
+            const QStringList login{QStringLiteral("user_name=") + TestServer::user(),
+                                    QStringLiteral("password=") + TestServer::password()};
+            fb::Attachment created = fb::Attachment::create(connectionString, login, 8192, QStringLiteral("UTF8"));
+            QVERIFY(created.isAttached());
+        }
+        LoginSession session(connectionString, model::LoginAnswer{TestServer::user(), TestServer::password(), false});
+        auto& [store, databases, database, form, prompt] = session;
+        database.settings().role = QStringLiteral("Nobody's");
+        explorertest::MessageCatcher messages(kito::ModalResult::OK);
+        QCOMPARE(connectAndWait(form, &database), std::optional<bool>(true));
+        QCOMPARE(messages.texts, QStringList{QStringLiteral("The server granted no role \"Nobody's\" to SYSDBA on \"Shop\": "
+                                                            "the connection works without a role, with the user's own "
+                                                            "privileges.")});
+        QVERIFY(database.IsConnected());
+        QVERIFY(form.DisconnectDatabase(&database, true));
+    }
+
     void disconnectBringsWindowsBackAtTheNextConnect()
     {
         ExplorerSession session(m_file->path());
@@ -292,7 +316,8 @@ private slots:
         {
             explorertest::MessageCatcher no(kito::ModalResult::No);
             QVERIFY(!form.DisconnectDatabase(&database, true));
-            QCOMPARE(no.texts, QStringList{QStringLiteral("Couldn't close the Table [T1].\r\nContinue disconnection?")});
+            QCOMPARE(no.texts, QStringList{QStringLiteral("Couldn't close the Table [T1].\r\nClose it anyway and continue disconnection? Its "
+                                                       "transaction is rolled back and what it has not saved is lost.")});
         }
         QVERIFY(database.IsConnected());
         QVERIFY(editor);

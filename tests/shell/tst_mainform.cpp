@@ -10,12 +10,23 @@
 #include "shell/ui/EnvironmentSteps.h"
 #include "shell/ui/TSplashForm.h"
 #include "shell/ui/TipsHooks.h"
+#include "shell/ui/TOptionsForm.h"
+#include "shell/ui/TTemplates.h"
+#include "kito/ui/DialogRunner.h"
+#include "kito/ui/TkitoCheckBox.h"
+#include "kito/ui/TkitoEdit.h"
+#include "kito/ui/TkitoSpinEdit.h"
+#include "OptionsGuard.h"
+#include "shell/ui/TjxChildForm.h"
+#include "shell/ShellServices.h"
+#include "shell/TjxWindowsManager.h"
 #include "kito/ui/TTipDialog.h"
 #include "kito/ui/TTips.h"
 #include "kito/ui/TkitoBitBtn.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -148,6 +159,8 @@ private slots:
     void quitSavesInOrderAndWritesTheDataFile();
     void quitQuestionCancelWithTickKeepsRunningAndStopsAsking();
     void refusingDatabaseKeepsTheProgramRunning();
+    void windowOfNoDatabaseAnswersBeforeAnyDatabaseCloses();
+    void settingsDialogsWriteTheSettingsAtOk();
     void layoutIsRestoredOnNextStart();
     void stepsRunInTheOrderTheyRegistered();
     void theProgramRegistersItsStepsInOrder();
@@ -155,6 +168,7 @@ private slots:
     void tipsComeFromTheTipsFileAndTheCommand();
     void quitClosesTheTipsSoNoWindowKeepsTheProgramRunning();
     void commandLinesWaitForTheTipsToClose();
+    void aBoxOfTheStartUpIsAnsweredBeforeTheTips();
 
 private:
     // Full names of the files in the test's folder, made empty unless under "gone/"; a name
@@ -351,6 +365,92 @@ void MainFormTest::refusingDatabaseKeepsTheProgramRunning()
     QVERIFY(!form.close());
     QCOMPARE(hooks.takeCalls(), QStringList{"closeDatabases"});
     QVERIFY(!QFile::exists(m_home.filePath(QStringLiteral("Orvandale.dat"))));
+}
+
+namespace {
+
+// A window of no database (the script window running a script on its own connection) whose
+// question the user answers No, or Yes.
+class AskingWindow : public shell::TjxChildForm {
+public:
+    bool answer = false;
+    int asked = 0;
+
+protected:
+    bool FormCloseQuery() override
+    {
+        ++asked;
+        return answer && shell::TjxChildForm::FormCloseQuery();
+    }
+};
+
+} // namespace
+
+// Exit, then No to the window's question: nothing is closed, the databases least of all.
+void MainFormTest::windowOfNoDatabaseAnswersBeforeAnyDatabaseCloses()
+{
+    RecordingHooks hooks;
+    MainForm form;
+    form.show();
+    auto* window = new AskingWindow;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    QPointer<AskingWindow> alive(window);
+    hooks.takeCalls();
+    QVERIFY(!form.close());
+    QCOMPARE(window->asked, 1);
+    QCOMPARE(hooks.takeCalls(), QStringList());
+    QVERIFY(window->isVisible());
+    QCOMPARE(shell::WindowsManager().Count(), 1);
+    // Yes: the window goes, then the databases close and the program ends.
+    window->answer = true;
+    QVERIFY(form.close());
+    QCOMPARE(hooks.takeCalls().mid(0, 2), (QStringList{"closeDatabases", "closeAllWindows"}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(alive.isNull());
+}
+
+// OK of Environment Options and of Naming Templates writes the data file at once: a program
+// killed right after it starts again with what the user confirmed.
+void MainFormTest::settingsDialogsWriteTheSettingsAtOk()
+{
+    optionstest::OptionsGuard options;
+    shell::ProgramSteps& steps = shell::programSteps();
+    steps.clear();
+    shell::installEnvironmentSteps(steps);
+    const auto clearSteps = qScopeGuard([] { shell::programSteps().clear(); });
+    const QString dataFile = m_home.filePath(QStringLiteral("Orvandale.dat"));
+    MainForm form;
+    QFile::remove(dataFile);
+    const auto kept = [&dataFile] {
+        shell::DataFile file;
+        model::Options read;
+        if (file.read(dataFile))
+            model::LoadOptions(read, file.section(shell::DataFile::Options));
+        return read;
+    };
+    {
+        shell::TOptionsForm dialog;
+        dialog.show();
+        dialog.checkBox("WinResctrictC")->SetChecked(true);
+        dialog.OpenNumberE->SetAsInteger(3);
+        dialog.NullTextE->setText(QStringLiteral("<nil>"));
+        dialog.accept();
+    }
+    QVERIFY(QFile::exists(dataFile));
+    model::Options read = kept();
+    QVERIFY(read.RestrictWindowCount);
+    QCOMPARE(read.MaxOpenWindows, 3);
+    QCOMPARE(read.NullText, QStringLiteral("<nil>"));
+
+    const kito::DialogRunner previous = kito::setDialogRunner([](QDialog& shown) {
+        auto& templates = static_cast<shell::TTemplates&>(shown);
+        qobject_cast<QLineEdit*>(templates.field("NewIndexE"))->setText(QStringLiteral("IX_[TableName]"));
+        return int(QDialog::Accepted);
+    });
+    const auto restoreRunner = qScopeGuard([&previous] { kito::setDialogRunner(previous); });
+    shell::ShowTemplatesDialog();
+    QCOMPARE(kept().IndexName, QStringLiteral("IX_[TableName]"));
 }
 
 void MainFormTest::layoutIsRestoredOnNextStart()
@@ -551,6 +651,32 @@ void MainFormTest::commandLinesWaitForTheTipsToClose()
     QCOMPARE(tipsShownWhenOpening, QStringList());
     QVERIFY(form.close());
     shell::commandRegistry().unregisterCommand(QStringLiteral("TipsoftheDay1"));
+}
+
+// A box open when the start-up timer runs (a plug-in that cannot load) is answered before the
+// Tip of the Day opens, which would not take a click under it.
+void MainFormTest::aBoxOfTheStartUpIsAnsweredBeforeTheTips()
+{
+    QVERIFY(writeTipsForTheStart());
+    RecordingHooks hooks;
+    shell::installTipsHooks(shell::programSteps());
+    const auto unregister = qScopeGuard([] { shell::commandRegistry().unregisterCommand(QStringLiteral("TipsoftheDay1")); });
+    MainForm form;
+    form.show();
+    QDialog box;
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    QCOMPARE(QApplication::activeModalWidget(), &box);
+    hooks.takeCalls();
+    form.TimerTimer();
+    QCoreApplication::processEvents();
+    QVERIFY(!shell::ProgramTips()->Dialog());
+    QCOMPARE(hooks.takeCalls(), QStringList());
+    box.close();
+    QTRY_VERIFY_WITH_TIMEOUT(shell::ProgramTips()->Dialog(), 30000);
+    QVERIFY(hooks.takeCalls().contains(QStringLiteral("showExplorer")));
+    shell::ProgramTips()->Dialog()->close();
+    QVERIFY(form.close());
 }
 
 QTEST_MAIN(MainFormTest)

@@ -22,6 +22,8 @@
 #include "shell/ObjectEditorRegistry.h"
 #include "shell/ProgramSteps.h"
 #include "shell/ui/ExternalToolsMenu.h"
+#include "shell/ui/HelpCommands.h"
+#include "shell/ui/HelpContexts.h"
 #include "shell/ui/OptionsCommands.h"
 #include "shell/ui/ShellWindowServices.h"
 #include "shell/ui/TFieldsAddFrame.h"
@@ -131,6 +133,8 @@ private slots:
 
     void commandsRegistered();
     void optionsOpenOnGivenPage();
+    void helpShowsThePageShown_data();
+    void helpShowsThePageShown();
     void readCommittedFillsThreeLinesAndLeavingFilters();
     void abortUntickedDisablesRollback();
     void monitorChangesLeaveTransactionsUntouched();
@@ -282,6 +286,32 @@ void TestOptionsDialogs::monitorChangesLeaveTransactionsUntouched()
     QCOMPARE(model::GlobalOptions().DataTPB, QStringLiteral("isc_tpb_concurrency\r\nisc_tpb_autocommit"));
     QCOMPARE(model::GlobalOptions().MetadataTPB, QStringLiteral("isc_tpb_read_committed\r\n\r\nisc_tpb_rec_version"));
     QCOMPARE(model::GlobalOptions().DataTransactionKind, 3);
+}
+
+void TestOptionsDialogs::helpShowsThePageShown_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("topic");
+    const std::pair<int, int> pages[] = {{0, 250}, {1, 860}, {2, 260}, {3, 260}, {4, 260}, {5, 260}, {6, 260},
+                                         {7, 260}, {8, 240}, {9, 230}, {10, 270}, {11, 860}, {12, 260}};
+    for (const auto& [page, topic] : pages)
+        QTest::addRow("page %d", page) << page << topic;
+}
+
+// F1 on a page of Environment Options opens that page's topic, whether the focus is in the tree
+// or on the page; a page without a topic of its own is told by the dialog's.
+void TestOptionsDialogs::helpShowsThePageShown()
+{
+    QFETCH(int, page);
+    QFETCH(int, topic);
+    TOptionsForm dialog;
+    dialog.show();
+    dialog.SetActivePage(page);
+    QCOMPARE(NearestHelpContext(dialog.OptionsTV()), topic);
+    for (QWidget* control : dialog.findChild<QStackedWidget*>()->widget(page)->findChildren<QWidget*>())
+        QCOMPARE(NearestHelpContext(control), topic);
+    // The manual has that page.
+    QVERIFY(QFile::exists(qEnvironmentVariable("ORV_SOURCE_DIR") + QStringLiteral("/app/help/%1.html").arg(topic)));
 }
 
 void TestOptionsDialogs::lowerWindowLimitClosesOldest()

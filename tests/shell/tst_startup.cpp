@@ -101,6 +101,8 @@ private slots:
     void startsOnEmptyFolderAndLeavesValidDataFileOnQuit();
     void helpAndVersionArePrintedWithoutStarting_data();
     void helpAndVersionArePrintedWithoutStarting();
+    void unknownOptionPrintsTheUsageAndEndsWithStatusTwo_data();
+    void unknownOptionPrintsTheUsageAndEndsWithStatusTwo();
     void secondStartHandsOverItsCommandLineAndEnds();
     void registeredDatabaseHandedOverKeepsTheFirstInstanceRunning();
     void startWorksAfterTheFirstInstanceWasKilled();
@@ -161,6 +163,31 @@ void StartupTest::helpAndVersionArePrintedWithoutStarting()
     QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.process().exitCode(), 0);
     QVERIFY2(program.output().contains(printed), qPrintable(program.output()));
+    QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void StartupTest::unknownOptionPrintsTheUsageAndEndsWithStatusTwo_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("--foo") << QStringList{"--foo"} << QStringLiteral("--foo");
+    QTest::newRow("-v") << QStringList{"-v"} << QStringLiteral("-v");
+    QTest::newRow("after a file") << QStringList{"x.fdb", "--verbose"} << QStringLiteral("--verbose");
+    QTest::newRow("beside a toolkit option") << QStringList{"-style", "fusion", "-x"} << QStringLiteral("-x");
+}
+
+// As command-line programs do: no display is needed, nothing starts, nothing is written.
+void StartupTest::unknownOptionPrintsTheUsageAndEndsWithStatusTwo()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, named);
+    QTemporaryDir home;
+    Program program(home.path(), arguments, {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=")});
+    QVERIFY2(program.finish(), qPrintable(program.output()));
+    QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process().exitCode(), 2);
+    QVERIFY2(program.output().contains(QStringLiteral("orvandale: unknown option '%1'\nUsage: orvandale [FILE]\n").arg(named)),
+             qPrintable(program.output()));
     QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 

@@ -331,6 +331,10 @@ void tst_ScriptScanner::connectionClauses()
     QCOMPARE(connect.user, QStringLiteral("SYSDBA"));
     QCOMPARE(connect.password, QStringLiteral("pw"));
     QCOMPARE(connect.role, QStringLiteral("R1"));
+    // As isql-fb reads a role: single quotes give the upper-cased name, double quotes the name as written.
+    QCOMPARE(ReadConnectClauses(QStringLiteral("CONNECT 'a.fdb' ROLE 'reader'")).role, QStringLiteral("READER"));
+    QCOMPARE(ReadConnectClauses(QStringLiteral("CONNECT 'a.fdb' ROLE \"Mixed \"\"q\"\"\"")).role,
+             QStringLiteral("Mixed \"q\""));
     // A USER inside the file name is not a clause.
     QCOMPARE(ReadConnectClauses(QStringLiteral("CONNECT '/tmp/USER ''x''.fdb'")).user, QString());
     const CreateDatabaseClauses create = ReadCreateDatabaseClauses(

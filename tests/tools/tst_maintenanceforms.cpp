@@ -12,6 +12,7 @@
 
 #include "kito/ui/TkitoExpertTree.h"
 #include "model/DatabaseWindow.h"
+#include "model/MemoryPasswordStore.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/CommandRegistry.h"
@@ -373,6 +374,61 @@ private slots:
         QCOMPARE(form->Database(), chosen);
         QVERIFY2(form->DatabasesCombo()->currentText().startsWith(QStringLiteral("Chosen [")),
                  qPrintable(form->DatabasesCombo()->currentText()));
+    }
+
+    // The database in use whose password has not been read from the keyring yet is offered once
+    // it is read; one that the Services Manager still refuses is named with the reason, and the
+    // window opens on no other database.
+    void serviceWindowReadsThePasswordOfTheDatabaseInUse_data()
+    {
+        QTest::addColumn<bool>("rightPassword");
+        QTest::newRow("kept in the keyring") << true;
+        QTest::newRow("refused by the server") << false;
+    }
+
+    void serviceWindowReadsThePasswordOfTheDatabaseInUse()
+    {
+        ORV_REQUIRE_SERVER();
+        QFETCH(bool, rightPassword);
+        BoxCatcher boxes;
+        model::MemoryPasswordStore store;
+        store.put(15, rightPassword ? TestServer::password() : QStringLiteral("not the password"));
+        shell::RegisteredDatabases().setPasswordStore(&store);
+        auto registration = std::make_unique<model::TjxDatabase>();
+        registration->setId(15);
+        registration->settings().alias = QStringLiteral("Keyring");
+        registration->settings().connectionString = TestServer::connectionString(m_source->path());
+        registration->settings().userName = TestServer::user();
+        model::TjxDatabase* chosen = &shell::RegisteredDatabases().Add(std::move(registration));
+        const auto cleanup = qScopeGuard([chosen] {
+            shell::setCurrentDatabaseValue(nullptr);
+            shell::RegisteredDatabases().Unregister(chosen);
+            shell::RegisteredDatabases().setPasswordStore(nullptr);
+        });
+        QVERIFY(!chosen->passwordKnown());
+        shell::setCurrentDatabaseValue(chosen);
+        ShowBackupDialog(nullptr);
+        TBackupDBForm* form = nullptr;
+        QVERIFY(QTest::qWaitFor([&form] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* backup = qobject_cast<TBackupDBForm*>(window))
+                    form = backup;
+            return form != nullptr;
+        }));
+        const std::unique_ptr<TBackupDBForm> owned(form);
+        if (rightPassword) {
+            QCOMPARE(form->Database(), chosen);
+            QVERIFY2(form->DatabasesCombo()->currentText().startsWith(QStringLiteral("Keyring [")),
+                     qPrintable(form->DatabasesCombo()->currentText()));
+            QCOMPARE(boxes.texts(), QStringList());
+        } else {
+            QCOMPARE(form->Database(), nullptr);
+            QCOMPARE(form->DatabasesCombo()->currentIndex(), -1);
+            QCOMPARE(boxes.texts().size(), 1);
+            QVERIFY2(boxes.texts().first().startsWith(QStringLiteral("The database \"Keyring\" [%1] is not offered")
+                                                          .arg(chosen->settings().connectionString)),
+                     qPrintable(boxes.texts().first()));
+        }
     }
 
     void shutdownThenOnline()

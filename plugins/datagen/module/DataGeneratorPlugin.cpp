@@ -21,13 +21,15 @@ ORV_PLUGIN_EXPORT void get_plugin_info(TjxPluginInfo* info) noexcept
     pluginmodule::FillPluginInfo(info, Name, Description, MenuCaption);
 }
 
-ORV_PLUGIN_EXPORT void plugin_execute(TjxPluginContext* /*context*/,
-                                     TjxPluginEnvironment environment) noexcept
+ORV_PLUGIN_EXPORT void plugin_execute(TjxPluginContext* context, TjxPluginEnvironment environment) noexcept
 {
-    // The window keeps its own copy of the host's services for the whole run.
-    pluginmodule::RunPluginWindow(environment.Application, [&environment](QWidget* host) -> std::unique_ptr<QDialog> {
-        return std::make_unique<datagen::TPluginForm>(host, environment);
-    });
+    // The window keeps its own copy of the host's services for the whole run, and starts on the
+    // database the caller works in.
+    const int databaseId = context ? context->DatabaseId : ORV_PLUGIN_NO_DATABASE;
+    pluginmodule::RunPluginWindow(environment.Application,
+                                  [&environment, databaseId](QWidget* host) -> std::unique_ptr<QDialog> {
+                                      return std::make_unique<datagen::TPluginForm>(host, environment, databaseId);
+                                  });
 }
 
 // The plug-in has no options dialog.

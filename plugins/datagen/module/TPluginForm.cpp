@@ -48,8 +48,8 @@ QLabel* buddyLabel(const QString& caption, QWidget* buddy)
 
 } // namespace
 
-TPluginForm::TPluginForm(QWidget* host, const TjxPluginEnvironment& environment)
-    : QDialog(host, Qt::Tool), m_environment(environment), m_host(m_environment)
+TPluginForm::TPluginForm(QWidget* host, const TjxPluginEnvironment& environment, int databaseId)
+    : QDialog(host, Qt::Tool), m_environment(environment), m_host(m_environment), m_callerDatabaseId(databaseId)
 {
     setObjectName(QStringLiteral("PluginForm"));
     setWindowTitle(QStringLiteral("Test Data Generator"));
@@ -190,10 +190,19 @@ void TPluginForm::loadDatabases()
     m_databases->clear();
     for (const DatabaseChoice& choice : connectedDatabases(m_host))
         m_databases->addItem(choice.caption, choice.databaseId);
-    if (m_databases->count() > 0) {
-        m_databases->setCurrentIndex(0);
-        databaseChosen(0);
+    if (m_databases->count() == 0)
+        return;
+    // The caller's database when it is offered; one that is not connected is named, and no other
+    // database is taken in its place.
+    int index = m_callerDatabaseId == ORV_PLUGIN_NO_DATABASE ? 0 : m_databases->findData(m_callerDatabaseId);
+    if (index < 0) {
+        if (const std::optional<QString> alias = m_host.databaseAlias(m_callerDatabaseId))
+            m_databases->setPlaceholderText(QStringLiteral("\"%1\" is not connected: choose a database").arg(*alias));
+        else
+            index = 0;
     }
+    m_databases->setCurrentIndex(index);
+    databaseChosen(index);
 }
 
 void TPluginForm::databaseChosen(int index)

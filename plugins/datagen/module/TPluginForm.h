@@ -32,7 +32,9 @@ class ConstraintGroups;
 class TPluginForm : public QDialog {
     Q_OBJECT
 public:
-    TPluginForm(QWidget* host, const TjxPluginEnvironment& environment);
+    // The window starts on the database of that registration id when it is connected; with
+    // another id, or none (ORV_PLUGIN_NO_DATABASE), on the first connected one.
+    TPluginForm(QWidget* host, const TjxPluginEnvironment& environment, int databaseId = ORV_PLUGIN_NO_DATABASE);
     ~TPluginForm() override;
 
 protected:
@@ -61,6 +63,8 @@ private:
     TjxPluginEnvironment m_environment;
     EnvironmentHost m_host;
     int m_databaseId = -1;
+    // The database the caller works in, chosen first when it is offered.
+    int m_callerDatabaseId = ORV_PLUGIN_NO_DATABASE;
     QString m_table;
     // One rule per row of the field list, in row order.
     std::vector<TTestField> m_rules;

@@ -50,18 +50,17 @@ std::optional<GrantKind> grantKindOf(model::ObjectKind kind)
 
 bool currentConnected()
 {
-    model::TjxDatabase* database = shell::CurrentDatabase();
-    return database && database->IsConnected();
+    return shell::IsConnected(shell::DatabaseInUse());
 }
 
 bool currentRegistered()
 {
-    return shell::CurrentDatabase() != nullptr;
+    return shell::DatabaseInUse() != nullptr;
 }
 
 void showUserManagerOnCurrent()
 {
-    ShowUserManager(shell::CurrentDatabase());
+    ShowUserManager(shell::DatabaseInUse());
 }
 
 } // namespace
@@ -81,7 +80,7 @@ void registerGrantManager()
          .create = [](const shell::ObjectEditorRequest& request) { ShowUserManager(request.database); }});
     shell::CommandRegistry& commands = shell::commandRegistry();
     commands.registerCommand(
-        shell::command::GrantManager, [] { TGrantManager::ShowGrantManager(shell::CurrentDatabase()); },
+        shell::command::GrantManager, [] { TGrantManager::ShowGrantManager(shell::DatabaseInUse()); },
         currentConnected);
     commands.registerCommand(shell::command::UserManager, showUserManagerOnCurrent, currentRegistered);
     commands.registerCommand(shell::command::ShowUserManager, showUserManagerOnCurrent, currentRegistered);

@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -172,6 +173,7 @@ void TGrantManager::buildControls()
         m_view->setColumnWidth(column, 40);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     m_view->installEventFilter(this);
+    m_view->viewport()->installEventFilter(this);
     rightLayout->addWidget(m_view, 1);
     splitter->setStretchFactor(1, 1);
     layout->addWidget(splitter, 1);
@@ -565,8 +567,59 @@ void TGrantManager::popupCellMenu(const QPoint& at, const QModelIndex& index)
     menu.exec(m_view->viewport()->mapToGlobal(at));
 }
 
+bool TGrantManager::handleBoxClick(QMouseEvent& mouse)
+{
+    if (mouse.button() != Qt::LeftButton)
+        return false;
+    const QModelIndex index = m_view->indexAt(mouse.position().toPoint());
+    const bool onBox = index.isValid() && index.column() >= GrantGridModel::FirstCellColumn;
+    const auto change = [&] {
+        m_lastChangedBox = index;
+        m_sinceLastChange.start();
+        guardedSlot([&] {
+            GrantOrRevokeCell(index.row(), index.column() - GrantGridModel::FirstCellColumn, std::nullopt,
+                              mouse.modifiers() & Qt::ControlModifier);
+        });
+    };
+    switch (mouse.type()) {
+    case QEvent::MouseButtonPress:
+        m_pressedBox = onBox ? QPersistentModelIndex(index) : QPersistentModelIndex();
+        if (onBox)
+            m_view->setCurrentIndex(index);
+        return onBox;
+    case QEvent::MouseButtonRelease: {
+        const QPersistentModelIndex pressed = std::exchange(m_pressedBox, QPersistentModelIndex());
+        if (!pressed.isValid())
+            return false;
+        if (onBox && index == pressed)
+            change();
+        return true;
+    }
+    case QEvent::MouseButtonDblClick: {
+        // The double click's first click changed the box already, unless the window system
+        // delivered the double click alone; its last release is no click of its own.
+        m_pressedBox = QPersistentModelIndex();
+        const bool changedJustNow = m_lastChangedBox.isValid() && m_lastChangedBox == index
+                                    && m_sinceLastChange.elapsed() <= QApplication::doubleClickInterval();
+        if (onBox && !changedJustNow)
+            change();
+        return onBox;
+    }
+    default:
+        return false;
+    }
+}
+
 bool TGrantManager::eventFilter(QObject* watched, QEvent* event)
 {
+    // A click on a privilege box grants or revokes it, as Space does (Ctrl: with the grant
+    // option); a double click changes it once.
+    const QEvent::Type type = event->type();
+    if (watched == m_view->viewport()
+        && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick
+            || type == QEvent::MouseButtonRelease)
+        && handleBoxClick(*static_cast<QMouseEvent*>(event)))
+        return true;
     if (watched == m_view && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QModelIndex index = m_view->currentIndex();

@@ -10,6 +10,9 @@
 #include "editors/TGrantTemplate.h"
 #include "shell/ui/TjxChildForm.h"
 
+#include <QElapsedTimer>
+#include <QPersistentModelIndex>
+
 #include <memory>
 #include <optional>
 
@@ -24,6 +27,8 @@ class QTableView;
 class QTimer;
 class QToolButton;
 class QWidget;
+
+class QMouseEvent;
 
 namespace editors {
 
@@ -90,6 +95,8 @@ public:
 protected:
     void FormShow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The mouse on the grid: true when it was a click on a privilege box, taken here.
+    bool handleBoxClick(QMouseEvent& mouse);
 
 private:
     explicit TGrantManager(bool objectMode);
@@ -118,6 +125,11 @@ private:
     QString m_objectName;
     GrantKind m_objectKind = GrantKind::Table;
     QTableView* m_view = nullptr;
+    // The privilege box a left button went down on: its release on the same box is a click.
+    QPersistentModelIndex m_pressedBox;
+    // The box the last click changed, and when: the double click that follows changes it once.
+    QPersistentModelIndex m_lastChangedBox;
+    QElapsedTimer m_sinceLastChange;
     QComboBox* m_databases = nullptr;
     QWidget* m_databasesPanel = nullptr;
     QWidget* m_leftPanel = nullptr;

@@ -50,6 +50,8 @@ TNewUserForm::TNewUserForm(QWidget* parent) : TjxDialogForm(parent)
 void TNewUserForm::setUser(const model::TjxUserInfo& user)
 {
     m_user = user;
+    m_editing = true;
+    setWindowTitle(QStringLiteral("Edit User"));
     m_name->setText(user.userName);
     m_name->setEnabled(false);
     m_first->setText(user.firstName);
@@ -74,8 +76,13 @@ QString TNewUserForm::OkClick()
         return QStringLiteral("User name can't be empty!");
     if (m_password->text() != m_confirm->text())
         return QStringLiteral("Password confirmation doesn't match password!");
-    if (m_password->text().isEmpty())
+    // An edit without a new password changes the names and keeps the password.
+    if (m_password->text().isEmpty() && !m_editing)
         return QStringLiteral("Password can't be empty!");
+    if (m_apply) {
+        if (const kito::Result<> done = m_apply(user()); !done)
+            return done.errorMessage();
+    }
     accept();
     return {};
 }
@@ -89,11 +96,12 @@ void TNewUserForm::showEvent(QShowEvent* event)
 
 namespace {
 
-bool runUserDialog(model::TjxUserInfo& user, bool edit)
+bool runUserDialog(model::TjxUserInfo& user, bool edit, TNewUserForm::Apply apply)
 {
     TNewUserForm form(QApplication::activeWindow());
     if (edit)
         form.setUser(user);
+    form.setApply(std::move(apply));
     if (form.exec() != QDialog::Accepted)
         return false;
     user = form.user();
@@ -102,14 +110,14 @@ bool runUserDialog(model::TjxUserInfo& user, bool edit)
 
 } // namespace
 
-bool AddUserDialog(model::TjxUserInfo& user)
+bool AddUserDialog(model::TjxUserInfo& user, TNewUserForm::Apply apply)
 {
-    return runUserDialog(user, false);
+    return runUserDialog(user, false, std::move(apply));
 }
 
-bool EditUserDialog(model::TjxUserInfo& user)
+bool EditUserDialog(model::TjxUserInfo& user, TNewUserForm::Apply apply)
 {
-    return runUserDialog(user, true);
+    return runUserDialog(user, true, std::move(apply));
 }
 
 } // namespace editors

@@ -306,28 +306,24 @@ void TUserManagerForm::readUsers()
     }
 }
 
-void TUserManagerForm::AddUser(const model::TjxUserInfo& user)
+kito::Result<> TUserManagerForm::AddUser(const model::TjxUserInfo& user)
 {
     if (!m_accounts)
-        return;
+        return kito::Error(QStringLiteral("No database is chosen."));
     const kito::Result<> added = m_accounts->add(user);
-    if (!added) {
-        kito::ShowErrorMsg(added.errorMessage());
-        return;
-    }
-    LoadUsers();
+    if (added)
+        LoadUsers();
+    return added;
 }
 
-void TUserManagerForm::UpdateUser(const model::TjxUserInfo& user)
+kito::Result<> TUserManagerForm::UpdateUser(const model::TjxUserInfo& user)
 {
     if (!m_accounts)
-        return;
+        return kito::Error(QStringLiteral("No database is chosen."));
     const kito::Result<> updated = m_accounts->update(user);
-    if (!updated) {
-        kito::ShowErrorMsg(updated.errorMessage());
-        return;
-    }
-    LoadUsers();
+    if (updated)
+        LoadUsers();
+    return updated;
 }
 
 void TUserManagerForm::DeleteUser(const QString& name)
@@ -342,9 +338,9 @@ void TUserManagerForm::DeleteUser(const QString& name)
 
 void TUserManagerForm::UserAddBClick()
 {
+    // The server's refusal (a name too long) is shown over the dialog, which keeps what was typed.
     model::TjxUserInfo user;
-    if (AddUserDialog(user))
-        AddUser(user);
+    AddUserDialog(user, [this](const model::TjxUserInfo& typed) { return AddUser(typed); });
 }
 
 void TUserManagerForm::UserEditBClick()
@@ -362,8 +358,7 @@ void TUserManagerForm::UserEditBClick()
         return;
     }
     model::TjxUserInfo user = read.value();
-    if (EditUserDialog(user))
-        UpdateUser(user);
+    EditUserDialog(user, [this](const model::TjxUserInfo& typed) { return UpdateUser(typed); });
 }
 
 void TUserManagerForm::UserDeleteBClick()

@@ -43,8 +43,9 @@ public:
     static model::LoginPrompt* setLoginPrompt(model::LoginPrompt* prompt);
     void FillRoles();
     // The dialogs' work, with the record the dialog would hand back.
-    void AddUser(const model::TjxUserInfo& user);
-    void UpdateUser(const model::TjxUserInfo& user);
+    // The change on the server, the list read again after it; the refusal's text otherwise.
+    kito::Result<> AddUser(const model::TjxUserInfo& user);
+    kito::Result<> UpdateUser(const model::TjxUserInfo& user);
     void DeleteUser(const QString& name);
     void UserAddBClick();
     void UserEditBClick();

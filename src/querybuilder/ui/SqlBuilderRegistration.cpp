@@ -5,6 +5,7 @@
 #include "shell/ProgramSteps.h"
 #include "shell/ShellServices.h"
 #include "shell/ViewHooks.h"
+#include "shell/ui/DatabaseInUse.h"
 
 namespace querybuilder {
 
@@ -15,10 +16,15 @@ void registerSqlBuilder()
                                   shell::queryBuilderHook() = [](model::TjxDatabase* database) {
                                       TSQLBuilderForm::OpenSQLBuilder(database);
                                   };
+                                  // A database in use that is not connected is connected first.
                                   shell::commandRegistry().registerCommand(
                                       shell::command::QueryBuilder,
-                                      [] { TSQLBuilderForm::OpenSQLBuilder(shell::CurrentDatabase()); },
-                                      [] { return shell::IsConnected(shell::CurrentDatabase()); });
+                                      [] {
+                                          shell::UseConnectedDatabase([](model::TjxDatabase& database) {
+                                              TSQLBuilderForm::OpenSQLBuilder(&database);
+                                          });
+                                      },
+                                      [] { return shell::DatabaseInUse() != nullptr; });
                               }));
 }
 

@@ -702,6 +702,11 @@ void TSQLBuilderForm::aRunQueryExecute()
     const int page = Pages->currentIndex();
     if ((page != BuilderPage && page != EditPage) || !shell::dataPageProvider() || !GetDatabase() || isBusy())
         return;
+    // A SELECT without columns is no statement: the user hears what is missing, the server nothing.
+    if (page == BuilderPage && Builder->model().select().rows().empty()) {
+        reportError(QStringLiteral("No field is selected: tick the fields of a table that the query shows first."));
+        return;
+    }
     const QString text = currentText();
     logText(QStringLiteral("\r\n/*------ ") + QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat)
             + QStringLiteral(" --------*/\r\n\r\n") + text + QStringLiteral("\r\n"));

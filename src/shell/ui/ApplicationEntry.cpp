@@ -115,6 +115,12 @@ int runApplication(int& argc, char** argv, const ClientLibraryBinder& bindClient
         std::fputs(information->toLocal8Bit().constData(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
+    // As command-line programs do: an option nobody knows is a mistake, not a start.
+    if (const std::optional<QString> unknown = unknownOption(given)) {
+        const QString text = QStringLiteral("orvandale: unknown option '%1'\n").arg(*unknown) + usageText();
+        std::fputs(text.toLocal8Bit().constData(), stderr);
+        return 2;
+    }
     // Before any other thread exists, so that every one inherits the blocked signals.
     TerminationSignals::takeOnOneThread();
     GuardedApplication application(argc, argv);

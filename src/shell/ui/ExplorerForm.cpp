@@ -316,6 +316,13 @@ void TInspectorForm::resizeEvent(QResizeEvent* event)
     }
 }
 
+void TInspectorForm::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        m_registrations->followSelectedDatabase();
+}
+
 void TInspectorForm::InitExplorer()
 {
     if (isVisible()) {

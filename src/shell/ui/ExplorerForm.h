@@ -196,6 +196,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     // The child windows are placed again beside the explorer.
     void resizeEvent(QResizeEvent* event) override;
+    // Activated, the explorer is where the user works: its selection's database becomes current.
+    void changeEvent(QEvent* event) override;
 
 private:
     void createWidgets();

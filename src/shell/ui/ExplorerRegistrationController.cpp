@@ -221,11 +221,17 @@ void ExplorerRegistrationController::updateActions()
 
 void ExplorerRegistrationController::selectionChanged()
 {
-    TjxDatabase* database = m_tree.selectedDatabase();
-    if (database && database->IsConnected())
-        SetCurrentDatabase(database);
+    followSelectedDatabase();
     updateCaption();
     updateActions();
+}
+
+void ExplorerRegistrationController::followSelectedDatabase()
+{
+    // The selection's database is the one the user works in, connected or not: the main window's
+    // commands act on it, and connect it or ask for its login where they need to.
+    if (TjxDatabase* database = m_tree.selectedDatabase())
+        SetCurrentDatabase(database);
 }
 
 void ExplorerRegistrationController::updateCaption()
@@ -328,6 +334,8 @@ bool ExplorerRegistrationController::attachDatabase(TjxDatabase* database)
             kito::ShowErrorMsg(QString::fromUtf8(error.what()));
             return false;
         }
+        if (const QString role = database->connection().RoleWarning(); !role.isEmpty())
+            kito::KtMessageDlg(role, kito::MsgDlgType::Warning, kito::MsgDlgBtn::OK, 0);
         // An unreadable file and a damaged one are both told as a warning: the connection stands.
         const kito::Result<QString> loaded = database->LoadSavedQueries(model::SavedQueriesFilePath());
         if (const QString warning = loaded ? loaded.value() : loaded.errorMessage(); !warning.isEmpty())
@@ -336,11 +344,11 @@ bool ExplorerRegistrationController::attachDatabase(TjxDatabase* database)
         model.BuildDatabaseNode(database);
         m_tree.restoreState(*database, database->settings().explorerState);
         SetCurrentDatabase(database);
-        database->ReopenWindows([](const QString& name, int windowKind) {
+        database->ReopenWindows([database](const QString& name, int windowKind) {
             // Windows of kinds without an editor yet stay closed.
             const model::ObjectKind objectKind = objectEditorKindOf(model::kindOfWindowKind(windowKind));
             if (objectEditors().canOpen(objectKind))
-                objectEditors().open(objectKind, ObjectEditorRequest{.name = name, .database = CurrentDatabase()});
+                objectEditors().open(objectKind, ObjectEditorRequest{.name = name, .database = database});
         });
         m_progress.hideProgress();
     }
@@ -385,13 +393,15 @@ bool ExplorerRegistrationController::DisconnectDatabase(TjxDatabase* database, b
         kito::ShowErrorMsg(QString::fromUtf8(error.what()));
         return false;
     }
-    if (CurrentDatabase() == database) {
-        SetCurrentDatabase(nullptr);
-        SetHighlighterLinks(nullptr);
-    }
+    const bool wasCurrent = CurrentDatabase() == database;
     m_tree.model().ClearDatabaseNode(database);
     if (m_disconnectedHidden)
         m_tree.model().RemoveDatabaseNode(database);
+    // After the nodes went: a selection that moved up to the database node names it again.
+    if (wasCurrent || CurrentDatabase() == database) {
+        SetCurrentDatabase(nullptr);
+        SetHighlighterLinks(nullptr);
+    }
     // The selection may not have moved: the caption and the pane are renewed at once.
     updateCaption();
     updateActions();
@@ -478,15 +488,23 @@ void ExplorerRegistrationController::HideDisconnected(bool hide)
 
 void ExplorerRegistrationController::OpenDatabaseFile(const QString& file)
 {
-    for (int i = 0; i < m_databases.Count(); ++i) {
-        TjxDatabase& database = m_databases.Get(i);
-        if (database.settings().connectionString.compare(file, Qt::CaseInsensitive) == 0) {
-            ConnectDatabase(&database, {});
-            return;
-        }
+    TjxDatabase* database = nullptr;
+    for (int i = 0; i < m_databases.Count() && !database; ++i) {
+        if (m_databases.Get(i).settings().connectionString.compare(file, Qt::CaseInsensitive) == 0)
+            database = &m_databases.Get(i);
     }
-    if (TjxDatabase* database = RegisterDatabase({file}))
-        ConnectDatabase(database, {});
+    if (!database)
+        database = RegisterDatabase({file});
+    if (!database)
+        return;
+    // The database the command line opened is the one selected, connected or not: the toolbar's
+    // Connect and Disconnect and the main window's commands follow it.
+    QPointer<ExplorerRegistrationController> self(this);
+    ConnectDatabase(database, [self, database](bool) {
+        if (self && self->m_databases.IndexOf(database) >= 0)
+            if (ExplorerNode* node = self->m_tree.model().FindDatabaseNode(database))
+                self->m_tree.selectNode(node);
+    });
 }
 
 bool ExplorerRegistrationController::DropDatabaseFile(const QString& file)

@@ -73,6 +73,8 @@ public:
     // "Database operations": the main window's service commands for the selection's database.
     void addDatabaseOperations(QMenu& menu);
     void updateActions();
+    // The selection's database becomes the current one (the explorer's window was activated).
+    void followSelectedDatabase();
 
     QAction* refreshAction() const { return m_refresh; }
     QAction* registerAction() const { return m_register; }

@@ -145,6 +145,11 @@ public:
             form->ReloadGroup(kind, database);
     }
     QObject* explorerWindow() override { return Explorer(); }
+    model::TjxDatabase* selectedDatabase() override
+    {
+        TInspectorForm* form = Explorer();
+        return form ? form->selectedDatabase() : nullptr;
+    }
 };
 
 ProgramExplorer& programExplorer()
@@ -217,13 +222,6 @@ void connectExplorerToCompiles()
 TInspectorForm* Explorer()
 {
     return explorerSlot().data();
-}
-
-model::TjxDatabase* SelectedOrCurrentDatabase()
-{
-    if (TInspectorForm* explorer = Explorer(); explorer && explorer->selectedDatabase())
-        return explorer->selectedDatabase();
-    return CurrentDatabase();
 }
 
 void installExplorer(ProgramSteps& steps)

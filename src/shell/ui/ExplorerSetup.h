@@ -3,10 +3,6 @@
 // with the main window, shown by the start-up timer, saved with the environment, destroyed
 // before the registrations it points at), its commands in the command registry, the
 // program's explorer service, and the tree following what committed compiles change.
-namespace model {
-class TjxDatabase;
-}
-
 namespace shell {
 
 class ProgramSteps;
@@ -16,8 +12,5 @@ class TInspectorForm;
 void installExplorer(ProgramSteps& steps);
 // The explorer window; null before start-up created it and after shut-down.
 TInspectorForm* Explorer();
-// The database that the commands on a database work on: the one selected in the explorer, else
-// the current one; null for none.
-model::TjxDatabase* SelectedOrCurrentDatabase();
 
 } // namespace shell

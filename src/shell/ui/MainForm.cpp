@@ -34,6 +34,7 @@
 #include "shell/ShellServices.h"
 #include "shell/TSearchInfo.h"
 #include "shell/TjxWindowsManager.h"
+#include "TjxChildForm.h"
 #include "shell/UserItemPacker.h"
 #include "kito/ui/FileDialog.h"
 
@@ -501,6 +502,13 @@ void MainForm::SaveLayout()
 void MainForm::TimerTimer()
 {
     m_startTimer.stop();
+    // A Tip of the Day shown under a modal box would not take a click until the box is answered,
+    // with the box hidden behind it.
+    if (QApplication::activeModalWidget()) {
+        if (!m_closed)
+            QTimer::singleShot(100, this, &MainForm::TimerTimer);
+        return;
+    }
     FreeSplash();
     programSteps().run(ProgramStage::Started);
     UpdateCurrentDatabase();
@@ -613,8 +621,26 @@ bool MainForm::FormCloseQuery()
         model::GlobalOptions().ConfirmProgramExit = !dontAsk;
     }
     m_askOnClose = true;
-    // Windows that are still open close last: each may ask about its own changes.
-    return canClose && programSteps().run(ProgramStage::CloseQuery) && CloseAllWindows();
+    // Windows of no database (a script running on its own connection) answer before any
+    // database closes: a No there leaves every database connected. The windows of a database
+    // close with it; those still open close last, each asking about its own changes.
+    return canClose && CloseWindowsOfNoDatabase() && programSteps().run(ProgramStage::CloseQuery) && CloseAllWindows();
+}
+
+bool MainForm::CloseWindowsOfNoDatabase()
+{
+    TjxWindowsManager& windows = WindowsManager();
+    QList<QPointer<TjxChildForm>> withoutDatabase;
+    for (int i = 0; i < windows.Count(); ++i) {
+        auto* window = dynamic_cast<TjxChildForm*>(windows.GetWindow(i));
+        if (window && !window->GetDatabase())
+            withoutDatabase << window;
+    }
+    for (const QPointer<TjxChildForm>& window : std::as_const(withoutDatabase)) {
+        if (window && !window->close())
+            return false;
+    }
+    return true;
 }
 
 bool MainForm::CloseAllWindows()

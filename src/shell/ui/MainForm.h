@@ -72,11 +72,15 @@ public:
     // The database's connection was lost: says so, closes its windows without questions and
     // closes the database without touching the connection again.
     void ConnectionLost(model::TjxDatabase& database);
-    // Asks, then drops the database selected in the explorer (else the current one): once its
-    // windows have closed (a window that ends its work first is waited for) and, when it was not
-    // connected, once the login it needs is given. Says so when a window kept it open.
+    // Asks, then drops the database in use: once its windows have closed (a window that ends its
+    // work first is waited for) and, when it was not connected, once the login it needs is given.
+    // Says so when a window kept it open.
     void DropDBMClick();
     void AutoSaveTimerTimer();
+    // The start-up timer's handler: the explorer, the Tip of the Day and the command line. A box
+    // still open from the start-up (a plug-in that cannot load) is answered first; this runs
+    // again once it has gone.
+    void TimerTimer();
     // Code insight's delay: the SQL editors start it; when it runs out the focused editor opens
     // code insight (through its registered command).
     QTimer& smartTimer() { return m_smartTimer; }
@@ -109,7 +113,6 @@ protected:
 
 private:
     void FormCreate();
-    void TimerTimer();
     bool FormCloseQuery();
     void FormClose();
     void finishSession();
@@ -138,6 +141,8 @@ private:
     void BindExplorerToolbarItem();
     // Closes every child window still open; false when one of them refused.
     bool CloseAllWindows();
+    // Closes the child windows that belong to no database; false at the first that refused.
+    bool CloseWindowsOfNoDatabase();
     // The steps of a drop after the question, each run again when the one before had to wait.
     void dropDatabase(model::TjxDatabase* database);
     void dropOnceWindowsAreGone(model::TjxDatabase* database, const QList<QPointer<QObject>>& windows);

@@ -124,7 +124,7 @@ void MainForm::ConnectionLost(model::TjxDatabase& database)
 
 void MainForm::DropDBMClick()
 {
-    model::TjxDatabase* database = SelectedOrCurrentDatabase();
+    model::TjxDatabase* database = DatabaseInUse();
     if (!database)
         return;
     const QString question = QStringLiteral("Are you sure you want to drop the Database \"%1\"?")

@@ -329,7 +329,7 @@ void MainMenus::ActionList1Update()
     m_commands->update();
     // Dropping asks for the login of a database that is not connected.
     if (QAction* drop = m_actions.value(QStringLiteral("DropDBM")))
-        drop->setEnabled(SelectedOrCurrentDatabase() != nullptr);
+        drop->setEnabled(DatabaseInUse() != nullptr);
 }
 
 void MainMenus::UpdateHelpItems()
@@ -362,7 +362,7 @@ void MainMenus::FillControlMenu(int kind)
     QToolButton* button = m_controlButtons.value(kind);
     QMenu* menu = button->menu();
     menu->clear();
-    model::TjxDatabase* database = CurrentDatabase();
+    model::TjxDatabase* database = DatabaseInUse();
     int added = 0;
     for (int i = 0; database && i < database->WindowCount(); ++i) {
         auto* window = dynamic_cast<TjxChildForm*>(database->GetWindow(i));
@@ -384,7 +384,7 @@ void MainMenus::FillControlMenu(int kind)
 
 void MainMenus::TablesBClick(int kind)
 {
-    model::TjxDatabase* database = CurrentDatabase();
+    model::TjxDatabase* database = DatabaseInUse();
     if (!database)
         return;
     if (model::GlobalOptions().ToolbarCreatesNew)
@@ -396,7 +396,7 @@ void MainMenus::TablesBClick(int kind)
 
 void MainMenus::CloseObjectsType(int kind)
 {
-    if (model::TjxDatabase* database = CurrentDatabase())
+    if (model::TjxDatabase* database = DatabaseInUse())
         database->CloseWindowsOfKind(kind);
 }
 

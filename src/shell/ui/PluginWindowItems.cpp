@@ -4,6 +4,8 @@
 
 #include "kito/ui/GuardedCall.h"
 #include "kito/ui/MessageBoxes.h"
+#include "model/TjxDatabase.h"
+#include "shell/ShellServices.h"
 #include "shell/TjxPluginManager.h"
 
 #include <QAction>
@@ -53,8 +55,12 @@ QAction* commandItem(const PluginRegistration& r, const PluginWindow& target, QO
     QPointer<QWidget> window = target.window;
     const int databaseId = target.databaseId;
     const QString objectName = target.objectName;
-    QObject::connect(action, &QAction::triggered, action, [key, window, databaseId, objectName] {
-        kito::RunGuarded([&] { RunPluginCommand(key, window.data(), databaseId, objectName); });
+    const bool fromMainWindow = target.place == PluginPlace::MainWindow;
+    QObject::connect(action, &QAction::triggered, action, [key, window, databaseId, objectName, fromMainWindow] {
+        // The main window's items act on the database the user works in, as its commands do.
+        const model::TjxDatabase* inUse = fromMainWindow ? DatabaseInUse() : nullptr;
+        const int id = inUse ? int(inUse->id()) : databaseId;
+        kito::RunGuarded([&] { RunPluginCommand(key, window.data(), id, objectName); });
     });
     return action;
 }

@@ -88,6 +88,12 @@ void SetCurrentDatabase(model::TjxDatabase* database)
         mainForm->UpdateCurrentDatabase();
 }
 
+void SaveConfirmedSettings()
+{
+    if (mainForm)
+        mainForm->SaveEnvironment(false);
+}
+
 namespace {
 
 // Measured once: striped lists need more than 256 colours.
@@ -239,7 +245,7 @@ void SelectDatabaseInCombo(QComboBox* combo, model::TjxDatabase* database)
     std::vector<model::TjxDatabase*> items;
     for (int i = 0; i < combo->count(); ++i)
         items.push_back(DatabaseOfComboItem(combo, i));
-    const std::optional<int> index = DatabaseComboIndex(items, database, CurrentDatabase(),
+    const std::optional<int> index = DatabaseComboIndex(items, database, DatabaseInUse(),
                                                         [](model::TjxDatabase* item) { return IsConnected(item); });
     if (!index || *index >= combo->count())
         return;

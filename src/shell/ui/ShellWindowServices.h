@@ -34,6 +34,11 @@ QWidget* ExplorerWidget();
 // Sets the current database; the main caption and the Drop Database command follow it.
 void SetCurrentDatabase(model::TjxDatabase* database);
 
+// Writes what a settings dialog's OK confirmed (the options, the registrations) into the data
+// file at once, as the exit does, so that a program ended by a crash or a kill keeps it; a write
+// that fails says why. Nothing without the main window.
+void SaveConfirmedSettings();
+
 // Fonts of the form and of its memos and trees from the options; tag 1000 marks a memo in the
 // window font instead of the editor font.
 void ApplyOptionsToForm(QWidget* form, model::TjxDatabase* database);

@@ -315,9 +315,9 @@ void registerToDoCommands()
             if (TDoItForm* window = TDoItForm::instance())
                 window->close();
             else
-                ShowToDoList(CurrentDatabase());
+                ShowToDoList(DatabaseInUse());
         },
-        [] { return TDoItForm::instance() || (CurrentDatabase() && CurrentDatabase()->IsConnected()); });
+        [] { return TDoItForm::instance() || IsConnected(DatabaseInUse()); });
 }
 
 } // namespace shell

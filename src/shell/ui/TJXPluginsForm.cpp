@@ -77,6 +77,8 @@ void TJXPluginsForm::buildPages()
     auto* help = new QPushButton(QStringLiteral("&Help"), this);
     help->setObjectName(QStringLiteral("HelpB"));
     connect(help, &QPushButton::clicked, this, [] { ShowHelpContext(HelpContext); });
+    // F1 shows the same topic, not the main window's.
+    SetHelpContext(this, HelpContext);
     bottom->addWidget(close);
     bottom->addWidget(help);
     layout->addLayout(bottom);
@@ -412,8 +414,12 @@ void TJXPluginsForm::AddPluginFiles(const QStringList& files)
     for (const QString& file : files) {
         if (manager.IndexOfFile(file) >= 0)
             continue;
-        switch (manager.RegisterPlugin(file)) {
+        switch (manager.RegisterPlugin(file, true)) {
         case PluginRegisterResult::Registered: break;
+        case PluginRegisterResult::AlreadyRegistered:
+            kito::ShowErrorMsg(
+                QStringLiteral("%1 holds a plug-in that is registered already; it is not added a second time.").arg(file));
+            continue;
         case PluginRegisterResult::LoadFailed: kito::ShowErrorMsg(QStringLiteral("Unable to load plugin!")); continue;
         case PluginRegisterResult::NotPlugin:
             kito::ShowErrorMsg(QStringLiteral("This library is not Orvandale Plugin!"));

@@ -202,7 +202,7 @@ void TNewObjectForm::accept()
 bool ShowNewObjectDialog(NewObjectRequest& request)
 {
     TNewObjectForm dialog(QApplication::activeWindow());
-    if (model::TjxDatabase* current = CurrentDatabase(); current && current->IsConnected()) {
+    if (model::TjxDatabase* current = DatabaseInUse(); current && current->IsConnected()) {
         dialog.SetDatabase(current);
         for (int i = 0; i < dialog.DatabasesC()->count(); ++i) {
             if (DatabaseOfComboItem(dialog.DatabasesC(), i) == current)

@@ -33,6 +33,9 @@ namespace shell {
 namespace {
 
 constexpr int OptionsHelpContext = 860;
+// The Tools topic tells the pages under Tools too; Windows and Grids are told by the dialog's own.
+constexpr int ToolsHelpContext = 260;
+constexpr char PageTopicProperty[] = "pageHelpContext";
 
 QVBoxLayout* pageLayout(QWidget* page)
 {
@@ -100,6 +103,14 @@ TOptionsForm::TOptionsForm(QWidget* parent) : TjxDialogForm(parent)
     connect(m_tree, &TjxTreeView::nodeSelect, this, [this](QTreeWidgetItem* node) {
         kito::RunGuarded([&] { OptionsTVNodeSelect(node); });
     });
+    // F1 and Help show the topic of the page shown, wherever the focus is (the tree included).
+    const auto followPage = [this](int index) {
+        const QWidget* shown = m_pages->widget(index);
+        const int page = shown ? shown->property(PageTopicProperty).toInt() : 0;
+        SetHelpContext(this, page ? page : OptionsHelpContext);
+    };
+    connect(m_pages, &QStackedWidget::currentChanged, this, followPage);
+    followPage(m_pages->currentIndex());
     resize(640, 470);
 }
 
@@ -109,8 +120,9 @@ QWidget* TOptionsForm::addPage(int index, const QString& caption, int helpContex
     auto* page = new QWidget(m_pages);
     page->setObjectName(QStringLiteral("TabSheet%1").arg(index));
     page->setProperty("caption", caption);
-    if (helpContext)
-        SetHelpContext(page, helpContext);
+    // Kept beside the page, not as its help context: showing the dialog clears those of its
+    // controls, and the dialog's own follows the page shown.
+    page->setProperty(PageTopicProperty, helpContext);
     new QVBoxLayout(page);
     m_pages->addWidget(page);
     return page;
@@ -176,7 +188,7 @@ void TOptionsForm::buildGeneralPages()
 {
     addPage(0, QStringLiteral("Confirmations"), 250);
     QWidget* windows = addPage(1, QStringLiteral("Windows"));
-    addPage(2, QStringLiteral("Tools"), 260);
+    addPage(2, QStringLiteral("Tools"), ToolsHelpContext);
     const auto add = [this](QWidget* parent, const QString& name, const QString& caption) {
         return addCheck(parent, name, caption);
     };
@@ -207,11 +219,11 @@ void TOptionsForm::buildGeneralPages()
 
 void TOptionsForm::buildToolPages()
 {
-    QWidget* explorer = addPage(3, QStringLiteral("DB Explorer"));
-    addPage(4, QStringLiteral("SQL Editor"));
-    addPage(5, QStringLiteral("SQL Monitor"));
-    addPage(6, QStringLiteral("SQL Script"));
-    addPage(7, QStringLiteral("Stored Procedure"));
+    QWidget* explorer = addPage(3, QStringLiteral("DB Explorer"), ToolsHelpContext);
+    addPage(4, QStringLiteral("SQL Editor"), ToolsHelpContext);
+    addPage(5, QStringLiteral("SQL Monitor"), ToolsHelpContext);
+    addPage(6, QStringLiteral("SQL Script"), ToolsHelpContext);
+    addPage(7, QStringLiteral("Stored Procedure"), ToolsHelpContext);
     const auto add = [this](QWidget* parent, const QString& name, const QString& caption) {
         return addCheck(parent, name, caption);
     };
@@ -375,7 +387,7 @@ void TOptionsForm::buildGridPage()
     NullColorC = addColor(nulls, nullForm, QStringLiteral("NullColorC"), new QLabel(QStringLiteral("Font Color"), nulls));
     pageLayout(page)->addWidget(nulls);
 
-    addPage(12, QStringLiteral("TabSheet12"));
+    addPage(12, QStringLiteral("TabSheet12"), ToolsHelpContext);
     placeChecks(*this, *m_pages, 12, 12, [this](QWidget* parent, const QString& name, const QString& caption) {
         return addCheck(parent, name, caption);
     });

@@ -201,8 +201,10 @@ bool TOptionsForm::ApplyEnvironmentOptions()
 
 void TOptionsForm::accept()
 {
-    if (ApplyEnvironmentOptions())
-        TjxDialogForm::accept();
+    if (!ApplyEnvironmentOptions())
+        return;
+    SaveConfirmedSettings();
+    TjxDialogForm::accept();
 }
 
 model::Options TOptionsForm::previewOptions() const

@@ -1,6 +1,7 @@
 #include "TTemplates.h"
 
 #include "ExplorerViewModel.h"
+#include "ShellWindowServices.h"
 #include "HelpContexts.h"
 #include "TOkCancelFrame.h"
 #include "TjxTreeView.h"
@@ -160,6 +161,7 @@ bool TTemplates::Execute()
     if (kito::runDialog(*this) != QDialog::Accepted)
         return false;
     SaveToOptions(model::GlobalOptions());
+    SaveConfirmedSettings();
     return true;
 }
 

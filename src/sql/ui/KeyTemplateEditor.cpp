@@ -3,6 +3,7 @@
 #include "TSQLMemo.h"
 #include "kito/DataFolder.h"
 #include "kito/ui/MessageBoxes.h"
+#include "shell/ui/ShellWindowServices.h"
 #include "model/Options.h"
 #include "shell/CommandNames.h"
 #include "shell/CommandRegistry.h"
@@ -352,6 +353,8 @@ void TKeyTemplateForm::done(int result)
         model::GlobalOptions().TemplateCase = caseChoice();
         if (const kito::Result<> saved = KeyTemplates().SaveToFile(m_folder); !saved)
             kito::ShowErrorMsg(saved.errorMessage());
+        // The case choice is an option: kept at once, as the templates are.
+        shell::SaveConfirmedSettings();
     }
     QDialog::done(result);
 }

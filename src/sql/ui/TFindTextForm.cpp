@@ -80,8 +80,8 @@ TFindTextForm::TFindTextForm(QWidget* parent, const QString& initialText, TSearc
     m_procedures->setChecked(settings.metadataKinds & TSearchInfo::SearchProcedures);
     m_triggers->setChecked(settings.metadataKinds & TSearchInfo::SearchTriggers);
     m_views->setChecked(settings.metadataKinds & TSearchInfo::SearchViews);
-    if (settings.database)
-        shell::SelectDatabaseInCombo(m_databases, settings.database);
+    // Without a database of its own the search starts on the database in use.
+    shell::SelectDatabaseInCombo(m_databases, settings.database);
 
     m_pages->setTabVisible(FindPage, !metadataOnly);
     m_pages->setTabVisible(MetadataPage, m_databases->count() > 0);

@@ -23,6 +23,7 @@ class QTimer;
 
 namespace model {
 class ProcedureBodyParser;
+class TjxDatabase;
 }
 
 namespace sql {
@@ -36,13 +37,13 @@ public:
     explicit TSQLEditorForm(QWidget* parent = nullptr);
     ~TSQLEditorForm() override;
 
-    // Opens a new window on the first connected database; nothing without one.
-    static TSQLEditorForm* OpenSQLEditor();
+    // Opens a new window on the database; nothing when it is not connected.
+    static TSQLEditorForm* OpenSQLEditor(model::TjxDatabase& database);
     // The saved-query file the tabs live in.
     static QString SavedQueriesFile();
     // Puts a user item's text into the window this routine made (made again when it was
-    // closed), on the current database: a new query tab first when `newQuery` (Ctrl held).
-    // Null when no database is connected.
+    // closed), on the database in use (the first connected one when that is not connected): a
+    // new query tab first when `newQuery` (Ctrl held). Null when no database is connected.
     static TSQLEditorForm* OpenUserItemInSQLEditor(const QString& caption, const QString& text, bool newQuery);
     // The parser that checks procedure and trigger texts on dialect-1 databases before they go
     // to the server; none checks nothing. Not owned.

@@ -29,18 +29,13 @@ QPointer<TSQLEditorForm>& userItemWindow()
 }
 } // namespace
 
-TSQLEditorForm* TSQLEditorForm::OpenSQLEditor()
+TSQLEditorForm* TSQLEditorForm::OpenSQLEditor(model::TjxDatabase& database)
 {
-    model::TjxRegisteredDatabases& databases = shell::RegisteredDatabases();
-    for (int i = 0; i < databases.Count(); ++i) {
-        model::TjxDatabase* database = &databases.Get(i);
-        if (database->IsConnected()) {
-            auto* form = new TSQLEditorForm;
-            form->OpenExisting(QStringLiteral("SQL Editor"), database);
-            return form;
-        }
-    }
-    return nullptr;
+    if (!database.IsConnected())
+        return nullptr;
+    auto* form = new TSQLEditorForm;
+    form->OpenExisting(QStringLiteral("SQL Editor"), &database);
+    return form;
 }
 
 // --- Switching the database ---
@@ -100,7 +95,7 @@ void TSQLEditorForm::switchDatabase(quint16 databaseId)
 
 TSQLEditorForm* TSQLEditorForm::OpenUserItemInSQLEditor(const QString& caption, const QString& text, bool newQuery)
 {
-    model::TjxDatabase* database = shell::CurrentDatabase();
+    model::TjxDatabase* database = shell::DatabaseInUse();
     if (!database || !database->IsConnected()) {
         model::TjxRegisteredDatabases& databases = shell::RegisteredDatabases();
         database = nullptr;

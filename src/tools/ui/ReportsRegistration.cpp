@@ -14,11 +14,8 @@ namespace tools {
 void registerReportTools(shell::CommandRegistry& commands)
 {
     commands.registerCommand(
-        shell::command::PrintMetadata, [] { ShowPrintMetadata(shell::CurrentDatabase()); },
-        [] {
-            model::TjxDatabase* database = shell::CurrentDatabase();
-            return database && database->IsConnected();
-        });
+        shell::command::PrintMetadata, [] { ShowPrintMetadata(shell::DatabaseInUse()); },
+        [] { return shell::IsConnected(shell::DatabaseInUse()); });
     commands.registerCommand(shell::command::ReportManager, [] { ShowReportManager(); });
     shell::printOptionsHook() = [](const QString& name, model::PrintKind kind, model::TjxDatabase* database) {
         ShowPrintOptions(name, kind, database);

@@ -62,8 +62,11 @@ TAlertEventManagerForm::TAlertEventManagerForm(QWidget* parent) : shell::TjxDial
     panelLayout->addWidget(m_registered);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        if (apply())
-            accept();
+        if (!apply())
+            return;
+        // The database's events are part of its registration, kept at once.
+        shell::SaveConfirmedSettings();
+        accept();
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);

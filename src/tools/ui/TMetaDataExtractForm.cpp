@@ -503,10 +503,12 @@ void TMetaDataExtractForm::runFinished(bool ok, bool stopped, const QString& mes
         accept();
 }
 
-void ShowExtractMetadataWizard()
+void ShowExtractMetadataWizard(model::TjxDatabase* database)
 {
     auto* form = new TMetaDataExtractForm();
     form->setAttribute(Qt::WA_DeleteOnClose);
+    if (database && database->IsConnected())
+        form->SetDatabase(database);
     form->setWindowModality(Qt::ApplicationModal);
     form->open();
 }

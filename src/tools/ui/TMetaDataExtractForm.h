@@ -125,6 +125,7 @@ private:
     quint64 m_job = 0;
 };
 
-void ShowExtractMetadataWizard();
+// The wizard on the database (connected), else on the database in use.
+void ShowExtractMetadataWizard(model::TjxDatabase* database = nullptr);
 
 } // namespace tools

@@ -540,7 +540,7 @@ void TReportToolForm::OpenReportFile(const QString& path)
     m_loadedFile = path;
     m_loadedText = text;
     setWindowTitle(QStringLiteral("Report Manager - [%1]").arg(path));
-    model::TjxDatabase* database = shell::CurrentDatabase();
+    model::TjxDatabase* database = shell::DatabaseInUse();
     showEngine(layout.value(), database && database->IsConnected() ? database : nullptr, QFileInfo(path).completeBaseName());
 }
 
@@ -596,7 +596,7 @@ ReportDesigner* TReportToolForm::DesignReport()
         return nullptr;
     }
     auto preview = [](const ReportTemplate& layout) {
-        model::TjxDatabase* db = shell::CurrentDatabase();
+        model::TjxDatabase* db = shell::DatabaseInUse();
         ReportSqlSource source(db && db->IsConnected() ? db->catalogueSession() : nullptr, layout, reportVariables(db, {}));
         return BuildReportHtml(layout, source);
     };
@@ -615,7 +615,7 @@ ReportDesigner* TReportToolForm::DesignReport()
 ReportDesigner* TReportToolForm::NewReport()
 {
     auto preview = [](const ReportTemplate& layout) {
-        model::TjxDatabase* db = shell::CurrentDatabase();
+        model::TjxDatabase* db = shell::DatabaseInUse();
         ReportSqlSource source(db && db->IsConnected() ? db->catalogueSession() : nullptr, layout, reportVariables(db, {}));
         return BuildReportHtml(layout, source);
     };

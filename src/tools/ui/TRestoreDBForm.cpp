@@ -1,5 +1,6 @@
 #include "TRestoreDBForm.h"
 
+#include "ShowDatabaseDialog.h"
 #include "TBackRestFilesFrame.h"
 
 #include "model/TjxDatabase.h"
@@ -225,14 +226,11 @@ void TRestoreDBForm::RunEnded(ServiceRunner::Outcome outcome, const QString& mes
 
 void ShowRestoreDialog(model::TjxDatabase* database)
 {
-    auto* form = new TRestoreDBForm();
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    if (database)
-        form->SetDatabase(database, false);
-    else
-        shell::SelectDatabaseInCombo(form->DatabasesCombo(), nullptr);
-    form->setWindowModality(Qt::ApplicationModal);
-    form->open();
+    // A given database leaves the login edits empty; the one in use brings its login along.
+    ShowDatabaseDialog<TRestoreDBForm>(database, [given = database != nullptr](TRestoreDBForm& form,
+                                                                               model::TjxDatabase* chosen) {
+        form.SetDatabase(chosen, !given);
+    });
 }
 
 } // namespace tools

@@ -26,6 +26,7 @@
 #include "kito/ui/MessageBoxes.h"
 #include "shell/CommandNames.h"
 #include "shell/CommandRegistry.h"
+#include "shell/ui/DatabaseInUse.h"
 #include "shell/ui/ShellWindowServices.h"
 #include "shell/ui/ExplorerForm.h" // TInspectorForm
 #include "sql/ui/TFindTextForm.h"
@@ -49,7 +50,9 @@ void registerShellServices()
     });
     commands.registerCommand(shell::command::Shutdown, [] { ShowShutdownDialog(nullptr); });
     commands.registerCommand(shell::command::BringOnline, [] { ShowBringOnlineDialog(nullptr); });
-    commands.registerCommand(shell::command::ExtractMetadata, [] { ShowExtractMetadataWizard(); });
+    commands.registerCommand(shell::command::ExtractMetadata, [] {
+        shell::UseConnectedDatabase([](model::TjxDatabase& database) { ShowExtractMetadataWizard(&database); });
+    });
     commands.registerCommand(shell::command::CompareScripts, [] { ShowScriptDiffWizard(); });
     registerMetadataTools(commands);
     commands.registerCommand(shell::command::ServerMessagesEditor, [] { ShowServerMessagesEditor(); });
@@ -96,9 +99,15 @@ void showAlertsWindow(bool shown)
 void registerMetadataTools(shell::CommandRegistry& commands)
 {
     const auto connected = [] { return shell::ConnectedCount() > 0; };
+    // The search starts on the database in use, connected first when it is not.
     commands.registerCommand(
         shell::command::SearchMetadata,
-        [] { sql::ShowFindInMetadataDialog(qobject_cast<QWidget*>(shell::MainFormInstance()), {}); },
+        [] {
+            shell::UseConnectedDatabase([](model::TjxDatabase& database) {
+                shell::MetadataSearchInfo().database = &database;
+                sql::ShowFindInMetadataDialog(qobject_cast<QWidget*>(shell::MainFormInstance()), {});
+            });
+        },
         connected);
     // The find dialog's metadata page runs this after filling the metadata find settings.
     commands.registerCommand(shell::command::ShowMetadataSearch,
@@ -114,10 +123,12 @@ void registerMetadataTools(shell::CommandRegistry& commands)
     shell::programSteps().add(shell::ProgramStage::Finalize, QStringLiteral("destroyEventAlertsWindow"),
                               std::function<void()>([] { delete TAlertsForm::instance(); }));
     commands.registerCommand(
-        shell::command::EventsOptions, [] { TAlertEventManagerForm::Run(shell::CurrentDatabase()); }, connected);
+        shell::command::EventsOptions,
+        [] { shell::UseConnectedDatabase([](model::TjxDatabase& database) { TAlertEventManagerForm::Run(&database); }); },
+        connected);
     commands.registerCommand(
-        shell::command::TableChanges, [] { ShowTableChanges(shell::CurrentDatabase()); },
-        [] { return shell::IsConnected(shell::CurrentDatabase()); });
+        shell::command::TableChanges, [] { ShowTableChanges(shell::DatabaseInUse()); },
+        [] { return shell::IsConnected(shell::DatabaseInUse()); });
 }
 
 } // namespace tools

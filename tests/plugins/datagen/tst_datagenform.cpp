@@ -150,9 +150,11 @@ private slots:
     void digitsBoxKeepsWhatIsTyped_data();
     void digitsBoxKeepsWhatIsTyped();
     void stopRollsBack();
+    void startsOnTheCallersDatabase_data();
+    void startsOnTheCallersDatabase();
 
 private:
-    void runWindow();
+    void runWindow(int databaseId = ORV_PLUGIN_NO_DATABASE);
     qint64 count(const QString& table);
 
     std::unique_ptr<testsupport::TempDatabase> m_database;
@@ -195,11 +197,11 @@ void tst_datagenform::init()
     g_failure.clear();
 }
 
-void tst_datagenform::runWindow()
+void tst_datagenform::runWindow(int databaseId)
 {
     TjxPluginEnvironment environment = shell::HostPluginEnvironment(&m_hostWindow);
     TjxPluginContext context{};
-    context.DatabaseId = ORV_PLUGIN_NO_DATABASE;
+    context.DatabaseId = databaseId;
     context.ObjectName = "";
     m_execute(&context, environment);
 }
@@ -461,6 +463,41 @@ void tst_datagenform::stopRollsBack()
     QCOMPARE(g_boxes.size(), 1);
     QVERIFY2(g_boxes[0].startsWith(QStringLiteral("Generation stopped after ")), qPrintable(g_boxes[0]));
     QCOMPARE(count(QStringLiteral("T")), before);
+}
+
+// The window starts on the database the caller works in (the main window's database in use), not
+// on the first connected one; one that is not connected is named and no other is taken for it.
+void tst_datagenform::startsOnTheCallersDatabase_data()
+{
+    QTest::addColumn<int>("databaseId");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("placeholder");
+    QTest::newRow("the second connected") << 3 << QStringLiteral("second [%1]") << QString();
+    QTest::newRow("no database") << int(ORV_PLUGIN_NO_DATABASE) << QStringLiteral("main [%1]") << QString();
+    QTest::newRow("not connected") << 0 << QString() << QStringLiteral("\"idle\" is not connected: choose a database");
+}
+
+void tst_datagenform::startsOnTheCallersDatabase()
+{
+    QFETCH(int, databaseId);
+    QFETCH(QString, shown);
+    QFETCH(QString, placeholder);
+    if (!shell::RegisteredDatabases().FindById(3))
+        datagentest::addRegistration(3, QStringLiteral("second"), m_database->path()).Connect({});
+    QString current;
+    QString placeholderShown;
+    QString tables;
+    g_steps = {act([&](QWidget* window) {
+        auto* combo = child<QComboBox>(window, "cbDatabases");
+        current = combo->currentText();
+        placeholderShown = combo->currentIndex() < 0 ? combo->placeholderText() : QString();
+        tables = QString::number(child<QComboBox>(window, "cb")->count());
+    })};
+    runWindow(databaseId);
+    QVERIFY2(g_failure.isEmpty(), qPrintable(g_failure));
+    QCOMPARE(current, shown.isEmpty() ? QString() : shown.arg(m_database->path()));
+    QCOMPARE(placeholderShown, placeholder);
+    QCOMPARE(tables, shown.isEmpty() ? QStringLiteral("0") : QStringLiteral("3"));
 }
 
 QTEST_MAIN(tst_datagenform)

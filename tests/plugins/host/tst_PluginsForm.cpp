@@ -2,18 +2,26 @@
 // on the offscreen platform with the test plug-ins.
 #include "PluginTestFiles.h"
 
+#include "model/TjxDatabase.h"
+#include "model/TjxRegisteredDatabases.h"
+#include "shell/Globals.h"
+#include "shell/ShellServices.h"
 #include "shell/TjxPluginManager.h"
+#include "shell/ui/HelpCommands.h"
+#include "shell/ui/HelpContexts.h"
 #include "shell/ui/PluginShortcut.h"
 #include "shell/ui/PluginWindowItems.h"
 #include "shell/ui/TDBDependForm.h"
 #include "shell/ui/TJXPluginsForm.h"
 #include "support/BoxAnswers.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -67,6 +75,7 @@ private slots:
     void shortcutCodesConvertBothWays_data();
     void shortcutCodesConvertBothWays();
     void twoLibrariesAreAddedInOrder();
+    void theSamePluginFromTwoFilesIsListedOnce();
     void commonToolLandsBesideTheSelectedPlugin();
     void refusedLibrariesSayWhy();
     void deletingAFolderKeepsItsChildrenInOrder();
@@ -77,6 +86,8 @@ private slots:
     void removingACommandDropsItsNode();
     void plugInsMenuFollowsTheTree();
     void itemOfARemovedPluginDoesNothing();
+    void mainWindowItemActsOnTheDatabaseInUse();
+    void pluginsDialogHelpIsItsOwnPage();
     void pagesLiveWithTheirObjectWindow();
 
 private:
@@ -123,6 +134,27 @@ void tst_PluginsForm::twoLibrariesAreAddedInOrder()
     // The same file again is passed over.
     form.AddPluginFiles({plugintest::commandPlugin()});
     QCOMPARE(PluginManager().Count(), 3);
+}
+
+// The same plug-in from another file, by a link or as a copy, is not listed a second time; a
+// copy is refused with the reason.
+void tst_PluginsForm::theSamePluginFromTwoFilesIsListedOnce()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString copy = folder.filePath(QStringLiteral("copy.vxl"));
+    const QString link = folder.filePath(QStringLiteral("link.vxl"));
+    QVERIFY(QFile::copy(plugintest::commandPlugin(), copy));
+    QVERIFY(QFile::link(plugintest::commandPlugin(), link));
+    testsupport::BoxAnswers boxes;
+    TJXPluginsForm form;
+    form.AddPluginFiles({plugintest::commandPlugin(), link, folder.path() + QStringLiteral("/../")
+                                                               + QFileInfo(folder.path()).fileName() + QStringLiteral("/link.vxl"),
+                         copy});
+    QCOMPARE(PluginManager().Count(), 1);
+    QCOMPARE(childTexts(form.RootNode()), QStringList({"Test Command"}));
+    QCOMPARE(boxes.texts, QStringList{copy + QStringLiteral(" holds a plug-in that is registered already; it is not "
+                                                            "added a second time.")});
 }
 
 void tst_PluginsForm::commonToolLandsBesideTheSelectedPlugin()
@@ -317,6 +349,40 @@ void tst_PluginsForm::itemOfARemovedPluginDoesNothing()
     manager.DeletePlugin(0);
     item->trigger();
     QVERIFY(m_report.lines().isEmpty());
+}
+
+// A Plugins menu item of the main window hands the plug-in the database the user works in, as
+// the main window's commands take it.
+void tst_PluginsForm::mainWindowItemActsOnTheDatabaseInUse()
+{
+    shell::TjxPluginManager& manager = PluginManager();
+    QCOMPARE(manager.RegisterPlugin(plugintest::commandPlugin()), shell::PluginRegisterResult::Registered);
+    manager.AddTreeItem(nullptr, {false, QString(), &manager.GetRegistration(0)});
+    auto registration = std::make_unique<model::TjxDatabase>();
+    registration->setId(7);
+    registration->settings().alias = QStringLiteral("In use");
+    model::TjxDatabase* inUse = &shell::RegisteredDatabases().Add(std::move(registration));
+    const auto cleanup = qScopeGuard([inUse] {
+        shell::setCurrentDatabaseValue(nullptr);
+        shell::RegisteredDatabases().Unregister(inUse);
+    });
+    shell::setCurrentDatabaseValue(inUse);
+    QWidget window;
+    QMenu plugins(&window);
+    shell::AttachPluginsToWindow({&window, -1, QString(), 0, shell::PluginPlace::MainWindow}, &plugins, nullptr, nullptr);
+    plugins.actions().at(0)->trigger();
+    QCOMPARE(m_report.line(QStringLiteral("context")), QStringLiteral("7 [] Test Command"));
+    QCOMPARE(m_report.line(QStringLiteral("alias")), QStringLiteral("In use"));
+}
+
+// F1 in the dialog shows the Plugins page, not the main window's.
+void tst_PluginsForm::pluginsDialogHelpIsItsOwnPage()
+{
+    QWidget main;
+    shell::SetHelpContext(&main, 1050);
+    shell::TJXPluginsForm form(&main);
+    for (QWidget* inside : form.findChildren<QWidget*>())
+        QCOMPARE(shell::NearestHelpContext(inside), 920);
 }
 
 void tst_PluginsForm::pagesLiveWithTheirObjectWindow()
