@@ -189,7 +189,9 @@ ScriptExecutor::Outcome ScriptExecutor::run(model::BackgroundSession& session)
             const ClassifiedStatement classified = classifyStatement(scanned.head, m_viewNames);
             if (classified.kind == ScriptKind::CreateView || classified.kind == ScriptKind::DropView)
                 m_viewNames.append(classified.objectName);
-            m_statements.append(recorded({classified.kind, scanned.startPos, scanned.endPos, classified.objectName}));
+            const qint64 firstWord = scanned.head.isEmpty() ? scanned.startPos : scanned.head.first().start + 1;
+            m_statements.append(recorded({classified.kind, scanned.startPos, scanned.endPos, classified.objectName,
+                                          scanner().lineOf(firstWord)}));
             execute(m_statements.constLast(), scanned, classified.ddl);
         }
         finishRun();
@@ -239,7 +241,7 @@ ScriptStatement ScriptExecutor::recorded(const ScriptStatement& statement) const
     if (m_inputs.empty())
         return statement;
     const ScriptStatement& origin = m_inputs.back().origin;
-    return {statement.kind, origin.startPos, origin.endPos, statement.objectName};
+    return {statement.kind, origin.startPos, origin.endPos, statement.objectName, origin.line};
 }
 
 void ScriptExecutor::finishRun()

@@ -152,7 +152,8 @@ void ScriptExecutor::runBulkLine()
     ScriptBulkInsert& insert = *bulk();
     const BulkLine line = scanner().nextBulkLine();
     m_statementLine = scanner().lineOf(line.startPos);
-    const ScriptStatement row = recorded({ScriptKind::Insert, line.startPos, line.endPos, insert.origin().objectName});
+    const ScriptStatement row = recorded(
+        {ScriptKind::Insert, line.startPos, line.endPos, insert.origin().objectName, m_statementLine});
     switch (line.kind) {
     case BulkLine::End:
     case BulkLine::Blank:

@@ -129,7 +129,7 @@ bool ScriptScanner::startsWith(qint64 index, const QString& text)
 void ScriptScanner::warn(const QString& message, qint64 absolutePosition)
 {
     if (m_warn)
-        m_warn({message, absolutePosition + 1});
+        m_warn({message, absolutePosition + 1, lineOf(absolutePosition + 1)});
 }
 
 void ScriptScanner::scanQuoted(QChar quote, ScriptToken& token)

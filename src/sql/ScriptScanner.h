@@ -71,6 +71,8 @@ struct ScriptToken {
 struct ScriptWarning {
     QString message;
     qint64 position = 1;
+    // The 1-based line of the position.
+    qint64 line = 1;
 };
 
 // One statement as the scanner found it, before classification.

@@ -55,14 +55,33 @@ public:
     std::function<void(const ScriptStatement&)> onBefore;
 };
 
+// What a runner told, gathered on the test's thread as it reports.
+struct RunnerReports {
+    RunnerReports(ScriptRunner& runner, QObject* context)
+    {
+        QObject::connect(&runner, &ScriptRunner::reported, context, [this, &runner] { take(runner); });
+    }
+    void take(ScriptRunner& runner)
+    {
+        const ScriptRunReport report = runner.takeReport();
+        results += report.results;
+        statements = report.statements;
+        for (const ScriptRunMessage& message : report.messages)
+            if (message.kind == ScriptRunMessage::Failure)
+                failures.append(message.message);
+    }
+    QStringList results, failures;
+    qint64 statements = 0;
+};
+
 QString literal(const QString& text)
 {
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
-QVariant queryValue(const QString& database, const QString& sql)
+QVariant queryValue(const QString& database, const QString& sql, const QStringList& parameters = {})
 {
-    fb::Attachment attachment = fb::Attachment::attach(database, {});
+    fb::Attachment attachment = fb::Attachment::attach(database, parameters);
     fb::Transaction transaction(attachment);
     transaction.start();
     fb::Statement statement(attachment);
@@ -589,13 +608,11 @@ void tst_ScriptExecutor::runnerFollowsConnectCreateAndDropOnItsWorker()
     QTemporaryDir folder;
     const QString made = QDir(folder.path()).filePath(QStringLiteral("made.fdb"));
     ScriptRunner runner;
-    QStringList failures;
     QSet<QThread*> threads;
-    connect(&runner, &ScriptRunner::statementStarted, this,
-            [&threads](const ScriptStatement&, const QString&) { threads.insert(QThread::currentThread()); },
+    connect(&runner, &ScriptRunner::reported, this, [&threads] { threads.insert(QThread::currentThread()); },
             Qt::DirectConnection);
-    connect(&runner, &ScriptRunner::statementFailed, this,
-            [&failures](const ScriptStatement&, const QString& message) { failures.append(message); });
+    RunnerReports reports(runner, this);
+    const QStringList& failures = reports.failures;
     QSignalSpy ended(&runner, &ScriptRunner::runEnded);
     QVERIFY(runner.startText(QStringLiteral("CREATE DATABASE %1 PAGE_SIZE 8192;\nCREATE TABLE MADE (X INT);\n"
                                             "CONNECT %2;\nCREATE TABLE RUN_T (X INT);\nCONNECT %1;\n"
@@ -603,6 +620,7 @@ void tst_ScriptExecutor::runnerFollowsConnectCreateAndDropOnItsWorker()
                                  .arg(literal(made), literal(m_db->path()))));
     QVERIFY(runner.isRunning());
     QVERIFY(ended.wait(30000));
+    reports.take(runner);
     QCOMPARE(ended.first().at(0).value<ScriptRunner::Outcome>(), ScriptRunner::Finished);
     QCOMPARE(ended.first().at(1).toInt(), 1);
     // Only the statement after the drop failed: nothing is attached any more.
@@ -642,11 +660,9 @@ void tst_ScriptExecutor::runnerStopEndsTheRunAsTheUserSays()
                  qPrintable(error + output));
     }
     ScriptRunner runner;
-    QStringList started, failures;
-    connect(&runner, &ScriptRunner::statementStarted, this,
-            [&started](const ScriptStatement&, const QString& text) { started.append(text); });
-    connect(&runner, &ScriptRunner::statementFailed, this,
-            [&failures](const ScriptStatement&, const QString& message) { failures.append(message); });
+    RunnerReports reports(runner, this);
+    const QStringList& started = reports.results;
+    const QStringList& failures = reports.failures;
     QSignalSpy stopped(&runner, &ScriptRunner::stopped);
     QSignalSpy ended(&runner, &ScriptRunner::runEnded);
     QVERIFY(runner.startText(
@@ -667,6 +683,7 @@ void tst_ScriptExecutor::runnerStopEndsTheRunAsTheUserSays()
     QVERIFY(ended.wait(20000));
     QCOMPARE(ended.first().at(0).value<ScriptRunner::Outcome>(), ScriptRunner::Stopped);
     QVERIFY(!runner.isRunning());
+    reports.take(runner);
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
     // The runner no longer holds the database.
     QVERIFY(isqlOutput(database, QStringLiteral("SELECT 'COUNT=' || COUNT(*) FROM K2;\n"))
@@ -704,15 +721,17 @@ void tst_ScriptExecutor::runnerGoingMidRunLetsTheDatabaseGo()
     {
         ScriptRunner runner;
         QSignalSpy stopped(&runner, &ScriptRunner::stopped);
-        QStringList started;
         // What the worker told before the runner went goes with it.
-        connect(&runner, &ScriptRunner::statementStarted, &runner,
-                [&started](const ScriptStatement&, const QString& text) { started.append(text); });
+        RunnerReports reports(runner, &runner);
+        const QStringList& started = reports.results;
         QVERIFY(runner.startText(QStringLiteral("CREATE DATABASE %1;\nCREATE TABLE K (I INTEGER);\nSET TERM ^ ;\n"
                                                 "CREATE TRIGGER KT FOR K BEFORE INSERT AS DECLARE N BIGINT = 0; BEGIN "
                                                 "WHILE (NEW.I = 3) DO N = N + 1; END^\nSET TERM ; ^\n%2")
                                      .arg(literal(database), work)));
-        QTRY_VERIFY_WITH_TIMEOUT(!started.isEmpty() && started.constLast().contains(QLatin1String("INTO K VALUES")), 20000);
+        // The statement that stays is under way once it was told; the lines after it are the run's own.
+        QTRY_VERIFY_WITH_TIMEOUT(started.join(u'\n').contains(QLatin1String("INTO K VALUES (3)"))
+                                     || started.join(u'\n').contains(QLatin1String("INTO K VALUES (?)")),
+                                 20000);
         runner.stop();
         if (awaitStopped)
             QVERIFY(!stopped.isEmpty() || stopped.wait(60000));
