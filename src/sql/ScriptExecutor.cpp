@@ -140,7 +140,7 @@ void ScriptExecutor::start(std::unique_ptr<ScriptSource> source, qint64 chunkSiz
     m_problems = 0;
     m_run = m_options;
     m_dialectChosen = false;
-    m_uncommitted = false;
+    forgetWork();
     m_stopDescription.clear();
     m_state = State::Idle;
 }
@@ -158,6 +158,8 @@ ScriptExecutor::Outcome ScriptExecutor::run(model::BackgroundSession& session)
     const bool fresh = m_state == State::Idle;
     if (fresh)
         m_session = &session;
+    // A resumed run is described afresh when it stops again.
+    m_stopDescription.clear();
     m_state = State::Running;
     if (fresh && m_run.rollbackOnAbort)
         m_reporter.output({}, QStringLiteral("-- Rollback on Abort is on: DDL waits for COMMIT or the end of the run, "
@@ -177,7 +179,7 @@ ScriptExecutor::Outcome ScriptExecutor::run(model::BackgroundSession& session)
         ScannedStatement scanned;
         for (;;) {
             if (m_session->stopRequested()) {
-                stopAt(nullptr);
+                stopAt(nullptr, false);
                 return Outcome::Stopped;
             }
             if (bulk()) {
@@ -277,18 +279,42 @@ void ScriptExecutor::requestStop()
     m_ownSession.requestStop();
 }
 
-void ScriptExecutor::stopAt(const ScriptStatement* cancelled)
+void ScriptExecutor::stopAt(const ScriptStatement* ended, bool cancelled)
 {
+    // What a commit would keep is told once no cancel of the stop can reach the attachment any
+    // more: a cancel the server took late would otherwise undo what is named here.
+    m_session->settleCancel();
     m_state = State::Stopped;
-    if (cancelled)
-        m_stopDescription = QStringLiteral("The script was stopped at line %1: the statement there was cancelled "
-                                           "and changed nothing.")
-                                .arg(m_statementLine);
-    else if (m_stopDescription.isEmpty())
+    if (!m_stopDescription.isEmpty())
+        return;
+    if (ended)
+        m_stopDescription = cancelled
+                                ? QStringLiteral("The script was stopped at line %1: the statement there was cancelled "
+                                                 "and changed nothing.")
+                                      .arg(m_statementLine)
+                                : QStringLiteral("The script was stopped at line %1: the statement there failed and "
+                                                 "changed nothing.")
+                                      .arg(m_statementLine);
+    else
         m_stopDescription = m_statements.isEmpty()
                                 ? QStringLiteral("The script was stopped before its first statement.")
                                 : QStringLiteral("The script was stopped after the statement at line %1.")
                                       .arg(m_statementLine);
+    if (m_uncommitted && m_keptLine > 0)
+        m_stopDescription += QStringLiteral(" The last statement whose work a commit keeps is the one at line %1.")
+                                 .arg(m_keptLine);
+}
+
+void ScriptExecutor::keepWork()
+{
+    m_uncommitted = true;
+    m_keptLine = m_statementLine;
+}
+
+void ScriptExecutor::forgetWork()
+{
+    m_uncommitted = false;
+    m_keptLine = 0;
 }
 
 bool ScriptExecutor::endStoppedRun(bool commit)
@@ -308,7 +334,7 @@ bool ScriptExecutor::endStoppedRun(bool commit)
     m_session->closeAttachmentQuietly();
     m_inputs.clear();
     m_scanner.reset();
-    m_uncommitted = false;
+    forgetWork();
     m_state = State::Idle;
     return ended;
 }
@@ -338,15 +364,23 @@ void ScriptExecutor::execute(const ScriptStatement& statement, const ScannedStat
             executeOnServer(statement, text, givesRows(scanned.head, text), ddl);
     } catch (const fb::FbError& error) {
         m_session->setCancellable(false);
-        // A stop cancels the running statement, which the server undoes: that is no failure.
-        if (m_session->stopRequested() && error.hasGdsCode(isc_cancelled)) {
-            stopAt(&statement);
+        // A stop cancels the running statement, which the server undoes: that is no failure. A
+        // statement that failed otherwise while the stop came changed nothing either: it is told,
+        // and the run stops there.
+        const QString message = isClientSideKind(statement.kind) && statement.kind != ScriptKind::IsqlCommand
+                                    ? error.message()
+                                    : scriptPositions(text, error);
+        if (m_session->stopRequested()) {
+            const bool cancelled = error.hasGdsCode(isc_cancelled);
+            if (!cancelled) {
+                ++m_problems;
+                m_reporter.statementFailed(statement, message);
+            }
+            stopAt(&statement, cancelled);
             m_reporter.afterStatement(statement);
             return;
         }
-        fail(statement, isClientSideKind(statement.kind) && statement.kind != ScriptKind::IsqlCommand
-                            ? error.message()
-                            : scriptPositions(text, error));
+        fail(statement, message);
     }
     m_reporter.afterStatement(statement);
 }
@@ -405,7 +439,7 @@ void ScriptExecutor::executeOnServer(const ScriptStatement& statement, const QSt
         else
             sent.execute(tr);
     }
-    m_uncommitted = true;
+    keepWork();
 }
 
 bool ScriptExecutor::ownDdlTransaction() const
@@ -607,7 +641,7 @@ void ScriptExecutor::endTransaction(bool commit)
         tr->commit();
     else
         tr->rollbackQuietly();
-    m_uncommitted = false;
+    forgetWork();
 }
 
 void ScriptExecutor::leaveAttachment(const ScriptStatement& statement, const QString& command)
@@ -685,6 +719,8 @@ void ScriptExecutor::dropDatabase(const ScriptStatement& statement)
                                    .arg(m_connection->connectionString));
     releaseAttachmentWork();
     m_session->dropDatabase();
+    // The work since the last commit went with the database: nothing is left to roll back.
+    forgetWork();
 }
 
 } // namespace sql

@@ -161,7 +161,12 @@ private:
     void runQuery(const ScriptStatement& statement, fb::Statement& query);
     // The server's error with its line and column told in the script's own lines.
     QString scriptPositions(const QString& text, const fb::FbError& error) const;
-    void stopAt(const ScriptStatement* cancelled);
+    // The run stops: after the last statement, or at one the stop ended (cancelled, or failed
+    // meanwhile); the description names the last statement whose work a commit keeps.
+    void stopAt(const ScriptStatement* ended, bool cancelled);
+    // The statement that just ran left work for the commit; the transaction ended.
+    void keepWork();
+    void forgetWork();
     void fail(const ScriptStatement& statement, const QString& message);
     void runIsqlCommand(const ScriptStatement& statement, const QString& text);
     void startBulkInsert(const ScriptStatement& statement, const QString& insert);
@@ -192,6 +197,8 @@ private:
     // The settings of the current run, which the script's SET commands change.
     ScriptOptions m_run;
     bool m_uncommitted = false;
+    // The line of the last statement whose work waits for the commit; 0 when none does.
+    qint64 m_keptLine = 0;
     // Whether the dialect of the statements is the script's own: set by SET SQL DIALECT,
     // CREATE DATABASE or the first CONNECT, it stays in force for every later CONNECT, as
     // isql-fb keeps it.

@@ -116,7 +116,7 @@ void ScriptExecutor::setTransaction(const ScriptStatement& statement, const QStr
         if (m_uncommitted)
             m_reporter.output(statement, QStringLiteral("-- SET TRANSACTION rolled back the work since the last "
                                                         "commit, as isql-fb does."));
-        m_uncommitted = false;
+        forgetWork();
     }
     tr.startByStatement(text);
     m_transactionStatement = text;
@@ -184,11 +184,17 @@ void ScriptExecutor::runBulkLine()
         m_session->setCancellable(true);
         insert.insert(tr, values.values);
         m_session->setCancellable(false);
-        m_uncommitted = true;
+        keepWork();
     } catch (const fb::FbError& error) {
         m_session->setCancellable(false);
-        if (m_session->stopRequested() && error.hasGdsCode(isc_cancelled))
-            return stopAt(&row);
+        if (m_session->stopRequested()) {
+            const bool cancelled = error.hasGdsCode(isc_cancelled);
+            if (!cancelled) {
+                ++m_problems;
+                m_reporter.statementFailed(row, error.message());
+            }
+            return stopAt(&row, cancelled);
+        }
         // A value that is not of its column's type is a row isql-fb cannot read.
         const bool unreadable = error.hasGdsCode(isc_convert_error);
         endBulkInsert();

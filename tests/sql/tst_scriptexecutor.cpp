@@ -15,6 +15,7 @@
 #include "support/EventWaits.h"
 #include "support/TempDatabase.h"
 #include "support/TestServer.h"
+#include "support/TimeBounds.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -104,12 +105,14 @@ private slots:
     void commitAndRollbackKeepTheTransaction();
     void stopThenResumeContinuesAfterTheStatement();
     void stopCancelsARunningStatement();
+    void stopDuringAFailedStatementNamesTheOneBefore();
     void describeWritesDescriptions();
     void textTheConnectionCannotHoldIsRefused();
     void setNamesOfAnotherSetIsTold();
     void clientCommandErrors_data();
     void clientCommandErrors();
     void createDatabaseInDialect3();
+    void workDroppedWithItsDatabaseIsNotRolledBackLater();
     void everyRunStartsInDialect3();
     void runsAsIsqlAfterCommentsAndCommitsEveryDdlForm();
     void queriesAreFetchedAsIsqlFetchesThem();
@@ -121,6 +124,8 @@ private slots:
     void runnerFollowsConnectCreateAndDropOnItsWorker();
     void runnerStopEndsTheRunAsTheUserSays_data();
     void runnerStopEndsTheRunAsTheUserSays();
+    void stopNamesTheLastStatementTheCommitKeeps_data();
+    void stopNamesTheLastStatementTheCommitKeeps();
     void runnerGoingMidRunLetsTheDatabaseGo_data();
     void runnerGoingMidRunLetsTheDatabaseGo();
     void storesWhatIsqlStores_data();
@@ -214,6 +219,30 @@ void tst_ScriptExecutor::stopThenResumeContinuesAfterTheStatement()
                                                      "IN ('S1', 'S2', 'S3')"))
                  .toInt(),
              3);
+}
+
+// A statement that fails while the stop comes changed nothing: the description says so, and
+// names the statement before it as the last whose work a commit keeps.
+void tst_ScriptExecutor::stopDuringAFailedStatementNamesTheOneBefore()
+{
+    Recorder recorder;
+    ScriptExecutor executor(recorder);
+    recorder.onBefore = [&executor](const ScriptStatement& statement) {
+        if (statement.objectName == QLatin1String("NOWHERE"))
+            executor.requestStop();
+    };
+    executor.start(std::make_unique<TextScriptSource>(
+        QStringLiteral("CONNECT %1;\nCREATE TABLE SF (X INT);\nINSERT INTO SF VALUES (3);\nINSERT INTO SF VALUES (4);\n"
+                       "INSERT INTO NOWHERE VALUES (5);\nINSERT INTO SF VALUES (6);\n")
+            .arg(literal(m_db->path()))));
+    QCOMPARE(executor.run(), ScriptExecutor::Outcome::Stopped);
+    const QString description = executor.stopDescription();
+    QVERIFY2(description.contains(QLatin1String("stopped at line 5: the statement there failed and changed nothing")),
+             qPrintable(description));
+    QVERIFY2(description.contains(QLatin1String("a commit keeps is the one at line 4")), qPrintable(description));
+    QCOMPARE(recorder.failures.size(), 1);
+    QVERIFY(executor.endStoppedRun(true));
+    QCOMPARE(queryValue(m_db->path(), QStringLiteral("SELECT MAX(X) FROM SF")).toInt(), 4);
 }
 
 void tst_ScriptExecutor::stopCancelsARunningStatement()
@@ -321,6 +350,28 @@ void tst_ScriptExecutor::clientCommandErrors()
     QCOMPARE(recorder.failures.size(), 1);
     QVERIFY2(recorder.failures.first().contains(failure), qPrintable(recorder.failures.first()));
     QCOMPARE(executor.problems(), 1);
+}
+
+// The work a DROP DATABASE took with it is not told as rolled back by the next CREATE DATABASE;
+// work that was there before a CONNECT is.
+void tst_ScriptExecutor::workDroppedWithItsDatabaseIsNotRolledBackLater()
+{
+    QTemporaryDir folder;
+    const QString first = QDir(folder.path()).filePath(QStringLiteral("first.fdb"));
+    const QString second = QDir(folder.path()).filePath(QStringLiteral("second.fdb"));
+    Recorder recorder;
+    ScriptExecutor executor(recorder);
+    executor.start(std::make_unique<TextScriptSource>(
+        QStringLiteral("CREATE DATABASE %1;\nCREATE TABLE D (X INT);\nINSERT INTO D VALUES (1);\nDROP DATABASE;\n"
+                       "CREATE DATABASE %2;\nCREATE TABLE D (X INT);\nINSERT INTO D VALUES (2);\nCONNECT %2;\n")
+            .arg(literal(first), literal(second))));
+    QCOMPARE(executor.run(), ScriptExecutor::Outcome::Finished);
+    QVERIFY2(recorder.failures.isEmpty(), qPrintable(recorder.failures.join(u'\n')));
+    QVERIFY(!QFile::exists(first));
+    const QString outputs = recorder.outputs.join(u'\n');
+    QVERIFY2(!outputs.contains(QLatin1String("CREATE DATABASE rolled back")), qPrintable(outputs));
+    QVERIFY2(outputs.contains(QLatin1String("CONNECT rolled back the work since the last commit")), qPrintable(outputs));
+    QCOMPARE(queryValue(second, QStringLiteral("SELECT COUNT(*) FROM D")).toInt(), 0);
 }
 
 void tst_ScriptExecutor::createDatabaseInDialect3()
@@ -693,6 +744,69 @@ void tst_ScriptExecutor::runnerStopEndsTheRunAsTheUserSays()
     QVERIFY(ended.wait(20000));
     QCOMPARE(ended.at(1).at(0).value<ScriptRunner::Outcome>(), ScriptRunner::Finished);
     QCOMPARE(queryValue(database, QStringLiteral("SELECT COUNT(*) FROM K2")).toInt(), rowsKept + 1);
+}
+
+void tst_ScriptExecutor::stopNamesTheLastStatementTheCommitKeeps_data()
+{
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<bool>("slow");
+    QTest::newRow("embedded, between statements") << false << false;
+    QTest::newRow("embedded, in a statement") << false << true;
+    QTest::newRow("server, between statements") << true << false;
+    QTest::newRow("server, in a statement") << true << true;
+}
+
+// Stop at moments of the run, then Yes: the statement the question names as the last one a
+// commit keeps is in the database, and nothing after it is. Each row's value is its line.
+// A trigger that takes a while makes the stop come inside a statement, and cancel it.
+void tst_ScriptExecutor::stopNamesTheLastStatementTheCommitKeeps()
+{
+    QFETCH(bool, server);
+    QFETCH(bool, slow);
+    if (server)
+        ORV_REQUIRE_SERVER();
+    QTemporaryDir folder;
+    // The server creates its databases here under its own account.
+    QFile::setPermissions(folder.path(), QFileDevice::Permissions(0x7777));
+    const QStringList parameters = server ? QStringList{QStringLiteral("user_name=SYSDBA"),
+                                                        QStringLiteral("password=") + testsupport::TestServer::password()}
+                                          : QStringList{};
+    for (int round = 0; round < 3; ++round) {
+        const QString file = QDir(folder.path()).filePath(QStringLiteral("kept%1.fdb").arg(round));
+        const QString database = server ? testsupport::TestServer::connectionString(file) : file;
+        const QString login = server ? QStringLiteral(" USER 'SYSDBA' PASSWORD %1").arg(literal(testsupport::TestServer::password()))
+                                     : QString();
+        QString script = QStringLiteral("CREATE DATABASE %1%2;\nCREATE TABLE S (ID INTEGER);\n").arg(literal(database), login);
+        int line = 3;
+        if (slow) {
+            script += QStringLiteral("SET TERM ^ ;\nCREATE TRIGGER S_SLOW FOR S BEFORE INSERT AS DECLARE I INTEGER = 0; "
+                                     "BEGIN WHILE (I < 20000) DO I = I + 1; END^\nSET TERM ; ^\n");
+            line += 3;
+        }
+        const int first = line;
+        for (; line < first + 4000; ++line)
+            script += QStringLiteral("INSERT INTO S VALUES (%1);\n").arg(line);
+        ScriptRunner runner;
+        RunnerReports reports(runner, this);
+        QSignalSpy stopped(&runner, &ScriptRunner::stopped);
+        QSignalSpy ended(&runner, &ScriptRunner::runEnded);
+        QVERIFY(runner.startText(script));
+        const qint64 stopAfter = 20 + round * 37;
+        QTRY_VERIFY_WITH_TIMEOUT(reports.statements >= stopAfter, testsupport::eventBound());
+        runner.stop();
+        QVERIFY(stopped.wait(testsupport::eventBound()));
+        const QString description = stopped.first().at(0).toString();
+        QCOMPARE(stopped.first().at(1).toBool(), true);
+        runner.endStoppedRun(true);
+        QVERIFY(ended.wait(testsupport::eventBound()));
+        const QRegularExpressionMatch named =
+            QRegularExpression(QStringLiteral("a commit keeps is the one at line (\\d+)")).match(description);
+        QVERIFY2(named.hasMatch(), qPrintable(description));
+        QCOMPARE(queryValue(database, QStringLiteral("SELECT MAX(ID) FROM S"), parameters).toInt(),
+                 named.captured(1).toInt());
+        QCOMPARE(queryValue(database, QStringLiteral("SELECT COUNT(*) FROM S"), parameters).toInt(),
+                 named.captured(1).toInt() - first + 1);
+    }
 }
 
 void tst_ScriptExecutor::runnerGoingMidRunLetsTheDatabaseGo_data()
