@@ -1,6 +1,7 @@
 #include "ScriptScanner.h"
 
 #include "IsqlCommand.h"
+#include "ScriptTextDecoder.h"
 #include "fb/TextCodec.h"
 
 namespace sql {
@@ -52,7 +53,7 @@ QString TextScriptSource::read(qint64 maxChars)
 }
 
 FileScriptSource::FileScriptSource(const QString& path, const QString& charset)
-    : m_file(path), m_decoder(fb::TextCodec(charset).decoder())
+    : m_file(path), m_decoder(std::make_unique<ScriptTextDecoder>(charset))
 {
     if (!m_file.open(QIODevice::ReadOnly))
         m_error = QStringLiteral("Cannot open %1: %2").arg(path, m_file.errorString());
@@ -62,15 +63,29 @@ QString FileScriptSource::read(qint64 maxChars)
 {
     if (!m_file.isOpen())
         return {};
+    // Whole lines go to the decoder, which reads them as the editor's load does; the bytes of a
+    // line not yet ended wait for the rest of it.
     QString text;
     while (text.isEmpty()) {
         const QByteArray bytes = m_file.read(qMax<qint64>(maxChars, 16));
-        if (bytes.isEmpty())
-            return text;
-        text = m_decoder.decode(bytes);
+        if (bytes.isEmpty()) {
+            if (m_pending.isEmpty())
+                return text;
+            text = m_decoder->decode(m_pending);
+            m_pending.clear();
+            continue;
+        }
+        m_pending += bytes;
+        const qsizetype whole = LineAlignedSize(m_pending);
+        if (whole == 0)
+            continue;
+        text = m_decoder->decode(QByteArrayView(m_pending).first(whole));
+        m_pending.remove(0, whole);
     }
     return text;
 }
+
+FileScriptSource::~FileScriptSource() = default;
 
 QString Utf8ScriptSource::read(qint64 maxChars)
 {

@@ -31,17 +31,23 @@ private:
     qint64 m_pos = 0;
 };
 
-// Reads a file piece by piece, in a Firebird character set (UTF8 unless told otherwise).
+class ScriptTextDecoder;
+
+// Reads a file piece by piece, in a Firebird character set (UTF8 unless told otherwise), as the
+// editor reads it: bytes the set cannot read are one U+FFFD each.
 class FileScriptSource final : public ScriptSource {
 public:
     // Check errorText() after construction: empty when the file is open.
     explicit FileScriptSource(const QString& path, const QString& charset = QStringLiteral("UTF8"));
+    ~FileScriptSource() override;
     QString errorText() const { return m_error; }
     QString read(qint64 maxChars) override;
 
 private:
     QFile m_file;
-    QStringDecoder m_decoder;
+    std::unique_ptr<ScriptTextDecoder> m_decoder;
+    // Read bytes of a line that has not ended yet.
+    QByteArray m_pending;
     QString m_error;
 };
 
