@@ -253,6 +253,41 @@ ScriptToken ScriptScanner::nextToken()
     return token;
 }
 
+// The new terminator of SET TERM, as isql-fb reads it: the characters after TERM up to a blank
+// or to the terminator in force, whatever they are (";;" and ";^" among them), past comments.
+void ScriptScanner::skipBlanksAndComments()
+{
+    for (;;) {
+        while (has(m_pos) && isBlank(at(m_pos)))
+            ++m_pos;
+        const bool comment = (at(m_pos) == u'/' && at(m_pos + 1) == u'*') || (at(m_pos) == u'-' && at(m_pos + 1) == u'-');
+        if (!comment)
+            return;
+        ScriptToken skipped;
+        scanUntil(at(m_pos) == u'/' ? QStringLiteral("*/") : QStringLiteral("\n"), skipped);
+    }
+}
+
+ScriptToken ScriptScanner::nextTerminatorText()
+{
+    skipBlanksAndComments();
+    ScriptToken token;
+    token.start = m_bufStart + m_pos;
+    const qint64 begin = m_pos;
+    while (has(m_pos) && !isBlank(at(m_pos)) && !startsWith(m_pos, m_terminator))
+        ++m_pos;
+    if (m_pos == begin) {
+        // Nothing before the terminator in force: the closing token reads it.
+        token.kind = has(m_pos) ? ScriptToken::Word : ScriptToken::End;
+        token.end = token.start;
+        return token;
+    }
+    token.kind = ScriptToken::Word;
+    token.text = m_buf.mid(begin, m_pos - begin);
+    token.end = m_bufStart + m_pos;
+    return token;
+}
+
 ScriptToken ScriptScanner::nextSignificant()
 {
     ScriptToken token = nextToken();
@@ -306,7 +341,7 @@ bool ScriptScanner::next(ScannedStatement& statement)
             if (statement.head.size() == 1 && token.kind == ScriptToken::Word
                 && MatchesIsqlWord(token.text, QStringLiteral("TERMINATOR"), 4)
                 && statement.head.first().text.compare(QLatin1String("SET"), Qt::CaseInsensitive) == 0) {
-                ScriptToken termToken = nextSignificant();
+                ScriptToken termToken = nextTerminatorText();
                 if (termToken.kind == ScriptToken::End)
                     return false;
                 setTerm(termToken);
@@ -324,9 +359,22 @@ bool ScriptScanner::next(ScannedStatement& statement)
 void ScriptScanner::setTerm(ScriptToken& termToken)
 {
     const QString old = m_terminator;
-    m_terminator = termToken.text;
-    ScriptToken closing = nextSignificant();
-    if (closing.kind == ScriptToken::End || closing.text != old)
+    // No new terminator before the one in force: that one stays, and ends the statement.
+    if (!termToken.text.isEmpty())
+        m_terminator = termToken.text;
+    // The statement ends with the terminator that was in force, read as it stands.
+    skipBlanksAndComments();
+    ScriptToken closing;
+    if (startsWith(m_pos, old)) {
+        closing.kind = ScriptToken::Terminator;
+        closing.text = old;
+        closing.start = m_bufStart + m_pos;
+        m_pos += old.size();
+        closing.end = m_bufStart + m_pos;
+    } else {
+        closing = nextSignificant();
+    }
+    if (termToken.text.isEmpty() || closing.kind == ScriptToken::End || closing.text != old)
         warn(QStringLiteral("Incorrect SET TERM statement!"), termToken.start);
     qint64 after = closing.kind == ScriptToken::End ? termToken.end : closing.end;
     qint64 i = after - m_bufStart;

@@ -140,6 +140,8 @@ private:
     QChar at(qint64 index);
     ScriptToken nextToken();
     ScriptToken nextSignificant();
+    ScriptToken nextTerminatorText();
+    void skipBlanksAndComments();
     void scanQuoted(QChar quote, ScriptToken& token);
     void scanUntil(const QString& closing, ScriptToken& token);
     bool startsWith(qint64 index, const QString& text);

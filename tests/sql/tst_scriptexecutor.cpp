@@ -943,6 +943,12 @@ void tst_ScriptExecutor::storesWhatIsqlStores_data()
                                            "SET BULK_INSERT INSERT INTO L VALUES (?);\n('c\nd')\n\nCOMMIT;\n"))
                .replace(QStringLiteral("\n"), QStringLiteral("\r\n"))
         << QStringLiteral("UTF8") << QString();
+    QTest::newRow("SET TERM to ;; and ;^ while another terminator is in force")
+        << create + QStringLiteral("CREATE TABLE S (I INTEGER);\nSET TERM $$ ;\nCREATE PROCEDURE P AS BEGIN "
+                                   "INSERT INTO S VALUES (1); END$$\nSET TERM ;; $$\nEXECUTE PROCEDURE P;;\n"
+                                   "SET TERM ^^ ;;\nSET TERM ;^ ^^\nINSERT INTO S VALUES (2);^\nSET TERM ; ;^\n"
+                                   "INSERT INTO S VALUES (3);\nCOMMIT;\n")
+        << QStringLiteral("UTF8") << QString();
     QTest::newRow("dialect 1")
         << QStringLiteral("SET SQL DIALECT 1;\n") + create
                + QStringLiteral("CREATE TABLE T (D DATE, N NUMERIC(15,2));\nINSERT INTO T VALUES ('2024-05-06 10:11:12', 1.5);\n"

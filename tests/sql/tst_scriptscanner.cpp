@@ -95,6 +95,18 @@ void tst_ScriptScanner::parse_data()
         // The wrong SET TERM leaves ";" in force: "^" ends nothing.
         << StatementList{st(CreateTable, 27, 73, "A")}
         << QStringList{QStringLiteral("Incorrect SET TERM statement!")};
+    // As isql-fb reads it: the new terminator is what stands after TERM up to a blank or the
+    // terminator in force, also when it begins with ";" while another is in force.
+    QTest::newRow("set term to terminators that begin with a semicolon")
+        << QStringLiteral("SET TERM $$ ;\nCREATE PROCEDURE P AS BEGIN END$$\nSET TERM ;; $$\nCREATE TABLE A (X INT);;\n"
+                          "SET TERM ^^ ;;\nSET TERM ;^ ^^\nCREATE TABLE B (X INT);^\nSET TERM ; ;^\nDROP TABLE C;")
+        << StatementList{st(CreateProcedure, 15, 46, "P"), st(CreateTable, 64, 86, "A"), st(CreateTable, 119, 141, "B"),
+                         st(DropTable, 158, 170, "C")}
+        << QStringList{};
+    QTest::newRow("set term without a new terminator")
+        << QStringLiteral("SET TERM ;\nCREATE TABLE A (X INT);")
+        << StatementList{st(CreateTable, 12, 34, "A")}
+        << QStringList{QStringLiteral("Incorrect SET TERM statement!")};
     QTest::newRow("terminators inside literals and comments")
         << QStringLiteral("INSERT INTO T VALUES ('a;b', \"c;d\") /* x; */;\n-- note; here\nUPDATE T SET A = 1;")
         << StatementList{st(Insert, 1, 45, "T"), st(Update, 46, 79, "T")} << QStringList{};
