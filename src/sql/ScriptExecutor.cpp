@@ -127,6 +127,9 @@ void ScriptExecutor::start(std::unique_ptr<ScriptSource> source, qint64 chunkSiz
     // Work of a stopped run that nobody confirmed is not kept.
     if (m_state == State::Stopped)
         endStoppedRun(false);
+    // Whether the text is plain ASCII decides the set a CONNECT without SET NAMES takes.
+    m_asciiOnly = source->isAscii();
+    m_charsetTold = false;
     m_scanner = std::make_unique<ScriptScanner>(std::move(source), chunkSize, true);
     m_scanner->setWarningSink([this](const ScriptWarning& warning) {
         ++m_problems;
@@ -658,9 +661,30 @@ void ScriptExecutor::leaveAttachment(const ScriptStatement& statement, const QSt
 // SET NAMES, or else (and for SET NAMES NONE) the set the script is read in: the text reaches
 // the server as the editor shows it, converted for every column, and a NONE or OCTETS column
 // gets the script's own bytes, as isql-fb sends them.
-QString ScriptExecutor::connectionCharset() const
+QString ScriptExecutor::textCharset() const
 {
     return m_run.characterSet.isEmpty() || isNone(m_run.characterSet) ? m_run.inputCharset : m_run.characterSet;
+}
+
+// A script of plain ASCII without SET NAMES (or with SET NAMES NONE) connects as isql-fb does,
+// as NONE: its text is the same in every set, and the server then gives its literals and
+// expressions the types isql-fb's connection gives them.
+QString ScriptExecutor::connectionCharset() const
+{
+    if (m_asciiOnly && (m_run.characterSet.isEmpty() || isNone(m_run.characterSet)))
+        return QStringLiteral("NONE");
+    return textCharset();
+}
+
+void ScriptExecutor::tellConnectionCharset(const ScriptStatement& statement)
+{
+    if (m_asciiOnly || !m_run.characterSet.isEmpty() || m_charsetTold)
+        return;
+    m_charsetTold = true;
+    m_reporter.output(statement, QStringLiteral("-- The script has no SET NAMES: its text goes to the server in %1, the "
+                                                "set it was read in, so that it is stored as the editor shows it; "
+                                                "isql-fb would send the file's bytes as they are, as NONE.")
+                                     .arg(m_run.inputCharset));
 }
 
 void ScriptExecutor::connectTo(const ScriptStatement& statement, const QString& text)
@@ -678,6 +702,7 @@ void ScriptExecutor::connectTo(const ScriptStatement& statement, const QString& 
     settings.password = clauses.password;
     settings.role = clauses.role;
     settings.characterSet = connectionCharset();
+    tellConnectionCharset(statement);
     m_session->replaceAttachment(
         std::make_unique<fb::Attachment>(fb::Attachment::attach(clauses.database, model::attachParameters(settings))));
     const int own = attachment()->sqlDialect();
@@ -703,6 +728,7 @@ void ScriptExecutor::createDatabase(const ScriptStatement& statement, const QStr
     leaveAttachment(statement, QStringLiteral("CREATE DATABASE"));
     // The new attachment's character set is a CONNECT's.
     const QStringList parameters{QStringLiteral("lc_ctype=") + connectionCharset()};
+    tellConnectionCharset(statement);
     m_session->replaceAttachment(
         std::make_unique<fb::Attachment>(fb::Attachment::createByStatement(text, m_run.dialect, parameters)));
     m_dialectChosen = true;

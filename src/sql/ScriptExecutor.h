@@ -65,7 +65,7 @@ struct ScriptOptions {
     // The dialect of a CREATE DATABASE (SET SQL DIALECT), 3 as the server's own script tool.
     int dialect = 3;
     // SET NAMES: the character set of the next CONNECT or CREATE DATABASE; without it, the set
-    // the script is read in (inputCharset).
+    // the script is read in (inputCharset), or NONE for a script of plain ASCII, as isql-fb.
     QString characterSet;
     // A query's rows are written out as a table, not only counted.
     bool showRows = false;
@@ -183,6 +183,10 @@ private:
     // rolled back (the Results say so when there was any), and the attachment goes.
     void leaveAttachment(const ScriptStatement& statement, const QString& command);
     QString connectionCharset() const;
+    // The set the script's text is sent in: SET NAMES, else the set it was read in.
+    QString textCharset() const;
+    // Once a run: a CONNECT or CREATE DATABASE without SET NAMES says which set the text goes in.
+    void tellConnectionCharset(const ScriptStatement& statement);
     void connectTo(const ScriptStatement& statement, const QString& text);
     void createDatabase(const ScriptStatement& statement, const QString& text);
     void dropDatabase(const ScriptStatement& statement);
@@ -203,6 +207,9 @@ private:
     // CREATE DATABASE or the first CONNECT, it stays in force for every later CONNECT, as
     // isql-fb keeps it.
     bool m_dialectChosen = false;
+    // The script's text is plain ASCII, and whether the set of its text was told.
+    bool m_asciiOnly = false;
+    bool m_charsetTold = false;
     QString m_stopDescription;
     // Where the text of the statement that runs or ran last begins (the line and column the
     // server's positions count from), and the line of its first word.

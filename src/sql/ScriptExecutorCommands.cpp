@@ -230,7 +230,7 @@ void ScriptExecutor::readInput(const ScriptStatement& statement, const QString& 
     const kito::Result<ScriptFileCheck> check = CheckScriptFile(file);
     QString charset = check ? ScriptCharsetWithoutAsking(check.value(), RememberedScriptCharset(file)) : QString();
     if (charset.isEmpty())
-        charset = connectionCharset();
+        charset = textCharset();
     if (charset.compare(m_run.inputCharset, Qt::CaseInsensitive) != 0)
         m_reporter.output(statement, QStringLiteral("-- INPUT %1 is read in the character set %2.").arg(file, charset));
     auto source = std::make_unique<FileScriptSource>(file, charset);
@@ -240,7 +240,7 @@ void ScriptExecutor::readInput(const ScriptStatement& statement, const QString& 
     nested->setTerminator(scanner().terminator());
     nested->setWarningSink([this, file, origin = statement](const ScriptWarning& warning) {
         ++m_problems;
-        m_reporter.warning({QStringLiteral("In %1: %2").arg(file, warning.message), origin.startPos});
+        m_reporter.warning({QStringLiteral("In %1: %2").arg(file, warning.message), origin.startPos, origin.line});
     });
     m_inputs.push_back({std::move(nested), QDir::cleanPath(file), statement});
 }

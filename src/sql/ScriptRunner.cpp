@@ -17,6 +17,7 @@ class SharedScriptSource final : public ScriptSource {
 public:
     explicit SharedScriptSource(std::shared_ptr<ScriptSource> source) : m_source(std::move(source)) {}
     QString read(qint64 maxChars) override { return m_source->read(maxChars); }
+    bool isAscii() override { return m_source->isAscii(); }
 
 private:
     std::shared_ptr<ScriptSource> m_source;

@@ -2,6 +2,8 @@
 
 #include "IsqlCommand.h"
 #include "ScriptTextDecoder.h"
+
+#include <algorithm>
 #include "fb/TextCodec.h"
 
 namespace sql {
@@ -50,6 +52,37 @@ QString TextScriptSource::read(qint64 maxChars)
     const QString piece = m_text.mid(m_pos, maxChars);
     m_pos += piece.size();
     return piece;
+}
+
+namespace {
+
+bool asciiBytes(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char byte) { return uchar(byte) < 0x80; });
+}
+
+} // namespace
+
+bool TextScriptSource::isAscii()
+{
+    return std::all_of(m_text.cbegin(), m_text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+bool Utf8ScriptSource::isAscii()
+{
+    return asciiBytes(m_utf8);
+}
+
+bool FileScriptSource::isAscii()
+{
+    QFile file(m_file.fileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 Piece = 1 << 20;
+    for (QByteArray bytes = file.read(Piece); !bytes.isEmpty(); bytes = file.read(Piece))
+        if (!asciiBytes(bytes))
+            return false;
+    return file.error() == QFileDevice::NoError;
 }
 
 FileScriptSource::FileScriptSource(const QString& path, const QString& charset)

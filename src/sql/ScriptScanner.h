@@ -19,12 +19,15 @@ class ScriptSource {
 public:
     virtual ~ScriptSource() = default;
     virtual QString read(qint64 maxChars) = 0;
+    // Whether the whole text is plain ASCII (asked before the first read); false when unknown.
+    virtual bool isAscii() { return false; }
 };
 
 class TextScriptSource final : public ScriptSource {
 public:
     explicit TextScriptSource(QString text) : m_text(std::move(text)) {}
     QString read(qint64 maxChars) override;
+    bool isAscii() override;
 
 private:
     QString m_text;
@@ -42,6 +45,8 @@ public:
     ~FileScriptSource() override;
     QString errorText() const { return m_error; }
     QString read(qint64 maxChars) override;
+    // Reads the file's bytes once more, in pieces.
+    bool isAscii() override;
 
 private:
     QFile m_file;
@@ -57,6 +62,7 @@ class Utf8ScriptSource final : public ScriptSource {
 public:
     explicit Utf8ScriptSource(QByteArray utf8) : m_utf8(std::move(utf8)) {}
     QString read(qint64 maxChars) override;
+    bool isAscii() override;
 
 private:
     QByteArray m_utf8;

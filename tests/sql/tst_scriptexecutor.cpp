@@ -109,6 +109,7 @@ private slots:
     void describeWritesDescriptions();
     void textTheConnectionCannotHoldIsRefused();
     void setNamesOfAnotherSetIsTold();
+    void textWithoutSetNamesIsTold();
     void clientCommandErrors_data();
     void clientCommandErrors();
     void createDatabaseInDialect3();
@@ -303,6 +304,24 @@ void tst_ScriptExecutor::setNamesOfAnotherSetIsTold()
     QVERIFY2(recorder.outputs.first().startsWith(QLatin1String("-- SET NAMES WIN1251: the script's text, read in UTF8, "
                                                               "goes converted to WIN1251")),
              qPrintable(recorder.outputs.first()));
+}
+
+// A script whose text is not plain ASCII and that has no SET NAMES goes in the set it was read
+// in, where isql-fb sends its bytes: the Results say so once. A plain ASCII one says nothing.
+void tst_ScriptExecutor::textWithoutSetNamesIsTold()
+{
+    Recorder recorder;
+    run(recorder, QStringLiteral("INSERT INTO \"Quoted T\" (\"c\") VALUES (1); -- \u0416\u0443\u043a\nCONNECT %1;\nROLLBACK;\n")
+                      .arg(literal(m_db->path())));
+    QVERIFY2(recorder.failures.isEmpty(), qPrintable(recorder.failures.join(u'\n')));
+    QCOMPARE(recorder.outputs.size(), 2);
+    QVERIFY2(recorder.outputs.first().startsWith(QLatin1String("-- The script has no SET NAMES: its text goes to the "
+                                                              "server in UTF8")),
+             qPrintable(recorder.outputs.first()));
+    QVERIFY2(recorder.outputs.at(1).startsWith(QLatin1String("-- CONNECT rolled back")), qPrintable(recorder.outputs.at(1)));
+    Recorder ascii;
+    run(ascii, QStringLiteral("INSERT INTO \"Quoted T\" (\"c\") VALUES (1);\nROLLBACK;\n"));
+    QVERIFY2(ascii.outputs.isEmpty(), qPrintable(ascii.outputs.join(u'\n')));
 }
 
 void tst_ScriptExecutor::describeWritesDescriptions()
@@ -948,6 +967,13 @@ void tst_ScriptExecutor::storesWhatIsqlStores_data()
                                    "INSERT INTO S VALUES (1); END$$\nSET TERM ;; $$\nEXECUTE PROCEDURE P;;\n"
                                    "SET TERM ^^ ;;\nSET TERM ;^ ^^\nINSERT INTO S VALUES (2);^\nSET TERM ; ;^\n"
                                    "INSERT INTO S VALUES (3);\nCOMMIT;\n")
+        << QStringLiteral("UTF8") << QString();
+    // The server types an expression's literals by the connection's set: as isql-fb's, NONE.
+    QTest::newRow("a plain ASCII script without SET NAMES connects as NONE")
+        << QStringLiteral("CREATE DATABASE %1;\nCREATE TABLE E (FIRST_NAME VARCHAR(15), LAST_NAME VARCHAR(20), "
+                          "FULL_NAME COMPUTED BY (LAST_NAME || ', ' || FIRST_NAME), UPPER_NAME COMPUTED BY "
+                          "(UPPER(FIRST_NAME) || 'x'));\nINSERT INTO E (FIRST_NAME, LAST_NAME) VALUES ('Robert', 'Nelson');\n"
+                          "COMMIT;\nCONNECT %1;\nCREATE VIEW V AS SELECT FULL_NAME || '!' AS N FROM E;\n")
         << QStringLiteral("UTF8") << QString();
     QTest::newRow("dialect 1")
         << QStringLiteral("SET SQL DIALECT 1;\n") + create
