@@ -144,15 +144,20 @@ bool TextCodec::readsBack(QByteArrayView bytes) const
 
 QStringDecoder TextCodec::decoder() const
 {
+    return decoder(QStringConverter::Flag::Default);
+}
+
+QStringDecoder TextCodec::decoder(QStringConverter::Flags flags) const
+{
     switch (m_kind) {
     case Kind::Latin1:
-    case Kind::Ascii: return QStringDecoder(QStringDecoder::Latin1);
-    case Kind::Other: return QStringDecoder(m_codecName.constData());
+    case Kind::Ascii: return QStringDecoder(QStringDecoder::Latin1, flags);
+    case Kind::Other: return QStringDecoder(m_codecName.constData(), flags);
     case Kind::Utf8:
     case Kind::AsciiOnly:
     case Kind::None: break;
     }
-    return QStringDecoder(QStringDecoder::Utf8);
+    return QStringDecoder(QStringDecoder::Utf8, flags);
 }
 
 // One character (a single code unit or a surrogate pair) and whether the set has it.

@@ -53,6 +53,8 @@ public:
     // A decoder that keeps its state between pieces of one text (a file read in parts); for a
     // set without a conversion, UTF-8.
     QStringDecoder decoder() const;
+    // The same with the converter's flags (a stateless one, one that keeps an initial BOM).
+    QStringDecoder decoder(QStringConverter::Flags flags) const;
 
 private:
     enum class Kind { Utf8, Latin1, Ascii, Other, AsciiOnly, None };

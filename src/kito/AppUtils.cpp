@@ -7,6 +7,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSettings>
+
+#include <mutex>
 
 namespace kito {
 
@@ -31,7 +34,26 @@ QString GetAppBaseName()
 
 QString GetAppIniName()
 {
-    return GetAppDir() + GetAppBaseName() + QStringLiteral(".ini");
+    const QString ini = dataFilePath(QStringLiteral("Orvandale.ini"));
+    const QString older = GetAppDir() + GetAppBaseName() + QStringLiteral(".ini");
+    if (older == ini || !QFileInfo(older).isFile())
+        return ini;
+    static std::mutex merging;
+    const std::lock_guard lock(merging);
+    if (!QFileInfo(older).isFile())
+        return ini;
+    {
+        const QSettings from(older, QSettings::IniFormat);
+        QSettings into(ini, QSettings::IniFormat);
+        for (const QString& key : from.allKeys())
+            if (!into.contains(key))
+                into.setValue(key, from.value(key));
+        into.sync();
+        if (into.status() != QSettings::NoError)
+            return ini; // the older file stays until its keys are safe
+    }
+    QFile::remove(older);
+    return ini;
 }
 
 bool PathExists(const QString& path)

@@ -15,7 +15,10 @@ QString GetAppDir();
 QString ExtractFileBaseName(const QString& path);
 // The base name of the program file.
 QString GetAppBaseName();
-// GetAppDir + GetAppBaseName + ".ini".
+// The program's one settings file, "Orvandale.ini" in the data folder, whatever the program
+// file is named (the main window keeps its toolbars and tips there too). The keys of a file an
+// earlier version named after the program file (GetAppBaseName + ".ini") join it, where it has
+// none of its own, and that file goes. Any thread.
 QString GetAppIniName();
 // True when a file (hidden ones included; folders do not count) matches the path, whose
 // file name may hold the wildcards * and ?.

@@ -88,6 +88,22 @@ void BackgroundSession::setCancellable(bool cancellable)
     }
 }
 
+void BackgroundSession::settleCancel()
+{
+    const std::lock_guard lock(m_cancelMutex);
+    m_cancellable = false;
+    m_cancelRaised = false;
+    if (!m_attachment)
+        return;
+    // Whether or not a raise reached the server, none is left pending afterwards.
+    try {
+        m_attachment->cancelOperation(fb::CancelOption::Disable);
+        m_attachment->cancelOperation(fb::CancelOption::Enable);
+    } catch (const fb::FbError& error) {
+        qWarning() << "resetting the cancel state of a background connection failed:" << error.message();
+    }
+}
+
 void BackgroundSession::requestStop()
 {
     m_stop = true;

@@ -54,6 +54,10 @@ public:
     // Marks the span of a server call that a stop may end. Clearing takes back a cancel that
     // came after the call had ended, so that it cannot end the next one.
     void setCancellable(bool cancellable);
+    // On the jobs' thread, once a stopped job's calls have ended: no call is cancellable any
+    // more, and no cancel raised for the stop is left waiting on the attachment, so that it
+    // cannot end a later call (the commit of what the job did).
+    void settleCancel();
     // Any thread: the job is to stop; a cancellable call in progress is cancelled.
     void requestStop();
     // Any thread: cancels a cancellable call in progress once more (the client library refuses

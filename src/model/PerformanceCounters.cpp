@@ -138,24 +138,36 @@ void MeasurePerformance(const PerformanceSnapshot& before, const PerformanceSnap
     info.fetchesDelta = after.fetches - before.fetches;
 }
 
-void ReadTableNames(TjxFetchList& list, CatalogueSession& session)
+void ReadTableNames(TjxFetchList& list, CatalogueSession& session, RelationNames* known)
 {
-    // One read for the whole list, not one per table: the ids are bound, in pieces well below
-    // the server's limit on the values of an IN list.
+    QList<qint32> unknown;
+    for (int i = 0; i < list.Count(); ++i) {
+        const qint32 id = list.GetTableId(i);
+        if (known && known->contains(id))
+            list.SetTableName(i, known->value(id));
+        else if (!unknown.contains(id))
+            unknown << id;
+    }
+    // One read for the tables not known yet, not one per table: the ids are bound, in pieces well
+    // below the server's limit on the values of an IN list.
     constexpr int IdsPerRead = 500;
-    for (int from = 0; from < list.Count(); from += IdsPerRead) {
-        const int count = std::min(IdsPerRead, list.Count() - from);
+    for (qsizetype from = 0; from < unknown.size(); from += IdsPerRead) {
+        const qsizetype count = std::min<qsizetype>(IdsPerRead, unknown.size() - from);
         QVariantList ids;
-        for (int i = from; i < from + count; ++i)
-            ids << list.GetTableId(i);
+        for (qsizetype i = from; i < from + count; ++i)
+            ids << unknown.at(i);
         QStringList markers(count, QStringLiteral("?"));
         session.read(QStringLiteral("SELECT RDB$RELATION_ID, RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$RELATION_ID "
                                     "IN (%1)")
                          .arg(markers.join(QStringLiteral(", "))),
                      ids, [&](const CatalogueRow& row) {
-                         const int index = list.IndexOfTable(qint32(row.integer(0, -1)));
+                         const qint32 id = qint32(row.integer(0, -1));
+                         const QString name = row.name(1);
+                         if (known)
+                             known->insert(id, name);
+                         const int index = list.IndexOfTable(id);
                          if (index >= 0)
-                             list.SetTableName(index, row.name(1));
+                             list.SetTableName(index, name);
                      });
     }
 }

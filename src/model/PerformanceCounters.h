@@ -5,6 +5,7 @@
 // counts per attachment, so both snapshots must come from the attachment that ran the
 // statement. Counts and deltas are 64-bit. A snapshot is one information request to the server
 // (more only when the answer outgrows one buffer).
+#include <QHash>
 #include <QByteArray>
 #include <QString>
 #include <array>
@@ -98,7 +99,11 @@ PerformanceSnapshot ReadPerformanceSnapshot(const InfoRequest& request);
 // The tables whose counts changed, by table id, with the changes, and the three attachment
 // deltas. A table missing from the first snapshot counts from 0.
 void MeasurePerformance(const PerformanceSnapshot& before, const PerformanceSnapshot& after, TjxPerformanceInfo& info);
-// Sets each entry's table name from RDB$RELATIONS; a table that cannot be read keeps none.
-void ReadTableNames(TjxFetchList& list, CatalogueSession& session);
+// The names of tables by their ids, as a connection learned them. A table keeps its id for life
+// (the database counts ids up), so a name once read stays right.
+using RelationNames = QHash<qint32, QString>;
+// Sets each entry's table name; ids `known` holds are not read again, the others come from
+// RDB$RELATIONS in one read and join `known`. A table that cannot be read keeps none.
+void ReadTableNames(TjxFetchList& list, CatalogueSession& session, RelationNames* known = nullptr);
 
 } // namespace model

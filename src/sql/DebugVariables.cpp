@@ -188,14 +188,9 @@ QString ValueText(const TVarInfo& variable, const QString& dateTimeMask)
         return text;
     }
     const QString text = plainText(value);
-    if (variable.VarType == model::PsqlChar)
+    // A VARCHAR's trailing blanks are its value as much as a CHAR's: both are shown whole.
+    if (variable.VarType == model::PsqlChar || variable.VarType == model::PsqlVarChar)
         return QLatin1Char('\'') + text + QLatin1Char('\'');
-    if (variable.VarType == model::PsqlVarChar) {
-        QString trimmed = text;
-        while (trimmed.endsWith(QLatin1Char(' ')))
-            trimmed.chop(1);
-        return QLatin1Char('\'') + trimmed + QLatin1Char('\'');
-    }
     return text;
 }
 

@@ -127,6 +127,9 @@ void ScriptExecutor::start(std::unique_ptr<ScriptSource> source, qint64 chunkSiz
     // Work of a stopped run that nobody confirmed is not kept.
     if (m_state == State::Stopped)
         endStoppedRun(false);
+    // Whether the text is plain ASCII decides the set a CONNECT without SET NAMES takes.
+    m_asciiOnly = source->isAscii();
+    m_charsetTold = false;
     m_scanner = std::make_unique<ScriptScanner>(std::move(source), chunkSize, true);
     m_scanner->setWarningSink([this](const ScriptWarning& warning) {
         ++m_problems;
@@ -140,7 +143,7 @@ void ScriptExecutor::start(std::unique_ptr<ScriptSource> source, qint64 chunkSiz
     m_problems = 0;
     m_run = m_options;
     m_dialectChosen = false;
-    m_uncommitted = false;
+    forgetWork();
     m_stopDescription.clear();
     m_state = State::Idle;
 }
@@ -158,6 +161,8 @@ ScriptExecutor::Outcome ScriptExecutor::run(model::BackgroundSession& session)
     const bool fresh = m_state == State::Idle;
     if (fresh)
         m_session = &session;
+    // A resumed run is described afresh when it stops again.
+    m_stopDescription.clear();
     m_state = State::Running;
     if (fresh && m_run.rollbackOnAbort)
         m_reporter.output({}, QStringLiteral("-- Rollback on Abort is on: DDL waits for COMMIT or the end of the run, "
@@ -177,7 +182,7 @@ ScriptExecutor::Outcome ScriptExecutor::run(model::BackgroundSession& session)
         ScannedStatement scanned;
         for (;;) {
             if (m_session->stopRequested()) {
-                stopAt(nullptr);
+                stopAt(nullptr, false);
                 return Outcome::Stopped;
             }
             if (bulk()) {
@@ -189,7 +194,9 @@ ScriptExecutor::Outcome ScriptExecutor::run(model::BackgroundSession& session)
             const ClassifiedStatement classified = classifyStatement(scanned.head, m_viewNames);
             if (classified.kind == ScriptKind::CreateView || classified.kind == ScriptKind::DropView)
                 m_viewNames.append(classified.objectName);
-            m_statements.append(recorded({classified.kind, scanned.startPos, scanned.endPos, classified.objectName}));
+            const qint64 firstWord = scanned.head.isEmpty() ? scanned.startPos : scanned.head.first().start + 1;
+            m_statements.append(recorded({classified.kind, scanned.startPos, scanned.endPos, classified.objectName,
+                                          scanner().lineOf(firstWord)}));
             execute(m_statements.constLast(), scanned, classified.ddl);
         }
         finishRun();
@@ -239,7 +246,7 @@ ScriptStatement ScriptExecutor::recorded(const ScriptStatement& statement) const
     if (m_inputs.empty())
         return statement;
     const ScriptStatement& origin = m_inputs.back().origin;
-    return {statement.kind, origin.startPos, origin.endPos, statement.objectName};
+    return {statement.kind, origin.startPos, origin.endPos, statement.objectName, origin.line};
 }
 
 void ScriptExecutor::finishRun()
@@ -275,18 +282,42 @@ void ScriptExecutor::requestStop()
     m_ownSession.requestStop();
 }
 
-void ScriptExecutor::stopAt(const ScriptStatement* cancelled)
+void ScriptExecutor::stopAt(const ScriptStatement* ended, bool cancelled)
 {
+    // What a commit would keep is told once no cancel of the stop can reach the attachment any
+    // more: a cancel the server took late would otherwise undo what is named here.
+    m_session->settleCancel();
     m_state = State::Stopped;
-    if (cancelled)
-        m_stopDescription = QStringLiteral("The script was stopped at line %1: the statement there was cancelled "
-                                           "and changed nothing.")
-                                .arg(m_statementLine);
-    else if (m_stopDescription.isEmpty())
+    if (!m_stopDescription.isEmpty())
+        return;
+    if (ended)
+        m_stopDescription = cancelled
+                                ? QStringLiteral("The script was stopped at line %1: the statement there was cancelled "
+                                                 "and changed nothing.")
+                                      .arg(m_statementLine)
+                                : QStringLiteral("The script was stopped at line %1: the statement there failed and "
+                                                 "changed nothing.")
+                                      .arg(m_statementLine);
+    else
         m_stopDescription = m_statements.isEmpty()
                                 ? QStringLiteral("The script was stopped before its first statement.")
                                 : QStringLiteral("The script was stopped after the statement at line %1.")
                                       .arg(m_statementLine);
+    if (m_uncommitted && m_keptLine > 0)
+        m_stopDescription += QStringLiteral(" The last statement whose work a commit keeps is the one at line %1.")
+                                 .arg(m_keptLine);
+}
+
+void ScriptExecutor::keepWork()
+{
+    m_uncommitted = true;
+    m_keptLine = m_statementLine;
+}
+
+void ScriptExecutor::forgetWork()
+{
+    m_uncommitted = false;
+    m_keptLine = 0;
 }
 
 bool ScriptExecutor::endStoppedRun(bool commit)
@@ -306,7 +337,7 @@ bool ScriptExecutor::endStoppedRun(bool commit)
     m_session->closeAttachmentQuietly();
     m_inputs.clear();
     m_scanner.reset();
-    m_uncommitted = false;
+    forgetWork();
     m_state = State::Idle;
     return ended;
 }
@@ -336,15 +367,23 @@ void ScriptExecutor::execute(const ScriptStatement& statement, const ScannedStat
             executeOnServer(statement, text, givesRows(scanned.head, text), ddl);
     } catch (const fb::FbError& error) {
         m_session->setCancellable(false);
-        // A stop cancels the running statement, which the server undoes: that is no failure.
-        if (m_session->stopRequested() && error.hasGdsCode(isc_cancelled)) {
-            stopAt(&statement);
+        // A stop cancels the running statement, which the server undoes: that is no failure. A
+        // statement that failed otherwise while the stop came changed nothing either: it is told,
+        // and the run stops there.
+        const QString message = isClientSideKind(statement.kind) && statement.kind != ScriptKind::IsqlCommand
+                                    ? error.message()
+                                    : scriptPositions(text, error);
+        if (m_session->stopRequested()) {
+            const bool cancelled = error.hasGdsCode(isc_cancelled);
+            if (!cancelled) {
+                ++m_problems;
+                m_reporter.statementFailed(statement, message);
+            }
+            stopAt(&statement, cancelled);
             m_reporter.afterStatement(statement);
             return;
         }
-        fail(statement, isClientSideKind(statement.kind) && statement.kind != ScriptKind::IsqlCommand
-                            ? error.message()
-                            : scriptPositions(text, error));
+        fail(statement, message);
     }
     m_reporter.afterStatement(statement);
 }
@@ -403,7 +442,7 @@ void ScriptExecutor::executeOnServer(const ScriptStatement& statement, const QSt
         else
             sent.execute(tr);
     }
-    m_uncommitted = true;
+    keepWork();
 }
 
 bool ScriptExecutor::ownDdlTransaction() const
@@ -605,7 +644,7 @@ void ScriptExecutor::endTransaction(bool commit)
         tr->commit();
     else
         tr->rollbackQuietly();
-    m_uncommitted = false;
+    forgetWork();
 }
 
 void ScriptExecutor::leaveAttachment(const ScriptStatement& statement, const QString& command)
@@ -622,9 +661,30 @@ void ScriptExecutor::leaveAttachment(const ScriptStatement& statement, const QSt
 // SET NAMES, or else (and for SET NAMES NONE) the set the script is read in: the text reaches
 // the server as the editor shows it, converted for every column, and a NONE or OCTETS column
 // gets the script's own bytes, as isql-fb sends them.
-QString ScriptExecutor::connectionCharset() const
+QString ScriptExecutor::textCharset() const
 {
     return m_run.characterSet.isEmpty() || isNone(m_run.characterSet) ? m_run.inputCharset : m_run.characterSet;
+}
+
+// A script of plain ASCII without SET NAMES (or with SET NAMES NONE) connects as isql-fb does,
+// as NONE: its text is the same in every set, and the server then gives its literals and
+// expressions the types isql-fb's connection gives them.
+QString ScriptExecutor::connectionCharset() const
+{
+    if (m_asciiOnly && (m_run.characterSet.isEmpty() || isNone(m_run.characterSet)))
+        return QStringLiteral("NONE");
+    return textCharset();
+}
+
+void ScriptExecutor::tellConnectionCharset(const ScriptStatement& statement)
+{
+    if (m_asciiOnly || !m_run.characterSet.isEmpty() || m_charsetTold)
+        return;
+    m_charsetTold = true;
+    m_reporter.output(statement, QStringLiteral("-- The script has no SET NAMES: its text goes to the server in %1, the "
+                                                "set it was read in, so that it is stored as the editor shows it; "
+                                                "isql-fb would send the file's bytes as they are, as NONE.")
+                                     .arg(m_run.inputCharset));
 }
 
 void ScriptExecutor::connectTo(const ScriptStatement& statement, const QString& text)
@@ -642,6 +702,7 @@ void ScriptExecutor::connectTo(const ScriptStatement& statement, const QString& 
     settings.password = clauses.password;
     settings.role = clauses.role;
     settings.characterSet = connectionCharset();
+    tellConnectionCharset(statement);
     m_session->replaceAttachment(
         std::make_unique<fb::Attachment>(fb::Attachment::attach(clauses.database, model::attachParameters(settings))));
     const int own = attachment()->sqlDialect();
@@ -667,6 +728,7 @@ void ScriptExecutor::createDatabase(const ScriptStatement& statement, const QStr
     leaveAttachment(statement, QStringLiteral("CREATE DATABASE"));
     // The new attachment's character set is a CONNECT's.
     const QStringList parameters{QStringLiteral("lc_ctype=") + connectionCharset()};
+    tellConnectionCharset(statement);
     m_session->replaceAttachment(
         std::make_unique<fb::Attachment>(fb::Attachment::createByStatement(text, m_run.dialect, parameters)));
     m_dialectChosen = true;
@@ -683,6 +745,8 @@ void ScriptExecutor::dropDatabase(const ScriptStatement& statement)
                                    .arg(m_connection->connectionString));
     releaseAttachmentWork();
     m_session->dropDatabase();
+    // The work since the last commit went with the database: nothing is left to roll back.
+    forgetWork();
 }
 
 } // namespace sql

@@ -65,7 +65,7 @@ struct ScriptOptions {
     // The dialect of a CREATE DATABASE (SET SQL DIALECT), 3 as the server's own script tool.
     int dialect = 3;
     // SET NAMES: the character set of the next CONNECT or CREATE DATABASE; without it, the set
-    // the script is read in (inputCharset).
+    // the script is read in (inputCharset), or NONE for a script of plain ASCII, as isql-fb.
     QString characterSet;
     // A query's rows are written out as a table, not only counted.
     bool showRows = false;
@@ -161,7 +161,12 @@ private:
     void runQuery(const ScriptStatement& statement, fb::Statement& query);
     // The server's error with its line and column told in the script's own lines.
     QString scriptPositions(const QString& text, const fb::FbError& error) const;
-    void stopAt(const ScriptStatement* cancelled);
+    // The run stops: after the last statement, or at one the stop ended (cancelled, or failed
+    // meanwhile); the description names the last statement whose work a commit keeps.
+    void stopAt(const ScriptStatement* ended, bool cancelled);
+    // The statement that just ran left work for the commit; the transaction ended.
+    void keepWork();
+    void forgetWork();
     void fail(const ScriptStatement& statement, const QString& message);
     void runIsqlCommand(const ScriptStatement& statement, const QString& text);
     void startBulkInsert(const ScriptStatement& statement, const QString& insert);
@@ -178,6 +183,10 @@ private:
     // rolled back (the Results say so when there was any), and the attachment goes.
     void leaveAttachment(const ScriptStatement& statement, const QString& command);
     QString connectionCharset() const;
+    // The set the script's text is sent in: SET NAMES, else the set it was read in.
+    QString textCharset() const;
+    // Once a run: a CONNECT or CREATE DATABASE without SET NAMES says which set the text goes in.
+    void tellConnectionCharset(const ScriptStatement& statement);
     void connectTo(const ScriptStatement& statement, const QString& text);
     void createDatabase(const ScriptStatement& statement, const QString& text);
     void dropDatabase(const ScriptStatement& statement);
@@ -192,10 +201,15 @@ private:
     // The settings of the current run, which the script's SET commands change.
     ScriptOptions m_run;
     bool m_uncommitted = false;
+    // The line of the last statement whose work waits for the commit; 0 when none does.
+    qint64 m_keptLine = 0;
     // Whether the dialect of the statements is the script's own: set by SET SQL DIALECT,
     // CREATE DATABASE or the first CONNECT, it stays in force for every later CONNECT, as
     // isql-fb keeps it.
     bool m_dialectChosen = false;
+    // The script's text is plain ASCII, and whether the set of its text was told.
+    bool m_asciiOnly = false;
+    bool m_charsetTold = false;
     QString m_stopDescription;
     // Where the text of the statement that runs or ran last begins (the line and column the
     // server's positions count from), and the line of its first word.

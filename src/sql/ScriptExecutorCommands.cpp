@@ -117,7 +117,7 @@ void ScriptExecutor::setTransaction(const ScriptStatement& statement, const QStr
         if (m_uncommitted)
             m_reporter.output(statement, QStringLiteral("-- SET TRANSACTION rolled back the work since the last "
                                                         "commit, as isql-fb does."));
-        m_uncommitted = false;
+        forgetWork();
     }
     tr.startByStatement(text);
     m_transactionStatement = text;
@@ -153,7 +153,8 @@ void ScriptExecutor::runBulkLine()
     ScriptBulkInsert& insert = *bulk();
     const BulkLine line = scanner().nextBulkLine();
     m_statementLine = scanner().lineOf(line.startPos);
-    const ScriptStatement row = recorded({ScriptKind::Insert, line.startPos, line.endPos, insert.origin().objectName});
+    const ScriptStatement row = recorded(
+        {ScriptKind::Insert, line.startPos, line.endPos, insert.origin().objectName, m_statementLine});
     switch (line.kind) {
     case BulkLine::End:
     case BulkLine::Blank:
@@ -184,11 +185,17 @@ void ScriptExecutor::runBulkLine()
         m_session->setCancellable(true);
         insert.insert(tr, values.values);
         m_session->setCancellable(false);
-        m_uncommitted = true;
+        keepWork();
     } catch (const fb::FbError& error) {
         m_session->setCancellable(false);
-        if (m_session->stopRequested() && error.hasGdsCode(isc_cancelled))
-            return stopAt(&row);
+        if (m_session->stopRequested()) {
+            const bool cancelled = error.hasGdsCode(isc_cancelled);
+            if (!cancelled) {
+                ++m_problems;
+                m_reporter.statementFailed(row, error.message());
+            }
+            return stopAt(&row, cancelled);
+        }
         // A value that is not of its column's type is a row isql-fb cannot read.
         const bool unreadable = error.hasGdsCode(isc_convert_error);
         endBulkInsert();
@@ -224,7 +231,7 @@ void ScriptExecutor::readInput(const ScriptStatement& statement, const QString& 
     const kito::Result<ScriptFileCheck> check = CheckScriptFile(file);
     QString charset = check ? ScriptCharsetWithoutAsking(check.value(), RememberedScriptCharset(file)) : QString();
     if (charset.isEmpty())
-        charset = connectionCharset();
+        charset = textCharset();
     if (charset.compare(m_run.inputCharset, Qt::CaseInsensitive) != 0)
         m_reporter.output(statement, QStringLiteral("-- INPUT %1 is read in the character set %2.").arg(file, charset));
     auto source = std::make_unique<FileScriptSource>(file, charset);
@@ -234,7 +241,7 @@ void ScriptExecutor::readInput(const ScriptStatement& statement, const QString& 
     nested->setTerminator(scanner().terminator());
     nested->setWarningSink([this, file, origin = statement](const ScriptWarning& warning) {
         ++m_problems;
-        m_reporter.warning({QStringLiteral("In %1: %2").arg(file, warning.message), origin.startPos});
+        m_reporter.warning({QStringLiteral("In %1: %2").arg(file, warning.message), origin.startPos, origin.line});
     });
     // Named as the system found it, so that the files it names in turn are found beside it
     // ("link/../x.sql" is beside the link's target, not beside the link).

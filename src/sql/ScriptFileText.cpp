@@ -1,6 +1,7 @@
 #include "ScriptFileText.h"
 
 #include "ScriptScanner.h"
+#include "ScriptTextDecoder.h"
 #include "fb/TextCodec.h"
 #include "kito/AppUtils.h"
 #include "model/CharacterSets.h"
@@ -30,6 +31,7 @@ public:
     void add(const QByteArray& piece)
     {
         countHighBytes(piece);
+        keepTail(piece);
         if (!m_check.utf8)
             return;
         const QString text = m_decoder.decode(piece);
@@ -42,6 +44,11 @@ public:
     }
     ScriptFileCheck finish(const QString& setNames)
     {
+        // A character the end of the file cuts is no UTF-8 either: the decoder still holds it.
+        if (m_check.utf8 && endsInsideACharacter()) {
+            m_check.utf8 = false;
+            m_check.firstInvalidLine = m_lines;
+        }
         if (!m_check.utf8) {
             m_check.setNames = setNames;
             m_check.likelySet =
@@ -51,6 +58,23 @@ public:
     }
 
 private:
+    // The last bytes of the text, enough for the start of one character.
+    void keepTail(const QByteArray& piece)
+    {
+        m_tail = (m_tail + piece).right(4);
+    }
+    bool endsInsideACharacter() const
+    {
+        // Back over the continuation bytes to the lead byte, which says how many should follow.
+        qsizetype lead = m_tail.size() - 1;
+        while (lead >= 0 && (uchar(m_tail.at(lead)) & 0xC0) == 0x80)
+            --lead;
+        if (lead < 0)
+            return false;
+        const uchar first = uchar(m_tail.at(lead));
+        const qsizetype length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+        return m_tail.size() - lead < length;
+    }
     void countHighBytes(const QByteArray& piece)
     {
         for (const char byte : piece) {
@@ -67,6 +91,7 @@ private:
     qint64 m_highInWords = 0;
     qint64 m_highAlone = 0;
     bool m_previousHigh = false;
+    QByteArray m_tail;
 };
 
 // The set the script's first SET NAMES names: the script scanned byte for byte (Latin-1), so
@@ -115,41 +140,17 @@ kito::Result<> readPieces(const QString& path,
     return {};
 }
 
-// Decodes a set's bytes piece by piece into UTF-8, as DecodeScriptBytes decodes them whole: the
-// decoder keeps a character split between two pieces, and half a surrogate pair waits for its
-// other half.
+// Decodes a set's bytes piece by piece into UTF-8, as DecodeScriptBytes decodes them whole.
 class Utf8Conversion {
 public:
-    explicit Utf8Conversion(const QString& charset) : m_decoder(fb::TextCodec(charset).decoder()) {}
-    void add(QByteArrayView piece)
-    {
-        QString text = m_pendingHalf + m_decoder.decode(piece);
-        m_pendingHalf.clear();
-        if (!text.isEmpty() && text.back().isHighSurrogate()) {
-            m_pendingHalf = text.back();
-            text.chop(1);
-        }
-        if (m_firstReplacementLine == 0) {
-            if (const qsizetype at = text.indexOf(QChar::ReplacementCharacter); at >= 0)
-                m_firstReplacementLine = m_lines + LineOfOffset(text, at) - 1;
-        }
-        m_lines += text.count(u'\n');
-        m_utf8 += text.toUtf8();
-    }
-    Utf8Script finish()
-    {
-        m_utf8 += m_pendingHalf.toUtf8();
-        // A decoder that failed without a replacement character names the first line.
-        return {m_utf8, m_decoder.hasError() ? qMax<qint64>(1, m_firstReplacementLine) : 0};
-    }
+    explicit Utf8Conversion(const QString& charset) : m_decoder(charset) {}
+    void add(QByteArrayView piece) { m_utf8 += m_decoder.decode(piece).toUtf8(); }
+    Utf8Script finish() { return {m_utf8, m_decoder.unreadableLine()}; }
     void reserve(qsizetype bytes) { m_utf8.reserve(bytes); }
 
 private:
-    QStringDecoder m_decoder;
-    QString m_pendingHalf;
+    ScriptTextDecoder m_decoder;
     QByteArray m_utf8;
-    qint64 m_lines = 1;
-    qint64 m_firstReplacementLine = 0;
 };
 
 } // namespace
@@ -220,12 +221,10 @@ QString ScriptCharsetWithoutAsking(const ScriptFileCheck& check, const QString& 
 
 DecodedScript DecodeScriptBytes(const QByteArray& bytes, const QString& charset)
 {
-    QStringDecoder decoder = fb::TextCodec(charset).decoder();
+    ScriptTextDecoder decoder(charset);
     DecodedScript decoded;
     decoded.text = decoder.decode(bytes);
-    if (decoder.hasError())
-        decoded.unreadableLine =
-            LineOfOffset(decoded.text, decoded.text.indexOf(QChar::ReplacementCharacter));
+    decoded.unreadableLine = decoder.unreadableLine();
     return decoded;
 }
 
@@ -241,13 +240,14 @@ kito::Result<Utf8Script> DecodeScriptBytesToUtf8(const ScriptFileBytes& file, co
     Utf8Conversion conversion(charset);
     conversion.reserve(bytes.size());
     for (qsizetype done = 0; done < bytes.size();) {
-        // Pieces end after a line feed, which no set uses inside a character: the decoder then
-        // starts each piece afresh, and bytes it cannot read come out as in one piece.
+        // Pieces end after a line feed, which no set uses inside a character, so that no piece
+        // cuts one: a line longer than a piece is one piece.
         qsizetype size = qMin(pieceSize, bytes.size() - done);
         if (done + size < bytes.size()) {
-            const qsizetype lineEnd = bytes.lastIndexOf('\n', done + size - 1);
-            if (lineEnd >= done)
-                size = lineEnd + 1 - done;
+            qsizetype lineEnd = bytes.lastIndexOf('\n', done + size - 1);
+            if (lineEnd < done)
+                lineEnd = bytes.indexOf('\n', done + size);
+            size = lineEnd < 0 ? bytes.size() - done : lineEnd + 1 - done;
         }
         conversion.add(QByteArrayView(bytes).sliced(done, size));
         done += size;

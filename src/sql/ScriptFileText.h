@@ -45,7 +45,8 @@ QString ScriptCharsetWithoutAsking(const ScriptFileCheck& check, const QString& 
 
 struct DecodedScript {
     QString text;
-    // The first line holding bytes the set could not read (shown as U+FFFD); 0 for none.
+    // The first line holding bytes the set could not read, a character the end of the file cuts
+    // among them; each such sequence shows as one U+FFFD, in every set. 0 for none.
     qint64 unreadableLine = 0;
 };
 DecodedScript DecodeScriptBytes(const QByteArray& bytes, const QString& charset);
@@ -55,9 +56,9 @@ struct Utf8Script {
     qint64 unreadableLine = 0; // as in DecodedScript
 };
 // A file's text in the set as UTF-8 bytes, made piece by piece: what DecodeScriptBytes(bytes,
-// charset) gives, as UTF-8 (bytes the set cannot read in a line longer than a piece may be
-// replaced otherwise). UTF-8 bytes read as UTF8 are taken as they are, without a leading byte
-// order mark. Fails with an empty reason when `progress` stopped it.
+// charset) gives, as UTF-8, the unreadable line the same. UTF-8 bytes read as UTF8 are taken as
+// they are, without a leading byte order mark. Fails with an empty reason when `progress`
+// stopped it.
 kito::Result<Utf8Script> DecodeScriptBytesToUtf8(const ScriptFileBytes& file, const QString& charset,
                                                  const ScriptFileProgress& progress, qsizetype pieceSize = 1 << 20);
 // The text in the set for writing it back; refused, naming the line, when the set cannot hold a

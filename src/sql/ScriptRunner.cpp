@@ -1,5 +1,6 @@
 #include "ScriptRunner.h"
 
+#include "kito/BoundedLog.h"
 #include "kito/FileReplacement.h"
 #include "model/CompileLog.h"
 
@@ -17,6 +18,7 @@ class SharedScriptSource final : public ScriptSource {
 public:
     explicit SharedScriptSource(std::shared_ptr<ScriptSource> source) : m_source(std::move(source)) {}
     QString read(qint64 maxChars) override { return m_source->read(maxChars); }
+    bool isAscii() override { return m_source->isAscii(); }
 
 private:
     std::shared_ptr<ScriptSource> m_source;
@@ -24,23 +26,33 @@ private:
 
 } // namespace
 
-// Runs on the worker thread; the signals it emits reach the owner queued.
+// Runs on the worker thread: what the run tells waits in the report, and the owner is woken
+// once per batch.
 class ScriptRunner::Reporter final : public ScriptReporter {
 public:
     explicit Reporter(ScriptRunner& runner) : m_runner(runner) {}
     void beforeStatement(const ScriptStatement& statement, const QString& text) override
     {
-        emit m_runner.statementStarted(statement, model::MaskPasswords(text));
+        {
+            const std::lock_guard lock(m_reportMutex);
+            ++m_statements;
+            m_current = statement;
+        }
+        addResults(model::MaskPasswords(text));
     }
     void afterStatement(const ScriptStatement&) override {}
     bool statementFailed(const ScriptStatement& statement, const QString& message) override
     {
-        emit m_runner.statementFailed(statement, model::MaskPasswords(message));
+        addMessage({ScriptRunMessage::Failure, model::MaskPasswords(message), statement.startPos, statement.endPos,
+                    statement.line});
         return abortOnError.load();
     }
-    void warning(const ScriptWarning& warning) override { emit m_runner.warned(warning.message, warning.position); }
-    void notice(const QString& message) override { emit m_runner.noticed(message); }
-    void output(const ScriptStatement&, const QString& text) override { emit m_runner.outputted(text); }
+    void warning(const ScriptWarning& warning) override
+    {
+        addMessage({ScriptRunMessage::Warning, warning.message, warning.position, -1, warning.line});
+    }
+    void notice(const QString& message) override { addMessage({ScriptRunMessage::Notice, message}); }
+    void output(const ScriptStatement&, const QString& text) override { addResults(text); }
     bool releaseDatabaseForDrop(const QString& connectionString) override
     {
         std::unique_lock lock(m_mutex);
@@ -76,9 +88,62 @@ public:
         m_answered.notify_all();
     }
 
+    // Owner thread, between runs.
+    void startRun(qsizetype resultsBound)
+    {
+        const std::lock_guard lock(m_reportMutex);
+        m_results.setCapacity(resultsBound);
+        m_statements = 0;
+        m_current = {};
+    }
+    ScriptRunReport take()
+    {
+        ScriptRunReport report;
+        // Whatever comes after this wakes the owner again.
+        m_woken = false;
+        {
+            const std::lock_guard lock(m_reportMutex);
+            report.messages.swap(m_messages);
+            report.statements = m_statements;
+            report.current = m_current;
+        }
+        kito::BoundedLog::Batch results = m_results.take();
+        report.results = std::move(results.texts);
+        report.droppedResults = results.dropped;
+        return report;
+    }
+
     std::atomic<bool> abortOnError{false};
 
 private:
+    void addResults(const QString& text)
+    {
+        m_results.append(text);
+        wake();
+    }
+    void addMessage(ScriptRunMessage message)
+    {
+        const QString text = message.message;
+        {
+            const std::lock_guard lock(m_reportMutex);
+            m_messages.append(std::move(message));
+        }
+        // The results show the message where it came, among the statements.
+        addResults(text);
+    }
+    void wake()
+    {
+        if (!m_woken.exchange(true))
+            emit m_runner.reported();
+    }
+
+    std::mutex m_reportMutex;
+    kito::BoundedLog m_results;
+    QList<ScriptRunMessage> m_messages;
+    qint64 m_statements = 0;
+    ScriptStatement m_current;
+    std::atomic<bool> m_woken{false};
+
     ScriptRunner& m_runner;
     std::mutex m_mutex;
     std::condition_variable m_answered;
@@ -126,6 +191,16 @@ void ScriptRunner::setShowRows(bool show)
 {
     if (!m_running)
         m_executor.options().showRows = show;
+}
+
+void ScriptRunner::setResultsBound(qsizetype lines)
+{
+    m_resultsBound = lines;
+}
+
+ScriptRunReport ScriptRunner::takeReport()
+{
+    return m_reporter->take();
 }
 
 void ScriptRunner::setScriptFile(const QString& path, const QString& charset)
@@ -183,6 +258,7 @@ void ScriptRunner::endStoppedRun(bool commit)
 
 void ScriptRunner::launch(std::shared_ptr<ScriptSource> source)
 {
+    m_reporter->startRun(m_resultsBound);
     m_running = true;
     m_stopAsked = false;
     // The executor's attachment lives on the connection's worker, so a run starts there too.
@@ -216,7 +292,7 @@ void ScriptRunner::jobEnded(quint64 job, const QVariant& result, const QString& 
             emit runEnded(Stopped, m_executor.problems());
             return;
         }
-        emit noticed(error);
+        m_reporter->notice(error);
         emit runEnded(Aborted, m_executor.problems());
         return;
     }

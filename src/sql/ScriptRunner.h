@@ -1,10 +1,12 @@
 #pragma once
 // Runs a script as session jobs of a background connection of its own, whose attachment is a
 // chosen registration's database or follows the script's CONNECT, CREATE DATABASE and DROP
-// DATABASE, and tells the owner through queued signals. Stop cancels the current statement and
-// stops the run with its transaction open; the owner then says whether what ran is committed or
-// rolled back, and the attachment goes. Owner thread only, except that the worker emits the
-// signals.
+// DATABASE. What the run tells waits in a report the owner takes in batches (reported() wakes it
+// once per batch, never once per statement), so that a run of a million statements costs the
+// owner's thread what it shows; the end, a stop and a DROP DATABASE question come as queued
+// signals, after everything reported before them. Stop cancels the current statement and stops
+// the run with its transaction open; the owner then says whether what ran is committed or rolled
+// back, and the attachment goes. Owner thread only, except that the worker emits the signals.
 #include "ScriptExecutor.h"
 #include "kito/Result.h"
 #include "model/BackgroundConnection.h"
@@ -14,6 +16,31 @@
 #include <memory>
 
 namespace sql {
+
+// A failure, a warning of the scan or a notice of the run, for the owner's list of messages.
+struct ScriptRunMessage {
+    enum Kind { Failure, Warning, Notice };
+    Kind kind = Notice;
+    // Passwords masked.
+    QString message;
+    // Where in the script it belongs (a statement's text, or a warning's place); -1 for none.
+    qint64 startPos = -1;
+    qint64 endPos = -1;
+    // The script line it concerns (a statement's first word); 0 for none.
+    qint64 line = 0;
+};
+
+// What a run told since the owner last took its report.
+struct ScriptRunReport {
+    // Lines for the results, oldest first: statements as sent (passwords masked), what queries
+    // gave, the messages. `droppedResults` lines went before them, beyond the results' bound.
+    QStringList results;
+    qint64 droppedResults = 0;
+    QList<ScriptRunMessage> messages;
+    // Statements begun since the run started, and the last of them.
+    qint64 statements = 0;
+    ScriptStatement current;
+};
 
 class ScriptRunner final : public QObject {
     Q_OBJECT
@@ -30,6 +57,11 @@ public:
     void setAbortOnError(bool abort, bool rollbackOnAbort);
     // Whether a query's rows are written out, or only counted.
     void setShowRows(bool show);
+    // The results lines a report holds at most, the oldest going first; 0 keeps every line (the
+    // results go to a file). For the next run.
+    void setResultsBound(qsizetype lines);
+    // Everything told since the last call; afterwards reported() wakes the owner again.
+    ScriptRunReport takeReport();
     // The file the text of startText() was read from (empty when none) and its character set:
     // INPUT finds the files it names without a folder next to it, and reads them in that set.
     void setScriptFile(const QString& path, const QString& charset);
@@ -53,13 +85,8 @@ public:
     const QList<ScriptStatement>& statements() const { return m_executor.statements(); }
 
 signals:
-    // A statement is about to run; its text has PASSWORD '...' masked.
-    void statementStarted(const sql::ScriptStatement& statement, const QString& text);
-    void statementFailed(const sql::ScriptStatement& statement, const QString& message);
-    void warned(const QString& message, qint64 position);
-    void noticed(const QString& message);
-    // A query's row count, or its rows, for the results.
-    void outputted(const QString& text);
+    // Something waits in takeReport(): emitted once until the owner takes it.
+    void reported();
     // The run stopped where the description says; uncommitted tells whether it changed
     // anything since its last commit. The owner answers with endStoppedRun().
     void stopped(const QString& description, bool uncommitted);
@@ -76,6 +103,7 @@ private:
     std::unique_ptr<Reporter> m_reporter;
     ScriptExecutor m_executor;
     bool m_running = false;
+    qsizetype m_resultsBound = 0;
     // Stop was asked for the running script; its job then answers stopped(), and the job
     // that ends the stopped run is not to be cancelled.
     bool m_stopAsked = false;

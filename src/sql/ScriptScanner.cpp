@@ -1,6 +1,9 @@
 #include "ScriptScanner.h"
 
 #include "IsqlCommand.h"
+#include "ScriptTextDecoder.h"
+
+#include <algorithm>
 #include "fb/TextCodec.h"
 
 namespace sql {
@@ -51,8 +54,39 @@ QString TextScriptSource::read(qint64 maxChars)
     return piece;
 }
 
+namespace {
+
+bool asciiBytes(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char byte) { return uchar(byte) < 0x80; });
+}
+
+} // namespace
+
+bool TextScriptSource::isAscii()
+{
+    return std::all_of(m_text.cbegin(), m_text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+bool Utf8ScriptSource::isAscii()
+{
+    return asciiBytes(m_utf8);
+}
+
+bool FileScriptSource::isAscii()
+{
+    QFile file(m_file.fileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 Piece = 1 << 20;
+    for (QByteArray bytes = file.read(Piece); !bytes.isEmpty(); bytes = file.read(Piece))
+        if (!asciiBytes(bytes))
+            return false;
+    return file.error() == QFileDevice::NoError;
+}
+
 FileScriptSource::FileScriptSource(const QString& path, const QString& charset)
-    : m_file(path), m_decoder(fb::TextCodec(charset).decoder())
+    : m_file(path), m_decoder(std::make_unique<ScriptTextDecoder>(charset))
 {
     if (!m_file.open(QIODevice::ReadOnly))
         m_error = QStringLiteral("Cannot open %1: %2").arg(path, m_file.errorString());
@@ -62,15 +96,29 @@ QString FileScriptSource::read(qint64 maxChars)
 {
     if (!m_file.isOpen())
         return {};
+    // Whole lines go to the decoder, which reads them as the editor's load does; the bytes of a
+    // line not yet ended wait for the rest of it.
     QString text;
     while (text.isEmpty()) {
         const QByteArray bytes = m_file.read(qMax<qint64>(maxChars, 16));
-        if (bytes.isEmpty())
-            return text;
-        text = m_decoder.decode(bytes);
+        if (bytes.isEmpty()) {
+            if (m_pending.isEmpty())
+                return text;
+            text = m_decoder->decode(m_pending);
+            m_pending.clear();
+            continue;
+        }
+        m_pending += bytes;
+        const qsizetype whole = LineAlignedSize(m_pending);
+        if (whole == 0)
+            continue;
+        text = m_decoder->decode(QByteArrayView(m_pending).first(whole));
+        m_pending.remove(0, whole);
     }
     return text;
 }
+
+FileScriptSource::~FileScriptSource() = default;
 
 QString Utf8ScriptSource::read(qint64 maxChars)
 {
@@ -129,7 +177,7 @@ bool ScriptScanner::startsWith(qint64 index, const QString& text)
 void ScriptScanner::warn(const QString& message, qint64 absolutePosition)
 {
     if (m_warn)
-        m_warn({message, absolutePosition + 1});
+        m_warn({message, absolutePosition + 1, lineOf(absolutePosition + 1)});
 }
 
 void ScriptScanner::scanQuoted(QChar quote, ScriptToken& token)
@@ -238,6 +286,41 @@ ScriptToken ScriptScanner::nextToken()
     return token;
 }
 
+// The new terminator of SET TERM, as isql-fb reads it: the characters after TERM up to a blank
+// or to the terminator in force, whatever they are (";;" and ";^" among them), past comments.
+void ScriptScanner::skipBlanksAndComments()
+{
+    for (;;) {
+        while (has(m_pos) && isBlank(at(m_pos)))
+            ++m_pos;
+        const bool comment = (at(m_pos) == u'/' && at(m_pos + 1) == u'*') || (at(m_pos) == u'-' && at(m_pos + 1) == u'-');
+        if (!comment)
+            return;
+        ScriptToken skipped;
+        scanUntil(at(m_pos) == u'/' ? QStringLiteral("*/") : QStringLiteral("\n"), skipped);
+    }
+}
+
+ScriptToken ScriptScanner::nextTerminatorText()
+{
+    skipBlanksAndComments();
+    ScriptToken token;
+    token.start = m_bufStart + m_pos;
+    const qint64 begin = m_pos;
+    while (has(m_pos) && !isBlank(at(m_pos)) && !startsWith(m_pos, m_terminator))
+        ++m_pos;
+    if (m_pos == begin) {
+        // Nothing before the terminator in force: the closing token reads it.
+        token.kind = has(m_pos) ? ScriptToken::Word : ScriptToken::End;
+        token.end = token.start;
+        return token;
+    }
+    token.kind = ScriptToken::Word;
+    token.text = m_buf.mid(begin, m_pos - begin);
+    token.end = m_bufStart + m_pos;
+    return token;
+}
+
 ScriptToken ScriptScanner::nextSignificant()
 {
     ScriptToken token = nextToken();
@@ -291,7 +374,7 @@ bool ScriptScanner::next(ScannedStatement& statement)
             if (statement.head.size() == 1 && token.kind == ScriptToken::Word
                 && MatchesIsqlWord(token.text, QStringLiteral("TERMINATOR"), 4)
                 && statement.head.first().text.compare(QLatin1String("SET"), Qt::CaseInsensitive) == 0) {
-                ScriptToken termToken = nextSignificant();
+                ScriptToken termToken = nextTerminatorText();
                 if (termToken.kind == ScriptToken::End)
                     return false;
                 setTerm(termToken);
@@ -309,9 +392,22 @@ bool ScriptScanner::next(ScannedStatement& statement)
 void ScriptScanner::setTerm(ScriptToken& termToken)
 {
     const QString old = m_terminator;
-    m_terminator = termToken.text;
-    ScriptToken closing = nextSignificant();
-    if (closing.kind == ScriptToken::End || closing.text != old)
+    // No new terminator before the one in force: that one stays, and ends the statement.
+    if (!termToken.text.isEmpty())
+        m_terminator = termToken.text;
+    // The statement ends with the terminator that was in force, read as it stands.
+    skipBlanksAndComments();
+    ScriptToken closing;
+    if (startsWith(m_pos, old)) {
+        closing.kind = ScriptToken::Terminator;
+        closing.text = old;
+        closing.start = m_bufStart + m_pos;
+        m_pos += old.size();
+        closing.end = m_bufStart + m_pos;
+    } else {
+        closing = nextSignificant();
+    }
+    if (termToken.text.isEmpty() || closing.kind == ScriptToken::End || closing.text != old)
         warn(QStringLiteral("Incorrect SET TERM statement!"), termToken.start);
     qint64 after = closing.kind == ScriptToken::End ? termToken.end : closing.end;
     qint64 i = after - m_bufStart;

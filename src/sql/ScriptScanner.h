@@ -19,29 +19,40 @@ class ScriptSource {
 public:
     virtual ~ScriptSource() = default;
     virtual QString read(qint64 maxChars) = 0;
+    // Whether the whole text is plain ASCII (asked before the first read); false when unknown.
+    virtual bool isAscii() { return false; }
 };
 
 class TextScriptSource final : public ScriptSource {
 public:
     explicit TextScriptSource(QString text) : m_text(std::move(text)) {}
     QString read(qint64 maxChars) override;
+    bool isAscii() override;
 
 private:
     QString m_text;
     qint64 m_pos = 0;
 };
 
-// Reads a file piece by piece, in a Firebird character set (UTF8 unless told otherwise).
+class ScriptTextDecoder;
+
+// Reads a file piece by piece, in a Firebird character set (UTF8 unless told otherwise), as the
+// editor reads it: bytes the set cannot read are one U+FFFD each.
 class FileScriptSource final : public ScriptSource {
 public:
     // Check errorText() after construction: empty when the file is open.
     explicit FileScriptSource(const QString& path, const QString& charset = QStringLiteral("UTF8"));
+    ~FileScriptSource() override;
     QString errorText() const { return m_error; }
     QString read(qint64 maxChars) override;
+    // Reads the file's bytes once more, in pieces.
+    bool isAscii() override;
 
 private:
     QFile m_file;
-    QStringDecoder m_decoder;
+    std::unique_ptr<ScriptTextDecoder> m_decoder;
+    // Read bytes of a line that has not ended yet.
+    QByteArray m_pending;
     QString m_error;
 };
 
@@ -51,6 +62,7 @@ class Utf8ScriptSource final : public ScriptSource {
 public:
     explicit Utf8ScriptSource(QByteArray utf8) : m_utf8(std::move(utf8)) {}
     QString read(qint64 maxChars) override;
+    bool isAscii() override;
 
 private:
     QByteArray m_utf8;
@@ -71,6 +83,8 @@ struct ScriptToken {
 struct ScriptWarning {
     QString message;
     qint64 position = 1;
+    // The 1-based line of the position.
+    qint64 line = 1;
 };
 
 // One statement as the scanner found it, before classification.
@@ -132,6 +146,8 @@ private:
     QChar at(qint64 index);
     ScriptToken nextToken();
     ScriptToken nextSignificant();
+    ScriptToken nextTerminatorText();
+    void skipBlanksAndComments();
     void scanQuoted(QChar quote, ScriptToken& token);
     void scanUntil(const QString& closing, ScriptToken& token);
     bool startsWith(qint64 index, const QString& text);

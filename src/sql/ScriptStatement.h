@@ -46,6 +46,9 @@ struct ScriptStatement {
     qint64 endPos = 1;
     // The object name as written (quoted names keep their quotes).
     QString objectName;
+    // The 1-based line of the statement's first word, as a run records it; 0 when not known.
+    // A statement of a file INPUT read has the line of the INPUT.
+    qint64 line = 0;
 
     bool operator==(const ScriptStatement&) const = default;
 };

@@ -76,7 +76,7 @@ void prepareInto(fb::Statement& statement, fb::Attachment& attachment, fb::Trans
 }
 
 void finishMeasure(fb::Attachment& attachment, fb::Transaction& transaction, const model::PerformanceSnapshot& before,
-                   RunOutcome& outcome)
+                   RunOutcome& outcome, model::RelationNames* knownNames)
 {
     const model::PerformanceSnapshot after = model::ReadPerformanceSnapshot(attachment);
     model::MeasurePerformance(before, after, outcome.info);
@@ -85,8 +85,18 @@ void finishMeasure(fb::Attachment& attachment, fb::Transaction& transaction, con
     outcome.buffers = after.buffers;
     if (!outcome.info.counters.isEmpty()) {
         model::CatalogueSession session(attachment, transaction);
-        model::ReadTableNames(outcome.info.counters, session);
+        model::ReadTableNames(outcome.info.counters, session, knownNames);
     }
+}
+
+// The table names the connection learned for the counters: a table's id is its own for life,
+// so each F9 reads only the names of tables it has not met yet.
+model::RelationNames& relationNames(model::BackgroundJob& job)
+{
+    static const QString Name = QStringLiteral("sql.relation names");
+    if (auto* known = job.kept().find<model::RelationNames>(Name))
+        return *known;
+    return job.kept().keep(Name, model::RelationNames());
 }
 
 // The prepare job: a statement that returns rows is kept under keptName when asked; whatever
@@ -108,7 +118,8 @@ RunOutcome prepareAndKeep(model::BackgroundJob& job, const QString& sql, const R
 } // namespace
 
 RunOutcome ExecuteOnAttachment(fb::Attachment& attachment, fb::Transaction& transaction, const QString& sql,
-                               const QList<QueryParameter>& parameters, const RunOptions& options)
+                               const QList<QueryParameter>& parameters, const RunOptions& options,
+                               model::RelationNames* knownNames)
 {
     RunOutcome outcome;
     fb::Statement statement(attachment);
@@ -127,7 +138,7 @@ RunOutcome ExecuteOnAttachment(fb::Attachment& attachment, fb::Transaction& tran
     outcome.info.executeTime = clock.elapsed();
     statement.closeQuietly();
     outcome.executed = true;
-    finishMeasure(attachment, transaction, before, outcome);
+    finishMeasure(attachment, transaction, before, outcome, knownNames);
     return outcome;
 }
 
@@ -161,7 +172,8 @@ bool SqlQueryRunner::prepare(const QString& sql, const RunOptions& options)
 bool SqlQueryRunner::execute(const QString& sql, const QList<QueryParameter>& parameters, const RunOptions& options)
 {
     return start(Request::Execute, [sql, parameters, options](model::BackgroundJob& job) {
-        return QVariant::fromValue(ExecuteOnAttachment(job.attachment(), job.transaction(), sql, parameters, options));
+        return QVariant::fromValue(
+            ExecuteOnAttachment(job.attachment(), job.transaction(), sql, parameters, options, &relationNames(job)));
     });
 }
 
@@ -184,7 +196,7 @@ bool SqlQueryRunner::measureEnd()
     auto before = m_startSnapshot ? m_startSnapshot : std::make_shared<model::PerformanceSnapshot>();
     return start(Request::MeasureEnd, [before](model::BackgroundJob& job) {
         RunOutcome outcome;
-        finishMeasure(job.attachment(), job.transaction(), *before, outcome);
+        finishMeasure(job.attachment(), job.transaction(), *before, outcome, &relationNames(job));
         return QVariant::fromValue(outcome);
     });
 }

@@ -101,9 +101,11 @@ private:
     QString m_preparedName;
 };
 
-// The execute step, for the job and for tests that hold an attachment themselves.
+// The execute step, for the job and for tests that hold an attachment themselves; the names of
+// the tables the counters name come from `knownNames` where it has them.
 RunOutcome ExecuteOnAttachment(fb::Attachment& attachment, fb::Transaction& transaction, const QString& sql,
-                               const QList<QueryParameter>& parameters, const RunOptions& options);
+                               const QList<QueryParameter>& parameters, const RunOptions& options,
+                               model::RelationNames* knownNames = nullptr);
 
 } // namespace sql
 

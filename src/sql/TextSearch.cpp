@@ -22,6 +22,11 @@ QRegularExpression SearchPattern(const TSearchInfo& settings)
 
 namespace {
 
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
 bool wholeWord(const QString& text, qsizetype start, qsizetype length)
 {
     if (start > 0 && !IsSearchDelimiter(text.at(start - 1)))
@@ -72,6 +77,59 @@ QString NotFoundMessage(const QString& findText)
     return QStringLiteral("String '") + findText + QStringLiteral("' not found!");
 }
 
+QString ReplacedMessage(const QString& findText, int count)
+{
+    if (count <= 0)
+        return NotFoundMessage(findText);
+    return QStringLiteral("%1 occurrence(s) of '%2' replaced.").arg(count).arg(findText);
+}
+
+QString ReplacementOf(const QRegularExpressionMatch& match, const QString& replacement, bool regular)
+{
+    if (!regular || !replacement.contains(u'\\'))
+        return replacement;
+    const int groups = match.regularExpression().captureCount();
+    QString out;
+    out.reserve(replacement.size());
+    for (qsizetype i = 0; i < replacement.size(); ++i) {
+        const QChar c = replacement.at(i);
+        if (c != u'\\' || i + 1 >= replacement.size() || !isAsciiDigit(replacement.at(i + 1))) {
+            out += c;
+            continue;
+        }
+        // Two digits when they name a group, else one; a group the pattern lacks stays as written.
+        int group = replacement.at(i + 1).digitValue();
+        qsizetype digits = 1;
+        if (i + 2 < replacement.size() && isAsciiDigit(replacement.at(i + 2))) {
+            const int two = group * 10 + replacement.at(i + 2).digitValue();
+            if (two <= groups) {
+                group = two;
+                digits = 2;
+            }
+        }
+        if (group < 1 || group > groups) {
+            out += c;
+            continue;
+        }
+        out += match.captured(group);
+        i += digits;
+    }
+    return out;
+}
+
+QString ReplacementAt(const QString& text, qsizetype start, qsizetype length, const TSearchInfo& settings)
+{
+    const bool regular = settings.options & TSearchInfo::RegularExpressions;
+    if (!regular)
+        return settings.replaceText;
+    const QRegularExpression pattern = SearchPattern(settings);
+    const QRegularExpressionMatch match =
+        pattern.match(text, start, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+    if (!match.hasMatch() || match.capturedLength() != length)
+        return settings.replaceText;
+    return ReplacementOf(match, settings.replaceText, regular);
+}
+
 int ReplaceAllInText(QString& text, const TSearchInfo& settings, qsizetype from)
 {
     if (settings.findText.isEmpty())
@@ -79,7 +137,8 @@ int ReplaceAllInText(QString& text, const TSearchInfo& settings, qsizetype from)
     const QRegularExpression pattern = SearchPattern(settings);
     if (!pattern.isValid())
         return 0;
-    const bool whole = (settings.options & TSearchInfo::WholeWords) && !(settings.options & TSearchInfo::RegularExpressions);
+    const bool regular = settings.options & TSearchInfo::RegularExpressions;
+    const bool whole = (settings.options & TSearchInfo::WholeWords) && !regular;
     from = qBound<qsizetype>(0, from, text.size());
     QString out;
     out.reserve(text.size());
@@ -93,7 +152,7 @@ int ReplaceAllInText(QString& text, const TSearchInfo& settings, qsizetype from)
         if (match.capturedLength() == 0 || (whole && !wholeWord(text, match.capturedStart(), match.capturedLength())))
             continue;
         out += QStringView(text).mid(copied, match.capturedStart() - copied);
-        out += settings.replaceText;
+        out += ReplacementOf(match, settings.replaceText, regular);
         copied = match.capturedEnd();
         ++count;
     }

@@ -7,6 +7,7 @@
 #include "support/EventWaits.h"
 
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,6 +56,7 @@ class TestAppUtils : public QObject {
     Q_OBJECT
 private slots:
     void appDirIsDataFolder();
+    void oneSettingsFileTakesTheOlderOnesKeys();
     void extractFileBaseName_data();
     void extractFileBaseName();
     void existenceTests();
@@ -79,9 +81,34 @@ void TestAppUtils::appDirIsDataFolder()
     QTemporaryDir home;
     EnvironmentGuard guard("ORVANDALE_HOME", home.path().toUtf8());
     QCOMPARE(GetAppDir(), home.path() + "/");
-    QCOMPARE(GetAppIniName(), home.path() + "/" + GetAppBaseName() + ".ini");
+    QCOMPARE(GetAppIniName(), home.path() + "/Orvandale.ini");
     QCOMPARE(GetAppBaseName(), QStringLiteral("tst_AppUtils"));
     QVERIFY(GetTempDir().endsWith('/'));
+}
+
+// The settings live in one file: the keys of the file named after the program file join it,
+// where it has none of its own, and that file goes.
+void TestAppUtils::oneSettingsFileTakesTheOlderOnesKeys()
+{
+    QTemporaryDir home;
+    EnvironmentGuard guard("ORVANDALE_HOME", home.path().toUtf8());
+    const QString older = home.filePath(GetAppBaseName() + QStringLiteral(".ini"));
+    const QString ini = home.filePath(QStringLiteral("Orvandale.ini"));
+    {
+        QSettings written(older, QSettings::IniFormat);
+        written.setValue(QStringLiteral("Options/SQLScriptDir"), QStringLiteral("/older"));
+        written.setValue(QStringLiteral("ScriptFiles/a.sql"), QStringLiteral("Saved"));
+        QSettings main(ini, QSettings::IniFormat);
+        main.setValue(QStringLiteral("Options/SQLScriptDir"), QStringLiteral("/kept"));
+        main.setValue(QStringLiteral("Main toolbars/State"), QStringLiteral("state"));
+    }
+    QCOMPARE(GetAppIniName(), ini);
+    QVERIFY(!QFile::exists(older));
+    const QSettings merged(ini, QSettings::IniFormat);
+    QCOMPARE(merged.value(QStringLiteral("Options/SQLScriptDir")).toString(), QStringLiteral("/kept"));
+    QCOMPARE(merged.value(QStringLiteral("ScriptFiles/a.sql")).toString(), QStringLiteral("Saved"));
+    QCOMPARE(merged.value(QStringLiteral("Main toolbars/State")).toString(), QStringLiteral("state"));
+    QCOMPARE(QDir(home.path()).entryList({QStringLiteral("*.ini")}, QDir::Files, QDir::Name), QStringList{"Orvandale.ini"});
 }
 
 void TestAppUtils::extractFileBaseName_data()

@@ -12,6 +12,7 @@
 
 #include <QPushButton>
 #include <QTabWidget>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -106,6 +107,7 @@ private slots:
     void commitLeavesOutAStepUntickedAfterItRan();
     void unattendedSuccessShowsNoDialog();
     void unattendedFailureShowsDialog();
+    void longSequenceShowsItsStatementOnce();
 };
 
 void TestCompileDialog::failureThenFixRecompileAndCommit()
@@ -275,6 +277,31 @@ void TestCompileDialog::unattendedFailureShowsDialog()
     QVERIFY(!RunCompileSequence(sequence, QStringLiteral("Compiling"), false, {}, target));
     QVERIFY(shown);
     QCOMPARE(relationCount(attachment, "T1"), 0);
+}
+
+// A sequence of many steps gets its rows as they run, and the statement is loaded once, when the
+// run ends: never an editor load and a scroll per step.
+void TestCompileDialog::longSequenceShowsItsStatementOnce()
+{
+    testsupport::TempDatabase database;
+    QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+    fb::Attachment attachment = attach(database);
+    TCompileSequence sequence(quote);
+    constexpr int Steps = 400;
+    for (int i = 0; i < Steps; ++i)
+        sequence.AddCreateGenerator(QStringLiteral("G%1").arg(i));
+    CompileRunner runner(attachment, sequence);
+    CompileDialog dialog(runner, QStringLiteral("Compiling"));
+    QSignalSpy loads(dialog.statementEditor(), &QsciScintilla::textChanged);
+    QSignalSpy selections(dialog.stepList(), &QTreeWidget::currentItemChanged);
+    dialog.runSequence();
+    QCOMPARE(dialog.stepList()->topLevelItemCount(), Steps);
+    QCOMPARE(results(dialog.stepList()).count(QStringLiteral("Successful")), Steps);
+    QCOMPARE(dialog.stepList()->currentItem(), dialog.stepList()->topLevelItem(Steps - 1));
+    QCOMPARE(dialog.statementEditor()->text(), sequence[Steps - 1].SQLText);
+    QVERIFY2(loads.size() <= 2, qPrintable(QString::number(loads.size())));
+    QCOMPARE(selections.size(), 1);
+    dialog.rollbackAndClose();
 }
 
 QTEST_MAIN(TestCompileDialog)

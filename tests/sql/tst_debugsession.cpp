@@ -74,6 +74,7 @@ private slots:
     void failedStepStaysOnItsStatement();
     void singletonSelectOfSeveralRowsFailsAsTheServerDoes();
     void loopControlAndConditions();
+    void varcharTrailingBlanksAreShownAndSent();
     void firebirdCompilesTheParserSamples();
 
 private:
@@ -187,7 +188,7 @@ void DebugSessionTest::valueTexts_data()
     QTest::newRow("numeric 18") << with(variable(11, 0, 4), fb::Numeric{Q_INT64_C(922337203685477580), -4})
                                 << "92233720368547.7580";
     QTest::newRow("char quoted") << with(variable(5, 3), QStringLiteral("a ")) << "'a '";
-    QTest::newRow("varchar trimmed") << with(variable(6, 10), QStringLiteral("ab  ")) << "'ab'";
+    QTest::newRow("varchar keeps its trailing blanks") << with(variable(6, 10), QStringLiteral("ab  ")) << "'ab  '";
     QTest::newRow("date") << with(variable(7), QDate(2024, 2, 29)) << "02/29/2024 00:00:00";
     QTest::newRow("timestamp") << with(variable(10), fb::Timestamp{QDate(2024, 2, 29), fb::TimeOfDay::fromParts(13, 5, 7)})
                                << "02/29/2024 13:05:07";
@@ -583,6 +584,21 @@ void DebugSessionTest::loopControlAndConditions()
     QVERIFY2(messages.empty(), messages.empty() ? "" : qPrintable(messages[0].text));
     QCOMPARE(ValueText(session.variables()[1]), QStringLiteral("'11'"));
     QCOMPARE(session.takeResultRows(), (std::vector<QStringList>{{"2", "'11'", "TRUE"}}));
+}
+
+// A VARCHAR's trailing blanks are part of its value: the list shows them, and the value the next
+// statement gets from the session keeps them.
+void DebugSessionTest::varcharTrailingBlanksAreShownAndSent()
+{
+    DebugSession session;
+    QVERIFY(startSession(session, QStringLiteral("CREATE PROCEDURE P RETURNS (S VARCHAR(10), N INTEGER)\nAS\nBEGIN\n"
+                                                 "  S = 'ab  ';\n  N = CHAR_LENGTH(S);\n  SUSPEND;\nEND")));
+    step(session);
+    QCOMPARE(ValueText(session.variables()[0]), QStringLiteral("'ab  '"));
+    step(session);
+    const auto messages = session.takeMessages();
+    QVERIFY2(messages.empty(), messages.empty() ? "" : qPrintable(messages[0].text));
+    QCOMPARE(ValueText(session.variables()[1]), QStringLiteral("4"));
 }
 
 void DebugSessionTest::firebirdCompilesTheParserSamples()

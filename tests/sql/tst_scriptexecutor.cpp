@@ -15,6 +15,7 @@
 #include "support/EventWaits.h"
 #include "support/TempDatabase.h"
 #include "support/TestServer.h"
+#include "support/TimeBounds.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -55,14 +56,33 @@ public:
     std::function<void(const ScriptStatement&)> onBefore;
 };
 
+// What a runner told, gathered on the test's thread as it reports.
+struct RunnerReports {
+    RunnerReports(ScriptRunner& runner, QObject* context)
+    {
+        QObject::connect(&runner, &ScriptRunner::reported, context, [this, &runner] { take(runner); });
+    }
+    void take(ScriptRunner& runner)
+    {
+        const ScriptRunReport report = runner.takeReport();
+        results += report.results;
+        statements = report.statements;
+        for (const ScriptRunMessage& message : report.messages)
+            if (message.kind == ScriptRunMessage::Failure)
+                failures.append(message.message);
+    }
+    QStringList results, failures;
+    qint64 statements = 0;
+};
+
 QString literal(const QString& text)
 {
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
-QVariant queryValue(const QString& database, const QString& sql)
+QVariant queryValue(const QString& database, const QString& sql, const QStringList& parameters = {})
 {
-    fb::Attachment attachment = fb::Attachment::attach(database, {});
+    fb::Attachment attachment = fb::Attachment::attach(database, parameters);
     fb::Transaction transaction(attachment);
     transaction.start();
     fb::Statement statement(attachment);
@@ -85,12 +105,15 @@ private slots:
     void commitAndRollbackKeepTheTransaction();
     void stopThenResumeContinuesAfterTheStatement();
     void stopCancelsARunningStatement();
+    void stopDuringAFailedStatementNamesTheOneBefore();
     void describeWritesDescriptions();
     void textTheConnectionCannotHoldIsRefused();
     void setNamesOfAnotherSetIsTold();
+    void textWithoutSetNamesIsTold();
     void clientCommandErrors_data();
     void clientCommandErrors();
     void createDatabaseInDialect3();
+    void workDroppedWithItsDatabaseIsNotRolledBackLater();
     void everyRunStartsInDialect3();
     void runsAsIsqlAfterCommentsAndCommitsEveryDdlForm();
     void queriesAreFetchedAsIsqlFetchesThem();
@@ -102,6 +125,8 @@ private slots:
     void runnerFollowsConnectCreateAndDropOnItsWorker();
     void runnerStopEndsTheRunAsTheUserSays_data();
     void runnerStopEndsTheRunAsTheUserSays();
+    void stopNamesTheLastStatementTheCommitKeeps_data();
+    void stopNamesTheLastStatementTheCommitKeeps();
     void runnerGoingMidRunLetsTheDatabaseGo_data();
     void runnerGoingMidRunLetsTheDatabaseGo();
     void storesWhatIsqlStores_data();
@@ -197,6 +222,30 @@ void tst_ScriptExecutor::stopThenResumeContinuesAfterTheStatement()
              3);
 }
 
+// A statement that fails while the stop comes changed nothing: the description says so, and
+// names the statement before it as the last whose work a commit keeps.
+void tst_ScriptExecutor::stopDuringAFailedStatementNamesTheOneBefore()
+{
+    Recorder recorder;
+    ScriptExecutor executor(recorder);
+    recorder.onBefore = [&executor](const ScriptStatement& statement) {
+        if (statement.objectName == QLatin1String("NOWHERE"))
+            executor.requestStop();
+    };
+    executor.start(std::make_unique<TextScriptSource>(
+        QStringLiteral("CONNECT %1;\nCREATE TABLE SF (X INT);\nINSERT INTO SF VALUES (3);\nINSERT INTO SF VALUES (4);\n"
+                       "INSERT INTO NOWHERE VALUES (5);\nINSERT INTO SF VALUES (6);\n")
+            .arg(literal(m_db->path()))));
+    QCOMPARE(executor.run(), ScriptExecutor::Outcome::Stopped);
+    const QString description = executor.stopDescription();
+    QVERIFY2(description.contains(QLatin1String("stopped at line 5: the statement there failed and changed nothing")),
+             qPrintable(description));
+    QVERIFY2(description.contains(QLatin1String("a commit keeps is the one at line 4")), qPrintable(description));
+    QCOMPARE(recorder.failures.size(), 1);
+    QVERIFY(executor.endStoppedRun(true));
+    QCOMPARE(queryValue(m_db->path(), QStringLiteral("SELECT MAX(X) FROM SF")).toInt(), 4);
+}
+
 void tst_ScriptExecutor::stopCancelsARunningStatement()
 {
     Recorder recorder;
@@ -257,6 +306,24 @@ void tst_ScriptExecutor::setNamesOfAnotherSetIsTold()
              qPrintable(recorder.outputs.first()));
 }
 
+// A script whose text is not plain ASCII and that has no SET NAMES goes in the set it was read
+// in, where isql-fb sends its bytes: the Results say so once. A plain ASCII one says nothing.
+void tst_ScriptExecutor::textWithoutSetNamesIsTold()
+{
+    Recorder recorder;
+    run(recorder, QStringLiteral("INSERT INTO \"Quoted T\" (\"c\") VALUES (1); -- \u0416\u0443\u043a\nCONNECT %1;\nROLLBACK;\n")
+                      .arg(literal(m_db->path())));
+    QVERIFY2(recorder.failures.isEmpty(), qPrintable(recorder.failures.join(u'\n')));
+    QCOMPARE(recorder.outputs.size(), 2);
+    QVERIFY2(recorder.outputs.first().startsWith(QLatin1String("-- The script has no SET NAMES: its text goes to the "
+                                                              "server in UTF8")),
+             qPrintable(recorder.outputs.first()));
+    QVERIFY2(recorder.outputs.at(1).startsWith(QLatin1String("-- CONNECT rolled back")), qPrintable(recorder.outputs.at(1)));
+    Recorder ascii;
+    run(ascii, QStringLiteral("INSERT INTO \"Quoted T\" (\"c\") VALUES (1);\nROLLBACK;\n"));
+    QVERIFY2(ascii.outputs.isEmpty(), qPrintable(ascii.outputs.join(u'\n')));
+}
+
 void tst_ScriptExecutor::describeWritesDescriptions()
 {
     Recorder recorder;
@@ -302,6 +369,28 @@ void tst_ScriptExecutor::clientCommandErrors()
     QCOMPARE(recorder.failures.size(), 1);
     QVERIFY2(recorder.failures.first().contains(failure), qPrintable(recorder.failures.first()));
     QCOMPARE(executor.problems(), 1);
+}
+
+// The work a DROP DATABASE took with it is not told as rolled back by the next CREATE DATABASE;
+// work that was there before a CONNECT is.
+void tst_ScriptExecutor::workDroppedWithItsDatabaseIsNotRolledBackLater()
+{
+    QTemporaryDir folder;
+    const QString first = QDir(folder.path()).filePath(QStringLiteral("first.fdb"));
+    const QString second = QDir(folder.path()).filePath(QStringLiteral("second.fdb"));
+    Recorder recorder;
+    ScriptExecutor executor(recorder);
+    executor.start(std::make_unique<TextScriptSource>(
+        QStringLiteral("CREATE DATABASE %1;\nCREATE TABLE D (X INT);\nINSERT INTO D VALUES (1);\nDROP DATABASE;\n"
+                       "CREATE DATABASE %2;\nCREATE TABLE D (X INT);\nINSERT INTO D VALUES (2);\nCONNECT %2;\n")
+            .arg(literal(first), literal(second))));
+    QCOMPARE(executor.run(), ScriptExecutor::Outcome::Finished);
+    QVERIFY2(recorder.failures.isEmpty(), qPrintable(recorder.failures.join(u'\n')));
+    QVERIFY(!QFile::exists(first));
+    const QString outputs = recorder.outputs.join(u'\n');
+    QVERIFY2(!outputs.contains(QLatin1String("CREATE DATABASE rolled back")), qPrintable(outputs));
+    QVERIFY2(outputs.contains(QLatin1String("CONNECT rolled back the work since the last commit")), qPrintable(outputs));
+    QCOMPARE(queryValue(second, QStringLiteral("SELECT COUNT(*) FROM D")).toInt(), 0);
 }
 
 void tst_ScriptExecutor::createDatabaseInDialect3()
@@ -589,13 +678,11 @@ void tst_ScriptExecutor::runnerFollowsConnectCreateAndDropOnItsWorker()
     QTemporaryDir folder;
     const QString made = QDir(folder.path()).filePath(QStringLiteral("made.fdb"));
     ScriptRunner runner;
-    QStringList failures;
     QSet<QThread*> threads;
-    connect(&runner, &ScriptRunner::statementStarted, this,
-            [&threads](const ScriptStatement&, const QString&) { threads.insert(QThread::currentThread()); },
+    connect(&runner, &ScriptRunner::reported, this, [&threads] { threads.insert(QThread::currentThread()); },
             Qt::DirectConnection);
-    connect(&runner, &ScriptRunner::statementFailed, this,
-            [&failures](const ScriptStatement&, const QString& message) { failures.append(message); });
+    RunnerReports reports(runner, this);
+    const QStringList& failures = reports.failures;
     QSignalSpy ended(&runner, &ScriptRunner::runEnded);
     QVERIFY(runner.startText(QStringLiteral("CREATE DATABASE %1 PAGE_SIZE 8192;\nCREATE TABLE MADE (X INT);\n"
                                             "CONNECT %2;\nCREATE TABLE RUN_T (X INT);\nCONNECT %1;\n"
@@ -603,6 +690,7 @@ void tst_ScriptExecutor::runnerFollowsConnectCreateAndDropOnItsWorker()
                                  .arg(literal(made), literal(m_db->path()))));
     QVERIFY(runner.isRunning());
     QVERIFY(ended.wait(30000));
+    reports.take(runner);
     QCOMPARE(ended.first().at(0).value<ScriptRunner::Outcome>(), ScriptRunner::Finished);
     QCOMPARE(ended.first().at(1).toInt(), 1);
     // Only the statement after the drop failed: nothing is attached any more.
@@ -642,11 +730,9 @@ void tst_ScriptExecutor::runnerStopEndsTheRunAsTheUserSays()
                  qPrintable(error + output));
     }
     ScriptRunner runner;
-    QStringList started, failures;
-    connect(&runner, &ScriptRunner::statementStarted, this,
-            [&started](const ScriptStatement&, const QString& text) { started.append(text); });
-    connect(&runner, &ScriptRunner::statementFailed, this,
-            [&failures](const ScriptStatement&, const QString& message) { failures.append(message); });
+    RunnerReports reports(runner, this);
+    const QStringList& started = reports.results;
+    const QStringList& failures = reports.failures;
     QSignalSpy stopped(&runner, &ScriptRunner::stopped);
     QSignalSpy ended(&runner, &ScriptRunner::runEnded);
     QVERIFY(runner.startText(
@@ -667,6 +753,7 @@ void tst_ScriptExecutor::runnerStopEndsTheRunAsTheUserSays()
     QVERIFY(ended.wait(20000));
     QCOMPARE(ended.first().at(0).value<ScriptRunner::Outcome>(), ScriptRunner::Stopped);
     QVERIFY(!runner.isRunning());
+    reports.take(runner);
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
     // The runner no longer holds the database.
     QVERIFY(isqlOutput(database, QStringLiteral("SELECT 'COUNT=' || COUNT(*) FROM K2;\n"))
@@ -676,6 +763,69 @@ void tst_ScriptExecutor::runnerStopEndsTheRunAsTheUserSays()
     QVERIFY(ended.wait(20000));
     QCOMPARE(ended.at(1).at(0).value<ScriptRunner::Outcome>(), ScriptRunner::Finished);
     QCOMPARE(queryValue(database, QStringLiteral("SELECT COUNT(*) FROM K2")).toInt(), rowsKept + 1);
+}
+
+void tst_ScriptExecutor::stopNamesTheLastStatementTheCommitKeeps_data()
+{
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<bool>("slow");
+    QTest::newRow("embedded, between statements") << false << false;
+    QTest::newRow("embedded, in a statement") << false << true;
+    QTest::newRow("server, between statements") << true << false;
+    QTest::newRow("server, in a statement") << true << true;
+}
+
+// Stop at moments of the run, then Yes: the statement the question names as the last one a
+// commit keeps is in the database, and nothing after it is. Each row's value is its line.
+// A trigger that takes a while makes the stop come inside a statement, and cancel it.
+void tst_ScriptExecutor::stopNamesTheLastStatementTheCommitKeeps()
+{
+    QFETCH(bool, server);
+    QFETCH(bool, slow);
+    if (server)
+        ORV_REQUIRE_SERVER();
+    QTemporaryDir folder;
+    // The server creates its databases here under its own account.
+    QFile::setPermissions(folder.path(), QFileDevice::Permissions(0x7777));
+    const QStringList parameters = server ? QStringList{QStringLiteral("user_name=SYSDBA"),
+                                                        QStringLiteral("password=") + testsupport::TestServer::password()}
+                                          : QStringList{};
+    for (int round = 0; round < 3; ++round) {
+        const QString file = QDir(folder.path()).filePath(QStringLiteral("kept%1.fdb").arg(round));
+        const QString database = server ? testsupport::TestServer::connectionString(file) : file;
+        const QString login = server ? QStringLiteral(" USER 'SYSDBA' PASSWORD %1").arg(literal(testsupport::TestServer::password()))
+                                     : QString();
+        QString script = QStringLiteral("CREATE DATABASE %1%2;\nCREATE TABLE S (ID INTEGER);\n").arg(literal(database), login);
+        int line = 3;
+        if (slow) {
+            script += QStringLiteral("SET TERM ^ ;\nCREATE TRIGGER S_SLOW FOR S BEFORE INSERT AS DECLARE I INTEGER = 0; "
+                                     "BEGIN WHILE (I < 20000) DO I = I + 1; END^\nSET TERM ; ^\n");
+            line += 3;
+        }
+        const int first = line;
+        for (; line < first + 4000; ++line)
+            script += QStringLiteral("INSERT INTO S VALUES (%1);\n").arg(line);
+        ScriptRunner runner;
+        RunnerReports reports(runner, this);
+        QSignalSpy stopped(&runner, &ScriptRunner::stopped);
+        QSignalSpy ended(&runner, &ScriptRunner::runEnded);
+        QVERIFY(runner.startText(script));
+        const qint64 stopAfter = 20 + round * 37;
+        QTRY_VERIFY_WITH_TIMEOUT(reports.statements >= stopAfter, testsupport::eventBound());
+        runner.stop();
+        QVERIFY(stopped.wait(testsupport::eventBound()));
+        const QString description = stopped.first().at(0).toString();
+        QCOMPARE(stopped.first().at(1).toBool(), true);
+        runner.endStoppedRun(true);
+        QVERIFY(ended.wait(testsupport::eventBound()));
+        const QRegularExpressionMatch named =
+            QRegularExpression(QStringLiteral("a commit keeps is the one at line (\\d+)")).match(description);
+        QVERIFY2(named.hasMatch(), qPrintable(description));
+        QCOMPARE(queryValue(database, QStringLiteral("SELECT MAX(ID) FROM S"), parameters).toInt(),
+                 named.captured(1).toInt());
+        QCOMPARE(queryValue(database, QStringLiteral("SELECT COUNT(*) FROM S"), parameters).toInt(),
+                 named.captured(1).toInt() - first + 1);
+    }
 }
 
 void tst_ScriptExecutor::runnerGoingMidRunLetsTheDatabaseGo_data()
@@ -704,15 +854,17 @@ void tst_ScriptExecutor::runnerGoingMidRunLetsTheDatabaseGo()
     {
         ScriptRunner runner;
         QSignalSpy stopped(&runner, &ScriptRunner::stopped);
-        QStringList started;
         // What the worker told before the runner went goes with it.
-        connect(&runner, &ScriptRunner::statementStarted, &runner,
-                [&started](const ScriptStatement&, const QString& text) { started.append(text); });
+        RunnerReports reports(runner, &runner);
+        const QStringList& started = reports.results;
         QVERIFY(runner.startText(QStringLiteral("CREATE DATABASE %1;\nCREATE TABLE K (I INTEGER);\nSET TERM ^ ;\n"
                                                 "CREATE TRIGGER KT FOR K BEFORE INSERT AS DECLARE N BIGINT = 0; BEGIN "
                                                 "WHILE (NEW.I = 3) DO N = N + 1; END^\nSET TERM ; ^\n%2")
                                      .arg(literal(database), work)));
-        QTRY_VERIFY_WITH_TIMEOUT(!started.isEmpty() && started.constLast().contains(QLatin1String("INTO K VALUES")), 20000);
+        // The statement that stays is under way once it was told; the lines after it are the run's own.
+        QTRY_VERIFY_WITH_TIMEOUT(started.join(u'\n').contains(QLatin1String("INTO K VALUES (3)"))
+                                     || started.join(u'\n').contains(QLatin1String("INTO K VALUES (?)")),
+                                 20000);
         runner.stop();
         if (awaitStopped)
             QVERIFY(!stopped.isEmpty() || stopped.wait(60000));
@@ -809,6 +961,19 @@ void tst_ScriptExecutor::storesWhatIsqlStores_data()
                                            "INSERT INTO L SELECT CAST(RDB$PROCEDURE_SOURCE AS VARCHAR(40)) FROM RDB$PROCEDURES;\n"
                                            "SET BULK_INSERT INSERT INTO L VALUES (?);\n('c\nd')\n\nCOMMIT;\n"))
                .replace(QStringLiteral("\n"), QStringLiteral("\r\n"))
+        << QStringLiteral("UTF8") << QString();
+    QTest::newRow("SET TERM to ;; and ;^ while another terminator is in force")
+        << create + QStringLiteral("CREATE TABLE S (I INTEGER);\nSET TERM $$ ;\nCREATE PROCEDURE P AS BEGIN "
+                                   "INSERT INTO S VALUES (1); END$$\nSET TERM ;; $$\nEXECUTE PROCEDURE P;;\n"
+                                   "SET TERM ^^ ;;\nSET TERM ;^ ^^\nINSERT INTO S VALUES (2);^\nSET TERM ; ;^\n"
+                                   "INSERT INTO S VALUES (3);\nCOMMIT;\n")
+        << QStringLiteral("UTF8") << QString();
+    // The server types an expression's literals by the connection's set: as isql-fb's, NONE.
+    QTest::newRow("a plain ASCII script without SET NAMES connects as NONE")
+        << QStringLiteral("CREATE DATABASE %1;\nCREATE TABLE E (FIRST_NAME VARCHAR(15), LAST_NAME VARCHAR(20), "
+                          "FULL_NAME COMPUTED BY (LAST_NAME || ', ' || FIRST_NAME), UPPER_NAME COMPUTED BY "
+                          "(UPPER(FIRST_NAME) || 'x'));\nINSERT INTO E (FIRST_NAME, LAST_NAME) VALUES ('Robert', 'Nelson');\n"
+                          "COMMIT;\nCONNECT %1;\nCREATE VIEW V AS SELECT FULL_NAME || '!' AS N FROM E;\n")
         << QStringLiteral("UTF8") << QString();
     QTest::newRow("dialect 1")
         << QStringLiteral("SET SQL DIALECT 1;\n") + create

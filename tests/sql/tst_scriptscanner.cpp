@@ -46,6 +46,8 @@ private slots:
     void scriptFileInPieces_data();
     void scriptFileInPieces();
     void stoppedScriptFileRead();
+    void cutAndUnreadableBytesAreNamedAlike_data();
+    void cutAndUnreadableBytesAreNamedAlike();
     void describeToCommentOn_data();
     void describeToCommentOn();
     void describeToCommentOnInDialectOne();
@@ -92,6 +94,18 @@ void tst_ScriptScanner::parse_data()
         << QStringLiteral("SET TERM ^ ;\nSET TERM ; ;\nCREATE TABLE A (X INT)^\nCREATE TABLE B (X INT);")
         // The wrong SET TERM leaves ";" in force: "^" ends nothing.
         << StatementList{st(CreateTable, 27, 73, "A")}
+        << QStringList{QStringLiteral("Incorrect SET TERM statement!")};
+    // As isql-fb reads it: the new terminator is what stands after TERM up to a blank or the
+    // terminator in force, also when it begins with ";" while another is in force.
+    QTest::newRow("set term to terminators that begin with a semicolon")
+        << QStringLiteral("SET TERM $$ ;\nCREATE PROCEDURE P AS BEGIN END$$\nSET TERM ;; $$\nCREATE TABLE A (X INT);;\n"
+                          "SET TERM ^^ ;;\nSET TERM ;^ ^^\nCREATE TABLE B (X INT);^\nSET TERM ; ;^\nDROP TABLE C;")
+        << StatementList{st(CreateProcedure, 15, 46, "P"), st(CreateTable, 64, 86, "A"), st(CreateTable, 119, 141, "B"),
+                         st(DropTable, 158, 170, "C")}
+        << QStringList{};
+    QTest::newRow("set term without a new terminator")
+        << QStringLiteral("SET TERM ;\nCREATE TABLE A (X INT);")
+        << StatementList{st(CreateTable, 12, 34, "A")}
         << QStringList{QStringLiteral("Incorrect SET TERM statement!")};
     QTest::newRow("terminators inside literals and comments")
         << QStringLiteral("INSERT INTO T VALUES ('a;b', \"c;d\") /* x; */;\n-- note; here\nUPDATE T SET A = 1;")
@@ -470,6 +484,85 @@ void tst_ScriptScanner::scriptFileInPieces()
     const QByteArray utf8 = decoded.text.toUtf8();
     QCOMPARE(parseScript(std::make_unique<Utf8ScriptSource>(utf8), 7).statements,
              parseScript(QString::fromUtf8(utf8)).statements);
+}
+
+void tst_ScriptScanner::cutAndUnreadableBytesAreNamedAlike_data()
+{
+    QTest::addColumn<QString>("charset");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("line");
+    QTest::addColumn<QString>("expected");
+    const QString head = QStringLiteral("SELECT 1 FROM RDB$DATABASE;\n-- ");
+    const QString tail = QStringLiteral("SELECT 2 FROM RDB$DATABASE;\n");
+    QTest::newRow("UTF8 cut at the end") << QStringLiteral("UTF8") << QByteArray("abc\xE2\x82") << qint64(1)
+                                         << QStringLiteral("abc\uFFFD");
+    for (const QString& charset : ScriptCharsets()) {
+        const fb::TextCodec codec(charset);
+        // A character the set writes in more than one byte, to cut.
+        QByteArray character;
+        QString written;
+        for (const QString& candidate : {QStringLiteral("中"), QStringLiteral("あ"), QStringLiteral("한"),
+                                         QStringLiteral("Ж"), QStringLiteral("é"), QStringLiteral("😀")}) {
+            const std::optional<QByteArray> encoded = codec.tryEncode(candidate);
+            if (encoded && encoded->size() > 1) {
+                character = *encoded;
+                written = candidate;
+                break;
+            }
+        }
+        const QByteArray whole = codec.encode(head) + character + codec.encode(QStringLiteral("\n") + tail);
+        QTest::newRow(qPrintable(charset + QStringLiteral(" readable"))) << charset << whole << qint64(0)
+                                                                          << head + written + u'\n' + tail;
+        if (character.isEmpty())
+            continue; // a set of one byte per character has nothing to cut
+        const QByteArray cut = character.chopped(1);
+        QTest::newRow(qPrintable(charset + QStringLiteral(" cut in a line")))
+            << charset << codec.encode(head) + cut + codec.encode(QStringLiteral("\n") + tail) << qint64(2)
+            << head + QChar::ReplacementCharacter + u'\n' + tail;
+        QTest::newRow(qPrintable(charset + QStringLiteral(" cut at the end")))
+            << charset << codec.encode(head) + cut << qint64(2) << head + QChar::ReplacementCharacter;
+        // The blank after the cut is read as itself.
+        QTest::newRow(qPrintable(charset + QStringLiteral(" cut before a blank")))
+            << charset << codec.encode(head) + cut + codec.encode(QStringLiteral(" ") + written + u'\n' + tail)
+            << qint64(2) << head + QChar::ReplacementCharacter + u' ' + written + u'\n' + tail;
+    }
+}
+
+// A file whose bytes the set cannot read, a character its end cuts among them, reads alike on
+// every way in (a small file, a large file's pieces, a run from the file): each unreadable
+// sequence is one U+FFFD, whatever the set's converter would make of it, the same line is named,
+// and the text around it is kept.
+void tst_ScriptScanner::cutAndUnreadableBytesAreNamedAlike()
+{
+    QFETCH(QString, charset);
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, line);
+    QFETCH(QString, expected);
+    const DecodedScript decoded = DecodeScriptBytes(bytes, charset);
+    QCOMPARE(decoded.unreadableLine, line);
+    QCOMPARE(decoded.text, expected);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("s.sql"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    const kito::Result<ScriptFileBytes> read = ReadScriptFileBytes(path, {});
+    QVERIFY2(read, qPrintable(read.errorMessage()));
+    if (charset == QLatin1String("UTF8") && line > 0) {
+        QVERIFY(!read.value().check.utf8);
+        QCOMPARE(read.value().check.firstInvalidLine, line);
+    }
+    for (const qsizetype piece : {qsizetype(7), qsizetype(1 << 20)}) {
+        const kito::Result<Utf8Script> converted = DecodeScriptBytesToUtf8(read.value(), charset, {}, piece);
+        QVERIFY2(converted, qPrintable(converted.errorMessage()));
+        QCOMPARE(converted.value().utf8, decoded.text.toUtf8());
+        QCOMPARE(converted.value().unreadableLine, line);
+    }
+    FileScriptSource source(path, charset);
+    QString run;
+    for (QString piece = source.read(5); !piece.isEmpty(); piece = source.read(5))
+        run += piece;
+    QCOMPARE(run, decoded.text);
 }
 
 void tst_ScriptScanner::stoppedScriptFileRead()

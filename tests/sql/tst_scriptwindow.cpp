@@ -18,12 +18,14 @@
 #include "shell/ui/HelpContexts.h"
 #include "sql/ScriptFileText.h"
 #include "sql/ui/ScriptWindow.h"
+#include "sql/ui/SqlMonitorWindow.h"
 #include "sql/SqlSynKind.h"
 #include "sql/ui/TEditFrame.h"
 #include "sql/ui/TSQLMemo.h"
 #include "support/BoxAnswers.h"
 #include "support/FullDisk.h"
 #include "support/TempDatabase.h"
+#include "support/TimeBounds.h"
 #include "support/WidgetSnapshot.h"
 
 #include <QAction>
@@ -78,6 +80,7 @@ private slots:
     void resultsOnAFullDiskKeepTheOldFile();
     void filesThroughALinkAndDotsAreTheFilesTheSystemNames_data();
     void filesThroughALinkAndDotsAreTheFilesTheSystemNames();
+    void openMonitorNeverHoldsARunBack();
 
 private:
     QString connectLine() const;
@@ -165,8 +168,9 @@ void tst_ScriptWindow::runListsFailuresAndMasksPasswords()
     QVERIFY(ended.wait(20000));
     QTreeWidget* messages = m_window->messageList();
     QCOMPARE(messages->topLevelItemCount(), 2);
-    QCOMPARE(messages->topLevelItem(0)->text(0), QStringLiteral("1"));
-    QCOMPARE(messages->topLevelItem(1)->text(0), QStringLiteral("2"));
+    // The "Line" column names the script's line of each failed statement.
+    QCOMPARE(messages->topLevelItem(0)->text(0), QStringLiteral("3"));
+    QCOMPARE(messages->topLevelItem(1)->text(0), QStringLiteral("5"));
     QVERIFY(messages->topLevelItem(1)->text(1).contains(QLatin1String("NOWHERE")));
     QVERIFY2(m_window->statusText().startsWith(QLatin1String("Done with errors! (")), qPrintable(m_window->statusText()));
     QVERIFY(m_window->statusText().endsWith(QLatin1String(" ms)")));
@@ -917,6 +921,48 @@ void tst_ScriptWindow::filesThroughALinkAndDotsAreTheFilesTheSystemNames()
     QCOMPARE(resultsText(besideResults), QByteArray("beside the link"));
     QCOMPARE(resultsText(folder.filePath(QStringLiteral("part.sql"))), besidePart);
     QCOMPARE(QDir(sub).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+// With the SQL monitor open, a run of many statements goes on at its pace and the window goes
+// on answering: the run reaches its last statement while the Results and the monitor keep up
+// in batches, Stop is taken at once, and the monitor and the Results keep their last lines and
+// say how many went before them.
+void tst_ScriptWindow::openMonitorNeverHoldsARunBack()
+{
+    constexpr int Inserts = 20000;
+    QString script = connectLine() + QStringLiteral("CREATE TABLE MONITORED (ID INTEGER);\n");
+    for (int i = 1; i <= Inserts; ++i)
+        script += QStringLiteral("INSERT INTO MONITORED VALUES (%1);\n").arg(i);
+    // A loop without end: only the stop ends the run.
+    script += QStringLiteral("SET TERM ^ ;\nEXECUTE BLOCK AS DECLARE I BIGINT = 0; BEGIN "
+                             "WHILE (I >= 0) DO I = MOD(I + 1, 1000000); END^\nSET TERM ; ^\n");
+    const int blockLine = Inserts + 4;
+    SqlMonitorWindow monitor;
+    monitor.filter().operations.fill(true);
+    monitor.show();
+    m_window->setScriptText(script);
+    m_boxes->answers = {int(kito::ModalResult::Yes)};
+    QSignalSpy ended(m_window.data(), &ScriptWindow::runEnded);
+    m_window->run();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->results()->toPlainText().contains(QLatin1String("EXECUTE BLOCK")),
+                             testsupport::eventBound());
+    m_window->stop();
+    QVERIFY(ended.wait(testsupport::eventBound()));
+    QCOMPARE(m_window->statusText(), QStringLiteral("Stopped"));
+    QCOMPARE(m_boxes->texts.size(), 1);
+    QVERIFY2(m_boxes->texts.first().contains(QStringLiteral("line %1").arg(blockLine)), qPrintable(m_boxes->texts.first()));
+    QString output, error;
+    QVERIFY2(testsupport::TempDatabase::runIsql({QStringLiteral("-q"), m_db->path()},
+                                                QStringLiteral("SELECT 'N=' || COUNT(*) FROM MONITORED;\n"), &output,
+                                                &error),
+             qPrintable(error + output));
+    QVERIFY2(output.contains(QStringLiteral("N=%1").arg(Inserts)), qPrintable(output));
+    // Both views keep their tails: the last statement is there, the first lines went.
+    const QString results = m_window->results()->toPlainText();
+    QVERIFY(results.contains(QStringLiteral("INSERT INTO MONITORED VALUES (%1)").arg(Inserts)));
+    QVERIFY2(results.section(u'\n', 0, 0).contains(QLatin1String("not shown")), qPrintable(results.left(200)));
+    QTRY_VERIFY_WITH_TIMEOUT(monitor.text().contains(QLatin1String("EXECUTE BLOCK")), testsupport::eventBound());
+    QVERIFY(monitor.text().section(u'\n', 0, 0).contains(QLatin1String("not shown")));
 }
 
 QTEST_MAIN(tst_ScriptWindow)

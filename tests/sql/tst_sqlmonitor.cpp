@@ -12,8 +12,11 @@
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 
+#include "support/TimeBounds.h"
+
 #include <QSignalSpy>
 #include <QTest>
+#include <thread>
 
 using namespace sql;
 
@@ -43,6 +46,7 @@ private slots:
     void traceReportsReadBack();
     void windowShowsQueriesWithoutPasswords();
     void hiddenWindowAddsNothing();
+    void floodOfReportsIsTakenInBatchesAndKeepsItsTail();
 };
 
 void tst_SqlMonitor::reportLines_data()
@@ -191,6 +195,52 @@ void tst_SqlMonitor::hiddenWindowAddsNothing()
     window.show();
     window.clear();
     QVERIFY(window.text().isEmpty());
+}
+
+namespace {
+
+// Counts the calls queued to an object: the deliveries a thread asked of the UI thread.
+class QueuedCallCount final : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MetaCall)
+            ++calls;
+        return false;
+    }
+    int calls = 0;
+};
+
+} // namespace
+
+// A run that reports far faster than a window can draw: the reports wait in a bounded log and
+// come in batches, the window keeps the last lines and says how many went, and the last report
+// is shown. The UI thread is woken once per batch, never once per report.
+void tst_SqlMonitor::floodOfReportsIsTakenInBatchesAndKeepsItsTail()
+{
+    SqlMonitorWindow window;
+    window.filter().operations.fill(true);
+    window.filter().showTime = false;
+    window.show();
+    QueuedCallCount queued;
+    window.installEventFilter(&queued);
+    constexpr int Reports = 100000;
+    std::thread run([] {
+        for (int i = 0; i < Reports; ++i)
+            fb::trace::report(fb::TraceOperation::Execute,
+                              [i] { return QStringLiteral("INSERT INTO T VALUES (%1)").arg(i); });
+    });
+    run.join();
+    const QString last = QStringLiteral("INSERT INTO T VALUES (%1)").arg(Reports - 1);
+    QTRY_VERIFY_WITH_TIMEOUT(window.text().contains(last), testsupport::eventBound());
+    const QString text = window.text();
+    QVERIFY2(text.startsWith(QLatin1String("-- ")) && text.section(u'\n', 0, 0).contains(QLatin1String("not shown")),
+             qPrintable(text.left(300)));
+    QVERIFY(window.droppedLines() + window.droppedReports() > 0);
+    QVERIFY(text.count(u'\n') <= SqlMonitorWindow::MaxShownLines + 1);
+    QVERIFY2(queued.calls < Reports / 100, qPrintable(QString::number(queued.calls)));
+    // The kept lines are the latest, in order.
+    QVERIFY(text.indexOf(QStringLiteral("INSERT INTO T VALUES (%1)\n").arg(Reports - 2)) < text.indexOf(last));
 }
 
 QTEST_MAIN(tst_SqlMonitor)

@@ -144,7 +144,8 @@ private slots:
     }
 
     // The tables a run touched are named by one read of the catalogue, however many they are,
-    // as the SQL monitor shows the statements the program sends.
+    // as the SQL monitor shows the statements the program sends, and a table once named is not
+    // read again on the connection.
     void tableNamesAreReadOncePerRun()
     {
         Session session(settingsFor(m_database.path()));
@@ -164,6 +165,15 @@ private slots:
         QVERIFY2(names.contains(QStringLiteral("T")) && names.contains(QStringLiteral("RDB$FIELDS"))
                      && names.contains(QStringLiteral("RDB$RELATIONS")) && !names.contains(QString()),
                  qPrintable(names.join(u',')));
+        QCOMPARE(nameReads.count(), 1);
+        // The names are known from then on: the next F9 reads none.
+        QVERIFY(session.runner.execute(QStringLiteral("update T set N = (select count(*) from RDB$FIELDS) where ID = 1"),
+                                       {}, {}));
+        QVERIFY(session.waitIdle());
+        QVERIFY2(!session.error, session.error ? qPrintable(session.error->message) : "");
+        QVERIFY(session.outcome->info.counters.Count() > 0);
+        for (int i = 0; i < session.outcome->info.counters.Count(); ++i)
+            QVERIFY(!session.outcome->info.counters.GetTableName(i).isEmpty());
         QCOMPARE(nameReads.count(), 1);
         QVERIFY(session.runner.rollback());
         QVERIFY(session.waitIdle());

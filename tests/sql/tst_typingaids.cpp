@@ -134,6 +134,7 @@ private slots:
     void findSearchAgainAndNotFound();
     void replaceAllIsOneUndoStep();
     void yesToAllClearsThePrompt();
+    void regularReplaceTakesBackReferencesAndCounts();
     void findDialogKeepsHistory();
     void findSearchesTheTypedTextNotAHistoryEntry_data();
     void findSearchesTheTypedTextNotAHistoryEntry();
@@ -453,7 +454,7 @@ void TstTypingAids::replaceAllIsOneUndoStep()
     typeText(text);
     RunReplace(*m_frame);
     QCOMPARE(m_frame->EditM->text(), QStringLiteral("AA b AA\nc é AA"));
-    QCOMPARE(boxes.texts, QStringList{QStringLiteral("String 'A' not found!")});
+    QCOMPARE(boxes.texts, QStringList{QStringLiteral("3 occurrence(s) of 'A' replaced.")});
     m_frame->EditM->undo();
     QCOMPARE(m_frame->EditM->text(), text);
     // OK replaces one occurrence only.
@@ -461,6 +462,32 @@ void TstTypingAids::replaceAllIsOneUndoStep()
     RunReplace(*m_frame);
     QCOMPARE(m_frame->EditM->text(), QStringLiteral("AA b A\nc é A"));
     QCOMPARE(m_frame->EditM->selectedText(), QStringLiteral("AA"));
+}
+
+// With regular expressions each occurrence's groups fill \1 and \2, on the first occurrence
+// (replaced where it is selected), on the rest (replaced in one pass) and occurrence by occurrence
+// with the prompt; the end says how many were replaced.
+void TstTypingAids::regularReplaceTakesBackReferencesAndCounts()
+{
+    StateGuard guard;
+    BoxAnswers boxes;
+    TSearchInfo& replace = shell::ReplaceSettings();
+    replace = TSearchInfo();
+    replace.findText = QStringLiteral("(\\w)=(\\w+)");
+    replace.replaceText = QStringLiteral("\\2=\\1");
+    replace.origin = 1;
+    replace.options = TSearchInfo::RegularExpressions;
+    replace.replaceMode = TSearchInfo::ReplaceMode::All;
+    typeText(QStringLiteral("é a=x, b=yy; c=z"));
+    RunReplace(*m_frame);
+    QCOMPARE(m_frame->EditM->text(), QStringLiteral("é x=a, yy=b; z=c"));
+    QCOMPARE(boxes.texts, QStringList{QStringLiteral("3 occurrence(s) of '(\\w)=(\\w+)' replaced.")});
+    boxes.texts.clear();
+    replace.options = TSearchInfo::RegularExpressions | TSearchInfo::PromptOnReplace;
+    boxes.answers = {kito::ModalResult::Yes, kito::ModalResult::No, kito::ModalResult::Yes};
+    RunReplace(*m_frame);
+    QCOMPARE(m_frame->EditM->text(), QStringLiteral("é a=x, yy=b; c=z"));
+    QCOMPARE(boxes.texts.constLast(), QStringLiteral("2 occurrence(s) of '(\\w)=(\\w+)' replaced."));
 }
 
 void TstTypingAids::yesToAllClearsThePrompt()

@@ -323,8 +323,16 @@ void TypingRulesTest::replaceAllEndsAndIsLiteral_data()
     QTest::addColumn<int>("count");
     QTest::newRow("A by AA ends") << "A b A" << "A" << "AA" << 0 << "AA b AA" << 2;
     QTest::newRow("replacement is literal") << "x.y" << "." << "$1\\0" << 0 << "x$1\\0y" << 1;
-    QTest::newRow("regex replacement stays literal") << "ab12" << "[0-9]+" << "\\1"
+    QTest::newRow("a back-reference to no group stays as written") << "ab12" << "[0-9]+" << "\\1"
                                                      << int(TSearchInfo::RegularExpressions) << "ab\\1" << 1;
+    QTest::newRow("back-references take each match's groups")
+        << "a=1, b=22, c=333" << "(\\w)=(\\d+)" << "\\2:\\1" << int(TSearchInfo::RegularExpressions)
+        << "1:a, 22:b, 333:c" << 3;
+    QTest::newRow("two digits when the pattern has that group, else one")
+        << "abcdefghijk" << "(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)" << "\\11\\10|\\1\\2" << int(TSearchInfo::RegularExpressions)
+        << "kj|ab" << 1;
+    QTest::newRow("without regular expressions a back-reference is literal")
+        << "(a)" << "(a)" << "\\1" << 0 << "\\1" << 1;
     QTest::newRow("whole words only") << "ID IDX ID" << "ID" << "K" << int(TSearchInfo::WholeWords) << "K IDX K" << 2;
     QTest::newRow("nothing to find") << "abc" << "z" << "y" << 0 << "abc" << 0;
 }

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -51,6 +52,8 @@ void CompileDialog::buildLayout()
     m_list->setColumnCount(2);
     m_list->setHeaderLabels({tr("Operation"), tr("Result")});
     m_list->setRootIsDecorated(false);
+    // Rows of one height: a long sequence is laid out at once, not row by row.
+    m_list->setUniformRowHeights(true);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->header()->setSectionsClickable(false);
@@ -128,7 +131,10 @@ void CompileDialog::onStep(int index, bool finished)
     QTreeWidgetItem* item = rowOf(index);
     if (!finished) {
         item->setText(1, QString());
-        m_list->setCurrentItem(item);
+        // While the sequence runs, a step only gets its row: the statement is shown once, when
+        // the run ends, so that a long sequence costs no editor load and no scroll per step.
+        if (!m_running)
+            m_list->setCurrentItem(item);
         return;
     }
     switch (m_runner.sequence()[index].State) {
@@ -136,7 +142,7 @@ void CompileDialog::onStep(int index, bool finished)
     case StepState::Failed: item->setText(1, tr("Error!")); break;
     case StepState::NotRun: item->setText(1, tr("Skipped")); break;
     }
-    if (m_list->currentItem() == item)
+    if (!m_running && m_list->currentItem() == item)
         onSelectionChanged();
 }
 
@@ -184,6 +190,7 @@ void CompileDialog::runSequence()
     bool success = false;
     {
         const WaitCursor cursor;
+        const QScopedValueRollback running(m_running, true);
         success = m_runner.run();
     }
     finishRun(success);
@@ -194,6 +201,7 @@ void CompileDialog::recompile()
     bool success = false;
     {
         const WaitCursor cursor;
+        const QScopedValueRollback running(m_running, true);
         success = m_runner.recompile();
     }
     finishRun(success);
@@ -201,12 +209,15 @@ void CompileDialog::recompile()
 
 void CompileDialog::showRunResult()
 {
-    for (int i = 0; i < m_runner.sequence().count(); ++i) {
-        const TCompileStatement& step = m_runner.sequence()[i];
-        if (!step.Attempted)
-            break;
-        onStep(i, false);
-        onStep(i, true);
+    {
+        const QScopedValueRollback running(m_running, true);
+        for (int i = 0; i < m_runner.sequence().count(); ++i) {
+            const TCompileStatement& step = m_runner.sequence()[i];
+            if (!step.Attempted)
+                break;
+            onStep(i, false);
+            onStep(i, true);
+        }
     }
     finishRun(m_runner.succeeded());
 }
@@ -216,9 +227,12 @@ void CompileDialog::finishRun(bool success)
     const bool commitOffered = m_runner.canCommit();
     m_copy->setVisible(!success);
     m_commit->setVisible(commitOffered);
-    if (m_list->topLevelItemCount() > 0)
-        m_list->setCurrentItem(m_list->topLevelItem(m_list->topLevelItemCount() - 1));
-    onSelectionChanged();
+    QTreeWidgetItem* last = m_list->topLevelItem(m_list->topLevelItemCount() - 1);
+    // Choosing another row shows its statement; the row chosen already is shown again.
+    if (last && m_list->currentItem() != last)
+        m_list->setCurrentItem(last);
+    else
+        onSelectionChanged();
     (commitOffered ? m_commit : m_rollback)->setFocus();
     emit runFinished();
 }

@@ -79,6 +79,8 @@ private:
     QPushButton* m_rollback = nullptr;
     QPushButton* m_recompile = nullptr;
     bool m_runOnShow = false;
+    // A run or recompile is under way.
+    bool m_running = false;
     bool m_loadingEditor = false;
     bool m_committed = false;
     bool m_closing = false;

@@ -40,8 +40,9 @@ public:
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-// Replaces every remaining match after the selection in one edit of the editor's buffer.
-void replaceRest(TSQLMemo& editor, const TSearchInfo& settings)
+// Replaces every remaining match after the selection in one edit of the editor's buffer;
+// answers how many.
+int replaceRest(TSQLMemo& editor, const TSearchInfo& settings)
 {
     const long from = editor.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
     const QByteArray utf8 = editor.text().toUtf8();
@@ -49,13 +50,26 @@ void replaceRest(TSQLMemo& editor, const TSearchInfo& settings)
     // The character before the cut still decides whether a match there starts a word.
     const QString before = from > 0 ? QString::fromUtf8(utf8.left(from)).right(1) : QString();
     QString text = before + tail;
-    if (ReplaceAllInText(text, settings, before.size()) == 0)
-        return;
+    const int count = ReplaceAllInText(text, settings, before.size());
+    if (count == 0)
+        return 0;
     text.remove(0, before.size());
     const QByteArray replaced = text.toUtf8();
     editor.SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, from, long(utf8.size()));
     editor.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, long(replaced.size()), replaced.constData());
     editor.SendScintilla(QsciScintillaBase::SCI_SETSEL, from + long(replaced.size()), from + long(replaced.size()));
+    return count;
+}
+
+// The replacement of the occurrence the search selected: with regular expressions its groups
+// fill the back-references.
+QString selectedReplacement(TSQLMemo& editor, const TSearchInfo& settings)
+{
+    const QString text = editor.text();
+    const QByteArray utf8 = text.toUtf8();
+    const qsizetype start = textOffset(utf8, editor.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART));
+    const qsizetype end = textOffset(utf8, editor.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
+    return ReplacementAt(text, start, end - start, settings);
 }
 
 } // namespace
@@ -70,7 +84,7 @@ QString InitialSearchText(const TEditFrame& frame)
     return frame.EditM->WordAtCaret();
 }
 
-bool SearchFrame(TEditFrame& frame, bool continueSearch, bool useReplaceSettings)
+bool SearchFrame(TEditFrame& frame, bool continueSearch, bool useReplaceSettings, bool tellNotFound)
 {
     const TSearchInfo settings = useReplaceSettings ? shell::ReplaceSettings() : shell::FindSettings();
     if (settings.findText.isEmpty())
@@ -103,7 +117,7 @@ bool SearchFrame(TEditFrame& frame, bool continueSearch, bool useReplaceSettings
         editor.SendScintilla(QsciScintillaBase::SCI_SETSEL, start, start);
     }
     editor.EnsureCaretVisible();
-    if (!match)
+    if (!match && tellNotFound)
         kito::ShowInfoMsg(NotFoundMessage(settings.findText));
     return bool(match);
 }
@@ -120,12 +134,26 @@ void ReplaceSelectedText(TEditFrame& frame, const QString& replacement)
 
 void RunReplace(TEditFrame& frame)
 {
+    if (shell::ReplaceSettings().findText.isEmpty())
+        return;
     TSQLMemo& editor = *frame.EditM;
     WaitCursor wait;
     editor.beginUndoAction();
+    int replaced = 0;
+    // The end says what was replaced; a search that finds nothing at all says so.
+    bool told = false;
     try {
         bool first = true;
-        while (SearchFrame(frame, !first, true)) {
+        for (;;) {
+            const QRegularExpression pattern = SearchPattern(shell::ReplaceSettings());
+            if (!pattern.isValid()) {
+                // SearchFrame shows the engine's error.
+                SearchFrame(frame, !first, true);
+                told = true;
+                break;
+            }
+            if (!SearchFrame(frame, !first, true, false))
+                break;
             first = false;
             TSearchInfo& settings = shell::ReplaceSettings();
             if (settings.options & TSearchInfo::PromptOnReplace) {
@@ -133,27 +161,34 @@ void RunReplace(TEditFrame& frame)
                     QStringLiteral("Replace this occurence of '") + settings.findText + QStringLiteral("'?"),
                     kito::MsgDlgType::Confirmation,
                     kito::MsgDlgBtn::Yes | kito::MsgDlgBtn::No | kito::MsgDlgBtn::Cancel | kito::MsgDlgBtn::YesToAll);
-                if (answer == kito::ModalResult::Cancel || answer == kito::ModalResult::None)
+                if (answer == kito::ModalResult::Cancel || answer == kito::ModalResult::None) {
+                    told = true;
                     break;
+                }
                 if (answer == kito::ModalResult::No)
                     continue;
                 if (answer == kito::ModalResult::YesToAll)
                     settings.options &= ~TSearchInfo::PromptOnReplace;
             }
-            ReplaceSelectedText(frame, settings.replaceText);
-            if (settings.replaceMode == TSearchInfo::ReplaceMode::One)
+            ReplaceSelectedText(frame, selectedReplacement(editor, settings));
+            ++replaced;
+            if (settings.replaceMode == TSearchInfo::ReplaceMode::One) {
+                told = true;
                 break;
+            }
             if (!(settings.options & TSearchInfo::PromptOnReplace)) {
-                // Without prompts the rest goes in one pass; the last search reports the end.
-                replaceRest(editor, settings);
-                SearchFrame(frame, true, true);
+                // Without prompts the rest goes in one pass.
+                replaced += replaceRest(editor, settings);
                 break;
             }
         }
     } catch (const std::exception& error) {
         kito::ShowErrorMsg(QString::fromUtf8(error.what()));
+        told = true;
     }
     editor.endUndoAction();
+    if (!told)
+        kito::ShowInfoMsg(ReplacedMessage(shell::ReplaceSettings().findText, replaced));
 }
 
 void ShowFindTextDialog(TEditFrame& frame)

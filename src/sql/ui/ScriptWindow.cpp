@@ -5,6 +5,7 @@
 #include "TSQLMemo.h"
 #include "kito/AppUtils.h"
 #include "kito/FileReplacement.h"
+#include "kito/ui/TailTextView.h"
 #include "kito/SafeSaveFile.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/Options.h"
@@ -50,6 +51,9 @@ constexpr int StartRole = Qt::UserRole;
 constexpr int EndRole = Qt::UserRole + 1;
 constexpr int MessageRole = Qt::UserRole + 2;
 constexpr int MaxRecent = 10;
+constexpr int ResultsInterval = 200;
+// The lines the Results page keeps; a run from a file writes every line to its results file.
+constexpr int MaxResultLines = 20000;
 constexpr int ScriptHelpContext = 810;
 
 const QString filter = QStringLiteral("SQL scripts (*.sql);;Text Files (*.txt);;All Files (*)");
@@ -93,8 +97,8 @@ ScriptWindow::ScriptWindow(QWidget* parent) : shell::TjxChildForm(parent)
     setWindowTitle(QStringLiteral("SQL script"));
     m_pages = new QTabWidget(this);
     m_editFrame = new TEditFrame(m_pages);
-    m_results = new QPlainTextEdit(m_pages);
-    m_results->setReadOnly(true);
+    // The Results keep the last lines of a run of any length, and say how many went before them.
+    m_results = new kito::TailTextView(MaxResultLines, m_pages);
     m_results->setLineWrapMode(QPlainTextEdit::NoWrap);
     // Query rows are written as aligned columns.
     m_results->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -116,21 +120,17 @@ ScriptWindow::ScriptWindow(QWidget* parent) : shell::TjxChildForm(parent)
     m_parseTimer.setInterval(2000);
     m_parseTimer.setSingleShot(true);
     connect(&m_parseTimer, &QTimer::timeout, this, &ScriptWindow::rebuildExplorer);
-    // The Results page takes what ran in batches, not a repaint per statement.
-    m_resultsTimer.setInterval(200);
+    // The window takes what ran in batches, a few times a second, never a repaint per statement:
+    // the run wakes it once per batch, and the batch comes a little later.
+    m_resultsTimer.setInterval(ResultsInterval);
+    m_resultsTimer.setSingleShot(true);
     connect(&m_resultsTimer, &QTimer::timeout, this, &ScriptWindow::flushResults);
     createDocks();
     createActions();
-    connect(&m_runner, &ScriptRunner::statementStarted, this, &ScriptWindow::statementStarted);
-    connect(&m_runner, &ScriptRunner::statementFailed, this,
-            [this](const ScriptStatement& statement, const QString& message) {
-                addMessage(message, statement.startPos, statement.endPos);
-            });
-    connect(&m_runner, &ScriptRunner::warned, this,
-            [this](const QString& message, qint64 position) { addMessage(message, position, -1); });
-    connect(&m_runner, &ScriptRunner::noticed, this,
-            [this](const QString& message) { addMessage(message, -1, -1); });
-    connect(&m_runner, &ScriptRunner::outputted, this, &ScriptWindow::appendResults);
+    connect(&m_runner, &ScriptRunner::reported, this, [this] {
+        if (!m_resultsTimer.isActive())
+            m_resultsTimer.start();
+    });
     connect(&m_runner, &ScriptRunner::stopped, this, &ScriptWindow::runStopped);
     connect(&m_runner, &ScriptRunner::runEnded, this, &ScriptWindow::runFinished);
     connect(&m_runner, &ScriptRunner::dropDatabaseRequested, this, &ScriptWindow::releaseDatabaseForDrop);
@@ -569,7 +569,6 @@ void ScriptWindow::run()
     if (m_runner.isRunning())
         return;
     m_fromFileRun = false;
-    m_statementCounter = 1;
     m_errors->clear();
     const QString text = m_editFrame->GetText();
     m_runner.setScriptFile(m_fileName, m_editFrame->FileCharset());
@@ -583,6 +582,7 @@ void ScriptWindow::startRun(const std::function<bool(QString*)>& start)
     const model::Options& options = model::GlobalOptions();
     m_runner.setAbortOnError(options.AbortScriptOnError, options.RollbackOnAbort);
     m_runner.setShowRows(m_showRows->isChecked());
+    m_runner.setResultsBound(m_resultsFile ? 0 : MaxResultLines);
     m_elapsed.start();
     QString error;
     if (!start(&error)) {
@@ -590,7 +590,6 @@ void ScriptWindow::startRun(const std::function<bool(QString*)>& start)
         return;
     }
     setRunning(true);
-    m_resultsTimer.start();
 }
 
 void ScriptWindow::stop()
@@ -619,54 +618,63 @@ void ScriptWindow::runStopped(const QString& description, bool uncommitted)
     m_runner.endStoppedRun(commit);
 }
 
-void ScriptWindow::statementStarted(const ScriptStatement& statement, const QString& text)
-{
-    setStatus(QStringLiteral("%1 %2... (%3)")
-                  .arg(ScriptStatusPhrase(statement.kind), statement.objectName)
-                  .arg(m_statementCounter++));
-    appendResults(text);
-}
-
-void ScriptWindow::addMessage(const QString& message, qint64 startPos, qint64 endPos)
+void ScriptWindow::addMessage(const ScriptRunMessage& message)
 {
     if (m_messagesDock->isHidden())
         m_messagesDock->show();
-    // One line per message in the list; the whole text in its tip and on the clipboard.
-    const QString line = message.simplified();
-    auto* item = new QTreeWidgetItem(m_errors, {QString::number(m_errors->topLevelItemCount() + 1), line});
-    item->setToolTip(1, message);
-    item->setData(0, MessageRole, message);
-    item->setData(0, StartRole, startPos);
-    item->setData(0, EndRole, endPos);
-    appendResults(message);
+    // One line per message in the list; the whole text in its tip and on the clipboard. The
+    // line is the script's, where the message belongs to one.
+    const QString line = message.message.simplified();
+    auto* item =
+        new QTreeWidgetItem(m_errors, {message.line > 0 ? QString::number(message.line) : QString(), line});
+    item->setToolTip(1, message.message);
+    item->setData(0, MessageRole, message.message);
+    item->setData(0, StartRole, message.startPos);
+    item->setData(0, EndRole, message.endPos);
 }
 
 void ScriptWindow::appendResults(const QString& text)
 {
-    m_pendingResults.append(text);
+    // What the run told before comes first.
+    flushResults();
+    writeResults({text}, 0);
 }
 
 void ScriptWindow::flushResults()
 {
-    if (m_pendingResults.isEmpty())
+    m_resultsTimer.stop();
+    const ScriptRunReport report = m_runner.takeReport();
+    if (report.statements > 0)
+        setStatus(QStringLiteral("%1 %2... (%3)")
+                      .arg(ScriptStatusPhrase(report.current.kind), report.current.objectName)
+                      .arg(report.statements));
+    if (!report.messages.isEmpty()) {
+        m_errors->setUpdatesEnabled(false);
+        for (const ScriptRunMessage& message : report.messages)
+            addMessage(message);
+        m_errors->setUpdatesEnabled(true);
+    }
+    writeResults(report.results, report.droppedResults);
+}
+
+void ScriptWindow::writeResults(const QStringList& lines, qint64 dropped)
+{
+    if (lines.isEmpty() && dropped == 0)
         return;
-    const QString text = m_pendingResults.join(u'\n');
-    m_pendingResults.clear();
     if (m_resultsFile) {
         // On the disk as they come, so that what a long run has done so far can be read. A write
         // the disk refuses (a full disk) is remembered: a part never takes the old file's place.
-        if ((!kito::WriteAll(*m_resultsFile, (text + u'\n').toUtf8()) || !m_resultsFile->flush())
-            && m_resultsError.isEmpty())
+        const QString text = lines.join(u'\n') + u'\n';
+        if ((!kito::WriteAll(*m_resultsFile, text.toUtf8()) || !m_resultsFile->flush()) && m_resultsError.isEmpty())
             m_resultsError = kito::WriteFailureReason(*m_resultsFile);
+        return;
     }
-    else
-        m_results->appendPlainText(text);
+    m_results->appendLines(lines, dropped);
 }
 
 void ScriptWindow::runFinished(ScriptRunner::Outcome outcome, int problems)
 {
     flushResults();
-    m_resultsTimer.stop();
     finishResultsFile(outcome != ScriptRunner::Stopped);
     setRunning(false);
     const qint64 elapsed = m_elapsed.elapsed();

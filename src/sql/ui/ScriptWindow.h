@@ -2,6 +2,7 @@
 // The single "SQL Script" window: edit a script, see its statements by object in the "Script
 // Explorer", run it (or a file) on a worker of its own, stop it, and read what ran on the
 // "Results" page and what failed in "Script Messages".
+#include "kito/ui/TailTextView.h"
 #include "shell/ui/TjxChildForm.h"
 #include "sql/ScriptGroups.h"
 #include "sql/ScriptRunner.h"
@@ -91,13 +92,15 @@ private:
     void fillDatabases();
     void setRunning(bool running);
     void startRun(const std::function<bool(QString*)>& start);
-    void statementStarted(const ScriptStatement& statement, const QString& text);
-    void addMessage(const QString& message, qint64 startPos, qint64 endPos);
+    void addMessage(const ScriptRunMessage& message);
     void runFinished(ScriptRunner::Outcome outcome, int problems);
     // Asks whether the work of the stopped run is committed, then lets the run end.
     void runStopped(const QString& description, bool uncommitted);
+    // A line of the window's own, after what the run told before it.
     void appendResults(const QString& text);
+    // Shows what the run told since the last batch.
     void flushResults();
+    void writeResults(const QStringList& lines, qint64 dropped);
     // Puts the results of a run from a file in place of their target, or drops them.
     void finishResultsFile(bool ranToItsEnd);
     void explorerItemSelected(QTreeWidgetItem* item);
@@ -128,7 +131,7 @@ private:
 
     TEditFrame* m_editFrame = nullptr;
     QTabWidget* m_pages = nullptr;
-    QPlainTextEdit* m_results = nullptr;
+    kito::TailTextView* m_results = nullptr;
     QDockWidget* m_explorerDock = nullptr;
     QDockWidget* m_messagesDock = nullptr;
     QTreeWidget* m_tree = nullptr;
@@ -147,7 +150,6 @@ private:
     QTimer m_resultsTimer;
     QElapsedTimer m_elapsed;
     ScriptRunner m_runner;
-    QStringList m_pendingResults;
     // A run from a file writes its results beside the file they replace, which they replace
     // only when the run ends by itself: a stopped or killed run leaves the old file.
     std::unique_ptr<QTemporaryFile> m_resultsFile;
@@ -158,7 +160,6 @@ private:
     QString m_scriptDir;
     QStringList m_recent;
     QStringList m_databaseRecent;
-    int m_statementCounter = 1;
     bool m_scriptSaved = true;
     bool m_fromFileRun = false;
     // The window was closed while its script ran: what the run changed since its last commit

@@ -29,6 +29,7 @@ namespace {
 
 QPointer<SqlMonitorWindow> monitorWindow;
 constexpr int MonitorHelpContext = 800;
+constexpr int BatchInterval = 150;
 
 } // namespace
 
@@ -76,11 +77,25 @@ SqlMonitorWindow::SqlMonitorWindow(QWidget* parent)
     auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
 
-    // Reports come from any thread: masked there, shown here. The sink goes in the destructor,
-    // which waits for a report in progress, so none reaches a window that is gone.
+    // A batch is shown a little after its first report, so that the window takes reports a few
+    // times a second however fast they come.
+    m_batchTimer.setSingleShot(true);
+    m_batchTimer.setInterval(BatchInterval);
+    connect(&m_batchTimer, &QTimer::timeout, this, &SqlMonitorWindow::showPending);
+    // Reports come from any thread and wait in the log: the thread that reports pays a lock and
+    // an append, and wakes the window only for the first report of a batch. The sink goes in the
+    // destructor, which waits for a report in progress, so none reaches a window that is gone.
     fb::trace::setSink([this](const QString& report) {
-        QMetaObject::invokeMethod(this, [this, text = model::MaskPasswords(report)] { addReport(text); },
-                                  Qt::QueuedConnection);
+        if (!m_visible.load(std::memory_order_relaxed))
+            return;
+        if (m_pending.append(report))
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (!m_batchTimer.isActive())
+                        m_batchTimer.start();
+                },
+                Qt::QueuedConnection);
     });
 }
 
@@ -89,29 +104,102 @@ SqlMonitorWindow::~SqlMonitorWindow()
     fb::trace::setSink({});
 }
 
+void SqlMonitorWindow::showEvent(QShowEvent* event)
+{
+    shell::TjxChildForm::showEvent(event);
+    m_visible = true;
+}
+
+void SqlMonitorWindow::hideEvent(QHideEvent* event)
+{
+    shell::TjxChildForm::hideEvent(event);
+    m_visible = false;
+    // What came while the window showed it is dropped with the window's hiding.
+    m_pending.clear();
+}
+
 void SqlMonitorWindow::addReport(const QString& report)
+{
+    addReports({report});
+}
+
+void SqlMonitorWindow::showPending()
+{
+    const kito::BoundedLog::Batch batch = m_pending.take();
+    if (!batch.isEmpty())
+        addReports(batch.texts, batch.dropped);
+}
+
+void SqlMonitorWindow::addReports(const QStringList& reports, qint64 dropped)
 {
     if (!isVisible())
         return;
-    const QStringList lines = MonitorReportLines(report, m_filter, QDateTime::currentDateTime());
-    if (lines.isEmpty())
+    m_droppedReports += dropped;
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList lines;
+    for (const QString& report : reports)
+        lines += MonitorReportLines(model::MaskPasswords(report), m_filter, now);
+    if (lines.isEmpty() && dropped == 0)
         return;
     TSQLMemo* memo = m_editFrame->EditM;
     const bool wasReadOnly = memo->isReadOnly();
     memo->setReadOnly(false);
-    QString text = lines.join(QLatin1Char('\n'));
-    if (memo->length() > 0)
-        text.prepend(QLatin1Char('\n'));
-    memo->append(text);
+    if (!lines.isEmpty()) {
+        QString text = lines.join(QLatin1Char('\n'));
+        if (memo->length() > 0)
+            text.prepend(QLatin1Char('\n'));
+        memo->append(text);
+    }
+    keepTail();
     memo->setReadOnly(wasReadOnly);
     const int last = memo->lines() - 1;
     memo->setCursorPosition(last, 0);
     memo->ensureLineVisible(last);
 }
 
+void SqlMonitorWindow::keepTail()
+{
+    TSQLMemo* memo = m_editFrame->EditM;
+    const int first = m_hasNote ? 1 : 0;
+    const qint64 excess = qint64(memo->lines()) - first - MaxShownLines;
+    if (excess > 0) {
+        const long from = long(memo->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, first));
+        const long to = long(memo->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, long(first + excess)));
+        memo->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, from, to - from);
+        m_dropped += excess;
+    }
+    if (m_dropped == 0 && m_droppedReports == 0)
+        return;
+    const QByteArray note = droppedNote().toUtf8();
+    if (m_hasNote) {
+        const long end = long(memo->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, 0UL));
+        memo->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, 0UL, end);
+        memo->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, long(note.size()), note.constData());
+        return;
+    }
+    const QByteArray line = memo->length() > 0 ? note + '\n' : note;
+    memo->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, line.constData());
+    m_hasNote = true;
+}
+
+QString SqlMonitorWindow::droppedNote() const
+{
+    if (m_droppedReports == 0)
+        return kito::DroppedLinesNote(m_dropped, MaxShownLines);
+    return QStringLiteral("-- %1 earlier lines, and %2 operations that came faster than they could be shown, are not "
+                          "shown: only the last %3 lines are kept here.")
+        .arg(m_dropped)
+        .arg(m_droppedReports)
+        .arg(MaxShownLines);
+}
+
 void SqlMonitorWindow::clear()
 {
+    m_pending.take();
     m_editFrame->SetText(QString());
+    m_dropped = 0;
+    m_droppedReports = 0;
+    m_hasNote = false;
 }
 
 QString SqlMonitorWindow::text() const
