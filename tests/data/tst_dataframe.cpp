@@ -183,12 +183,15 @@ const QString Schema = QStringLiteral(
     "INSERT INTO BYTES VALUES (2, x'0000000000000000');\n"
     "CREATE TABLE FORM_BYTES (ID INTEGER NOT NULL PRIMARY KEY, B CHAR(4) CHARACTER SET OCTETS);\n"
     "INSERT INTO FORM_BYTES VALUES (1, x'00FF1020');\n"
-    "CREATE TABLE LOCALE_NUMBERS (ID INTEGER NOT NULL PRIMARY KEY, X DOUBLE PRECISION, AMOUNT NUMERIC(18,4));\n"
-    "INSERT INTO LOCALE_NUMBERS VALUES (1, -0.25, -0.25);\n"
-    "INSERT INTO LOCALE_NUMBERS VALUES (2, -0.25, -0.25);\n"
-    "INSERT INTO LOCALE_NUMBERS VALUES (3, -0.25, -0.25);\n"
-    "INSERT INTO LOCALE_NUMBERS VALUES (4, -0.25, -0.25);\n"
-    "INSERT INTO LOCALE_NUMBERS VALUES (5, -0.25, -0.25);\n"
+    "CREATE TABLE LOCALE_NUMBERS (ID INTEGER NOT NULL PRIMARY KEY, X DOUBLE PRECISION, AMOUNT NUMERIC(18,4),\n"
+    "  N INTEGER);\n"
+    "INSERT INTO LOCALE_NUMBERS VALUES (1, -0.25, -0.25, 1000);\n"
+    "INSERT INTO LOCALE_NUMBERS VALUES (2, -0.25, -0.25, 1000);\n"
+    "INSERT INTO LOCALE_NUMBERS VALUES (3, -0.25, -0.25, 1000);\n"
+    "INSERT INTO LOCALE_NUMBERS VALUES (4, -0.25, -0.25, 1000);\n"
+    "INSERT INTO LOCALE_NUMBERS VALUES (5, -0.25, -0.25, 1000);\n"
+    "INSERT INTO LOCALE_NUMBERS VALUES (6, -0.25, -0.25, 1000);\n"
+    "INSERT INTO LOCALE_NUMBERS VALUES (7, -0.25, -0.25, 1000);\n"
     "CREATE TABLE LEAVING (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), N INTEGER, MEMO BLOB SUB_TYPE TEXT);\n"
     "SET TERM ^;\n"
     "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN\n"
@@ -1531,9 +1534,9 @@ private slots:
         QVERIFY2(output.contains(QStringLiteral("0A0B0C0D")), qPrintable(output));
     }
 
-    // A number box of the form shows its value with the locale's decimal separator and reads
-    // what it shows. Where the separator is the point, a comma is none: the box refuses "1,500"
-    // (and keeps it) rather than storing 1.5.
+    // A number box of the form shows its value as the grid does, in the locale's number form,
+    // and reads that form: under C "1,500" is 1500 and "1,5" is refused (and kept) rather than
+    // stored as 1.5 or 15; under de_DE "1.000" is 1000.
     void formNumberBoxesShowAndReadTheLocalesSeparator_data()
     {
         QTest::addColumn<QString>("locale");
@@ -1542,12 +1545,14 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored"); // empty: refused
-        QTest::newRow("de_DE double") << "de_DE" << 1 << "X" << "-0,25" << "1,5" << "1.5";
-        QTest::newRow("de_DE numeric") << "de_DE" << 2 << "AMOUNT" << "-0,2500" << "1,5" << "1.5000";
-        QTest::newRow("C double") << "C" << 3 << "X" << "-0.25" << "1,500" << "";
-        QTest::newRow("C numeric") << "C" << 4 << "AMOUNT" << "-0.2500" << "1,500" << "";
+        QTest::newRow("de_DE double") << "de_DE" << 1 << "X" << "-0,250" << "1,5" << "1.5";
+        QTest::newRow("de_DE numeric") << "de_DE" << 2 << "AMOUNT" << "-0,2500" << "1.000" << "1000.0000";
+        QTest::newRow("C double") << "C" << 3 << "X" << "-0.250" << "1,5" << "";
+        QTest::newRow("C numeric") << "C" << 4 << "AMOUNT" << "-0.2500" << "1,500" << "1500.0000";
         // The refusal names the text as typed.
         QTest::newRow("de_DE numeric, a fifth decimal") << "de_DE" << 5 << "AMOUNT" << "-0,2500" << "0,00015" << "";
+        QTest::newRow("de_DE integer") << "de_DE" << 6 << "N" << "1.000" << "2.000" << "2000";
+        QTest::newRow("C integer") << "C" << 7 << "N" << "1,000" << "2,000" << "2000";
     }
     void formNumberBoxesShowAndReadTheLocalesSeparator()
     {
@@ -1560,7 +1565,7 @@ private slots:
         const QLocale saved;
         QLocale::setDefault(QLocale(locale));
         const auto restoreLocale = qScopeGuard([saved] { QLocale::setDefault(saved); });
-        auto frame = openFrame(QStringLiteral("select ID, X, AMOUNT from LOCALE_NUMBERS where ID = %1").arg(id));
+        auto frame = openFrame(QStringLiteral("select ID, X, AMOUNT, N from LOCALE_NUMBERS where ID = %1").arg(id));
         QVERIFY(frame);
         frame->show();
         frame->pageTabs()->setCurrentIndex(1);
@@ -1792,7 +1797,9 @@ private slots:
         QCOMPARE(report.rowCount(), 60);
         QCOMPARE(report.pages().size(), 2);
         QCOMPARE(report.cellText(59, 1), QStringLiteral("Person 60"));
-        QCOMPARE(report.cellText(0, 3), QStringLiteral("02.01.2000"));
+        // A date prints as the grid shows it.
+        QCOMPARE(report.cellText(0, 3), frame->resultModel()->data(frame->resultModel()->index(0, 3)).toString());
+        QCOMPARE(report.cellText(0, 3), QStringLiteral("01/02/2000"));
         QVERIFY(print->noteText().isEmpty());
 
         QTemporaryDir folder;
@@ -1906,10 +1913,11 @@ private slots:
         QVERIFY(expect(0, QStringLiteral("TIME_OF_DAY"), QStringLiteral("23:59:59.9999")));
         QVERIFY(expect(1, QStringLiteral("TIME_OF_DAY"), QStringLiteral("00:00:00")));
         QVERIFY(expect(2, QStringLiteral("TIME_OF_DAY"), QStringLiteral("12:30:15.5")));
-        QVERIFY(expect(0, QStringLiteral("STAMP"), QStringLiteral("31.12.9999 23:59:59.9999")));
-        QVERIFY(expect(1, QStringLiteral("STAMP"), QStringLiteral("01.01.0001 00:00:00")));
-        QVERIFY(expect(0, QStringLiteral("DAY_DATE"), QStringLiteral("31.12.9999")));
-        QVERIFY(expect(1, QStringLiteral("DAY_DATE"), QStringLiteral("01.01.0001")));
+        // Dates and times print as the grid shows them, with the fraction of a second.
+        QVERIFY(expect(0, QStringLiteral("STAMP"), QStringLiteral("12/31/9999 23:59:59.9999")));
+        QVERIFY(expect(1, QStringLiteral("STAMP"), QStringLiteral("01/01/0001 00:00:00")));
+        QVERIFY(expect(0, QStringLiteral("DAY_DATE"), QStringLiteral("12/31/9999")));
+        QVERIFY(expect(1, QStringLiteral("DAY_DATE"), QStringLiteral("01/01/0001")));
         QVERIFY(!testsupport::saveWidgetPng(frame.get(), QStringLiteral("dataframe-print-extremes")).isEmpty());
 
         QTemporaryDir folder;
@@ -2960,7 +2968,11 @@ private slots:
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines.at(1).split(u' ', Qt::SkipEmptyParts),
                  QStringList({QStringLiteral("a'b\"c;--/*x"), QStringLiteral("l1\u240D\u240Al2"), QStringLiteral("00FF41"),
-                              QStringLiteral("-0"), QStringLiteral("3.4e+38"), QStringLiteral("0.1")}));
+                              QStringLiteral("-0"), QStringLiteral("3.4e+38"), QStringLiteral("0.100")}));
+        // Each number as the grid shows it.
+        for (int column = 3; column < 6; ++column)
+            QCOMPARE(lines.at(1).split(u' ', Qt::SkipEmptyParts).at(column),
+                     frame->resultModel()->data(frame->resultModel()->index(0, column)).toString());
     }
 
     // Export Data from the grid's menu reads the whole query again (not the first page the grid

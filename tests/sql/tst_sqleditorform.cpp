@@ -1001,9 +1001,11 @@ private slots:
         QCOMPARE(list.GetValue(4), QVariant(QStringLiteral("-92233720368547.5808")));
     }
 
-    // A number box reads the locale's decimal separator and "." alike; every key typed stays in
-    // the box, and a text the box cannot read is refused at OK with a message naming it.
-    void numberBoxesReadBothDecimalSeparators_data()
+    // A number box reads numbers as the grid shows them in the locale: its decimal mark and its
+    // grouping marks (under de_DE "1.000" is 1000, so "1.5" is no number there, never 1.5 or 15);
+    // every key typed stays in the box, and a text the box cannot read is refused at OK with a
+    // message naming it.
+    void numberBoxesReadTheLocalesForm_data()
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<int>("fieldType");
@@ -1016,16 +1018,19 @@ private slots:
         QTest::newRow("C numeric comma") << "C" << 16 << "1,5" << refused;
         QTest::newRow("C numeric third decimal") << "C" << 16 << "1.509" << refused;
         QTest::newRow("C numeric letter") << "C" << 16 << "1a5" << refused;
-        QTest::newRow("de numeric point") << "de_DE" << 16 << "1.5" << exactOneAndAHalf;
+        QTest::newRow("C numeric grouped") << "C" << 16 << "1,234.5" << QVariant(QStringLiteral("1234.5"));
+        QTest::newRow("de numeric point") << "de_DE" << 16 << "1.5" << refused;
         QTest::newRow("de numeric comma") << "de_DE" << 16 << "1,5" << exactOneAndAHalf;
         QTest::newRow("de numeric negative comma") << "de_DE" << 16 << "-0,25" << QVariant(QStringLiteral("-0.25"));
-        QTest::newRow("de numeric two separators") << "de_DE" << 16 << "1.234,5" << refused;
+        QTest::newRow("de numeric grouped") << "de_DE" << 16 << "1.234,5" << QVariant(QStringLiteral("1234.5"));
+        QTest::newRow("de numeric grouped wrongly") << "de_DE" << 16 << "12.34,5" << refused;
         QTest::newRow("C double point") << "C" << 27 << "1.5" << floatOneAndAHalf;
         QTest::newRow("C double comma") << "C" << 27 << "1,5" << refused;
-        QTest::newRow("de double point") << "de_DE" << 27 << "1.5" << floatOneAndAHalf;
+        QTest::newRow("de double point") << "de_DE" << 27 << "1.5" << refused;
         QTest::newRow("de double comma") << "de_DE" << 27 << "1,5" << floatOneAndAHalf;
+        QTest::newRow("de double grouped") << "de_DE" << 27 << "1.000" << QVariant(1000.0);
     }
-    void numberBoxesReadBothDecimalSeparators()
+    void numberBoxesReadTheLocalesForm()
     {
         QFETCH(QString, locale);
         QFETCH(int, fieldType);

@@ -65,13 +65,6 @@ QString exactDateTimeText(const QVariant& value, bool withDate, const DateFormat
     return withDate ? DateTimeToText(QDateTime(date, time), exact) : TimeToText(time, exact);
 }
 
-// A number with decimals: shown and read with the box's decimal separator.
-bool isDecimalField(const TkitoField& field)
-{
-    const TFieldType type = field.DataType();
-    return type == TFieldType::ftFloat || type == TFieldType::ftCurrency || type == TFieldType::ftBCD;
-}
-
 } // namespace
 
 TkitoDBEdit::TkitoDBEdit(QWidget* parent) : TkitoCustomEdit(parent)
@@ -207,30 +200,34 @@ QString TkitoDBEdit::fieldText(const TkitoField& field, bool forEditing) const
         default: break;
         }
     }
-    QString text = forEditing ? field.EditText() : field.DisplayText();
-    if (isDecimalField(field))
-        text.replace(QLatin1Char('.'), DecimalSeparator());
-    return text;
+    // A number as the dataset shows it, and while it is edited as its exact value in the box's
+    // number form: both read back as the value.
+    if (!forEditing)
+        return field.DisplayText();
+    const QString text = field.EditText();
+    return IsNumberField(field.DataType()) ? NumberSettings().fromC(text) : text;
 }
 
 void TkitoDBEdit::writeField(TkitoField& field)
 {
     const QString value = text().trimmed();
     const TValueKind kind = ValueKind();
-    if (isDecimalField(field)) {
-        // The box's separator and a point both stand for the decimal point; a comma where the
-        // point is the separator is no part of a number (it would read "1,500" as 1.5).
-        QString number = text();
-        if (DecimalSeparator() != QLatin1Char('.'))
-            number.replace(DecimalSeparator(), QLatin1Char('.'));
-        if (number.contains(QLatin1Char(',')) || number.count(QLatin1Char('.')) > 1)
+    if (IsNumberField(field.DataType())) {
+        if (value.isEmpty()) {
+            field.SetEditText(QString());
+            return;
+        }
+        // Read in the number form the box shows: under de_DE "1.000" is 1000 and "1.5" no
+        // number, as the point groups thousands there; under C "1,500" is 1500 and "1,5" none.
+        const std::optional<QString> number = NumberSettings().toC(value);
+        if (!number)
             throw KitoError(refusal(value, field.FieldName()).toStdString());
         try {
-            field.SetEditText(number);
+            field.SetEditText(*number);
         } catch (const KitoError& error) {
             // The field's message names the text as the user typed it.
             throw KitoError(QString::fromUtf8(error.what())
-                                .replace(QLatin1Char('\'') + number.trimmed() + QLatin1Char('\''),
+                                .replace(QLatin1Char('\'') + *number + QLatin1Char('\''),
                                          QLatin1Char('\'') + value + QLatin1Char('\''))
                                 .toStdString());
         }
@@ -279,6 +276,9 @@ void TkitoDBEdit::writeField(TkitoField& field)
 QString TkitoDBEdit::refusal(const QString& value, const QString& fieldName) const
 {
     const QString message = QStringLiteral("'%1' is not a valid value for field '%2'.").arg(value, fieldName);
+    const TkitoField* field = Field();
+    if (field && IsNumberField(field->DataType()))
+        return message + QStringLiteral(" Numbers are written as %1.").arg(NumberSettings().example());
     if (ValueKind() != TValueKind::vkDate && ValueKind() != TValueKind::vkDateTime)
         return message;
     return message + QLatin1Char(' ') + DateFormsHint(ValueDateSettings(), ValueKind() == TValueKind::vkDateTime);
