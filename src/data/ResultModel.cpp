@@ -448,6 +448,36 @@ void ResultModel::requestBlobLength(int row, int column, std::function<void(qint
            [done](const model::BackgroundError&) { done(-1); });
 }
 
+QList<QByteArray> ResultModel::rowKey(int row) const
+{
+    if (row < 0 || row >= rowCount() || m_keyIndexes.isEmpty())
+        return {};
+    QList<QByteArray> key;
+    for (const int column : m_keyIndexes) {
+        const auto raw = column >= 0 && column < int(m_columns.size()) ? rawValue(row, column) : std::nullopt;
+        if (!raw)
+            return {}; // a key has no NULL: the row is no stored record (an insert not posted)
+        key << raw->toByteArray();
+    }
+    return key;
+}
+
+int ResultModel::rowOfKey(const QList<QByteArray>& key, int from) const
+{
+    if (key.isEmpty() || key.size() != m_keyIndexes.size())
+        return -1;
+    for (int row = std::max(0, from); row < rowCount(); ++row) {
+        bool same = true;
+        for (qsizetype i = 0; i < key.size() && same; ++i) {
+            const auto raw = rawValue(row, m_keyIndexes[i]);
+            same = raw && *raw == QByteArrayView(key[i]);
+        }
+        if (same)
+            return row;
+    }
+    return -1;
+}
+
 bool ResultModel::isNull(int row, int column) const
 {
     if (row == m_editRow && m_editValues.contains(column))

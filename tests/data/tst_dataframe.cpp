@@ -178,6 +178,12 @@ const QString Schema = QStringLiteral(
     "  WHILE (I <= 12) DO BEGIN INSERT INTO TOWNS VALUES (:I * 10, 'Town ' || :I); I = I + 1; END\n"
     "END^\n"
     "SET TERM ;^\n"
+    "CREATE TABLE KEEPING (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20));\n"
+    "SET TERM ^;\n"
+    "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN\n"
+    "  WHILE (I <= 12) DO BEGIN INSERT INTO KEEPING VALUES (:I * 10, 'Row ' || :I); I = I + 1; END\n"
+    "END^\n"
+    "SET TERM ;^\n"
     "CREATE TABLE BYTES (ID INTEGER NOT NULL PRIMARY KEY, B CHAR(8) CHARACTER SET OCTETS);\n"
     "INSERT INTO BYTES VALUES (1, x'00FF10203040506A');\n"
     "INSERT INTO BYTES VALUES (2, x'0000000000000000');\n"
@@ -361,6 +367,78 @@ private slots:
         QVERIFY(opened.wait(testsupport::eventBound()));
         QCOMPARE(frame->grid()->model()->rowCount(), shown);
         QCOMPARE(frame->proxy()->sortFieldName(), QStringLiteral("NAME"));
+    }
+
+    // A frame that takes another's view (as the window's Commit and Rollback build the page
+    // afresh) shows the rows sorted and filtered as they were, on the same page, with the same
+    // record current, read on past the first page to find it; what is typed next goes into
+    // that record.
+    void aNewFrameTakesTheViewOfTheOld()
+    {
+        const QString sql = QStringLiteral("select ID, NAME from KEEPING");
+        auto before = openFrame(sql, nullptr, 5);
+        QVERIFY(before);
+        before->show();
+        QSignalSpy sorted(before.get(), &TDataFrame::dataOpened);
+        before->sortByColumn(1, false); // a text column: the server orders the rows
+        QVERIFY(sorted.wait(testsupport::eventBound()));
+        data::FilterData filter;
+        filter.operation1 = data::FilterOperation::Greater;
+        filter.value1 = QStringLiteral("10");
+        before->applyFilter(0, filter); // "Row 1" goes
+        before->fetchAllRows();
+        QTRY_VERIFY_WITH_TIMEOUT(before->resultModel()->atEnd(), testsupport::eventBound());
+        // Descending by name: Row 9, 8, ..., 2, 12, 11, 10; the current record is Row 2 (ID 20).
+        int shownRow = -1;
+        for (int row = 0; row < before->proxy()->rowCount(); ++row)
+            if (before->proxy()->index(row, 0).data(Qt::EditRole).toString() == QStringLiteral("20"))
+                shownRow = row;
+        QCOMPARE(shownRow, 7);
+        before->grid()->setCurrentIndex(before->proxy()->index(shownRow, 1));
+        before->pageTabs()->setCurrentIndex(1);
+        const QString status = before->statusText(2);
+        QVERIFY2(status.contains(QStringLiteral("Filtered")), qPrintable(status));
+        const data::GridViewState view = before->viewState();
+        QPointer<TDataFrame> released = before.release();
+        data::FreeDataFrame(released, {});
+        QTRY_VERIFY_WITH_TIMEOUT(released.isNull(), testsupport::eventBound());
+
+        auto after = std::make_unique<TDataFrame>();
+        after->resize(700, 400);
+        after->SetConnectionSettings(testfixture::embeddedSettings(m_database->path()), {});
+        after->resultModel()->setPageRows(5);
+        after->SetSQLText(sql);
+        after->setViewState(view);
+        after->show();
+        after->OpenData();
+        const auto current = [&after] {
+            return after->grid()->currentIndex().siblingAtColumn(0).data(Qt::EditRole).toString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(current(), QStringLiteral("20"), testsupport::eventBound());
+        QCOMPARE(after->grid()->currentIndex().row(), shownRow);
+        QCOMPARE(after->proxy()->sortFieldName(), QStringLiteral("NAME"));
+        QVERIFY(!after->proxy()->sortAscending());
+        QCOMPARE(after->proxy()->filters().size(), 1);
+        // The status says so, as it did.
+        QVERIFY2(after->statusText(2).contains(QStringLiteral("Filtered: "))
+                     && after->statusText(2).contains(QStringLiteral("Sorted by NAME")),
+                 qPrintable(after->statusText(2)));
+        QCOMPARE(after->pageTabs()->currentIndex(), 1);
+        data::FormPage* form = after->formPage();
+        QCOMPARE(after->resultModel()->data(after->resultModel()->index(form->currentRow(), 0), Qt::EditRole).toString(),
+                 QStringLiteral("20"));
+        auto* name = qobject_cast<QPlainTextEdit*>(form->editorOf(QStringLiteral("NAME")));
+        QVERIFY(name);
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Typed"));
+        after->navigator()->Button(kito::TkitoNavigateBtn::knbPost)->click();
+        data::ResultModel* model = after->resultModel();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting() && model->editRow() < 0, testsupport::eventBound());
+        const QString output = releaseAndRead(std::move(after), QStringLiteral("select ID, NAME from KEEPING where NAME = 'Typed';"));
+        const QStringList found = output.split(QLatin1Char('\n')).filter(QStringLiteral("Typed"));
+        QCOMPARE(found.size(), 1);
+        QVERIFY2(found.first().simplified() == QStringLiteral("20 Typed"), qPrintable(output));
     }
 
     // "Set filter..." refuses a value its column cannot compare, naming both, and keeps the
