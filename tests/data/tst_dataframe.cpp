@@ -178,6 +178,9 @@ const QString Schema = QStringLiteral(
     "  WHILE (I <= 12) DO BEGIN INSERT INTO TOWNS VALUES (:I * 10, 'Town ' || :I); I = I + 1; END\n"
     "END^\n"
     "SET TERM ;^\n"
+    "CREATE TABLE FRACTIONS (ID INTEGER NOT NULL PRIMARY KEY, T TIME, TS TIMESTAMP, TINY TIME, MOVED TIME);\n"
+    "INSERT INTO FRACTIONS VALUES (1, '12:34:56.7890', '2024-02-29 12:34:56.7890', '00:00:00.0001',\n"
+    "  '10:00:00.5000');\n"
     "CREATE TABLE KEEPING (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20));\n"
     "SET TERM ^;\n"
     "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN\n"
@@ -1529,6 +1532,82 @@ private slots:
         QVERIFY2(list.contains(QStringLiteral("D 2025-02-28 ")), qPrintable(output));
         QVERIFY2(list.contains(QStringLiteral("TS 2025-02-28 17:45:30.0000 ")), qPrintable(output));
         QVERIFY2(list.contains(QStringLiteral("BIG 9007199254740993")), qPrintable(output));
+    }
+
+    // The clock and the calendar keep what they do not change, to the ten-thousandth of a
+    // second: OK without a change stores the value as it was, another day keeps the time with its
+    // fraction, another time of day keeps the fraction, and a box holding 00:00:00.0001 opens
+    // its clock without a word. In dialect 1 a DATE holds a time of day and keeps it alike.
+    void formPickersKeepTheFractionOfASecond()
+    {
+        QStringList opened;
+        const kito::DialogRunner previous = kito::setDialogRunner([&opened](QDialog& dialog) {
+            auto* calendar = qobject_cast<kito::TKtCalendarForm*>(&dialog);
+            if (!calendar)
+                return int(QDialog::Rejected);
+            const QTime shown = calendar->TimeE()->time();
+            opened << shown.toString(QStringLiteral("HH:mm:ss.zzz"));
+            if (!calendar->MonthE()->parentWidget()->isHidden())
+                calendar->MonthE()->setSelectedDate(QDate(2024, 2, 28));
+            else if (shown == QTime(10, 0))
+                calendar->TimeE()->setTime(QTime(11, 0));
+            calendar->accept();
+            return calendar->result();
+        });
+        const auto restore = qScopeGuard([&previous] { kito::setDialogRunner(previous); });
+        testsupport::BoxAnswers boxes;
+        auto owned = openFrame(QStringLiteral("select * from FRACTIONS where ID = 1"));
+        QVERIFY(owned);
+        owned->show();
+        QVERIFY(QTest::qWaitForWindowExposed(owned.get()));
+        owned->pageTabs()->setCurrentIndex(1);
+        data::FormPage* form = owned->formPage();
+        for (const char* field : {"T", "TS", "TINY", "MOVED"}) {
+            auto* edit = qobject_cast<kito::TkitoDBEdit*>(form->editorOf(QString::fromLatin1(field)));
+            QVERIFY2(edit && edit->SideButton(), field);
+            QTest::mouseClick(edit->SideButton(), Qt::LeftButton);
+        }
+        QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(QLatin1Char('\n'))));
+        // Each picker showed the whole seconds it works in.
+        QCOMPARE(opened, (QStringList{"12:34:56.000", "12:34:56.000", "00:00:00.000", "10:00:00.000"}));
+        data::ResultModel* model = owned->resultModel();
+        QCOMPARE(model->editRow(), 0);
+        owned->navigator()->Button(kito::TkitoNavigateBtn::knbPost)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting() && model->editRow() < 0, testsupport::eventBound());
+        const QString list =
+            releaseAndRead(std::move(owned), QStringLiteral("set list on; select T, TS, TINY, MOVED from FRACTIONS where ID = 1;"))
+                .simplified();
+        QVERIFY2(list.contains(QStringLiteral("T 12:34:56.7890 ")), qPrintable(list));
+        QVERIFY2(list.contains(QStringLiteral("TS 2024-02-28 12:34:56.7890 ")), qPrintable(list));
+        QVERIFY2(list.contains(QStringLiteral("TINY 00:00:00.0001 ")), qPrintable(list));
+        QVERIFY2(list.contains(QStringLiteral("MOVED 11:00:00.5000")), qPrintable(list));
+
+        // A dialect-1 DATE is a TIMESTAMP (declared so, since DATE draws a warning in dialect 1).
+        testsupport::TempDatabase old(QStringLiteral("CREATE TABLE DAYS (ID INTEGER NOT NULL PRIMARY KEY, D TIMESTAMP);\n"
+                                                     "INSERT INTO DAYS VALUES (1, '2024-02-29 12:34:56.7890');\n"
+                                                     "COMMIT;\n"),
+                                      QStringLiteral("UTF8"), 8192, 1);
+        QVERIFY2(old.isValid(), qPrintable(old.errorText()));
+        auto frame = std::make_unique<TDataFrame>();
+        frame->SetConnectionSettings(testfixture::embeddedSettings(old.path()), {});
+        frame->SetSQLText(QStringLiteral("select ID, D from DAYS"));
+        QSignalSpy dataOpened(frame.get(), &TDataFrame::dataOpened);
+        frame->OpenData();
+        QVERIFY(dataOpened.wait(testsupport::eventBound()));
+        frame->show();
+        frame->pageTabs()->setCurrentIndex(1);
+        auto* day = qobject_cast<kito::TkitoDBEdit*>(frame->formPage()->editorOf(QStringLiteral("D")));
+        QVERIFY(day && day->SideButton());
+        QTest::mouseClick(day->SideButton(), Qt::LeftButton);
+        QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(QLatin1Char('\n'))));
+        QPointer<TDataFrame> released = frame.release();
+        data::FreeDataFrame(released, {});
+        QTRY_VERIFY_WITH_TIMEOUT(released.isNull(), testsupport::eventBound());
+        QString output;
+        QString error;
+        testsupport::TempDatabase::runIsql(QStringList{QStringLiteral("-q")} + testsupport::TempDatabase::isqlLogin(old.path()),
+                                           QStringLiteral("select cast(D as varchar(30)) from DAYS;"), &output, &error);
+        QVERIFY2(output.contains(QStringLiteral("28-FEB-2024 12:34:56.7890")), qPrintable(output + error));
     }
 
     void formTypedEditRefusesWhatItsFieldCannotTake()

@@ -795,29 +795,58 @@ void TkitoCustomEdit::calculateWholeNumber()
     SetAsInteger(qint64(result));
 }
 
+// The calendar and the clock work in whole seconds: the fraction of a second the box holds
+// ("12:34:56.7890", to the ten-thousandth) is read apart, left as it is by the picker, and
+// written back with what was picked.
 void TkitoCustomEdit::openCalendar()
 {
     QWidget* at = CenterDialog ? nullptr : this;
     const QDateTime now = QDateTime::currentDateTime();
+    const QTime nowInSeconds(now.time().hour(), now.time().minute(), now.time().second());
     if (m_valueKind == TValueKind::vkDate) {
         QDate date = IsEmptyDate(text(), ValueDateSettings()) || text() == GetBlankText() ? now.date() : GetAsDate();
         if (!date.isValid())
             return;
         if (SelectDate(at, date))
             SetAsDate(date);
-    } else if (m_valueKind == TValueKind::vkTime) {
-        QTime time = text().trimmed().isEmpty() || text() == GetBlankText() ? now.time() : GetAsTime();
-        if (!time.isValid())
-            return;
-        if (SelectTime(at, time))
-            SetAsTime(time);
-    } else {
-        QDateTime moment = IsEmptyDate(text(), ValueDateSettings()) || text() == GetBlankText() ? now : GetAsDateTime();
-        if (!moment.isValid())
-            return;
-        if (SelectDateTime(at, moment))
-            SetAsDateTime(moment);
+        return;
     }
+    const bool empty = m_valueKind == TValueKind::vkTime
+                           ? text().trimmed().isEmpty() || text() == GetBlankText()
+                           : IsEmptyDate(text(), ValueDateSettings()) || text() == GetBlankText();
+    const TimeFraction split = empty ? TimeFraction{} : SplitTimeFraction(text());
+    const DateFormatSettings settings = ValueDateSettings();
+    if (m_valueKind == TValueKind::vkTime) {
+        QTime time = empty ? nowInSeconds : ParseTime(split.whole, settings);
+        if (!time.isValid()) {
+            ShowError(QStringLiteral("It is not time!"));
+            return;
+        }
+        if (!SelectTime(at, time))
+            return;
+        time = QTime(time.hour(), time.minute(), time.second());
+        if (split.digits.isEmpty())
+            return SetAsTime(time);
+        DateFormatSettings exact = settings;
+        exact.TimeFormat = TimeFormatWithFraction(settings.TimeFormat, split.digits);
+        SaveOldValue();
+        setText(TimeToText(time, exact));
+        return;
+    }
+    QDateTime moment = empty ? QDateTime(now.date(), nowInSeconds) : TextToDateTime(split.whole, settings);
+    if (!moment.isValid()) {
+        ShowError(withDateForms(QStringLiteral("It is not date!")));
+        return;
+    }
+    if (!SelectDateTime(at, moment))
+        return;
+    moment.setTime(QTime(moment.time().hour(), moment.time().minute(), moment.time().second()));
+    if (split.digits.isEmpty())
+        return SetAsDateTime(moment);
+    DateFormatSettings exact = settings;
+    exact.TimeFormat = TimeFormatWithFraction(settings.TimeFormat, split.digits);
+    SaveOldValue();
+    setText(DateTimeToText(moment, exact));
 }
 
 void TkitoCustomEdit::ButtonClick()
