@@ -5,6 +5,7 @@
 // ends a long statement while the UI thread keeps turning.
 #include "data/ui/DataRegistration.h"
 #include "data/ui/TBlobMainForm.h"
+#include "data/GridProxyModel.h"
 #include "data/ui/TDataFrame.h"
 #include "kito/ui/DialogRunner.h"
 #include "kito/ui/MessageBoxes.h"
@@ -1243,6 +1244,34 @@ private slots:
         QVERIFY(QLocale().toLongLong(frame.lFetches->text()) > 0);
         const QString report = frame.ReportText();
         QVERIFY2(report.contains(QLatin1String("Plan:")) && report.contains(QLatin1String("PLAN JOIN")), qPrintable(report));
+    }
+
+    // A new query in the same tab shows all its rows, whatever filter the last result had: the
+    // status says nothing of a filter, and an export reads every row.
+    void aNewQueryStartsWithoutTheLastResultsFilter()
+    {
+        run(QStringLiteral("select ID, A from T"));
+        QVERIFY(idle());
+        auto* page = qobject_cast<data::TDataFrame*>(form().dataPage()->widget());
+        QVERIFY(page);
+        data::FilterData filter;
+        filter.operation1 = data::FilterOperation::Greater;
+        filter.value1 = QStringLiteral("1");
+        page->applyFilter(0, filter);
+        QCOMPARE(grid()->rowCount(), 2);
+        QVERIFY(page->statusText(2).contains(QStringLiteral("Filtered")));
+        // The same statement again keeps it, as a refresh does.
+        run(QStringLiteral("select ID, A from T"));
+        QVERIFY(idle());
+        QTRY_COMPARE(grid()->rowCount(), 2);
+        run(QStringLiteral("select ID, RDB$RELATION_ID from T cross join rdb$database"));
+        QVERIFY(idle());
+        page = qobject_cast<data::TDataFrame*>(form().dataPage()->widget());
+        QVERIFY(page);
+        QTRY_COMPARE(grid()->rowCount(), 3);
+        QVERIFY(page->proxy()->filters().isEmpty());
+        QVERIFY2(!page->statusText(2).contains(QStringLiteral("Filtered")), qPrintable(page->statusText(2)));
+        QVERIFY(page->exportQuery().filters.isEmpty());
     }
 
     // Stop during a SELECT's fetch is a stop: "Stopped.", without the error picture.

@@ -390,6 +390,12 @@ void TDataFrame::OpenData()
     m_openingTable = m_model->tableName();
     m_openingSql = m_model->sqlText();
     ++m_opens;
+    // Another statement (the SQL editor's next query in the same tab) starts without the filters
+    // set on the rows of the last one: by a column that only shares a name they would hide its
+    // rows, and leave them out of an export. A refresh of the same rows keeps them.
+    if ((!m_openTable.isEmpty() || !m_openSql.isEmpty())
+        && GridLayoutKey(m_openTable, m_openSql) != GridLayoutKey(m_openingTable, m_openingSql))
+        m_proxy->clearFilters();
     if (m_pendingView && m_pendingView->source == GridLayoutKey(m_openingTable, m_openingSql)) {
         // The rows come sorted and filtered as the view had them, in the server's order at once.
         m_proxy->clearFilters();
