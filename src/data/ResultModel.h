@@ -43,6 +43,7 @@ public:
 
     model::BackgroundConnection* connection() const { return m_connection.data(); }
     void setDisplayFormats(const DisplayFormats& formats);
+    const DisplayFormats& displayFormats() const { return m_formats; }
     void setAutoCommit(bool on) { m_autoCommit = on; }
     void setCountBeforehand(bool on) { m_countBeforehand = on; }
     // Rows a page brings when the view scrolls to the end.

@@ -165,4 +165,63 @@ QString FormatDateTimeMask(const QString& mask, const QDateTime& value)
     return out;
 }
 
+QString DateTimeMaskFormat(const QString& mask)
+{
+    QString out;
+    // A Qt format reads letters as fields: the mask's literal letters are quoted, its quotes doubled.
+    const auto literal = [&out](QStringView text) {
+        for (const QChar c : text) {
+            if (c == QLatin1Char('\''))
+                out += QStringLiteral("''");
+            else if (c.isLetter())
+                out += QLatin1Char('\'') + c + QLatin1Char('\'');
+            else
+                out += c;
+        }
+    };
+    bool afterHour = false;
+    qsizetype i = 0;
+    while (i < mask.size()) {
+        const QChar c = mask[i];
+        const QChar lower = c.toLower();
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const qsizetype close = mask.indexOf(c, i + 1);
+            const qsizetype end = close < 0 ? mask.size() : close;
+            literal(QStringView(mask).mid(i + 1, end - i - 1));
+            i = end + 1;
+            continue;
+        }
+        qsizetype length = 0;
+        while (i + length < mask.size() && mask[i + length].toLower() == lower)
+            ++length;
+        const bool two = length >= 2;
+        if (lower == QLatin1Char('y')) {
+            out += length >= 3 ? QStringLiteral("yyyy") : QStringLiteral("yy");
+        } else if (lower == QLatin1Char('m')) {
+            out += afterHour ? (two ? QStringLiteral("mm") : QStringLiteral("m")) : (two ? QStringLiteral("MM") : QStringLiteral("M"));
+        } else if (lower == QLatin1Char('d')) {
+            out += two ? QStringLiteral("dd") : QStringLiteral("d");
+        } else if (lower == QLatin1Char('h')) {
+            out += two ? QStringLiteral("HH") : QStringLiteral("H");
+            afterHour = true;
+            i += length;
+            continue;
+        } else if (lower == QLatin1Char('n')) {
+            out += two ? QStringLiteral("mm") : QStringLiteral("m");
+        } else if (lower == QLatin1Char('s')) {
+            out += two ? QStringLiteral("ss") : QStringLiteral("s");
+        } else if (lower == QLatin1Char('z')) {
+            out += length >= 3 ? QStringLiteral("zzz") : QStringLiteral("z");
+        } else {
+            // Separators keep an hour's claim on the next "mm", as the mask's own writing does.
+            literal(QStringView(mask).mid(i, length));
+            i += length;
+            continue;
+        }
+        afterHour = false;
+        i += length;
+    }
+    return out;
+}
+
 } // namespace kito

@@ -17,5 +17,8 @@ QString FormatNumberMask(const QString& mask, double value, const NumberForm& fo
 // Exact: the digits of an integer never pass through floating point.
 QString FormatIntegerMask(const QString& mask, qint64 value, const NumberForm& form = NumberForm::current());
 QString FormatDateTimeMask(const QString& mask, const QDateTime& value);
+// The Qt date and time format that writes what the mask writes ("mm/dd/yyyy hh:mm:ss" is
+// "MM/dd/yyyy HH:mm:ss"), for boxes that show and read a value as the grid shows it.
+QString DateTimeMaskFormat(const QString& mask);
 
 } // namespace kito

@@ -178,6 +178,10 @@ const QString Schema = QStringLiteral(
     "  WHILE (I <= 12) DO BEGIN INSERT INTO TOWNS VALUES (:I * 10, 'Town ' || :I); I = I + 1; END\n"
     "END^\n"
     "SET TERM ;^\n"
+    "CREATE TABLE SHOWN_DATES (ID INTEGER NOT NULL PRIMARY KEY, D DATE, TS TIMESTAMP);\n"
+    "INSERT INTO SHOWN_DATES VALUES (1, DATE '2024-02-29', TIMESTAMP '2024-02-29 13:05:59');\n"
+    "INSERT INTO SHOWN_DATES VALUES (2, NULL, NULL);\n"
+    "INSERT INTO SHOWN_DATES VALUES (3, NULL, NULL);\n"
     "CREATE TABLE FRACTIONS (ID INTEGER NOT NULL PRIMARY KEY, T TIME, TS TIMESTAMP, TINY TIME, MOVED TIME);\n"
     "INSERT INTO FRACTIONS VALUES (1, '12:34:56.7890', '2024-02-29 12:34:56.7890', '00:00:00.0001',\n"
     "  '10:00:00.5000');\n"
@@ -1608,6 +1612,58 @@ private slots:
         testsupport::TempDatabase::runIsql(QStringList{QStringLiteral("-q")} + testsupport::TempDatabase::isqlLogin(old.path()),
                                            QStringLiteral("select cast(D as varchar(30)) from DAYS;"), &output, &error);
         QVERIFY2(output.contains(QStringLiteral("28-FEB-2024 12:34:56.7890")), qPrintable(output + error));
+    }
+
+    // The form and the print show dates and times as the grid does, in any locale, and the form
+    // takes the grid's text of a date and time back.
+    void formAndPrintShowDatesAsTheGridDoes_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("id");
+        QTest::newRow("C") << "C" << 2;
+        QTest::newRow("de_DE") << "de_DE" << 3;
+    }
+    void formAndPrintShowDatesAsTheGridDoes()
+    {
+        QFETCH(QString, locale);
+        QFETCH(int, id);
+        const QLocale saved;
+        QLocale::setDefault(QLocale(locale));
+        const auto restoreLocale = qScopeGuard([saved] { QLocale::setDefault(saved); });
+        auto frame = openFrame(QStringLiteral("select ID, D, TS from SHOWN_DATES where ID in (1, %1) order by ID").arg(id));
+        QVERIFY(frame);
+        frame->show();
+        data::ResultModel* model = frame->resultModel();
+        QCOMPARE(model->rowCount(), 2);
+        const QString day = model->data(model->index(0, 1)).toString();
+        const QString stamp = model->data(model->index(0, 2)).toString();
+        QCOMPARE(day, QStringLiteral("02/29/2024"));
+        QCOMPARE(stamp, QStringLiteral("02/29/2024 13:05:59"));
+        frame->pageTabs()->setCurrentIndex(2);
+        QCOMPARE(frame->printPage()->report().cellText(0, 1), day);
+        QCOMPARE(frame->printPage()->report().cellText(0, 2), stamp);
+        frame->pageTabs()->setCurrentIndex(1);
+        data::FormPage* form = frame->formPage();
+        auto* dayBox = qobject_cast<kito::TkitoDBEdit*>(form->editorOf(QStringLiteral("D")));
+        auto* stampBox = qobject_cast<kito::TkitoDBEdit*>(form->editorOf(QStringLiteral("TS")));
+        QVERIFY(dayBox && stampBox);
+        QCOMPARE(dayBox->text(), day);
+        QCOMPARE(stampBox->text(), stamp);
+        // The grid's text of a date and time, pasted into the form of another record, is stored.
+        frame->navigator()->Button(kito::TkitoNavigateBtn::knbNext)->click();
+        QCOMPARE(form->currentRow(), 1);
+        testsupport::BoxAnswers boxes;
+        for (auto* box : {dayBox, stampBox}) {
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, box == dayBox ? day : stamp);
+        }
+        frame->navigator()->Button(kito::TkitoNavigateBtn::knbPost)->click();
+        QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(QLatin1Char('\n'))));
+        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting() && model->editRow() < 0, testsupport::eventBound());
+        const QString output = releaseAndRead(
+            std::move(frame), QStringLiteral("set list on; select D, TS from SHOWN_DATES where ID = %1;").arg(id)).simplified();
+        QVERIFY2(output.contains(QStringLiteral("D 2024-02-29 TS 2024-02-29 13:05:59.0000")), qPrintable(output));
     }
 
     void formTypedEditRefusesWhatItsFieldCannotTake()

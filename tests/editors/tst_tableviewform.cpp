@@ -864,6 +864,33 @@ private slots:
         QTRY_VERIFY(!closing);
     }
 
+    // A view window's Export Data and Export As Insert act on its Data page while the page has
+    // rows to export.
+    void viewWindowExportsItsDataPage()
+    {
+        InstalledPageProvider provider;
+        shell::objectEditors().open(model::ObjectKind::View, {.name = QStringLiteral("V_ORDERS"),
+                                                              .database = m_database.get(), .table = {},
+                                                              .constraint = nullptr, .triggerType = 0});
+        auto* view = windowOn<editors::TViewViewForm>(QStringLiteral("V_ORDERS"));
+        QVERIFY(view);
+        auto* exportData = view->findChild<QAction*>(QStringLiteral("aExportData"));
+        auto* exportAsInsert = view->findChild<QAction*>(QStringLiteral("aExportAsInsert"));
+        QVERIFY(exportData && exportAsInsert);
+        QVERIFY(!exportData->isEnabled() && !exportAsInsert->isEnabled());
+        view->Pages->setCurrentIndex(editors::TViewViewForm::DataPage);
+        provider.log.exportable = true;
+        QTRY_VERIFY(exportData->isEnabled() && exportAsInsert->isEnabled());
+        provider.log.calls.clear();
+        exportData->trigger();
+        exportAsInsert->trigger();
+        QCOMPARE(provider.log.calls, (QStringList{"export", "export as insert"}));
+        view->Pages->setCurrentIndex(editors::TViewViewForm::SQLPage);
+        QTRY_VERIFY(!exportData->isEnabled());
+        view->CloseSilently = true;
+        view->close();
+    }
+
     void otherEditorsShowTheDependenciesFrame()
     {
         const auto openAs = [this](model::ObjectKind kind, const QString& name) {
