@@ -17,6 +17,7 @@
 #include "tools/ServiceEndpoint.h"
 #include "tools/ServiceRequests.h"
 #include "tools/ServiceRunner.h"
+#include "kito/NumericLocale.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -157,6 +158,7 @@ bool generate(const QString& path, int rows, QString* error)
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
+    kito::KeepCNumericLocale();
     QTextStream out(stdout);
     const QStringList arguments = application.arguments().mid(1);
     if (arguments.isEmpty()) {

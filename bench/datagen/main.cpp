@@ -12,6 +12,7 @@
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/Globals.h"
 #include "shell/PluginHostServices.h"
+#include "kito/NumericLocale.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -101,6 +102,7 @@ void recreate(fb::Attachment& attachment, const QString& table)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    kito::KeepCNumericLocale();
     QTextStream out(stdout);
     const QStringList args = app.arguments();
     if (args.size() < 4) {

@@ -4,6 +4,7 @@
 #include "shell/ui/ExplorerForm.h"
 
 #include "model/TjxRegisteredDatabases.h"
+#include "kito/NumericLocale.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -15,6 +16,7 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    kito::KeepCNumericLocale();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Times connecting a database in the explorer and loading its groups."));
     parser.addHelpOption();

@@ -16,6 +16,7 @@
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
 #include "model/ConnectionSettings.h"
+#include "kito/NumericLocale.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -115,6 +116,7 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    kito::KeepCNumericLocale();
     QStringList arguments = application.arguments();
     QString user = QStringLiteral("SYSDBA");
     QString password;

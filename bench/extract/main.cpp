@@ -12,6 +12,7 @@
 #include "SchemaGenerator.h"
 
 #include "fb/Attachment.h"
+#include "kito/NumericLocale.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,6 +80,7 @@ int roundTrip(const QString& database, const QString& scriptFile)
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
+    kito::KeepCNumericLocale();
     QStringList arguments = application.arguments().mid(1);
     const bool data = arguments.removeAll(QStringLiteral("--data")) > 0;
     const bool compare = arguments.removeAll(QStringLiteral("--compare")) > 0;

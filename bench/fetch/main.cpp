@@ -9,6 +9,7 @@
 #include "fb/Statement.h"
 #include "fb/Trace.h"
 #include "fb/Transaction.h"
+#include "kito/NumericLocale.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -53,6 +54,7 @@ quint64 touchRow(const fb::Statement& statement)
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
+    kito::KeepCNumericLocale();
     QTextStream out(stdout);
     QStringList arguments = application.arguments();
     qint64 reports = 0;

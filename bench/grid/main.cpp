@@ -14,6 +14,7 @@
 #include "fb/ClientLibrary.h"
 #include "model/BackgroundConnection.h"
 #include "sql/SqlQueryRunner.h"
+#include "kito/NumericLocale.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -244,6 +245,7 @@ int main(int argc, char* argv[])
         application = std::make_unique<QApplication>(argc, argv);
     else
         application = std::make_unique<QCoreApplication>(argc, argv);
+    kito::KeepCNumericLocale();
     QString user = QStringLiteral("SYSDBA");
     QString password;
     QString png;

@@ -7,6 +7,7 @@
 #include "model/BackgroundJob.h"
 #include "model/ConnectionSettings.h"
 #include "model/Quoting.h"
+#include "kito/NumericLocale.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -77,6 +78,7 @@ long peakKilobytes()
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    kito::KeepCNumericLocale();
     QStringList args = app.arguments().mid(1);
     qint64 lines = 1000000;
     model::ConnectionSettings settings;

@@ -2,6 +2,7 @@
 // once with kinds only and once fetching every token's text as callers that copy it do.
 #include "ScriptGenerator.h"
 #include "model/TLex.h"
+#include "kito/NumericLocale.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -50,6 +51,7 @@ void report(const char* label, const model::TMyStream& stream, bool withText)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    kito::KeepCNumericLocale();
     const QStringList args = app.arguments();
     if (args.size() == 4 && args[1] == QLatin1String("--generate")) {
         const qint64 bytes = args[3].toLongLong() * 1024 * 1024;

@@ -3,6 +3,7 @@
 // name it also saves the painted page.
 #include "sql/TIBwmSQLSyn.h"
 #include "sql/ui/TSQLMemo.h"
+#include "kito/NumericLocale.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    kito::KeepCNumericLocale();
     const QStringList args = app.arguments();
     if (args.size() < 2) {
         std::fprintf(stderr, "usage: lex_editor FILE [PNG]\n");

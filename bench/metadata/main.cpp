@@ -10,6 +10,7 @@
 
 #include "fb/Attachment.h"
 #include "fb/FbError.h"
+#include "kito/NumericLocale.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -56,6 +57,7 @@ LoadResult loadMetadata(const QString& database)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    kito::KeepCNumericLocale();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Times loading the name caches and all columns of a database."));
     parser.addHelpOption();

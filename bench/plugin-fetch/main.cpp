@@ -8,6 +8,7 @@
 #include "shell/Globals.h"
 #include "shell/PluginHostServices.h"
 #include "shell/TjxPluginManager.h"
+#include "kito/NumericLocale.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -48,6 +49,7 @@ qint64 runIsql(const QStringList& arguments, const QString& sql, QString* error)
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
+    kito::KeepCNumericLocale();
     QTextStream out(stdout);
     const QStringList arguments = application.arguments();
     if (arguments.size() < 3) {

@@ -6,6 +6,7 @@
 #include "sql/ui/FrameSearch.h"
 #include "sql/ui/TEditFrame.h"
 #include "sql/ui/TSQLMemo.h"
+#include "kito/NumericLocale.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    kito::KeepCNumericLocale();
     const QStringList args = app.arguments();
     if (args.size() == 3 && args[1] == QStringLiteral("--generate"))
         return generate(args[2]) ? 0 : 1;

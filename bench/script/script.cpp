@@ -6,6 +6,7 @@
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 #include "sql/ScriptExecutor.h"
+#include "kito/NumericLocale.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -337,6 +338,7 @@ int reference(const QString& scriptFile, const QString& folderPath)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    kito::KeepCNumericLocale();
     const QStringList args = app.arguments().mid(1);
     if (const auto error = fb::ClientLibrary::load()) {
         std::fprintf(stderr, "%s\n", qPrintable(*error));

@@ -6,6 +6,7 @@
 #include "fb/Attachment.h"
 #include "model/TpFIBExtract.h"
 #include "tools/ScriptCompareEngine.h"
+#include "kito/NumericLocale.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -54,6 +55,7 @@ bool generate(int tables, const QString& target, const QString& master, const QS
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    kito::KeepCNumericLocale();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Times the script comparison against diff on the same two scripts."));
     parser.addHelpOption();

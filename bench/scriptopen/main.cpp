@@ -6,6 +6,7 @@
 #include "sql/ui/ScriptWindow.h"
 #include "sql/ui/TEditFrame.h"
 #include "sql/ui/TSQLMemo.h"
+#include "kito/NumericLocale.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -126,6 +127,7 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     qputenv("ORVANDALE_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
+    kito::KeepCNumericLocale();
     const QStringList args = app.arguments();
     if (args.size() < 2 || args[1].toDouble() <= 0) {
         std::fprintf(stderr, "usage: scriptopen MB [FILE]\n");

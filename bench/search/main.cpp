@@ -7,6 +7,7 @@
 #include "model/DatabaseConnection.h"
 #include "tools/MetadataSearch.h"
 #include "tools/MetadataSearcher.h"
+#include "kito/NumericLocale.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -50,6 +51,7 @@ SearchResult search(QCoreApplication& app, tools::MetadataSearcher& searcher, co
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    kito::KeepCNumericLocale();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Times a metadata search against isql-fb reading the same sources."));
     parser.addHelpOption();

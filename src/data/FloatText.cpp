@@ -1,8 +1,8 @@
 #include "FloatText.h"
 
+#include "kito/DisplayMask.h"
 #include "kito/Numeric.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 #include <charconv>
 #include <cmath>
@@ -61,20 +61,12 @@ QString ShortestFloatText(double value, bool single)
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
-QString TypedNumberText(const QString& text)
+std::optional<double> ParseTypedFloat(const QString& text, bool single, const kito::NumberForm& form)
 {
-    QString number = text.trimmed();
-    if (number.startsWith(QLatin1Char('+')))
-        number.remove(0, 1);
-    const QString separator = QLocale().decimalPoint();
-    if (separator != QLatin1String(".") && !number.contains(QLatin1Char('.')))
-        number.replace(separator, QLatin1String("."));
-    return number;
-}
-
-std::optional<double> ParseTypedFloat(const QString& text, bool single)
-{
-    const QByteArray bytes = TypedNumberText(text).toLatin1();
+    const std::optional<QString> number = form.toC(text);
+    if (!number)
+        return std::nullopt;
+    const QByteArray bytes = number->toLatin1();
     double value = 0;
     const auto [end, error] = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), value);
     if (error != std::errc() || end != bytes.constData() + bytes.size() || !std::isfinite(value))
@@ -87,6 +79,14 @@ std::optional<double> ParseTypedFloat(const QString& text, bool single)
 QString FloatTextShowingValue(const QString& shown, double value, bool single)
 {
     return showsExactly(shown, value, single) ? shown : ShortestFloatText(value, single);
+}
+
+QString MaskedFloatText(const QString& mask, double value, bool single, const kito::NumberForm& form)
+{
+    // Judged in the C form, which the check reads; the mask then writes the form's marks.
+    const QString masked = kito::FormatNumberMask(mask, value, kito::NumberForm::c());
+    const QString shown = FloatTextShowingValue(masked, value, single);
+    return shown == masked ? kito::FormatNumberMask(mask, value, form) : form.fromC(shown);
 }
 
 QString ScaledFloatText(double value, int scale)

@@ -3,7 +3,6 @@
 #include "WildMatch.h"
 
 #include <QDateTime>
-#include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
 #include <optional>
@@ -26,28 +25,13 @@ QStringList FilterOperationCaptions()
             QStringLiteral("do not contains")};
 }
 
-namespace {
-
-// A number typed into a filter with "." as its decimal point: blanks dropped, the locale's decimal
-// separator read as the point. A comma is the decimal separator only where the locale's is one;
-// elsewhere it stays, and the text is no number ("1,500", as the grid groups 1500, is never 1.5).
-QString filterNumberText(const QString& text)
+std::optional<double> FilterFloat(const QString& text, const kito::NumberForm& form)
 {
-    QString cleaned = text;
-    cleaned.remove(QLatin1Char(' '));
-    const QString separator = QLocale().decimalPoint();
-    if (separator != QLatin1String("."))
-        cleaned.replace(separator, QLatin1String("."));
-    return cleaned;
-}
-
-} // namespace
-
-std::optional<double> FilterFloat(const QString& text)
-{
-    const QString cleaned = filterNumberText(text);
+    const std::optional<QString> number = form.toC(text);
+    if (!number)
+        return std::nullopt;
     bool ok = false;
-    const double value = cleaned.toDouble(&ok);
+    const double value = number->toDouble(&ok);
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
@@ -130,11 +114,10 @@ const QRegularExpression& DecimalPattern()
     return pattern;
 }
 
-// Reads "-12.50", "+.5", "1 000,25" (where the comma is the locale's separator), "1.5e3"; nothing
-// when the text is no decimal number.
-std::optional<DecimalDigits> readDecimal(const QString& input)
+// Reads a number in the C form: "-12.50", "+.5", "1.5e3"; nothing when the text is no decimal
+// number.
+std::optional<DecimalDigits> readDecimal(const QString& text)
 {
-    const QString text = filterNumberText(input);
     const QRegularExpressionMatch match = DecimalPattern().match(text);
     if (!match.hasMatch() || (match.capturedLength(2) == 0 && match.capturedLength(3) == 0))
         return std::nullopt;
@@ -142,6 +125,13 @@ std::optional<DecimalDigits> readDecimal(const QString& input)
     const qsizetype exponent = match.capturedLength(4) > 0 ? match.captured(4).toInt() : 0;
     return shiftedDecimal(match.captured(1) == QLatin1String("-"), whole + match.captured(3),
                           whole.size() + exponent);
+}
+
+// A number the user typed, in the number form: "1.000,25" under de_DE, "1,000.25" under C.
+std::optional<DecimalDigits> readTypedDecimal(const QString& text, const kito::NumberForm& form)
+{
+    const std::optional<QString> number = form.toC(text);
+    return number ? readDecimal(*number) : std::nullopt;
 }
 
 int compareMagnitudes(const DecimalDigits& left, const DecimalDigits& right)
@@ -215,14 +205,35 @@ bool ordersValues(FilterOperation operation)
         || operation == FilterOperation::Less || operation == FilterOperation::LessOrEqual;
 }
 
+bool isNumberKind(CompareKind kind)
+{
+    return kind == CompareKind::Integer || kind == CompareKind::Decimal || kind == CompareKind::Float;
+}
+
+// A pattern for a number's exact text: the form's decimal mark as the point, its grouping marks
+// left out.
+QString patternInCForm(const QString& value, const kito::NumberForm& form)
+{
+    QString pattern;
+    pattern.reserve(value.size());
+    for (const QChar c : value) {
+        if (c == form.decimalMark())
+            pattern += QLatin1Char('.');
+        else if (c != form.groupMark() && !(form.groupMark().isSpace() && c.isSpace()))
+            pattern += c;
+    }
+    return pattern;
+}
+
 // -1, 0 or 1 as the field compares with the value.
-int compareTyped(const FilterValue& field, const QString& text, const QString& value)
+int compareTyped(const FilterValue& field, const QString& text, const QString& value, const kito::NumberForm& form)
 {
     switch (field.kind) {
     case CompareKind::Integer:
     case CompareKind::Decimal:
-        return compareDecimals(exactValue(field.value.toVariant()), readDecimal(value).value_or(DecimalDigits{}));
-    case CompareKind::Float: return threeWay(field.value.toVariant().toDouble(), FilterFloat(value).value_or(0.0));
+        return compareDecimals(exactValue(field.value.toVariant()), readTypedDecimal(value, form).value_or(DecimalDigits{}));
+    case CompareKind::Float:
+        return threeWay(field.value.toVariant().toDouble(), FilterFloat(value, form).value_or(0.0));
     case CompareKind::DateTime: return threeWay(fieldInstant(field.value), instantOf(FilterTimestamp(value)));
     case CompareKind::Text: break;
     }
@@ -234,15 +245,24 @@ int compareTyped(const FilterValue& field, const QString& text, const QString& v
 } // namespace
 
 bool MatchFilterValue(const FilterValue& field, const QString& rawValue, FilterOperation operation,
-                      bool caseSensitive)
+                      bool caseSensitive, const kito::NumberForm& form)
 {
+    const bool number = isNumberKind(field.kind);
+    // "equals" a number as the grid shows it, grouped or not, is that number.
+    if (number && (operation == FilterOperation::Equals || operation == FilterOperation::NotEquals)
+        && !rawValue.contains(QLatin1Char('*')) && !rawValue.contains(QLatin1Char('?')) && form.toC(rawValue)) {
+        const bool equal = !field.value.isNull() && compareTyped(field, field.text, rawValue, form) == 0;
+        return operation == FilterOperation::Equals ? equal : !equal;
+    }
     QString text = field.text;
-    QString value = rawValue;
+    QString value = number ? patternInCForm(rawValue, form) : rawValue;
     if (!caseSensitive) {
         text = text.toUpper();
         value = value.toUpper();
     }
     const bool occurs = !value.isEmpty();
+    // A number is compared with the value as typed, in the number form.
+    const QString& ordered = number ? rawValue : value;
     // NULL is no value: neither greater nor less than any, as in a WHERE clause. Read as 0, the
     // zero date or an empty text, it would pass "is less or equals 0" and the like.
     if (field.value.isNull() && ordersValues(operation))
@@ -250,10 +270,10 @@ bool MatchFilterValue(const FilterValue& field, const QString& rawValue, FilterO
     switch (operation) {
     case FilterOperation::Equals: return WildMatch(value, text);
     case FilterOperation::NotEquals: return !WildMatch(value, text);
-    case FilterOperation::Greater: return compareTyped(field, text, value) > 0;
-    case FilterOperation::GreaterOrEqual: return compareTyped(field, text, value) >= 0;
-    case FilterOperation::Less: return compareTyped(field, text, value) < 0;
-    case FilterOperation::LessOrEqual: return compareTyped(field, text, value) <= 0;
+    case FilterOperation::Greater: return compareTyped(field, text, ordered, form) > 0;
+    case FilterOperation::GreaterOrEqual: return compareTyped(field, text, ordered, form) >= 0;
+    case FilterOperation::Less: return compareTyped(field, text, ordered, form) < 0;
+    case FilterOperation::LessOrEqual: return compareTyped(field, text, ordered, form) <= 0;
     case FilterOperation::StartsWith: return occurs && text.startsWith(value);
     case FilterOperation::NotStartsWith: return !(occurs && text.startsWith(value));
     case FilterOperation::EndsWith: return text.endsWith(value);
@@ -268,16 +288,19 @@ bool MatchFilterValue(const FilterValue& field, const QString& rawValue, FilterO
 namespace {
 
 // Why the value cannot be compared with values of the kind; empty when it can.
-QString valueProblem(const QString& value, CompareKind kind, const QString& columnName)
+QString valueProblem(const QString& value, CompareKind kind, const QString& columnName, const kito::NumberForm& form)
 {
     switch (kind) {
     case CompareKind::Integer:
     case CompareKind::Decimal:
     case CompareKind::Float: {
-        const bool number = kind == CompareKind::Float ? FilterFloat(value).has_value() : readDecimal(value).has_value();
+        const bool number = kind == CompareKind::Float ? FilterFloat(value, form).has_value()
+                                                       : readTypedDecimal(value, form).has_value();
         if (number)
             return {};
-        return QStringLiteral("The filter of the column \"%1\" compares numbers: \"%2\" is not a number.").arg(columnName, value);
+        return QStringLiteral("The filter of the column \"%1\" compares numbers: \"%2\" is not a number as they "
+                              "are written here (%3).")
+            .arg(columnName, value, form.example());
     }
     case CompareKind::DateTime:
         if (FilterTimestamp(value))
@@ -292,33 +315,34 @@ QString valueProblem(const QString& value, CompareKind kind, const QString& colu
 
 } // namespace
 
-QString FilterValueProblem(const FilterData& filter, CompareKind kind, const QString& columnName)
+QString FilterValueProblem(const FilterData& filter, CompareKind kind, const QString& columnName,
+                           const kito::NumberForm& form)
 {
     for (const auto& [operation, value] : {std::pair{filter.operation1, filter.value1}, std::pair{filter.operation2, filter.value2}}) {
         if (!ordersValues(operation))
             continue;
-        if (const QString problem = valueProblem(value, kind, columnName); !problem.isEmpty())
+        if (const QString problem = valueProblem(value, kind, columnName, form); !problem.isEmpty())
             return problem;
     }
     return {};
 }
 
-bool AcceptsCondition(const FilterData& filter, const FilterValue& field)
+bool AcceptsCondition(const FilterData& filter, const FilterValue& field, const kito::NumberForm& form)
 {
     if (filter.kind != FilterKind::Condition)
         return true;
-    const bool first = MatchFilterValue(field, filter.value1, filter.operation1, filter.caseSensitive);
+    const bool first = MatchFilterValue(field, filter.value1, filter.operation1, filter.caseSensitive, form);
     if (filter.operation2 == FilterOperation::None)
         return first;
     if (filter.andJoin && !first)
         return false;
     if (!filter.andJoin && first)
         return true;
-    return MatchFilterValue(field, filter.value2, filter.operation2, filter.caseSensitive);
+    return MatchFilterValue(field, filter.value2, filter.operation2, filter.caseSensitive, form);
 }
 
-FilterChain::FilterChain(QList<FilterData> filters, QList<int> columns)
-    : m_filters(std::move(filters)), m_columns(std::move(columns)), m_counters(m_filters.size(), 0)
+FilterChain::FilterChain(QList<FilterData> filters, QList<int> columns, kito::NumberForm form)
+    : m_filters(std::move(filters)), m_columns(std::move(columns)), m_counters(m_filters.size(), 0), m_form(form)
 {
 }
 

@@ -4,6 +4,7 @@
 // by column as a FilterValue (its text and typed value); the filters are plain values that
 // the grid's proxy model owns. No widgets, no database.
 #include "fb/ParameterValue.h"
+#include "kito/NumberForm.h"
 
 #include <QList>
 #include <QString>
@@ -62,11 +63,16 @@ struct FilterData {
 
 // One comparison of the field against the value. A NULL field passes no ordering operation
 // ("is greater" to "is less or equals"); the text operations see its text, which is empty.
+// The value of a number column is typed in the number form, as the grid shows numbers: "equals"
+// without a wildcard compares it as a number (1000 equals "1.000" under de_DE and "1,000" or
+// "1000" under C); a pattern or a text operation sees the number's exact text with the form's
+// decimal mark as its point.
 bool MatchFilterValue(const FilterValue& field, const QString& value, FilterOperation operation,
-                      bool caseSensitive);
+                      bool caseSensitive, const kito::NumberForm& form = kito::NumberForm::current());
 // A condition filter's answer for the field (kind 2); kind 0 accepts. Kind 1 is counted by the
 // caller, which knows the order of the records.
-bool AcceptsCondition(const FilterData& filter, const FilterValue& field);
+bool AcceptsCondition(const FilterData& filter, const FilterValue& field,
+                      const kito::NumberForm& form = kito::NumberForm::current());
 
 // The filters of a grid in the order they were set, each on its column, evaluated record by
 // record in the order the user sees: a condition filter answers for the record's value; a
@@ -75,7 +81,8 @@ bool AcceptsCondition(const FilterData& filter, const FilterValue& field);
 class FilterChain {
 public:
     FilterChain() = default;
-    FilterChain(QList<FilterData> filters, QList<int> columns);
+    // The values are read in the number form of the moment the chain is made (the user's).
+    FilterChain(QList<FilterData> filters, QList<int> columns, kito::NumberForm form = kito::NumberForm::current());
 
     bool isEmpty() const { return m_filters.isEmpty(); }
     bool hasFirstTen() const;
@@ -94,7 +101,7 @@ public:
                     return false;
                 break;
             case FilterKind::Condition:
-                if (m_columns.value(i, -1) >= 0 && !AcceptsCondition(filter, valueOf(m_columns[i])))
+                if (m_columns.value(i, -1) >= 0 && !AcceptsCondition(filter, valueOf(m_columns[i]), m_form))
                     return false;
                 break;
             }
@@ -106,19 +113,21 @@ private:
     QList<FilterData> m_filters;
     QList<int> m_columns;
     QList<int> m_counters;
+    kito::NumberForm m_form = kito::NumberForm::current();
 };
 
 // Why a condition filter (whatever its kind says) cannot be set on a column of this kind,
 // naming the column and the value: an ordering operation ("is greater" to "is less or equals") of a number column whose
 // value is no number, or of a date or time column whose value is no date or time (an empty
 // value included). Empty when each of its comparisons reads its value.
-QString FilterValueProblem(const FilterData& filter, CompareKind kind, const QString& columnName);
+QString FilterValueProblem(const FilterData& filter, CompareKind kind, const QString& columnName,
+                           const kito::NumberForm& form = kito::NumberForm::current());
 
-// The value text read as the comparison needs it: a float (blanks dropped, "." or "," as the
-// separator; nothing when not a number) or a date and time to the ten-thousandth of a second
-// (a time alone stands on 30 December 1899; nothing when unreadable). Integers and decimals
-// are not read into a number: they compare exactly with the text (see MatchFilterValue).
-std::optional<double> FilterFloat(const QString& text);
+// The value text read as the comparison needs it: a float in the number form (nothing when not
+// a number) or a date and time to the ten-thousandth of a second (a time alone stands on
+// 30 December 1899; nothing when unreadable). Integers and decimals are not read into a
+// number: they compare exactly with the text (see MatchFilterValue).
+std::optional<double> FilterFloat(const QString& text, const kito::NumberForm& form = kito::NumberForm::current());
 std::optional<fb::Timestamp> FilterTimestamp(const QString& text);
 
 } // namespace data

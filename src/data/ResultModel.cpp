@@ -31,6 +31,13 @@ constexpr int BlobCacheLimit = 4096;
 
 const QString DbKey = QStringLiteral("RDB$DB_KEY");
 
+// Integers, exact numbers and floats: shown and typed in the user's number form.
+bool isNumberColumn(const fb::ColumnInfo& column)
+{
+    const CompareKind kind = ColumnCompareKind(column);
+    return kind == CompareKind::Integer || kind == CompareKind::Decimal || kind == CompareKind::Float;
+}
+
 } // namespace
 
 ResultModel::ResultModel(model::BackgroundConnection* connection, QObject* parent)
@@ -441,6 +448,36 @@ void ResultModel::requestBlobLength(int row, int column, std::function<void(qint
            [done](const model::BackgroundError&) { done(-1); });
 }
 
+QList<QByteArray> ResultModel::rowKey(int row) const
+{
+    if (row < 0 || row >= rowCount() || m_keyIndexes.isEmpty())
+        return {};
+    QList<QByteArray> key;
+    for (const int column : m_keyIndexes) {
+        const auto raw = column >= 0 && column < int(m_columns.size()) ? rawValue(row, column) : std::nullopt;
+        if (!raw)
+            return {}; // a key has no NULL: the row is no stored record (an insert not posted)
+        key << raw->toByteArray();
+    }
+    return key;
+}
+
+int ResultModel::rowOfKey(const QList<QByteArray>& key, int from) const
+{
+    if (key.isEmpty() || key.size() != m_keyIndexes.size())
+        return -1;
+    for (int row = std::max(0, from); row < rowCount(); ++row) {
+        bool same = true;
+        for (qsizetype i = 0; i < key.size() && same; ++i) {
+            const auto raw = rawValue(row, m_keyIndexes[i]);
+            same = raw && *raw == QByteArrayView(key[i]);
+        }
+        if (same)
+            return row;
+    }
+    return -1;
+}
+
 bool ResultModel::isNull(int row, int column) const
 {
     if (row == m_editRow && m_editValues.contains(column))
@@ -484,18 +521,27 @@ QString ResultModel::editText(int column, const fb::ParameterValue& value) const
 std::optional<QVariant> ResultModel::typedValue(int column, const QString& text) const
 {
     const fb::ColumnInfo& info = m_columns[column];
+    // A number is read in the user's number form, the form the grid shows it in ("1.000,5" under
+    // de_DE). A text with digits that is no number in that form is refused here: the server would
+    // read it in the C form, "1.500" under de_DE as 1.5. A text without digits goes as typed,
+    // for the server to refuse by name.
+    const auto unreadable = [&text]() -> std::optional<QVariant> {
+        if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }))
+            return std::nullopt;
+        return QVariant(text);
+    };
     if (info.sqlType == SQL_FLOAT || info.sqlType == SQL_DOUBLE) {
         // Sent as the number itself: the server reads some texts (1e-307) as another value.
-        // Text that is no number goes as typed, for the server to refuse by name.
         if (const auto number = ParseTypedFloat(text, info.sqlType == SQL_FLOAT))
             return QVariant(*number);
-        return QVariant(text);
+        return unreadable();
     }
     if (info.sqlType == SQL_SHORT || info.sqlType == SQL_LONG || info.sqlType == SQL_INT64) {
-        // An exact number goes as its digits, which the server reads exactly; "1,5" where the
-        // locale writes it so. Text that is no number goes as typed, for the server to refuse.
-        const QString number = TypedNumberText(text);
-        return QVariant(kito::Numeric::fromString(number) ? number : text);
+        // An exact number goes as its digits in the C form, which the server reads exactly.
+        const std::optional<QString> number = kito::NumberForm::current().toC(text);
+        if (number && kito::Numeric::fromString(*number))
+            return QVariant(*number);
+        return unreadable();
     }
     if (info.isBinaryText()) {
         static const QRegularExpression hex(QStringLiteral("^(?:[0-9A-Fa-f]{2})*$"));
@@ -515,7 +561,8 @@ QVariant ResultModel::displayValue(int row, int column) const
             return {};
         if (m_columns[column].sqlType == SQL_BLOB)
             return editedBlobText(column, edited.toByteArray());
-        return editText(column, fb::ParameterValue::fromVariant(edited));
+        const QString text = editText(column, fb::ParameterValue::fromVariant(edited));
+        return isNumberColumn(m_columns[column]) ? kito::NumberForm::current().fromC(text) : text;
     }
     const auto raw = rawValue(row, column);
     return raw ? shownValue(column, m_decoder.parameter(*raw, m_columns[column])) : QVariant();
@@ -526,22 +573,24 @@ QVariant ResultModel::shownValue(int column, const fb::ParameterValue& value) co
     const fb::ColumnInfo& info = m_columns[column];
     const FloatWidth width = info.sqlType == SQL_FLOAT ? FloatWidth::Single : FloatWidth::Double;
     const auto cellText = [&] { return QVariant(CellValueText(value, width)); };
+    // Numbers in the user's number form (kito::NumberForm), which every box that takes numbers reads.
+    const kito::NumberForm form = kito::NumberForm::current();
     return std::visit(
         Overloaded{
             [](std::monostate) { return QVariant(); },
             [&](qint64 number) {
                 const bool masked = info.scale == 0 && (info.sqlType == SQL_SHORT || info.sqlType == SQL_LONG);
-                return masked ? QVariant(kito::FormatIntegerMask(m_formats.integerMask, number)) : QVariant(number);
+                return QVariant(masked ? kito::FormatIntegerMask(m_formats.integerMask, number, form)
+                                       : QString::number(number));
             },
-            [&](const fb::Numeric&) { return cellText(); },
+            [&](const fb::Numeric&) { return QVariant(form.fromC(CellValueText(value, width))); },
             [&](double number) {
                 // A dialect-1 NUMERIC shows its scale's decimals; other floats the mask's look
                 // unless it would show another number (too few decimals, a tiny value as zero, a
                 // negative zero without its sign).
                 if (info.scale < 0)
-                    return QVariant(ScaledFloatText(number, info.scale));
-                return QVariant(FloatTextShowingValue(kito::FormatNumberMask(m_formats.floatMask, number), number,
-                                                      width == FloatWidth::Single));
+                    return QVariant(form.fromC(ScaledFloatText(number, info.scale)));
+                return QVariant(MaskedFloatText(m_formats.floatMask, number, width == FloatWidth::Single, form));
             },
             [](bool) { return QVariant(); }, // the check box shows it
             [&](const QString&) { return cellText(); },
@@ -759,7 +808,10 @@ bool ResultModel::setData(const QModelIndex& index, const QVariant& value, int r
         // A field left as it was is not posted: only what the user changed reaches the server.
         bool edited = false;
         cellValue(index.row(), index.column(), &edited);
-        if (!edited && !isNull(index.row(), index.column()) && value == data(index, Qt::EditRole))
+        const QString current = data(index, Qt::EditRole).toString();
+        const bool same = value.toString() == current
+            || (isNumberColumn(m_columns[index.column()]) && kito::NumberForm::current().toC(value.toString()) == current);
+        if (!edited && !isNull(index.row(), index.column()) && same)
             return true;
         const auto typed = typedValue(index.column(), value.toString());
         if (!typed) {
@@ -779,6 +831,9 @@ QString ResultModel::textProblem(int column, const QString& text) const
 {
     if (column < 0 || column >= columnCount() || typedValue(column, text))
         return {};
+    if (isNumberColumn(m_columns[column]))
+        return QStringLiteral("\"%1\" is not a number as they are written here: %2.")
+            .arg(text, kito::NumberForm::current().example());
     return QStringLiteral("\"%1\" is not a binary value: type it as hexadecimal digits, two for each byte.").arg(text);
 }
 

@@ -43,6 +43,7 @@ public:
 
     model::BackgroundConnection* connection() const { return m_connection.data(); }
     void setDisplayFormats(const DisplayFormats& formats);
+    const DisplayFormats& displayFormats() const { return m_formats; }
     void setAutoCommit(bool on) { m_autoCommit = on; }
     void setCountBeforehand(bool on) { m_countBeforehand = on; }
     // Rows a page brings when the view scrolls to the end.
@@ -137,6 +138,12 @@ public:
     QStringList fieldNames() const;
     bool hasBlobColumn() const;
     bool isNull(int row, int column) const;
+    // The row's key as the client gives its columns' values (the edited table's key, or its
+    // RDB$DB_KEY): what finds the same record among the rows of another open. Empty while the
+    // rows are not one table's.
+    QList<QByteArray> rowKey(int row) const;
+    // The first row fetched so far, from the row `from` on, with that key; -1 when none has it.
+    int rowOfKey(const QList<QByteArray>& key, int from = 0) const;
     // Asks the server for the length of a stored BLOB cell; done(-1) when it is NULL, edited or
     // the read fails. done runs later, on the owner thread.
     void requestBlobLength(int row, int column, std::function<void(qint64 length)> done);

@@ -146,6 +146,16 @@ QVariant ResultModelDataset::FieldValue(int index) const
     return typedValue(Field(index)->DataType(), m_model.data(cell, Qt::EditRole).toString());
 }
 
+QString ResultModelDataset::FieldDisplayText(int index) const
+{
+    if (!Active() || m_eof || index < 0 || index >= FieldCount())
+        return {};
+    const QModelIndex cell = m_model.index(modelRow(), index);
+    if (m_model.data(cell, IsNullRole).toBool())
+        return {};
+    return m_model.data(cell, Qt::DisplayRole).toString();
+}
+
 QVariant ResultModelDataset::ExactValue(int index) const
 {
     const TFieldType type = index >= 0 && index < FieldCount() ? Field(index)->DataType() : TFieldType::ftUnknown;

@@ -36,6 +36,8 @@ public:
     // set does not read back as its bytes. The grid holds no BLOB contents, only their ids: a
     // BLOB field's value throws ExportError rather than stand for its content.
     QVariant ExactValue(int index) const override;
+    // The grid's text of the cell (numbers in the user's number form, dates in the grid's masks).
+    QString FieldDisplayText(int index) const override;
 
 private:
     void moveTo(int position);

@@ -3,6 +3,7 @@
 #include "fb/Numeric.h"
 #include "fb/TimeOfDay.h"
 #include "fb/Timestamp.h"
+#include "kito/NumberForm.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -18,7 +19,7 @@
 namespace data {
 
 TBisASCIIFormats::TBisASCIIFormats()
-    : DecimalSymbol(QLocale::system().decimalPoint()), DigitGroupSymbol(QLocale::system().groupSeparator()),
+    : DecimalSymbol(kito::NumberForm::current().decimalMark()), DigitGroupSymbol(kito::NumberForm::current().groupMark()),
       DateOrder(LocaleDateOrder(QLocale::system()))
 {
 }

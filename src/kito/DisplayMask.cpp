@@ -55,19 +55,19 @@ NumberMask parseNumberMask(const QString& mask)
     return parsed;
 }
 
-QString group(const QString& digits)
+QString group(const QString& digits, QChar mark)
 {
     QString result;
     const qsizetype count = digits.size();
     for (qsizetype i = 0; i < count; ++i) {
         if (i > 0 && (count - i) % 3 == 0)
-            result += QLatin1Char(',');
+            result += mark;
         result += digits[i];
     }
     return result;
 }
 
-QString assemble(const NumberMask& parsed, bool negative, QString integerDigits, QString decimals)
+QString assemble(const NumberMask& parsed, bool negative, QString integerDigits, QString decimals, const NumberForm& form)
 {
     while (integerDigits.size() > 1 && integerDigits.startsWith(QLatin1Char('0')))
         integerDigits.remove(0, 1);
@@ -77,9 +77,9 @@ QString assemble(const NumberMask& parsed, bool negative, QString integerDigits,
         integerDigits.prepend(QLatin1Char('0'));
     while (decimals.size() > parsed.minDecimals && decimals.endsWith(QLatin1Char('0')))
         decimals.chop(1);
-    QString text = parsed.grouping ? group(integerDigits) : integerDigits;
+    QString text = parsed.grouping ? group(integerDigits, form.groupMark()) : integerDigits;
     if (!decimals.isEmpty())
-        text += QLatin1Char('.') + decimals;
+        text += form.decimalMark() + decimals;
     if (text.isEmpty())
         text = QStringLiteral("0");
     const bool zero = std::none_of(text.begin(), text.end(), [](QChar c) { return c >= u'1' && c <= u'9'; });
@@ -88,7 +88,7 @@ QString assemble(const NumberMask& parsed, bool negative, QString integerDigits,
 
 } // namespace
 
-QString FormatNumberMask(const QString& mask, double value)
+QString FormatNumberMask(const QString& mask, double value, const NumberForm& form)
 {
     if (!std::isfinite(value))
         return QString::number(value);
@@ -97,16 +97,16 @@ QString FormatNumberMask(const QString& mask, double value)
     const qsizetype point = fixed.indexOf(QLatin1Char('.'));
     const QString integerDigits = point < 0 ? fixed : fixed.left(point);
     const QString decimals = point < 0 ? QString() : fixed.mid(point + 1);
-    return assemble(parsed, value < 0, integerDigits, decimals);
+    return assemble(parsed, value < 0, integerDigits, decimals, form);
 }
 
-QString FormatIntegerMask(const QString& mask, qint64 value)
+QString FormatIntegerMask(const QString& mask, qint64 value, const NumberForm& form)
 {
     const NumberMask parsed = parseNumberMask(mask);
     const bool negative = value < 0;
     // The magnitude as unsigned, so that the smallest 64-bit value keeps its digits.
     const quint64 magnitude = negative ? quint64(0) - quint64(value) : quint64(value);
-    return assemble(parsed, negative, QString::number(magnitude), QString(parsed.minDecimals, QLatin1Char('0')));
+    return assemble(parsed, negative, QString::number(magnitude), QString(parsed.minDecimals, QLatin1Char('0')), form);
 }
 
 QString FormatDateTimeMask(const QString& mask, const QDateTime& value)
@@ -156,6 +156,65 @@ QString FormatDateTimeMask(const QString& mask, const QDateTime& value)
         } else {
             out += mask.mid(i, length);
             // Separators keep an hour's claim on the next "mm".
+            i += length;
+            continue;
+        }
+        afterHour = false;
+        i += length;
+    }
+    return out;
+}
+
+QString DateTimeMaskFormat(const QString& mask)
+{
+    QString out;
+    // A Qt format reads letters as fields: the mask's literal letters are quoted, its quotes doubled.
+    const auto literal = [&out](QStringView text) {
+        for (const QChar c : text) {
+            if (c == QLatin1Char('\''))
+                out += QStringLiteral("''");
+            else if (c.isLetter())
+                out += QLatin1Char('\'') + c + QLatin1Char('\'');
+            else
+                out += c;
+        }
+    };
+    bool afterHour = false;
+    qsizetype i = 0;
+    while (i < mask.size()) {
+        const QChar c = mask[i];
+        const QChar lower = c.toLower();
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const qsizetype close = mask.indexOf(c, i + 1);
+            const qsizetype end = close < 0 ? mask.size() : close;
+            literal(QStringView(mask).mid(i + 1, end - i - 1));
+            i = end + 1;
+            continue;
+        }
+        qsizetype length = 0;
+        while (i + length < mask.size() && mask[i + length].toLower() == lower)
+            ++length;
+        const bool two = length >= 2;
+        if (lower == QLatin1Char('y')) {
+            out += length >= 3 ? QStringLiteral("yyyy") : QStringLiteral("yy");
+        } else if (lower == QLatin1Char('m')) {
+            out += afterHour ? (two ? QStringLiteral("mm") : QStringLiteral("m")) : (two ? QStringLiteral("MM") : QStringLiteral("M"));
+        } else if (lower == QLatin1Char('d')) {
+            out += two ? QStringLiteral("dd") : QStringLiteral("d");
+        } else if (lower == QLatin1Char('h')) {
+            out += two ? QStringLiteral("HH") : QStringLiteral("H");
+            afterHour = true;
+            i += length;
+            continue;
+        } else if (lower == QLatin1Char('n')) {
+            out += two ? QStringLiteral("mm") : QStringLiteral("m");
+        } else if (lower == QLatin1Char('s')) {
+            out += two ? QStringLiteral("ss") : QStringLiteral("s");
+        } else if (lower == QLatin1Char('z')) {
+            out += length >= 3 ? QStringLiteral("zzz") : QStringLiteral("z");
+        } else {
+            // Separators keep an hour's claim on the next "mm", as the mask's own writing does.
+            literal(QStringView(mask).mid(i, length));
             i += length;
             continue;
         }

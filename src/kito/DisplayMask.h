@@ -3,15 +3,22 @@
 // (a digit always shown), "#" (a digit shown when significant), "," (thousands grouping) and
 // "." (decimal point), as in "#,###,##0.000"; date masks of yyyy, yy, mm (month, or minutes
 // right after an hour), m, dd, d, hh, h, nn, n, ss, s, zzz and quoted literals, as in
-// "mm/dd/yyyy hh:mm:ss". Other characters are copied. Plain functions, no locale.
+// "mm/dd/yyyy hh:mm:ss". Other characters are copied. A number mask's "," and "." are written as
+// the grouping and decimal marks of the number form (the user's: 1,000 shows "1.000" under de_DE),
+// so that the text reads back through the same form. Plain functions.
+#include "NumberForm.h"
+
 #include <QDateTime>
 #include <QString>
 
 namespace kito {
 
-QString FormatNumberMask(const QString& mask, double value);
+QString FormatNumberMask(const QString& mask, double value, const NumberForm& form = NumberForm::current());
 // Exact: the digits of an integer never pass through floating point.
-QString FormatIntegerMask(const QString& mask, qint64 value);
+QString FormatIntegerMask(const QString& mask, qint64 value, const NumberForm& form = NumberForm::current());
 QString FormatDateTimeMask(const QString& mask, const QDateTime& value);
+// The Qt date and time format that writes what the mask writes ("mm/dd/yyyy hh:mm:ss" is
+// "MM/dd/yyyy HH:mm:ss"), for boxes that show and read a value as the grid shows it.
+QString DateTimeMaskFormat(const QString& mask);
 
 } // namespace kito

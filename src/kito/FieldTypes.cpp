@@ -30,4 +30,18 @@ TValueKind ValueKindOfField(TFieldType type)
     return TValueKind::vkString;
 }
 
+bool IsNumberField(TFieldType type)
+{
+    switch (type) {
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftWord:
+    case TFieldType::ftLargeint:
+    case TFieldType::ftFloat:
+    case TFieldType::ftCurrency:
+    case TFieldType::ftBCD: return true;
+    default: return false;
+    }
+}
+
 } // namespace kito

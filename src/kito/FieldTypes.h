@@ -17,4 +17,7 @@ enum class TFieldType {
 // times by kind; everything else, exact numbers included, is edited as text.
 TValueKind ValueKindOfField(TFieldType type);
 
+// Integers, floats, currency and exact numbers: written and read in the number form.
+bool IsNumberField(TFieldType type);
+
 } // namespace kito

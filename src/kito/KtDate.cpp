@@ -1,8 +1,8 @@
 #include "KtDate.h"
 
-#include <QRegularExpression>
-
 #include "kito/TextUtils.h"
+
+#include <QRegularExpression>
 
 namespace kito {
 
@@ -315,6 +315,34 @@ QString DateTimeToText(const QDateTime& dateTime, const DateFormatSettings& sett
     if (!dateTime.isValid() || !dateTime.date().isValid())
         return EmptyDateText(settings);
     return DateToText(dateTime.date(), settings) + QLatin1Char(' ') + TimeToText(dateTime.time(), settings);
+}
+
+TimeFraction SplitTimeFraction(const QString& text)
+{
+    static const QRegularExpression fractional(QStringLiteral("(\\d{1,2}:\\d{2}:\\d{2})\\.(\\d+)"));
+    const QRegularExpressionMatch match = fractional.match(text);
+    if (!match.hasMatch())
+        return {text, {}};
+    QString digits = match.captured(2);
+    while (digits.endsWith(QLatin1Char('0')))
+        digits.chop(1);
+    QString whole = text;
+    whole.replace(match.capturedStart(), match.capturedLength(), match.captured(1));
+    return {whole, digits};
+}
+
+QString TimeFormatWithFraction(const QString& format, const QString& digits)
+{
+    QString written = format;
+    qsizetype seconds = written.indexOf(QStringLiteral("ss"));
+    if (seconds < 0) {
+        const qsizetype minutes = written.indexOf(QStringLiteral("mm"));
+        written.insert(minutes < 0 ? written.size() : minutes + 2, QStringLiteral(":ss"));
+        seconds = written.indexOf(QStringLiteral("ss"));
+    }
+    if (!digits.isEmpty())
+        written.insert(seconds + 2, QStringLiteral("'.") + digits + QLatin1Char('\''));
+    return written;
 }
 
 } // namespace kito

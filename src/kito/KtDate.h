@@ -63,6 +63,18 @@ QTime ParseTime(const QString& text, const DateFormatSettings& settings);
 // Date, a blank, time (the time may be left out); invalid for the empty date or a wrong text.
 // An ISO 8601 date may be followed by "T" or a blank and the time ("2025-02-28T13:45:10").
 QDateTime TextToDateTime(const QString& text, const DateFormatSettings& settings);
+// A text whose time of day has a fraction of a second ("23:59:59.9999", "2024-02-29
+// 12:34:56.789"): the text with the fraction left out, and its digits without trailing zeros.
+// QTime keeps milliseconds only, and reading such a text into one rounds .9999 up into the next
+// second, day and year. A text without a fraction comes back whole, with no digits.
+struct TimeFraction {
+    QString whole;
+    QString digits;
+};
+TimeFraction SplitTimeFraction(const QString& text);
+// The time format with its seconds and, when there are digits, the fraction written after them.
+QString TimeFormatWithFraction(const QString& format, const QString& digits);
+
 // The short date text, or the empty-date text for an invalid date.
 QString DateToText(const QDate& date, const DateFormatSettings& settings);
 QString TimeToText(const QTime& time, const DateFormatSettings& settings);

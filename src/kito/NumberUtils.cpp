@@ -1,5 +1,7 @@
 #include "NumberUtils.h"
 
+#include <QLocale>
+
 #include <cmath>
 #include <limits>
 
@@ -42,30 +44,28 @@ bool IsFloatText(const QString& text, QChar decimalSeparator)
     return !(exponentSeen && (last == QLatin1Char('E') || last == QLatin1Char('e')));
 }
 
-qint64 ParseInteger(const QString& text, bool& error)
+qint64 ParseInteger(const QString& text, bool& error, const NumberForm& form)
 {
     error = true;
-    if (!IsIntegerText(text))
+    const std::optional<QString> number = form.toC(text);
+    if (!number || number->contains(QLatin1Char('.')) || number->contains(QLatin1Char('e')))
         return 0;
     bool ok = false;
-    const qint64 value = QString(text).remove(QLatin1Char(' ')).toLongLong(&ok);
+    const qint64 value = number->toLongLong(&ok);
     error = !ok;
     return ok ? value : 0;
 }
 
-double ParseFloat(const QString& text, bool& error, QChar decimalSeparator)
+double ParseFloat(const QString& text, bool& error, const NumberForm& form)
 {
     error = true;
     // Blanks around the number are padding; a blank inside it ("1 5") is refused, never
     // dropped to make another number.
-    QString prepared = text.trimmed();
-    prepared.replace(QLatin1Char('.'), decimalSeparator);
-    if (!IsFloatText(prepared, decimalSeparator))
+    const std::optional<QString> number = form.toC(text);
+    if (!number)
         return 0.0;
-    // IsFloatText allowed at most one separator; the C locale reads it as the point.
-    prepared.replace(decimalSeparator, QLatin1Char('.'));
     bool ok = false;
-    const double value = QLocale::c().toDouble(prepared, &ok);
+    const double value = QLocale::c().toDouble(*number, &ok);
     if (!ok || !std::isfinite(value))
         return 0.0;
     error = false;

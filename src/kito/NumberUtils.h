@@ -2,8 +2,9 @@
 // Checking and parsing numbers typed by the user, minimum/maximum and rounding.
 // Everything keeps the 64-bit range: rounding saturates at the ends of that range
 // instead of wrapping, and percentages are computed without 32-bit overflow.
+#include "NumberForm.h"
+
 #include <QChar>
-#include <QLocale>
 #include <QString>
 #include <QtGlobal>
 #include <algorithm>
@@ -17,12 +18,13 @@ bool IsIntegerText(const QString& text);
 // Digits, blanks, minus signs, one exponent letter not last, one decimal separator not
 // after the exponent. Minus signs are not checked here; ParseFloat's conversion refuses them.
 bool IsFloatText(const QString& text, QChar decimalSeparator);
+// Both read the number as the form writes it (NumberForm::toC: its decimal and grouping marks,
+// blanks around it): the user's by default, so that "1.000" is 1000 under de_DE, where the point
+// groups thousands, and "1.5" is no number there.
 // 0 and error set when the text is no integer or does not fit 64 bits.
-qint64 ParseInteger(const QString& text, bool& error);
-// Blanks around the number ignored, "." taken as the decimal separator; 0 and error set on
-// failure, a blank inside the number included.
-double ParseFloat(const QString& text, bool& error,
-                  QChar decimalSeparator = QLocale().decimalPoint().at(0));
+qint64 ParseInteger(const QString& text, bool& error, const NumberForm& form = NumberForm::current());
+// 0 and error set on failure, a blank inside the number included.
+double ParseFloat(const QString& text, bool& error, const NumberForm& form = NumberForm::current());
 
 template <typename T>
 void Swap(T& a, T& b) { std::swap(a, b); }

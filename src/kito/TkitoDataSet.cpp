@@ -1,12 +1,22 @@
 #include "TkitoDataSet.h"
 
 #include "KitoError.h"
+#include "NumberForm.h"
 
 namespace kito {
 
 TkitoDataSet::TkitoDataSet(QObject* parent) : QObject(parent) {}
 
 TkitoDataSet::~TkitoDataSet() = default;
+
+QString TkitoDataSet::FieldDisplayText(int index) const
+{
+    const TkitoField* field = Field(index);
+    if (!field)
+        return {};
+    const QString text = TkitoField::FormatValue(field->DataType(), FieldValue(index));
+    return IsNumberField(field->DataType()) ? NumberForm::current().fromC(text) : text;
+}
 
 TkitoField* TkitoDataSet::Field(int index) const
 {

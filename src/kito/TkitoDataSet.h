@@ -65,6 +65,9 @@ public:
     virtual QVariant ExactValue(int index) const { return FieldValue(index); }
     // Only while editing; a change notice for the field follows.
     virtual void SetFieldValue(int index, const QVariant& value) = 0;
+    // The value as the dataset shows it to the user (a bound box shows it while it is not being
+    // edited); by default the field's text, numbers in the user's number form.
+    virtual QString FieldDisplayText(int index) const;
 
     // A control bound to a field registers how it writes its pending text; Post runs them all.
     // The handler goes when `owner` is destroyed.

@@ -1,6 +1,7 @@
 #include "TkitoField.h"
 
 #include "KitoError.h"
+#include "NumberForm.h"
 #include "TkitoDataSet.h"
 
 #include <QDate>
@@ -133,7 +134,7 @@ QVariant TkitoField::Value() const
 
 QString TkitoField::DisplayText() const
 {
-    return FormatValue(m_definition.type, Value());
+    return m_dataSet->FieldDisplayText(m_index);
 }
 
 QString TkitoField::EditText() const
@@ -153,18 +154,20 @@ void TkitoField::SetValue(const QVariant& value)
 
 bool TkitoField::IsValidChar(QChar c) const
 {
+    // A number takes the marks of the user's number form: "1.000" is typed as the grid shows it.
+    const NumberForm form = NumberForm::current();
+    const bool mark = c == form.groupMark() || (form.groupMark().isSpace() && c.isSpace());
     switch (m_definition.type) {
     case TFieldType::ftSmallint:
     case TFieldType::ftInteger:
     case TFieldType::ftWord:
     case TFieldType::ftLargeint:
-        return c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-');
+        return c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-') || mark;
     case TFieldType::ftBCD:
-        return c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('.')
-            || c == QLatin1Char(',');
+        return c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-') || c == form.decimalMark() || mark;
     case TFieldType::ftFloat:
     case TFieldType::ftCurrency:
-        return c.isDigit() || QStringLiteral("+-.,eE").contains(c);
+        return c.isDigit() || QStringLiteral("+-eE").contains(c) || c == form.decimalMark() || mark;
     default:
         return true;
     }

@@ -313,16 +313,35 @@ bool literalFits(const QString& literal, FieldType type)
     }
 }
 
+std::optional<FieldType> conditionFieldType(const TnoxJXWhereRow& row, const FieldTypeLookup& lookup)
+{
+    if (row.isGroup())
+        return std::nullopt;
+    QStringList texts{row.FieldText};
+    texts += row.Operands;
+    for (const QString& text : texts)
+        if (const auto type = lookup(text))
+            return type;
+    return std::nullopt;
+}
+
+QString typedOperand(const QString& text, std::optional<FieldType> type, bool list, const kito::NumberForm& form)
+{
+    if (!type || list)
+        return text;
+    const TypeGroup group = typeGroupOf(*type);
+    if (group != TypeGroup::Integer && group != TypeGroup::Float)
+        return text;
+    return form.toC(text).value_or(text);
+}
+
 bool checkConditionTypes(const TnoxJXWhereRow& row, const FieldTypeLookup& lookup)
 {
     if (row.isGroup())
         return true;
     QStringList texts{row.FieldText};
     texts += row.Operands;
-    std::optional<FieldType> reference;
-    for (const QString& text : texts)
-        if ((reference = lookup(text)))
-            break;
+    const std::optional<FieldType> reference = conditionFieldType(row, lookup);
     if (!reference)
         return true;
     for (const QString& text : texts) {

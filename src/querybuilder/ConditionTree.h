@@ -5,6 +5,7 @@
 // against the diagram's fields. The tree owns its rows; the root is always an expanded group.
 #include "FieldType.h"
 #include "QueryOperators.h"
+#include "kito/NumberForm.h"
 
 #include <functional>
 #include <memory>
@@ -77,8 +78,15 @@ private:
 
 // The reference replaced where a name begins; quoted strings and longer names are left alone.
 QString renameReferenceIn(const QString& text, const QString& oldReference, const QString& newReference);
+// The type of the first of the left side and the operands that names a field.
+std::optional<FieldType> conditionFieldType(const TnoxJXWhereRow& row, const FieldTypeLookup& lookup);
 // Whether the left side and every operand fit the type of the first of them that names a field.
 bool checkConditionTypes(const TnoxJXWhereRow& row, const FieldTypeLookup& lookup);
+// An operand the user typed for a condition on a field of the type: a single number written in
+// the user's number form ("12,34" or "1.000" under de_DE, as the grid shows numbers) becomes the
+// literal the clause needs ("12.34", "1000"); anything else, a list for IN included, stays as typed.
+QString typedOperand(const QString& text, std::optional<FieldType> type, bool list,
+                     const kito::NumberForm& form = kito::NumberForm::current());
 // Whether a literal fits a field type (numbers read with "." whatever the locale).
 bool literalFits(const QString& literal, FieldType type);
 // The type of the field "REF.FIELD" names among the diagram's boxes.

@@ -74,6 +74,11 @@ public:
     // Saves the layout into the window's bytes and commits (rolls back while the program ends
     // without its user); false (the page stays) when that failed, which the page has reported.
     virtual void release(std::function<void(bool released)> done) = 0;
+    // What the user set on the rows shown (sort, filters, the page shown, the current record),
+    // for a page built afresh over the same rows to take over before its openData; empty from a
+    // page that keeps none. The window's Commit and Rollback carry it.
+    virtual QVariant viewState() const { return {}; }
+    virtual void setViewState(const QVariant& state) { Q_UNUSED(state); }
 };
 
 class DataPageProvider {

@@ -332,16 +332,17 @@ std::optional<double> FloatParameterValue(const QString& text)
     return value;
 }
 
-QString ParameterTextProblem(ParameterEditor editor, const QString& text, int scale)
+QString ParameterTextProblem(ParameterEditor editor, const QString& text, int scale, const kito::NumberForm& form)
 {
+    const std::optional<QString> number = form.toC(text);
     switch (editor) {
     case ParameterEditor::ExactNumber:
-        if (IsExactNumberText(text, scale, true))
+        if (number && IsExactNumberText(*number, scale, true))
             return {};
         return scale < 0 ? QStringLiteral("\"%1\" is not a number with at most %2 decimals.").arg(text).arg(-scale)
                          : QStringLiteral("\"%1\" is not a whole number.").arg(text);
     case ParameterEditor::FloatNumber:
-        return FloatParameterValue(text) ? QString() : QStringLiteral("\"%1\" is not a number.").arg(text);
+        return number && FloatParameterValue(*number) ? QString() : QStringLiteral("\"%1\" is not a number.").arg(text);
     default: return {};
     }
 }

@@ -4,6 +4,7 @@
 // message puts the caret, and the text of the copied performance analysis. Pure functions.
 #include "fb/FbError.h"
 #include "fb/Statement.h"
+#include "kito/NumberForm.h"
 #include "model/PerformanceCounters.h"
 
 #include <QString>
@@ -89,8 +90,10 @@ bool IsExactNumberText(const QString& text, int scale, bool complete);
 // not a whole finite number ("1e", "-", ".", "").
 std::optional<double> FloatParameterValue(const QString& text);
 // Why a parameter cannot take an editor's text ("" when it can): an exact editor needs a
-// complete number with `scale` decimals at most, a floating one a finite number.
-QString ParameterTextProblem(ParameterEditor editor, const QString& text, int scale);
+// complete number with `scale` decimals at most, a floating one a finite number, each written in
+// the number form (the editor's: its decimal and grouping marks).
+QString ParameterTextProblem(ParameterEditor editor, const QString& text, int scale,
+                             const kito::NumberForm& form = kito::NumberForm::c());
 
 // The input dialog's caption column: the widest name or "(type)" text, plus 10.
 int ParameterCaptionWidth(const QStringList& names, const QStringList& typeTexts,

@@ -178,17 +178,33 @@ const QString Schema = QStringLiteral(
     "  WHILE (I <= 12) DO BEGIN INSERT INTO TOWNS VALUES (:I * 10, 'Town ' || :I); I = I + 1; END\n"
     "END^\n"
     "SET TERM ;^\n"
+    "CREATE TABLE SHOWN_DATES (ID INTEGER NOT NULL PRIMARY KEY, D DATE, TS TIMESTAMP);\n"
+    "INSERT INTO SHOWN_DATES VALUES (1, DATE '2024-02-29', TIMESTAMP '2024-02-29 13:05:59');\n"
+    "INSERT INTO SHOWN_DATES VALUES (2, NULL, NULL);\n"
+    "INSERT INTO SHOWN_DATES VALUES (3, NULL, NULL);\n"
+    "CREATE TABLE FRACTIONS (ID INTEGER NOT NULL PRIMARY KEY, T TIME, TS TIMESTAMP, TINY TIME, MOVED TIME);\n"
+    "INSERT INTO FRACTIONS VALUES (1, '12:34:56.7890', '2024-02-29 12:34:56.7890', '00:00:00.0001',\n"
+    "  '10:00:00.5000');\n"
+    "CREATE TABLE KEEPING (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20));\n"
+    "SET TERM ^;\n"
+    "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN\n"
+    "  WHILE (I <= 12) DO BEGIN INSERT INTO KEEPING VALUES (:I * 10, 'Row ' || :I); I = I + 1; END\n"
+    "END^\n"
+    "SET TERM ;^\n"
     "CREATE TABLE BYTES (ID INTEGER NOT NULL PRIMARY KEY, B CHAR(8) CHARACTER SET OCTETS);\n"
     "INSERT INTO BYTES VALUES (1, x'00FF10203040506A');\n"
     "INSERT INTO BYTES VALUES (2, x'0000000000000000');\n"
     "CREATE TABLE FORM_BYTES (ID INTEGER NOT NULL PRIMARY KEY, B CHAR(4) CHARACTER SET OCTETS);\n"
     "INSERT INTO FORM_BYTES VALUES (1, x'00FF1020');\n"
-    "CREATE TABLE LOCALE_NUMBERS (ID INTEGER NOT NULL PRIMARY KEY, X DOUBLE PRECISION, AMOUNT NUMERIC(18,4));\n"
-    "INSERT INTO LOCALE_NUMBERS VALUES (1, -0.25, -0.25);\n"
-    "INSERT INTO LOCALE_NUMBERS VALUES (2, -0.25, -0.25);\n"
-    "INSERT INTO LOCALE_NUMBERS VALUES (3, -0.25, -0.25);\n"
-    "INSERT INTO LOCALE_NUMBERS VALUES (4, -0.25, -0.25);\n"
-    "INSERT INTO LOCALE_NUMBERS VALUES (5, -0.25, -0.25);\n"
+    "CREATE TABLE LOCALE_NUMBERS (ID INTEGER NOT NULL PRIMARY KEY, X DOUBLE PRECISION, AMOUNT NUMERIC(18,4),\n"
+    "  N INTEGER);\n"
+    "INSERT INTO LOCALE_NUMBERS VALUES (1, -0.25, -0.25, 1000);\n"
+    "INSERT INTO LOCALE_NUMBERS VALUES (2, -0.25, -0.25, 1000);\n"
+    "INSERT INTO LOCALE_NUMBERS VALUES (3, -0.25, -0.25, 1000);\n"
+    "INSERT INTO LOCALE_NUMBERS VALUES (4, -0.25, -0.25, 1000);\n"
+    "INSERT INTO LOCALE_NUMBERS VALUES (5, -0.25, -0.25, 1000);\n"
+    "INSERT INTO LOCALE_NUMBERS VALUES (6, -0.25, -0.25, 1000);\n"
+    "INSERT INTO LOCALE_NUMBERS VALUES (7, -0.25, -0.25, 1000);\n"
     "CREATE TABLE LEAVING (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), N INTEGER, MEMO BLOB SUB_TYPE TEXT);\n"
     "SET TERM ^;\n"
     "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN\n"
@@ -358,6 +374,78 @@ private slots:
         QVERIFY(opened.wait(testsupport::eventBound()));
         QCOMPARE(frame->grid()->model()->rowCount(), shown);
         QCOMPARE(frame->proxy()->sortFieldName(), QStringLiteral("NAME"));
+    }
+
+    // A frame that takes another's view (as the window's Commit and Rollback build the page
+    // afresh) shows the rows sorted and filtered as they were, on the same page, with the same
+    // record current, read on past the first page to find it; what is typed next goes into
+    // that record.
+    void aNewFrameTakesTheViewOfTheOld()
+    {
+        const QString sql = QStringLiteral("select ID, NAME from KEEPING");
+        auto before = openFrame(sql, nullptr, 5);
+        QVERIFY(before);
+        before->show();
+        QSignalSpy sorted(before.get(), &TDataFrame::dataOpened);
+        before->sortByColumn(1, false); // a text column: the server orders the rows
+        QVERIFY(sorted.wait(testsupport::eventBound()));
+        data::FilterData filter;
+        filter.operation1 = data::FilterOperation::Greater;
+        filter.value1 = QStringLiteral("10");
+        before->applyFilter(0, filter); // "Row 1" goes
+        before->fetchAllRows();
+        QTRY_VERIFY_WITH_TIMEOUT(before->resultModel()->atEnd(), testsupport::eventBound());
+        // Descending by name: Row 9, 8, ..., 2, 12, 11, 10; the current record is Row 2 (ID 20).
+        int shownRow = -1;
+        for (int row = 0; row < before->proxy()->rowCount(); ++row)
+            if (before->proxy()->index(row, 0).data(Qt::EditRole).toString() == QStringLiteral("20"))
+                shownRow = row;
+        QCOMPARE(shownRow, 7);
+        before->grid()->setCurrentIndex(before->proxy()->index(shownRow, 1));
+        before->pageTabs()->setCurrentIndex(1);
+        const QString status = before->statusText(2);
+        QVERIFY2(status.contains(QStringLiteral("Filtered")), qPrintable(status));
+        const data::GridViewState view = before->viewState();
+        QPointer<TDataFrame> released = before.release();
+        data::FreeDataFrame(released, {});
+        QTRY_VERIFY_WITH_TIMEOUT(released.isNull(), testsupport::eventBound());
+
+        auto after = std::make_unique<TDataFrame>();
+        after->resize(700, 400);
+        after->SetConnectionSettings(testfixture::embeddedSettings(m_database->path()), {});
+        after->resultModel()->setPageRows(5);
+        after->SetSQLText(sql);
+        after->setViewState(view);
+        after->show();
+        after->OpenData();
+        const auto current = [&after] {
+            return after->grid()->currentIndex().siblingAtColumn(0).data(Qt::EditRole).toString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(current(), QStringLiteral("20"), testsupport::eventBound());
+        QCOMPARE(after->grid()->currentIndex().row(), shownRow);
+        QCOMPARE(after->proxy()->sortFieldName(), QStringLiteral("NAME"));
+        QVERIFY(!after->proxy()->sortAscending());
+        QCOMPARE(after->proxy()->filters().size(), 1);
+        // The status says so, as it did.
+        QVERIFY2(after->statusText(2).contains(QStringLiteral("Filtered: "))
+                     && after->statusText(2).contains(QStringLiteral("Sorted by NAME")),
+                 qPrintable(after->statusText(2)));
+        QCOMPARE(after->pageTabs()->currentIndex(), 1);
+        data::FormPage* form = after->formPage();
+        QCOMPARE(after->resultModel()->data(after->resultModel()->index(form->currentRow(), 0), Qt::EditRole).toString(),
+                 QStringLiteral("20"));
+        auto* name = qobject_cast<QPlainTextEdit*>(form->editorOf(QStringLiteral("NAME")));
+        QVERIFY(name);
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Typed"));
+        after->navigator()->Button(kito::TkitoNavigateBtn::knbPost)->click();
+        data::ResultModel* model = after->resultModel();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting() && model->editRow() < 0, testsupport::eventBound());
+        const QString output = releaseAndRead(std::move(after), QStringLiteral("select ID, NAME from KEEPING where NAME = 'Typed';"));
+        const QStringList found = output.split(QLatin1Char('\n')).filter(QStringLiteral("Typed"));
+        QCOMPARE(found.size(), 1);
+        QVERIFY2(found.first().simplified() == QStringLiteral("20 Typed"), qPrintable(output));
     }
 
     // "Set filter..." refuses a value its column cannot compare, naming both, and keeps the
@@ -1450,6 +1538,134 @@ private slots:
         QVERIFY2(list.contains(QStringLiteral("BIG 9007199254740993")), qPrintable(output));
     }
 
+    // The clock and the calendar keep what they do not change, to the ten-thousandth of a
+    // second: OK without a change stores the value as it was, another day keeps the time with its
+    // fraction, another time of day keeps the fraction, and a box holding 00:00:00.0001 opens
+    // its clock without a word. In dialect 1 a DATE holds a time of day and keeps it alike.
+    void formPickersKeepTheFractionOfASecond()
+    {
+        QStringList opened;
+        const kito::DialogRunner previous = kito::setDialogRunner([&opened](QDialog& dialog) {
+            auto* calendar = qobject_cast<kito::TKtCalendarForm*>(&dialog);
+            if (!calendar)
+                return int(QDialog::Rejected);
+            const QTime shown = calendar->TimeE()->time();
+            opened << shown.toString(QStringLiteral("HH:mm:ss.zzz"));
+            if (!calendar->MonthE()->parentWidget()->isHidden())
+                calendar->MonthE()->setSelectedDate(QDate(2024, 2, 28));
+            else if (shown == QTime(10, 0))
+                calendar->TimeE()->setTime(QTime(11, 0));
+            calendar->accept();
+            return calendar->result();
+        });
+        const auto restore = qScopeGuard([&previous] { kito::setDialogRunner(previous); });
+        testsupport::BoxAnswers boxes;
+        auto owned = openFrame(QStringLiteral("select * from FRACTIONS where ID = 1"));
+        QVERIFY(owned);
+        owned->show();
+        QVERIFY(QTest::qWaitForWindowExposed(owned.get()));
+        owned->pageTabs()->setCurrentIndex(1);
+        data::FormPage* form = owned->formPage();
+        for (const char* field : {"T", "TS", "TINY", "MOVED"}) {
+            auto* edit = qobject_cast<kito::TkitoDBEdit*>(form->editorOf(QString::fromLatin1(field)));
+            QVERIFY2(edit && edit->SideButton(), field);
+            QTest::mouseClick(edit->SideButton(), Qt::LeftButton);
+        }
+        QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(QLatin1Char('\n'))));
+        // Each picker showed the whole seconds it works in.
+        QCOMPARE(opened, (QStringList{"12:34:56.000", "12:34:56.000", "00:00:00.000", "10:00:00.000"}));
+        data::ResultModel* model = owned->resultModel();
+        QCOMPARE(model->editRow(), 0);
+        owned->navigator()->Button(kito::TkitoNavigateBtn::knbPost)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting() && model->editRow() < 0, testsupport::eventBound());
+        const QString list =
+            releaseAndRead(std::move(owned), QStringLiteral("set list on; select T, TS, TINY, MOVED from FRACTIONS where ID = 1;"))
+                .simplified();
+        QVERIFY2(list.contains(QStringLiteral("T 12:34:56.7890 ")), qPrintable(list));
+        QVERIFY2(list.contains(QStringLiteral("TS 2024-02-28 12:34:56.7890 ")), qPrintable(list));
+        QVERIFY2(list.contains(QStringLiteral("TINY 00:00:00.0001 ")), qPrintable(list));
+        QVERIFY2(list.contains(QStringLiteral("MOVED 11:00:00.5000")), qPrintable(list));
+
+        // A dialect-1 DATE is a TIMESTAMP (declared so, since DATE draws a warning in dialect 1).
+        testsupport::TempDatabase old(QStringLiteral("CREATE TABLE DAYS (ID INTEGER NOT NULL PRIMARY KEY, D TIMESTAMP);\n"
+                                                     "INSERT INTO DAYS VALUES (1, '2024-02-29 12:34:56.7890');\n"
+                                                     "COMMIT;\n"),
+                                      QStringLiteral("UTF8"), 8192, 1);
+        QVERIFY2(old.isValid(), qPrintable(old.errorText()));
+        auto frame = std::make_unique<TDataFrame>();
+        frame->SetConnectionSettings(testfixture::embeddedSettings(old.path()), {});
+        frame->SetSQLText(QStringLiteral("select ID, D from DAYS"));
+        QSignalSpy dataOpened(frame.get(), &TDataFrame::dataOpened);
+        frame->OpenData();
+        QVERIFY(dataOpened.wait(testsupport::eventBound()));
+        frame->show();
+        frame->pageTabs()->setCurrentIndex(1);
+        auto* day = qobject_cast<kito::TkitoDBEdit*>(frame->formPage()->editorOf(QStringLiteral("D")));
+        QVERIFY(day && day->SideButton());
+        QTest::mouseClick(day->SideButton(), Qt::LeftButton);
+        QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(QLatin1Char('\n'))));
+        QPointer<TDataFrame> released = frame.release();
+        data::FreeDataFrame(released, {});
+        QTRY_VERIFY_WITH_TIMEOUT(released.isNull(), testsupport::eventBound());
+        QString output;
+        QString error;
+        testsupport::TempDatabase::runIsql(QStringList{QStringLiteral("-q")} + testsupport::TempDatabase::isqlLogin(old.path()),
+                                           QStringLiteral("select cast(D as varchar(30)) from DAYS;"), &output, &error);
+        QVERIFY2(output.contains(QStringLiteral("28-FEB-2024 12:34:56.7890")), qPrintable(output + error));
+    }
+
+    // The form and the print show dates and times as the grid does, in any locale, and the form
+    // takes the grid's text of a date and time back.
+    void formAndPrintShowDatesAsTheGridDoes_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("id");
+        QTest::newRow("C") << "C" << 2;
+        QTest::newRow("de_DE") << "de_DE" << 3;
+    }
+    void formAndPrintShowDatesAsTheGridDoes()
+    {
+        QFETCH(QString, locale);
+        QFETCH(int, id);
+        const QLocale saved;
+        QLocale::setDefault(QLocale(locale));
+        const auto restoreLocale = qScopeGuard([saved] { QLocale::setDefault(saved); });
+        auto frame = openFrame(QStringLiteral("select ID, D, TS from SHOWN_DATES where ID in (1, %1) order by ID").arg(id));
+        QVERIFY(frame);
+        frame->show();
+        data::ResultModel* model = frame->resultModel();
+        QCOMPARE(model->rowCount(), 2);
+        const QString day = model->data(model->index(0, 1)).toString();
+        const QString stamp = model->data(model->index(0, 2)).toString();
+        QCOMPARE(day, QStringLiteral("02/29/2024"));
+        QCOMPARE(stamp, QStringLiteral("02/29/2024 13:05:59"));
+        frame->pageTabs()->setCurrentIndex(2);
+        QCOMPARE(frame->printPage()->report().cellText(0, 1), day);
+        QCOMPARE(frame->printPage()->report().cellText(0, 2), stamp);
+        frame->pageTabs()->setCurrentIndex(1);
+        data::FormPage* form = frame->formPage();
+        auto* dayBox = qobject_cast<kito::TkitoDBEdit*>(form->editorOf(QStringLiteral("D")));
+        auto* stampBox = qobject_cast<kito::TkitoDBEdit*>(form->editorOf(QStringLiteral("TS")));
+        QVERIFY(dayBox && stampBox);
+        QCOMPARE(dayBox->text(), day);
+        QCOMPARE(stampBox->text(), stamp);
+        // The grid's text of a date and time, pasted into the form of another record, is stored.
+        frame->navigator()->Button(kito::TkitoNavigateBtn::knbNext)->click();
+        QCOMPARE(form->currentRow(), 1);
+        testsupport::BoxAnswers boxes;
+        for (auto* box : {dayBox, stampBox}) {
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, box == dayBox ? day : stamp);
+        }
+        frame->navigator()->Button(kito::TkitoNavigateBtn::knbPost)->click();
+        QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(QLatin1Char('\n'))));
+        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting() && model->editRow() < 0, testsupport::eventBound());
+        const QString output = releaseAndRead(
+            std::move(frame), QStringLiteral("set list on; select D, TS from SHOWN_DATES where ID = %1;").arg(id)).simplified();
+        QVERIFY2(output.contains(QStringLiteral("D 2024-02-29 TS 2024-02-29 13:05:59.0000")), qPrintable(output));
+    }
+
     void formTypedEditRefusesWhatItsFieldCannotTake()
     {
         auto frame = openFrame(QStringLiteral("select * from CALCS order by ID desc"));
@@ -1531,9 +1747,9 @@ private slots:
         QVERIFY2(output.contains(QStringLiteral("0A0B0C0D")), qPrintable(output));
     }
 
-    // A number box of the form shows its value with the locale's decimal separator and reads
-    // what it shows. Where the separator is the point, a comma is none: the box refuses "1,500"
-    // (and keeps it) rather than storing 1.5.
+    // A number box of the form shows its value as the grid does, in the locale's number form,
+    // and reads that form: under C "1,500" is 1500 and "1,5" is refused (and kept) rather than
+    // stored as 1.5 or 15; under de_DE "1.000" is 1000.
     void formNumberBoxesShowAndReadTheLocalesSeparator_data()
     {
         QTest::addColumn<QString>("locale");
@@ -1542,12 +1758,14 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored"); // empty: refused
-        QTest::newRow("de_DE double") << "de_DE" << 1 << "X" << "-0,25" << "1,5" << "1.5";
-        QTest::newRow("de_DE numeric") << "de_DE" << 2 << "AMOUNT" << "-0,2500" << "1,5" << "1.5000";
-        QTest::newRow("C double") << "C" << 3 << "X" << "-0.25" << "1,500" << "";
-        QTest::newRow("C numeric") << "C" << 4 << "AMOUNT" << "-0.2500" << "1,500" << "";
+        QTest::newRow("de_DE double") << "de_DE" << 1 << "X" << "-0,250" << "1,5" << "1.5";
+        QTest::newRow("de_DE numeric") << "de_DE" << 2 << "AMOUNT" << "-0,2500" << "1.000" << "1000.0000";
+        QTest::newRow("C double") << "C" << 3 << "X" << "-0.250" << "1,5" << "";
+        QTest::newRow("C numeric") << "C" << 4 << "AMOUNT" << "-0.2500" << "1,500" << "1500.0000";
         // The refusal names the text as typed.
         QTest::newRow("de_DE numeric, a fifth decimal") << "de_DE" << 5 << "AMOUNT" << "-0,2500" << "0,00015" << "";
+        QTest::newRow("de_DE integer") << "de_DE" << 6 << "N" << "1.000" << "2.000" << "2000";
+        QTest::newRow("C integer") << "C" << 7 << "N" << "1,000" << "2,000" << "2000";
     }
     void formNumberBoxesShowAndReadTheLocalesSeparator()
     {
@@ -1560,7 +1778,7 @@ private slots:
         const QLocale saved;
         QLocale::setDefault(QLocale(locale));
         const auto restoreLocale = qScopeGuard([saved] { QLocale::setDefault(saved); });
-        auto frame = openFrame(QStringLiteral("select ID, X, AMOUNT from LOCALE_NUMBERS where ID = %1").arg(id));
+        auto frame = openFrame(QStringLiteral("select ID, X, AMOUNT, N from LOCALE_NUMBERS where ID = %1").arg(id));
         QVERIFY(frame);
         frame->show();
         frame->pageTabs()->setCurrentIndex(1);
@@ -1792,7 +2010,9 @@ private slots:
         QCOMPARE(report.rowCount(), 60);
         QCOMPARE(report.pages().size(), 2);
         QCOMPARE(report.cellText(59, 1), QStringLiteral("Person 60"));
-        QCOMPARE(report.cellText(0, 3), QStringLiteral("02.01.2000"));
+        // A date prints as the grid shows it.
+        QCOMPARE(report.cellText(0, 3), frame->resultModel()->data(frame->resultModel()->index(0, 3)).toString());
+        QCOMPARE(report.cellText(0, 3), QStringLiteral("01/02/2000"));
         QVERIFY(print->noteText().isEmpty());
 
         QTemporaryDir folder;
@@ -1906,10 +2126,11 @@ private slots:
         QVERIFY(expect(0, QStringLiteral("TIME_OF_DAY"), QStringLiteral("23:59:59.9999")));
         QVERIFY(expect(1, QStringLiteral("TIME_OF_DAY"), QStringLiteral("00:00:00")));
         QVERIFY(expect(2, QStringLiteral("TIME_OF_DAY"), QStringLiteral("12:30:15.5")));
-        QVERIFY(expect(0, QStringLiteral("STAMP"), QStringLiteral("31.12.9999 23:59:59.9999")));
-        QVERIFY(expect(1, QStringLiteral("STAMP"), QStringLiteral("01.01.0001 00:00:00")));
-        QVERIFY(expect(0, QStringLiteral("DAY_DATE"), QStringLiteral("31.12.9999")));
-        QVERIFY(expect(1, QStringLiteral("DAY_DATE"), QStringLiteral("01.01.0001")));
+        // Dates and times print as the grid shows them, with the fraction of a second.
+        QVERIFY(expect(0, QStringLiteral("STAMP"), QStringLiteral("12/31/9999 23:59:59.9999")));
+        QVERIFY(expect(1, QStringLiteral("STAMP"), QStringLiteral("01/01/0001 00:00:00")));
+        QVERIFY(expect(0, QStringLiteral("DAY_DATE"), QStringLiteral("12/31/9999")));
+        QVERIFY(expect(1, QStringLiteral("DAY_DATE"), QStringLiteral("01/01/0001")));
         QVERIFY(!testsupport::saveWidgetPng(frame.get(), QStringLiteral("dataframe-print-extremes")).isEmpty());
 
         QTemporaryDir folder;
@@ -2960,7 +3181,11 @@ private slots:
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines.at(1).split(u' ', Qt::SkipEmptyParts),
                  QStringList({QStringLiteral("a'b\"c;--/*x"), QStringLiteral("l1\u240D\u240Al2"), QStringLiteral("00FF41"),
-                              QStringLiteral("-0"), QStringLiteral("3.4e+38"), QStringLiteral("0.1")}));
+                              QStringLiteral("-0"), QStringLiteral("3.4e+38"), QStringLiteral("0.100")}));
+        // Each number as the grid shows it.
+        for (int column = 3; column < 6; ++column)
+            QCOMPARE(lines.at(1).split(u' ', Qt::SkipEmptyParts).at(column),
+                     frame->resultModel()->data(frame->resultModel()->index(0, column)).toString());
     }
 
     // Export Data from the grid's menu reads the whole query again (not the first page the grid

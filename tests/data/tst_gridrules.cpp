@@ -454,9 +454,9 @@ private slots:
     }
 
     // A condition filter whose ordering operation has a value its column cannot compare is
-    // refused, naming the column and the value; the text operations take any value. A comma is a
-    // decimal separator only where the locale's is one: elsewhere "1,500" (as the grid groups
-    // 1500) is no number, never 1.5.
+    // refused, naming the column and the value; the text operations take any value. A number is
+    // read as the grid writes it in the locale: "1,500" is 1500 under C and "1.500" under de_DE,
+    // while "1,5" under C and "1.5" under de_DE are no numbers, never 1.5 or 15.
     void filterValuesAColumnCannotCompareAreRefused_data()
     {
         QTest::addColumn<QString>("locale");
@@ -475,14 +475,17 @@ private slots:
         };
         add("double, no number", "C", CompareKind::Float, none, "abc", "", true, "abc");
         add("double, decimal comma", "de_DE", CompareKind::Float, none, "1,5", "", false, "");
-        add("double, decimal point where the comma is one", "de_DE", CompareKind::Float, none, "1.5", "", false, "");
-        add("double, comma where the point is one", "C", CompareKind::Float, none, "1,500", "", true, "1,500");
+        add("double, decimal point where the comma is one", "de_DE", CompareKind::Float, none, "1.5", "", true, "1.5");
+        add("double, comma where the point is one", "C", CompareKind::Float, none, "1,5", "", true, "1,5");
+        add("double, grouped as the grid shows it", "C", CompareKind::Float, none, "1,500", "", false, "");
         add("double, exponent", "C", CompareKind::Float, none, "-1e-307", "", false, "");
         add("double, empty", "C", CompareKind::Float, none, "", "", true, "");
         add("integer, no number", "C", CompareKind::Integer, none, "12a", "", true, "12a");
-        add("integer, grouped as the grid shows it", "C", CompareKind::Integer, none, "1,500", "", true, "1,500");
+        add("integer, grouped as the grid shows it", "C", CompareKind::Integer, none, "1,500", "", false, "");
+        add("integer, grouped in German", "de_DE", CompareKind::Integer, none, "1.500", "", false, "");
         add("decimal, decimal comma", "de_DE", CompareKind::Decimal, none, "-0,25", "", false, "");
-        add("decimal, grouped", "de_DE", CompareKind::Decimal, none, "1.000,5", "", true, "1.000,5");
+        add("decimal, grouped", "de_DE", CompareKind::Decimal, none, "1.000,5", "", false, "");
+        add("decimal, grouped wrongly", "de_DE", CompareKind::Decimal, none, "10.00,5", "", true, "10.00,5");
         add("decimal, second value", "C", CompareKind::Decimal, less, "1", "x", true, "x");
         add("date, no such day", "C", CompareKind::DateTime, none, "2025-02-30", "", true, "2025-02-30");
         add("date, day first", "C", CompareKind::DateTime, none, "31.12.9999 23:59:59.9999", "", false, "");
@@ -527,7 +530,9 @@ private slots:
         // Numbers compare by value, not by text ("10" > "9").
         QVERIFY(MatchFilterValue(integerField(10), QStringLiteral("9"), FilterOperation::Greater, false));
         const FilterValue money{QStringLiteral("12.5000"), 12.5, CompareKind::Float};
-        QVERIFY(MatchFilterValue(money, QStringLiteral("1 2.4"), FilterOperation::Greater, false));
+        QVERIFY(MatchFilterValue(money, QStringLiteral("12.4"), FilterOperation::Greater, false));
+        // A blank inside is no grouping mark here: "1 2.6" is no number (compared as 0), not 12.6.
+        QVERIFY(!MatchFilterValue(money, QStringLiteral("1 2.6"), FilterOperation::LessOrEqual, false));
         QVERIFY(MatchFilterValue(money, QStringLiteral("12.5"), FilterOperation::LessOrEqual, false));
         {
             const QLocale saved;
@@ -544,6 +549,66 @@ private slots:
         const FilterValue name{QStringLiteral("Abc"), QStringLiteral("Abc"), CompareKind::Text};
         QVERIFY(!MatchFilterValue(name, QStringLiteral("ab"), FilterOperation::StartsWith, true));
         QVERIFY(MatchFilterValue(name, QStringLiteral("ab"), FilterOperation::StartsWith, false));
+    }
+
+    // The value of a number column is typed as the grid shows numbers in the locale: "equals"
+    // without a wildcard finds the number written grouped or not, with the locale's decimal mark;
+    // a pattern or a text operation reads the locale's decimal mark as the number's point.
+    void numberFiltersReadTheGridsForm_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("sqlType");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("passes");
+        const auto add = [](const char* name, const char* locale, int sqlType, int scale, const QByteArray& stored,
+                            FilterOperation operation, const char* value, bool passes) {
+            QTest::newRow(name) << QString::fromLatin1(locale) << sqlType << scale << stored << int(operation)
+                                << QString::fromLatin1(value) << passes;
+        };
+        const QByteArray smallint = bytesOf(qint16(32767));
+        const QByteArray thousand = bytesOf(qint32(1000));
+        const QByteArray numeric = bytesOf(qint64(1234)); // NUMERIC(18,2) 12.34
+        const QByteArray dialectOne = bytesOf(12.34);    // a dialect-1 NUMERIC(15,2), held in a double
+        add("C, equals as the grid groups it", "C", SQL_SHORT, 0, smallint, FilterOperation::Equals, "32,767", true);
+        add("C, equals ungrouped", "C", SQL_SHORT, 0, smallint, FilterOperation::Equals, "32767", true);
+        add("C, not equals as the grid groups it", "C", SQL_SHORT, 0, smallint, FilterOperation::NotEquals, "32,767", false);
+        add("C, greater than itself grouped", "C", SQL_LONG, 0, thousand, FilterOperation::Greater, "1,000", false);
+        add("de_DE, greater than itself grouped", "de_DE", SQL_LONG, 0, thousand, FilterOperation::Greater, "1.000", false);
+        add("de_DE, greater or equal to itself grouped", "de_DE", SQL_LONG, 0, thousand, FilterOperation::GreaterOrEqual,
+            "1.000", true);
+        add("de_DE, greater than one", "de_DE", SQL_LONG, 0, thousand, FilterOperation::Greater, "1,000", true);
+        add("de_DE, exact numeric equals", "de_DE", SQL_INT64, -2, numeric, FilterOperation::Equals, "12,34", true);
+        add("de_DE, exact numeric equals more zeros", "de_DE", SQL_INT64, -2, numeric, FilterOperation::Equals, "12,3400",
+            true);
+        add("de_DE, dialect-1 numeric equals", "de_DE", SQL_DOUBLE, -2, dialectOne, FilterOperation::Equals, "12,34", true);
+        add("de_DE, dialect-1 numeric not equals", "de_DE", SQL_DOUBLE, -2, dialectOne, FilterOperation::NotEquals,
+            "12,34", false);
+        add("de_DE, pattern", "de_DE", SQL_DOUBLE, -2, dialectOne, FilterOperation::Equals, "12,3*", true);
+        add("de_DE, contains the decimal mark", "de_DE", SQL_INT64, -2, numeric, FilterOperation::Contains, ",34", true);
+        add("de_DE, starts with", "de_DE", SQL_INT64, -2, numeric, FilterOperation::StartsWith, "12,", true);
+        add("C, the German form is no such number", "C", SQL_INT64, -2, numeric, FilterOperation::Equals, "12,34", false);
+    }
+    void numberFiltersReadTheGridsForm()
+    {
+        QFETCH(QString, locale);
+        QFETCH(int, sqlType);
+        QFETCH(int, scale);
+        QFETCH(QByteArray, stored);
+        QFETCH(int, operation);
+        QFETCH(QString, value);
+        QFETCH(bool, passes);
+        const QLocale saved;
+        QLocale::setDefault(QLocale(locale));
+        const auto restoreLocale = qScopeGuard([saved] { QLocale::setDefault(saved); });
+        fb::ColumnInfo column;
+        column.sqlType = sqlType;
+        column.scale = scale;
+        column.length = int(stored.size());
+        const FilterValue field = FilterValueOf(ValueDecoder(), stored, column);
+        QCOMPARE(MatchFilterValue(field, value, FilterOperation(operation), false), passes);
     }
 
     // Integers and NUMERIC/DECIMAL values compare with the typed value exactly: neighbours at

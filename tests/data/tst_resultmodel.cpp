@@ -63,6 +63,10 @@ const QString Schema = QStringLiteral(
     "  O CHAR(4) CHARACTER SET OCTETS, T VARCHAR(10), N NUMERIC(18,4));\n"
     "INSERT INTO REALS VALUES (1, 1e-307, 0.1, x'00FF6162', 'one', NULL);\n"
     "INSERT INTO REALS VALUES (2, 1, 1, x'01020304', NULL, 0);\n"
+    "CREATE TABLE NUMS (ID INTEGER NOT NULL PRIMARY KEY, I INTEGER, S SMALLINT, B BIGINT, N NUMERIC(18,4),\n"
+    "  D DOUBLE PRECISION);\n"
+    "INSERT INTO NUMS VALUES (1, 1000, 32767, 1000000, 2.75, 2.75);\n"
+    "INSERT INTO NUMS VALUES (2, NULL, NULL, NULL, NULL, NULL);\n"
     "CREATE TABLE DAYS (ID INTEGER NOT NULL PRIMARY KEY, D DATE, S TIMESTAMP);\n"
     "INSERT INTO DAYS VALUES (1, '2026-12-14', '2026-12-14 10:11:12');\n"
     "COMMIT;\n");
@@ -433,13 +437,14 @@ private slots:
         QTest::newRow("largest double") << "C" << "D" << "1.7976931348623157e308" << "1.7976931348623157e+308";
         QTest::newRow("negative zero") << "C" << "D" << "-0" << "-0";
         QTest::newRow("German comma") << "de_DE" << "D" << "2,5" << "2.5";
-        QTest::newRow("point under German") << "de_DE" << "D" << "2.25" << "2.25";
+        QTest::newRow("German grouping") << "de_DE" << "D" << "1.000,5" << "1000.5";
         QTest::newRow("float negative zero") << "C" << "F" << "-0.0" << "-0";
         QTest::newRow("float tenth") << "C" << "F" << "0.1" << "0.1";
         QTest::newRow("octets as hex") << "C" << "O" << "00ff0a0d" << "00ff0a0d";
         QTest::newRow("NUMERIC, German comma") << "de_DE" << "N" << "-922337203685477,5808" << "-922337203685477.5808";
-        QTest::newRow("NUMERIC, point under German") << "de_DE" << "N" << "1.5" << "1.5000";
+        QTest::newRow("NUMERIC, German grouping") << "de_DE" << "N" << "1.000" << "1000.0000";
         QTest::newRow("NUMERIC, C") << "C" << "N" << " +0.0001 " << "0.0001";
+        QTest::newRow("NUMERIC, C grouping") << "C" << "N" << "-1,234,567.5" << "-1234567.5000";
     }
 
     void typedNumbersAndBytesArePostedAsTheirValues()
@@ -459,6 +464,89 @@ private slots:
         // The row on screen is the row read back from the server.
         QCOMPARE(cell(model, 0, 1), shown);
         QVERIFY(endTransaction(model, false));
+    }
+
+    // A number typed in another form than the locale's is refused with the form it takes, the
+    // cell unchanged: under de_DE the point groups thousands, so "1.5" would be 15 or 1.5 by
+    // guess, and the server would read it as 1.5.
+    void typedNumbersInAnotherFormAreRefused_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("form"); // what the message shows
+        QTest::newRow("double, point under German") << "de_DE" << "D" << "2.25" << "1.234,5";
+        QTest::newRow("NUMERIC, point under German") << "de_DE" << "N" << "1.5" << "1.234,5";
+        QTest::newRow("NUMERIC, comma under C") << "C" << "N" << "1,5" << "1,234.5";
+        QTest::newRow("double, groups of two") << "C" << "D" << "1,00,000" << "1,234.5";
+    }
+    void typedNumbersInAnotherFormAreRefused()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, form);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+        ResultModel model(m_connection.get());
+        QVERIFY(openModel(model, QStringLiteral("select ID, %1 from REALS where ID = 2").arg(column)));
+        const QString stored = cell(model, 0, 1);
+        QSignalSpy refused(&model, &ResultModel::errorOccurred);
+        QVERIFY(!model.setData(model.index(0, 1), typed));
+        QCOMPARE(refused.size(), 1);
+        const QString message = refused.first().first().toString();
+        QVERIFY2(message.contains(typed) && message.contains(form), qPrintable(message));
+        QCOMPARE(model.editState(), data::RowEditState::Browse);
+        QCOMPARE(cell(model, 0, 1), stored);
+    }
+
+    // Every number the grid shows, copied as shown (Ctrl+C copies a cell's text) and pasted into
+    // a NUMERIC(18,4) and a DOUBLE PRECISION cell, is stored as that number, as isql-fb reads it:
+    // a mask's "," and "." are the locale's grouping and decimal marks.
+    void shownNumbersReadBackAsTheSameNumber_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("value");
+        QTest::newRow("C integer") << "C" << "I" << "1,000" << 1000.0;
+        QTest::newRow("C smallint") << "C" << "S" << "32,767" << 32767.0;
+        QTest::newRow("C bigint") << "C" << "B" << "1000000" << 1000000.0;
+        QTest::newRow("C numeric") << "C" << "N" << "2.7500" << 2.75;
+        QTest::newRow("C double") << "C" << "D" << "2.750" << 2.75;
+        QTest::newRow("de_DE integer") << "de_DE" << "I" << "1.000" << 1000.0;
+        QTest::newRow("de_DE smallint") << "de_DE" << "S" << "32.767" << 32767.0;
+        QTest::newRow("de_DE bigint") << "de_DE" << "B" << "1000000" << 1000000.0;
+        QTest::newRow("de_DE numeric") << "de_DE" << "N" << "2,7500" << 2.75;
+        QTest::newRow("de_DE double") << "de_DE" << "D" << "2,750" << 2.75;
+    }
+    void shownNumbersReadBackAsTheSameNumber()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, source);
+        QFETCH(QString, shown);
+        QFETCH(double, value);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+        {
+            ResultModel model(m_connection.get());
+            QVERIFY(openModel(model, QStringLiteral("select ID, I, S, B, N, D from NUMS order by ID")));
+            QCOMPARE(cell(model, 0, columnOf(model, source), Qt::DisplayRole), shown);
+            for (const char* target : {"N", "D"})
+                QVERIFY2(model.setData(model.index(1, columnOf(model, QString::fromLatin1(target))), shown), target);
+            QString error;
+            QVERIFY2(postAndWait(model, &error), qPrintable(error));
+            QVERIFY(endTransaction(model, true));
+        }
+        const QString output = isql(QStringLiteral("set list on; select N, D from NUMS where ID = 2;"));
+        const QStringList words = output.simplified().split(QLatin1Char(' '));
+        QCOMPARE(words.size(), 4);
+        QCOMPARE(words.at(0), QStringLiteral("N"));
+        QCOMPARE(words.at(1).toDouble(), value);
+        QCOMPARE(words.at(2), QStringLiteral("D"));
+        QCOMPARE(words.at(3).toDouble(), value);
     }
 
     // Bytes are typed as the grid shows them; other text is refused, the cell unchanged.

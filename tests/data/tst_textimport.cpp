@@ -21,6 +21,7 @@
 #include <QBuffer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QtTest>
 #include <cstdio>
 #include <cstring>
@@ -399,6 +400,28 @@ private slots:
             QVERIFY2(value, qPrintable(reason));
             QCOMPARE(shown(*value), expected);
         }
+    }
+
+    // The import reads numbers by default as the grid shows them: with the decimal and grouping
+    // marks of the user's number form.
+    void defaultNumberMarksAreTheGridsOnes_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("de_DE") << "de_DE" << "-1.000,5" << "-1000.5";
+        QTest::newRow("C") << "C" << "-1,000.5" << "-1000.5";
+    }
+    void defaultNumberMarksAreTheGridsOnes()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        const QLocale saved;
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([saved] { QLocale::setDefault(saved); });
+        const TBisASCIIFormats formats;
+        QCOMPARE(data::PlainNumber(text, formats).value_or(QStringLiteral("(refused)")), expected);
     }
 
     void datesAndTimesInTheOrderOfTheFile_data()

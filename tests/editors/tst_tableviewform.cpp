@@ -86,6 +86,7 @@ struct FakePageLog {
     bool blob = false;
     bool refusesText = false; // a field refuses the text typed into the page
     bool slowRelease = false; // a released page's widget stays until the test deletes it
+    QString view; // what a page answers for its view state; empty: none
 };
 
 class FakePage final : public shell::DataPage {
@@ -118,6 +119,12 @@ public:
     void editBlob() override { m_log.calls << QStringLiteral("blob"); }
     void setErrorHandler(std::function<void(const QString&)>) override {}
     void postPendingEdit(std::function<void(bool)> then) override { then(!m_log.refusesText); }
+    QVariant viewState() const override { return m_log.view.isEmpty() ? QVariant() : QVariant(m_log.view); }
+    void setViewState(const QVariant& state) override
+    {
+        if (state.isValid())
+            m_log.calls << QStringLiteral("view ") + state.toString();
+    }
     void release(std::function<void(bool)> done) override
     {
         if (m_log.refusesText) {
@@ -820,6 +827,68 @@ private slots:
         QPointer<TTableViewForm> closing(form);
         QVERIFY(form->close());
         QTRY_VERIFY(!closing);
+    }
+
+    // Commit and Rollback build the data page afresh over the rows as the user left them: the
+    // new page takes the old page's view (sort, filters, the page shown, the current record)
+    // before it opens them.
+    void committedPageKeepsTheView_data()
+    {
+        QTest::addColumn<bool>("commit");
+        QTest::newRow("commit") << true;
+        QTest::newRow("rollback") << false;
+    }
+    void committedPageKeepsTheView()
+    {
+        QFETCH(bool, commit);
+        InstalledPageProvider provider;
+        kito::setMessageBoxRunner([](kito::TMessageForm&) { return kito::ModalResult::Yes; });
+        TTableViewForm* form = open(QStringLiteral("ORDER"));
+        QVERIFY(form);
+        form->Pages->setCurrentIndex(int(TablePage::Data));
+        QVERIFY(form->dataPage());
+        provider.log.calls.clear();
+        provider.log.inTransaction = true;
+        provider.log.view = QStringLiteral("sorted, filtered, on record 4");
+        commit ? form->CommitAExecute() : form->RollbackAExecute();
+        const QStringList rebuilt{"create", "table ORDER", "view sorted, filtered, on record 4", "open"};
+        QCOMPARE(provider.log.calls.mid(provider.log.calls.indexOf(QStringLiteral("create"))), rebuilt);
+        // A page built for another reason starts afresh.
+        provider.log.calls.clear();
+        provider.log.view.clear();
+        form->Pages->setCurrentIndex(int(TablePage::Fields));
+        form->Pages->setCurrentIndex(int(TablePage::Data));
+        QCOMPARE(provider.log.calls, (QStringList{"release", "create", "table ORDER", "open"}));
+        QPointer<TTableViewForm> closing(form);
+        QVERIFY(form->close());
+        QTRY_VERIFY(!closing);
+    }
+
+    // A view window's Export Data and Export As Insert act on its Data page while the page has
+    // rows to export.
+    void viewWindowExportsItsDataPage()
+    {
+        InstalledPageProvider provider;
+        shell::objectEditors().open(model::ObjectKind::View, {.name = QStringLiteral("V_ORDERS"),
+                                                              .database = m_database.get(), .table = {},
+                                                              .constraint = nullptr, .triggerType = 0});
+        auto* view = windowOn<editors::TViewViewForm>(QStringLiteral("V_ORDERS"));
+        QVERIFY(view);
+        auto* exportData = view->findChild<QAction*>(QStringLiteral("aExportData"));
+        auto* exportAsInsert = view->findChild<QAction*>(QStringLiteral("aExportAsInsert"));
+        QVERIFY(exportData && exportAsInsert);
+        QVERIFY(!exportData->isEnabled() && !exportAsInsert->isEnabled());
+        view->Pages->setCurrentIndex(editors::TViewViewForm::DataPage);
+        provider.log.exportable = true;
+        QTRY_VERIFY(exportData->isEnabled() && exportAsInsert->isEnabled());
+        provider.log.calls.clear();
+        exportData->trigger();
+        exportAsInsert->trigger();
+        QCOMPARE(provider.log.calls, (QStringList{"export", "export as insert"}));
+        view->Pages->setCurrentIndex(editors::TViewViewForm::SQLPage);
+        QTRY_VERIFY(!exportData->isEnabled());
+        view->CloseSilently = true;
+        view->close();
     }
 
     void otherEditorsShowTheDependenciesFrame()

@@ -1,7 +1,9 @@
 #include "kito/DisplayMask.h"
 #include "kito/NumberUtils.h"
 
+#include <QLocale>
 #include <QTest>
+#include <cmath>
 #include <limits>
 
 using namespace kito;
@@ -25,6 +27,10 @@ private slots:
     void numberMasks_data();
     void numberMasks();
     void integerMasksAreExact();
+    void masksWriteWhatTheFormReads_data();
+    void masksWriteWhatTheFormReads();
+    void formReadsOnlyItsOwnNumbers_data();
+    void formReadsOnlyItsOwnNumbers();
     void dateTimeMasks_data();
     void dateTimeMasks();
 };
@@ -76,17 +82,31 @@ void TestNumberUtils::parseInteger()
     QVERIFY(error);
     QCOMPARE(ParseInteger("99999999999999999999", error), 0);
     QVERIFY(error);
+    // As the grid groups them: "1.000" is 1000 where the comma is the decimal mark, no number
+    // where it is the point (it would be 1).
+    QCOMPARE(ParseInteger("1.000", error, NumberForm(QLatin1Char(','), QLatin1Char('.'))), 1000);
+    QVERIFY(!error);
+    QCOMPARE(ParseInteger("1.000", error, NumberForm::c()), 0);
+    QVERIFY(error);
+    QCOMPARE(ParseInteger("-9,223,372,036,854,775,808", error, NumberForm::c()), std::numeric_limits<qint64>::min());
+    QVERIFY(!error);
 }
 
+// The separator is the form's decimal mark; the other of "." and "," groups thousands, as the
+// grid writes them: under a comma locale the point is no decimal point ("1.500" is 1500).
 void TestNumberUtils::parseFloat_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QChar>("separator");
     QTest::addColumn<double>("value");
     QTest::addColumn<bool>("error");
-    QTest::newRow("point with comma locale") << "1.5" << QChar(',') << 1.5 << false;
+    QTest::newRow("point with comma locale") << "1.5" << QChar(',') << 0.0 << true;
+    QTest::newRow("grouped with comma locale") << "1.500" << QChar(',') << 1500.0 << false;
+    QTest::newRow("grouped with a fraction, comma locale") << "-1.234.567,25" << QChar(',') << -1234567.25 << false;
     QTest::newRow("comma with comma locale") << "1,5" << QChar(',') << 1.5 << false;
     QTest::newRow("comma with point locale") << "1,5" << QChar('.') << 0.0 << true;
+    QTest::newRow("grouped with point locale") << "1,500.25" << QChar('.') << 1500.25 << false;
+    QTest::newRow("groups of two") << "1,50,000" << QChar('.') << 0.0 << true;
     QTest::newRow("blanks around") << "  2.25 " << QChar('.') << 2.25 << false;
     QTest::newRow("blank between digits") << "1 5" << QChar('.') << 0.0 << true;
     QTest::newRow("blank before the separator") << " 2 .25" << QChar('.') << 0.0 << true;
@@ -107,7 +127,8 @@ void TestNumberUtils::parseFloat()
     QFETCH(double, value);
     QFETCH(bool, error);
     bool failed = !error;
-    QCOMPARE(ParseFloat(text, failed, separator), value);
+    const NumberForm form(separator, separator == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(','));
+    QCOMPARE(ParseFloat(text, failed, form), value);
     QCOMPARE(failed, error);
 }
 
@@ -203,17 +224,87 @@ void TestNumberUtils::numberMasks()
     QFETCH(QString, mask);
     QFETCH(double, value);
     QFETCH(QString, text);
-    QCOMPARE(kito::FormatNumberMask(mask, value), text);
+    QCOMPARE(kito::FormatNumberMask(mask, value, NumberForm::c()), text);
 }
 
 void TestNumberUtils::integerMasksAreExact()
 {
-    QCOMPARE(kito::FormatIntegerMask(QStringLiteral("#,###,##0"), 4611686018427387904LL),
+    QCOMPARE(kito::FormatIntegerMask(QStringLiteral("#,###,##0"), 4611686018427387904LL, NumberForm::c()),
              QStringLiteral("4,611,686,018,427,387,904"));
-    QCOMPARE(kito::FormatIntegerMask(QStringLiteral("#,###,##0"), std::numeric_limits<qint64>::min()),
+    QCOMPARE(kito::FormatIntegerMask(QStringLiteral("#,###,##0"), std::numeric_limits<qint64>::min(), NumberForm::c()),
              QStringLiteral("-9,223,372,036,854,775,808"));
     QCOMPARE(kito::FormatIntegerMask(QStringLiteral("#,###,##0"), 0), QStringLiteral("0"));
     QCOMPARE(kito::FormatIntegerMask(QStringLiteral("000"), 7), QStringLiteral("007"));
+}
+
+// A mask's "," and "." are the locale's grouping and decimal marks, and the text a mask writes
+// reads back through the same form as the number it shows.
+void TestNumberUtils::masksWriteWhatTheFormReads_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("C integer") << "C" << "#,###,##0" << 1000.0 << "1,000";
+    QTest::newRow("de_DE integer") << "de_DE" << "#,###,##0" << 1000.0 << "1.000";
+    QTest::newRow("de_DE float") << "de_DE" << "#,###,##0.000" << 2.75 << "2,750";
+    QTest::newRow("de_DE grouped float") << "de_DE" << "#,###,##0.000" << -1234567.5 << "-1.234.567,500";
+    QTest::newRow("fr_FR grouped float") << "fr_FR" << "#,###,##0.00" << 1234567.5 << QStringLiteral("1\u202F234\u202F567,50");
+    QTest::newRow("de_CH grouped float") << "de_CH" << "#,##0.00" << 1234.5 << QStringLiteral("1\u2019234.50");
+}
+
+void TestNumberUtils::masksWriteWhatTheFormReads()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, mask);
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    const NumberForm form = NumberForm::of(QLocale(locale));
+    QCOMPARE(kito::FormatNumberMask(mask, value, form), text);
+    const std::optional<QString> read = form.toC(text);
+    QVERIFY(read);
+    QCOMPARE(read->toDouble(), value);
+    if (value == std::trunc(value) && !mask.contains(QLatin1Char('.'))) {
+        QCOMPARE(kito::FormatIntegerMask(mask, qint64(value), form), text);
+        bool error = true;
+        QCOMPARE(ParseInteger(text, error, form), qint64(value));
+        QVERIFY(!error);
+    }
+    // What the form writes of a number in the C form, it reads back.
+    QCOMPARE(form.toC(form.fromC(QStringLiteral("-1234.5e-7"))), QStringLiteral("-1234.5e-7"));
+}
+
+// A text that is no number in the form is refused, never read as another number.
+void TestNumberUtils::formReadsOnlyItsOwnNumbers_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("read"); // empty: refused
+    QTest::newRow("de_DE grouped") << "de_DE" << " 1.000 " << "1000";
+    QTest::newRow("de_DE decimal comma") << "de_DE" << "+0,5" << "0.5";
+    QTest::newRow("de_DE the C point") << "de_DE" << "0.5" << "";
+    QTest::newRow("de_DE a short group") << "de_DE" << "1.00" << "";
+    QTest::newRow("de_DE a group in the fraction") << "de_DE" << "1,000.5" << "";
+    QTest::newRow("de_DE exponent") << "de_DE" << "-1,5e-3" << "-1.5e-3";
+    QTest::newRow("C grouped") << "C" << "32,767" << "32767";
+    QTest::newRow("C the German comma") << "C" << "12,34" << "";
+    QTest::newRow("C a leading group mark") << "C" << ",500" << "";
+    QTest::newRow("C a trailing group mark") << "C" << "500," << "";
+    QTest::newRow("C no digits") << "C" << "-." << "";
+    QTest::newRow("C blank inside") << "C" << "1 000" << "";
+    QTest::newRow("fr_FR typed blank") << "fr_FR" << "1 000,5" << "1000.5";
+    QTest::newRow("fr_FR no-break space") << "fr_FR" << QStringLiteral("1\u00A0000") << "1000";
+    QTest::newRow("empty") << "C" << "" << "";
+    QTest::newRow("infinity") << "C" << "inf" << "";
+}
+
+void TestNumberUtils::formReadsOnlyItsOwnNumbers()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(QString, read);
+    const std::optional<QString> number = NumberForm::of(QLocale(locale)).toC(typed);
+    QCOMPARE(number.value_or(QString()), read);
 }
 
 void TestNumberUtils::dateTimeMasks_data()

@@ -266,6 +266,39 @@ private slots:
         QCOMPARE(checkConditionTypes(*row, lookup), valid);
     }
 
+    // An operand typed as the grid shows numbers in the locale becomes the clause's literal for a
+    // number field; a list, a text field and a text that is no number stay as typed.
+    void typedOperandsOfNumberFields_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("list");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        const int real = int(FieldType::Double);
+        const int whole = int(FieldType::Integer);
+        const int text = int(FieldType::String);
+        QTest::newRow("German decimal comma") << "de_DE" << real << false << "12,34" << "12.34";
+        QTest::newRow("German grouping") << "de_DE" << whole << false << "1.000" << "1000";
+        QTest::newRow("German point is no decimal point") << "de_DE" << real << false << "1.5" << "1.5";
+        QTest::newRow("C grouping") << "C" << whole << false << "-32,768" << "-32768";
+        QTest::newRow("C comma is no decimal mark") << "C" << real << false << "12,34" << "12,34";
+        QTest::newRow("a list stays") << "C" << whole << true << "1,000" << "1,000";
+        QTest::newRow("a text field stays") << "de_DE" << text << false << "1.000" << "1.000";
+        QTest::newRow("an expression stays") << "de_DE" << real << false << "2 * 1,5" << "2 * 1,5";
+    }
+    void typedOperandsOfNumberFields()
+    {
+        QFETCH(QString, locale);
+        QFETCH(int, type);
+        QFETCH(bool, list);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        const DefaultLocale chosen{QLocale(locale)};
+        QCOMPARE(typedOperand(typed, FieldType(type), list), stored);
+        QCOMPARE(typedOperand(typed, std::nullopt, list), typed);
+    }
+
     void loadsConditions_data()
     {
         QTest::addColumn<QString>("condition");

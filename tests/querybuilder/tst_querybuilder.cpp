@@ -22,6 +22,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -323,6 +324,34 @@ private slots:
         QCOMPARE(boxes.texts.size(), 1);
         tick(QStringLiteral("EMP_NO"));
         QVERIFY(!testsupport::saveWidgetPng(m_builder.get(), QStringLiteral("querybuilder-criterions")).isEmpty());
+    }
+
+    // A number typed as the grid shows it in the locale goes into the clause as its literal:
+    // "1.000" under de_DE is 1000, not 1.0 nor a type mismatch.
+    void numbersTypedInTheLocalesFormBecomeLiterals_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("de_DE") << "de_DE" << "1.000";
+        QTest::newRow("C") << "C" << "1,000";
+    }
+    void numbersTypedInTheLocalesFormBecomeLiterals()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        const QLocale saved;
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([saved] { QLocale::setDefault(saved); });
+        testsupport::BoxAnswers boxes;
+        TnoxJXWhereRow* row = addCondition();
+        QVERIFY(row);
+        clickElement(where(), row, 2);
+        typeIntoEditor(where(), QStringLiteral("EMPLOYEE.EMP_NO"));
+        clickElement(where(), row, 5);
+        typeIntoEditor(where(), typed);
+        QVERIFY(row->Valid);
+        QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(u'\n')));
+        QVERIFY2(m_builder->GenerateSQL().contains(QStringLiteral("(EMPLOYEE.EMP_NO = 1000)")), qPrintable(m_builder->GenerateSQL()));
     }
 
     void pickListInsertsAFieldAndHoldsThePageOnce()

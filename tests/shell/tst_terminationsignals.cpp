@@ -4,6 +4,7 @@
 // takes the program's own path: blocked on every thread, taken by the signal thread, handed to
 // the main window.
 #include "kito/ProgramEnding.h"
+#include "kito/NumericLocale.h"
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
 #include "model/Options.h"
@@ -201,6 +202,7 @@ int main(int argc, char** argv)
     // As the program does, before any thread exists.
     TerminationSignals::takeOnOneThread();
     QApplication application(argc, argv);
+    kito::KeepCNumericLocale();
     TerminationSignalsTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -3,6 +3,7 @@
 // tab is stored once typing pauses, so that the program killed with SIGKILL after typing finds
 // the text on restart. The windows' keys reach the windows: Ctrl+D is Delete Query, Ctrl+F4
 // closes, no window key is left in an editor's key table and none is claimed twice.
+#include "kito/NumericLocale.h"
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
 #include "model/SavedQueryFile.h"
@@ -300,6 +301,7 @@ private slots:
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    kito::KeepCNumericLocale();
     if (qEnvironmentVariableIsSet(TypingChild))
         return typeAndWait();
     QueryTabsTest test;

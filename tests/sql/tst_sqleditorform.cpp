@@ -5,6 +5,7 @@
 // ends a long statement while the UI thread keeps turning.
 #include "data/ui/DataRegistration.h"
 #include "data/ui/TBlobMainForm.h"
+#include "data/GridProxyModel.h"
 #include "data/ui/TDataFrame.h"
 #include "kito/ui/DialogRunner.h"
 #include "kito/ui/MessageBoxes.h"
@@ -1001,9 +1002,11 @@ private slots:
         QCOMPARE(list.GetValue(4), QVariant(QStringLiteral("-92233720368547.5808")));
     }
 
-    // A number box reads the locale's decimal separator and "." alike; every key typed stays in
-    // the box, and a text the box cannot read is refused at OK with a message naming it.
-    void numberBoxesReadBothDecimalSeparators_data()
+    // A number box reads numbers as the grid shows them in the locale: its decimal mark and its
+    // grouping marks (under de_DE "1.000" is 1000, so "1.5" is no number there, never 1.5 or 15);
+    // every key typed stays in the box, and a text the box cannot read is refused at OK with a
+    // message naming it.
+    void numberBoxesReadTheLocalesForm_data()
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<int>("fieldType");
@@ -1016,16 +1019,19 @@ private slots:
         QTest::newRow("C numeric comma") << "C" << 16 << "1,5" << refused;
         QTest::newRow("C numeric third decimal") << "C" << 16 << "1.509" << refused;
         QTest::newRow("C numeric letter") << "C" << 16 << "1a5" << refused;
-        QTest::newRow("de numeric point") << "de_DE" << 16 << "1.5" << exactOneAndAHalf;
+        QTest::newRow("C numeric grouped") << "C" << 16 << "1,234.5" << QVariant(QStringLiteral("1234.5"));
+        QTest::newRow("de numeric point") << "de_DE" << 16 << "1.5" << refused;
         QTest::newRow("de numeric comma") << "de_DE" << 16 << "1,5" << exactOneAndAHalf;
         QTest::newRow("de numeric negative comma") << "de_DE" << 16 << "-0,25" << QVariant(QStringLiteral("-0.25"));
-        QTest::newRow("de numeric two separators") << "de_DE" << 16 << "1.234,5" << refused;
+        QTest::newRow("de numeric grouped") << "de_DE" << 16 << "1.234,5" << QVariant(QStringLiteral("1234.5"));
+        QTest::newRow("de numeric grouped wrongly") << "de_DE" << 16 << "12.34,5" << refused;
         QTest::newRow("C double point") << "C" << 27 << "1.5" << floatOneAndAHalf;
         QTest::newRow("C double comma") << "C" << 27 << "1,5" << refused;
-        QTest::newRow("de double point") << "de_DE" << 27 << "1.5" << floatOneAndAHalf;
+        QTest::newRow("de double point") << "de_DE" << 27 << "1.5" << refused;
         QTest::newRow("de double comma") << "de_DE" << 27 << "1,5" << floatOneAndAHalf;
+        QTest::newRow("de double grouped") << "de_DE" << 27 << "1.000" << QVariant(1000.0);
     }
-    void numberBoxesReadBothDecimalSeparators()
+    void numberBoxesReadTheLocalesForm()
     {
         QFETCH(QString, locale);
         QFETCH(int, fieldType);
@@ -1238,6 +1244,34 @@ private slots:
         QVERIFY(QLocale().toLongLong(frame.lFetches->text()) > 0);
         const QString report = frame.ReportText();
         QVERIFY2(report.contains(QLatin1String("Plan:")) && report.contains(QLatin1String("PLAN JOIN")), qPrintable(report));
+    }
+
+    // A new query in the same tab shows all its rows, whatever filter the last result had: the
+    // status says nothing of a filter, and an export reads every row.
+    void aNewQueryStartsWithoutTheLastResultsFilter()
+    {
+        run(QStringLiteral("select ID, A from T"));
+        QVERIFY(idle());
+        auto* page = qobject_cast<data::TDataFrame*>(form().dataPage()->widget());
+        QVERIFY(page);
+        data::FilterData filter;
+        filter.operation1 = data::FilterOperation::Greater;
+        filter.value1 = QStringLiteral("1");
+        page->applyFilter(0, filter);
+        QCOMPARE(grid()->rowCount(), 2);
+        QVERIFY(page->statusText(2).contains(QStringLiteral("Filtered")));
+        // The same statement again keeps it, as a refresh does.
+        run(QStringLiteral("select ID, A from T"));
+        QVERIFY(idle());
+        QTRY_COMPARE(grid()->rowCount(), 2);
+        run(QStringLiteral("select ID, RDB$RELATION_ID from T cross join rdb$database"));
+        QVERIFY(idle());
+        page = qobject_cast<data::TDataFrame*>(form().dataPage()->widget());
+        QVERIFY(page);
+        QTRY_COMPARE(grid()->rowCount(), 3);
+        QVERIFY(page->proxy()->filters().isEmpty());
+        QVERIFY2(!page->statusText(2).contains(QStringLiteral("Filtered")), qPrintable(page->statusText(2)));
+        QVERIFY(page->exportQuery().filters.isEmpty());
     }
 
     // Stop during a SELECT's fetch is a stop: "Stopped.", without the error picture.

@@ -181,6 +181,8 @@ private slots:
         QTest::newRow("numeric: two decimals") << exact << "-0.25" << -2 << false;
         QTest::newRow("integer: fraction") << exact << "1.5" << 0 << true;
         QTest::newRow("text is never refused") << int(ParameterEditor::Text) << "1e" << 0 << false;
+        QTest::newRow("numeric: grouped") << exact << "-1,234.25" << -2 << false;
+        QTest::newRow("numeric: comma as decimal mark") << exact << "0,25" << -2 << true;
     }
     void parameterTextProblems()
     {
@@ -190,6 +192,12 @@ private slots:
         QFETCH(bool, refused);
         const QString problem = ParameterTextProblem(ParameterEditor(editor), text, scale);
         QCOMPARE(!problem.isEmpty(), refused);
+        // Under de_DE the same number is written with the marks swapped.
+        QString german = text;
+        for (QChar& c : german)
+            c = c == u'.' ? u',' : (c == u',' ? u'.' : c);
+        QCOMPARE(ParameterTextProblem(ParameterEditor(editor), german, scale, kito::NumberForm(u',', u'.')).isEmpty(),
+                 problem.isEmpty());
         if (refused)
             QVERIFY2(problem.contains(u'"' + text + u'"'), qPrintable(problem));
         if (ParameterEditor(editor) == ParameterEditor::FloatNumber)

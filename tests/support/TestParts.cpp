@@ -1,5 +1,7 @@
 #include "TestParts.h"
 
+#include "kito/NumericLocale.h"
+
 #include <QMetaMethod>
 #include <QStringList>
 #include <QTest>
@@ -33,6 +35,9 @@ QStringList testFunctions(const QObject& test)
 
 int execTestPart(QObject* test, int argc, char* argv[])
 {
+    // The test's application object exists by now: the process keeps the C numeric locale, as
+    // the program does.
+    kito::KeepCNumericLocale();
     QStringList arguments;
     int part = 0;
     int parts = 0;

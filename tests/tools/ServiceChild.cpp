@@ -19,6 +19,7 @@
 #include "tools/StagedTarget.h"
 
 #include "fb/ClientLibrary.h"
+#include "kito/NumericLocale.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -83,6 +84,7 @@ void linger(const QString& how)
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
+    kito::KeepCNumericLocale();
     const QStringList arguments = application.arguments().mid(1);
     if (fb::ClientLibrary::load())
         return 2;

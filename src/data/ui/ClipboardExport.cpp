@@ -34,6 +34,14 @@ void QuickCopy(TDataFrame& frame)
         writer.SetExportType(TExportType::etFixed);
         writer.SetSeparator(QLatin1Char('\t'));
         writer.SetNullText(model::GlobalOptions().NullText);
+        // Numbers, dates and times as the grid shows them (numbers in the user's number form),
+        // so that a copy pasted into a cell, the form or a filter reads back as the same value.
+        writer.OnGetExportText = [](const kito::TkitoField& field, QString& text) {
+            const kito::TFieldType type = field.DataType();
+            if (!field.IsNull() && (kito::IsNumberField(type) || type == kito::TFieldType::ftDate
+                                    || type == kito::TFieldType::ftTime || type == kito::TFieldType::ftDateTime))
+                text = field.DisplayText();
+        };
         QStringList leftOut;
         for (int column = 0; column < dataset.FieldCount(); ++column) {
             const kito::TkitoField* field = dataset.Field(column);

@@ -2,6 +2,7 @@
 
 #include "data/DataRoles.h"
 #include "data/GridFilter.h"
+#include "kito/NumberForm.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
@@ -60,21 +61,24 @@ QWidget* DataGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     auto* line = qobject_cast<QLineEdit*>(editor);
     if (!line)
         return editor;
-    // A number's cell takes what can make a number: a letter typed there goes nowhere, rather
-    // than to the server at Post. The decimal separator may be the point or the locale's.
-    static const QRegularExpression integer(QStringLiteral("[+-]?[0-9]*"));
-    static const QRegularExpression decimal(QStringLiteral("[+-]?[0-9]*([.,][0-9]*)?"));
-    static const QRegularExpression floating(QStringLiteral("[+-]?[0-9]*([.,][0-9]*)?([eE][+-]?[0-9]*)?"));
-    const QRegularExpression* pattern = nullptr;
+    // A number's cell takes what can make a number in the user's number form, its grouping marks
+    // included (the grid shows 1000 as "1.000" under de_DE): a letter typed there goes nowhere,
+    // rather than to the server at Post. The model reads the whole text when it is handed over.
+    const kito::NumberForm form = kito::NumberForm::current();
+    const QString group = form.groupMark().isSpace() ? QStringLiteral(" \\x{00A0}\\x{202F}")
+                                                     : QRegularExpression::escape(QString(form.groupMark()));
+    const QString whole = QStringLiteral("[+-]?[0-9%1]*").arg(group);
+    const QString fraction = QStringLiteral("(%1[0-9]*)?").arg(QRegularExpression::escape(QString(form.decimalMark())));
+    QString pattern;
     switch (CompareKind(index.data(CompareKindRole).toInt())) {
-    case CompareKind::Integer: pattern = &integer; break;
-    case CompareKind::Decimal: pattern = &decimal; break;
-    case CompareKind::Float: pattern = &floating; break;
+    case CompareKind::Integer: pattern = whole; break;
+    case CompareKind::Decimal: pattern = whole + fraction; break;
+    case CompareKind::Float: pattern = whole + fraction + QStringLiteral("([eE][+-]?[0-9]*)?"); break;
     case CompareKind::Text:
     case CompareKind::DateTime: break;
     }
-    if (pattern)
-        line->setValidator(new QRegularExpressionValidator(*pattern, line));
+    if (!pattern.isEmpty())
+        line->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), line));
     return editor;
 }
 
@@ -121,6 +125,12 @@ void DataGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
         line->setModified(true);
         m_refused.reset();
         m_reopened = line;
+        return;
+    }
+    // A number is edited as its exact value in the user's number form, which the model reads.
+    const CompareKind kind = CompareKind(index.data(CompareKindRole).toInt());
+    if (line && (kind == CompareKind::Integer || kind == CompareKind::Decimal || kind == CompareKind::Float)) {
+        line->setText(kito::NumberForm::current().fromC(index.data(Qt::EditRole).toString()));
         return;
     }
     QStyledItemDelegate::setEditorData(editor, index);

@@ -99,6 +99,15 @@ public:
         else
             then(true);
     }
+    QVariant viewState() const override
+    {
+        return m_frame ? QVariant::fromValue(m_frame->viewState()) : QVariant();
+    }
+    void setViewState(const QVariant& state) override
+    {
+        if (m_frame && state.canConvert<GridViewState>())
+            m_frame->setViewState(state.value<GridViewState>());
+    }
     void release(std::function<void(bool)> done) override
     {
         if (!m_frame) {

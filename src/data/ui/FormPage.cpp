@@ -5,6 +5,8 @@
 #include "data/FieldDefinition.h"
 #include "data/ResultModel.h"
 #include "fb/FbError.h"
+#include "kito/DisplayMask.h"
+#include "kito/KtDate.h"
 #include "kito/TkitoDataSet.h"
 #include "kito/ui/KtVCLUtils.h"
 #include "kito/ui/MessageBoxes.h"
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QToolButton>
@@ -46,6 +49,33 @@ QVariant emptyValueOf(kito::TFieldType type)
     case TFieldType::ftDateTime: return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
     default: return qint64(0);
     }
+}
+
+// The formats a date or time box of the column writes and reads: the grid's masks, so that the
+// form shows a value as the grid does and takes what the grid shows ("03/04/2024 10:00:00").
+// The box always shows the seconds, and the fraction of a second the value holds, which a mask
+// without them would hide.
+kito::DateFormatSettings gridDateSettings(const DisplayFormats& formats, int sqlType)
+{
+    kito::DateFormatSettings settings = kito::DateFormatSettings::FromLocale(QLocale());
+    QString date = formats.dateMask;
+    QString time = formats.timeMask;
+    if (sqlType == SQL_TIMESTAMP) {
+        // A date and time mask is the date, a blank and the time.
+        const QString mask = formats.dateTimeMask.trimmed();
+        const qsizetype blank = mask.indexOf(QLatin1Char(' '));
+        if (blank > 0) {
+            date = mask.left(blank);
+            time = mask.mid(blank + 1).trimmed();
+        }
+    }
+    if (!date.trimmed().isEmpty())
+        settings = settings.WithShortDateFormat(kito::WidenTwoDigitYear(kito::DateTimeMaskFormat(date)));
+    if (!time.trimmed().isEmpty()) {
+        static const QRegularExpression milliseconds(QStringLiteral("[.,]?z+"));
+        settings.TimeFormat = kito::TimeFormatWithFraction(kito::DateTimeMaskFormat(time).remove(milliseconds), {});
+    }
+    return settings;
 }
 
 bool isBlobRow(FormRowKind kind)
@@ -171,6 +201,8 @@ void FormPage::buildRow(Row& row, const FormRowGeometry& geometry, bool)
         // calculator and dates and times the calendar from the side button, below the box.
         auto* edit = new kito::TkitoDBEdit(m_panel);
         edit->CenterDialog = false;
+        if (m_model && column < m_model->columns().size())
+            edit->SetDateSettings(gridDateSettings(m_model->displayFormats(), m_model->columns()[column].sqlType));
         edit->SetDataSource(m_record);
         edit->SetDataFieldIndex(column);
         edit->SetRightControl(edit->ValueKind() != kito::TValueKind::vkString);

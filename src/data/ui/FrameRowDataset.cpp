@@ -4,6 +4,7 @@
 #include "data/FieldDefinition.h"
 #include "data/GridProxyModel.h"
 #include "data/ResultModel.h"
+#include "kito/NumberForm.h"
 
 #include <QItemSelectionModel>
 #include <QTableView>
@@ -218,8 +219,25 @@ void FrameRowDataset::SetFieldValue(int index, const QVariant& value)
 {
     ResultModel* rows = model();
     const int row = currentRow();
-    if (rows && row >= 0 && rows->setData(rows->index(row, index), value, Qt::EditRole))
+    if (!rows || row < 0)
+        return;
+    // The model reads a text as the user types it; an exact number comes from the field in the C
+    // form ("1234.5000"), which is that text in the user's number form.
+    QVariant typed = value;
+    const kito::TkitoField* field = Field(index);
+    if (value.typeId() == QMetaType::QString && field && kito::IsNumberField(field->DataType()))
+        typed = kito::NumberForm::current().fromC(value.toString());
+    if (rows->setData(rows->index(row, index), typed, Qt::EditRole))
         emit dataChanged(index);
+}
+
+QString FrameRowDataset::FieldDisplayText(int index) const
+{
+    const ResultModel* rows = model();
+    const int row = currentRow();
+    if (!rows || row < 0 || rows->isNull(row, index))
+        return {};
+    return rows->data(rows->index(row, index), Qt::DisplayRole).toString();
 }
 
 void FrameRowDataset::syncState()

@@ -52,6 +52,8 @@ public:
     void DropEdit();
     QVariant FieldValue(int index) const override;
     void SetFieldValue(int index, const QVariant& value) override;
+    // The grid's text of the cell.
+    QString FieldDisplayText(int index) const override;
 
 private:
     void run(kito::TkitoNavigateBtn button);

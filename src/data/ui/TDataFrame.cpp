@@ -389,7 +389,95 @@ void TDataFrame::OpenData()
     m_fetchNote.clear();
     m_openingTable = m_model->tableName();
     m_openingSql = m_model->sqlText();
+    ++m_opens;
+    // Another statement (the SQL editor's next query in the same tab) starts without the filters
+    // set on the rows of the last one: by a column that only shares a name they would hide its
+    // rows, and leave them out of an export. A refresh of the same rows keeps them.
+    if ((!m_openTable.isEmpty() || !m_openSql.isEmpty())
+        && GridLayoutKey(m_openTable, m_openSql) != GridLayoutKey(m_openingTable, m_openingSql))
+        m_proxy->clearFilters();
+    if (m_pendingView && m_pendingView->source == GridLayoutKey(m_openingTable, m_openingSql)) {
+        // The rows come sorted and filtered as the view had them, in the server's order at once.
+        m_proxy->clearFilters();
+        for (const FilterData& filter : std::as_const(m_pendingView->filters)) {
+            if (filter.kind == FilterKind::FirstTen)
+                m_proxy->setFirstTen(filter.fieldName);
+            else if (filter.kind == FilterKind::Condition)
+                m_proxy->setConditionFilter(filter);
+        }
+        if (m_pendingView->sortField.isEmpty())
+            m_proxy->clearSort();
+        else
+            m_proxy->rememberSort(m_pendingView->sortField, m_pendingView->sortAscending);
+        m_model->setServerOrder(m_pendingView->serverOrderColumn, m_pendingView->serverOrderAscending);
+    } else {
+        m_pendingView.reset();
+    }
     m_model->open();
+}
+
+GridViewState TDataFrame::viewState() const
+{
+    GridViewState view;
+    if (!m_model || !m_model->isOpen())
+        return view;
+    view.source = GridLayoutKey(m_openTable, m_openSql);
+    view.sortField = m_proxy->sortFieldName();
+    view.sortAscending = m_proxy->sortAscending();
+    view.serverOrderColumn = m_model->serverOrderColumn();
+    view.serverOrderAscending = m_model->serverOrderAscending();
+    view.filters = m_proxy->filters();
+    view.page = m_tabs->currentIndex();
+    const QModelIndex current = m_grid->currentIndex();
+    view.currentPosition = current.isValid() ? current.row() : -1;
+    view.currentColumn = current.isValid() ? current.column() : -1;
+    view.currentKey = m_model->rowKey(currentSourceRow());
+    return view;
+}
+
+void TDataFrame::setViewState(const GridViewState& state)
+{
+    m_pendingView = state;
+}
+
+void TDataFrame::placeView(const GridViewState& view, int searchedRows)
+{
+    const int found = m_model->rowOfKey(view.currentKey, searchedRows);
+    if (!view.currentKey.isEmpty() && found < 0 && m_model->isOpen() && !m_model->atEnd()) {
+        // Its record is further on: the rows are read on until it comes, with the fetching
+        // window's Stop; a search that stops, or a new open, leaves the grid where it is.
+        const quint64 opens = m_opens;
+        const int searched = m_model->rowCount();
+        connect(m_model, &ResultModel::fetchFinished, this, [this, view, opens, searched](bool stopped) {
+            if (!stopped && opens == m_opens)
+                placeView(view, searched);
+        }, Qt::SingleShotConnection);
+        if (!m_model->fetchingAll()) {
+            m_fetchingAll = true;
+            auto checked = std::make_shared<int>(searched);
+            m_model->fetchWhile([this, key = view.currentKey, checked] {
+                const bool arrived = m_model->rowOfKey(key, *checked) >= 0;
+                *checked = m_model->rowCount();
+                return !arrived;
+            });
+            m_fetchingAll = m_model->fetchingAll();
+            updateStatus();
+        }
+        return;
+    }
+    int row = -1;
+    if (found >= 0) {
+        const QModelIndex shown = m_proxy->mapFromSource(m_model->index(found, 0));
+        row = shown.isValid() ? shown.row() : -1;
+    }
+    // A record without a key (or gone) is taken by its place.
+    if (row < 0 && view.currentPosition >= 0)
+        row = std::min(view.currentPosition, m_proxy->rowCount() - 1);
+    if (row >= 0)
+        m_grid->setCurrentIndex(m_proxy->index(row, std::clamp(view.currentColumn, 0, std::max(0, m_proxy->columnCount() - 1))));
+    if (view.page != m_tabs->currentIndex() && view.page >= 0 && view.page < m_tabs->count())
+        m_tabs->setCurrentIndex(view.page);
+    updateState();
 }
 
 void TDataFrame::modelOpened()
@@ -401,7 +489,13 @@ void TDataFrame::modelOpened()
     applyColumnOptions();
     resortAndRefilter();
     LoadLayout();
-    if (m_restoreRow) {
+    const int page = m_tabs->currentIndex();
+    if (m_pendingView) {
+        const GridViewState view = *std::exchange(m_pendingView, std::nullopt);
+        if (m_proxy->rowCount() > 0)
+            m_grid->setCurrentIndex(m_proxy->index(0, 0));
+        placeView(view, 0);
+    } else if (m_restoreRow) {
         m_restoreRow = false;
         const int row = std::min(m_rowToRestore, m_proxy->rowCount() - 1);
         if (row >= 0)
@@ -410,9 +504,10 @@ void TDataFrame::modelOpened()
         m_grid->setCurrentIndex(m_proxy->index(0, 0));
     }
     updateState();
+    // A page the taken-over view turned to was built as it was entered.
     if (m_tabs->currentIndex() == 0)
         m_grid->setFocus();
-    else if (m_tabs->currentIndex() == 1)
+    else if (m_tabs->currentIndex() == 1 && page == 1)
         buildFormPage();
     if (model::GlobalOptions().FetchAll)
         fetchAllRows();

@@ -7,6 +7,7 @@
 #include "data/GridFilter.h"
 #include "data/ui/FetchingForm.h"
 #include "data/GridLayout.h"
+#include "data/GridViewState.h"
 #include "data/ExportRows.h"
 #include "data/ResultJobs.h"
 #include "kito/NavigatorRules.h"
@@ -17,6 +18,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QMenu;
@@ -133,6 +135,14 @@ public:
     // order and filters. Only while a result is open.
     ExportQuery exportQuery() const;
 
+    // What the user set on the rows shown: sort, filters, page and current record.
+    GridViewState viewState() const;
+    // Taken by the next OpenData of the same table or statement (another drops it): the rows
+    // come sorted and filtered as they were, the same page shows, and the record with the same
+    // key becomes current again, rows being read on until it comes (Stop in the fetching window
+    // leaves the grid where the reading stopped); without a key, the record at the same place.
+    void setViewState(const GridViewState& state);
+
     QTableView* grid() const { return m_grid; }
     ResultModel* resultModel() const { return m_model; }
     // The model row and column of the grid's current cell; -1 without one.
@@ -195,6 +205,8 @@ private:
     void modelOpened();
     void applyColumnOptions();
     void resortAndRefilter();
+    // The taken-over view's current record and page, once its record is among the rows read.
+    void placeView(const GridViewState& view, int searchedRows);
     // A sort by the column is asked of the server (a text column of a statement that can run again).
     bool sortsOnServer(int column) const;
     QString sortNote() const;
@@ -258,6 +270,10 @@ private:
     quint16 m_storedTabIndex = 0;
     bool m_restoreRow = false;
     int m_rowToRestore = -1;
+    // A view to take over at the next open (setViewState), and the opens counted, so that a
+    // search for its record ends with the result it was made for.
+    std::optional<GridViewState> m_pendingView;
+    quint64 m_opens = 0;
     QPointer<FetchingForm> m_fetchingForm;
     bool m_fetchingAll = false; // between fetchAllRows and the fetch's end
     QString m_lastError;

@@ -1,9 +1,9 @@
 #include "TableReport.h"
 
 #include "data/FieldDefinition.h"
-#include "data/FloatText.h"
 #include "data/ResultModel.h"
 #include "data/ResultModelDataset.h"
+#include "kito/NumberForm.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -108,9 +108,17 @@ TableReport::Cell TableReport::cellOf(const ResultModelDataset& rows, int column
     const QVariant value = exact ? rows.ExactValue(column) : rows.FieldValue(column);
     const bool singlePrecision = info.sqlType == SQL_FLOAT;
     Cell cell{PrintCellText(type, value, singlePrecision), PrintCellNarrowText(type, value, singlePrecision)};
-    // A dialect-1 NUMERIC prints its scale's decimals, as the grid shows it.
-    if (info.sqlType == SQL_DOUBLE && info.scale < 0 && value.typeId() == QMetaType::Double)
-        cell.text = cell.narrowText = ScaledFloatText(value.toDouble(), info.scale);
+    // Numbers, dates and times print as the grid shows them (numbers in the user's number form:
+    // what is printed reads back in the grid, the form and the filters); a float too wide for
+    // its column prints its shortest text in that form.
+    const bool shownAsGrid = kito::IsNumberField(type) || type == kito::TFieldType::ftDate || exact;
+    if (shownAsGrid && value.isValid() && !value.isNull()) {
+        const QString narrow = cell.narrowText;
+        cell.text = rows.FieldDisplayText(column);
+        cell.narrowText = value.typeId() == QMetaType::Double && !(info.sqlType == SQL_DOUBLE && info.scale < 0)
+                              ? kito::NumberForm::current().fromC(narrow)
+                              : cell.text;
+    }
     if (m_hooks.beforePrint) {
         const QString before = cell.text;
         Qt::Alignment alignment = m_alignments[column];

@@ -2,6 +2,7 @@
 
 #include "TBisASCIIPreview.h"
 #include "data/TextImportDetection.h"
+#include "kito/NumberForm.h"
 #include "kito/ui/TkitoExpertTree.h"
 #include "kito/ui/FileDialog.h"
 
@@ -42,14 +43,15 @@ QBoxLayout* layoutHolding(QLayout* layout, QWidget* widget)
     return nullptr;
 }
 
+// The marks of the user's number form, in which the grid shows numbers.
 QString systemDecimal()
 {
-    return QLocale::system().decimalPoint();
+    return kito::NumberForm::current().decimalMark();
 }
 
 QString systemGrouping()
 {
-    return QLocale::system().groupSeparator();
+    return kito::NumberForm::current().groupMark();
 }
 
 } // namespace

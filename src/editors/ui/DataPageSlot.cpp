@@ -59,6 +59,7 @@ void DataPageSlot::show(QWidget* panel, model::TjxDatabase* database, const QStr
     m_page->setErrorHandler(onError);
     m_page->setTableName(object);
     m_page->setReadOnly(false);
+    m_page->setViewState(std::exchange(m_carriedView, QVariant()));
     m_page->openData();
 }
 
@@ -134,12 +135,16 @@ void DataPageSlot::commit(QWidget* panel, model::TjxDatabase* database, const QS
 {
     if (!inTransaction() || !kito::AskYesNo(QStringLiteral("Commit transaction?")))
         return;
-    // Releasing the page commits it; the page is built afresh on a new transaction. A text a
-    // field refuses keeps the page, the text and the transaction.
+    // Releasing the page commits it; the page is built afresh on a new transaction, showing the
+    // rows as the user left them. A text a field refuses keeps the page, the text and the
+    // transaction.
+    const QVariant view = m_page->viewState();
     if (!release())
         return;
-    if (panel && panel->isVisible())
+    if (panel && panel->isVisible()) {
+        m_carriedView = view;
         show(panel, database, object, onError);
+    }
 }
 
 void DataPageSlot::rollback(QWidget* panel, model::TjxDatabase* database, const QString& object,
@@ -147,10 +152,13 @@ void DataPageSlot::rollback(QWidget* panel, model::TjxDatabase* database, const 
 {
     if (!inTransaction() || !kito::AskYesNo(QStringLiteral("Rollback transaction?")))
         return;
+    const QVariant view = m_page->viewState();
     m_page->rollback();
     release();
-    if (panel && panel->isVisible())
+    if (panel && panel->isVisible()) {
+        m_carriedView = view;
         show(panel, database, object, onError);
+    }
 }
 
 } // namespace editors

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
 #include <functional>
@@ -53,7 +54,8 @@ public:
     void editBlob();
     // Before the page is left: true to go on (Yes commits, No rolls back), false to stay.
     bool mayLeave();
-    // Commit and Rollback of the window: asked, then the page is built afresh.
+    // Commit and Rollback of the window: asked, then the page is built afresh, keeping what the
+    // user set on its rows: sort, filters, the page shown and the current record (by its key).
     void commit(QWidget* panel, model::TjxDatabase* database, const QString& object,
                 const std::function<void(const QString& message)>& onError);
     void rollback(QWidget* panel, model::TjxDatabase* database, const QString& object,
@@ -65,6 +67,8 @@ private:
     QPointer<QWidget> m_leaving;
     QLabel* m_unavailable = nullptr;
     QByteArray m_layout;
+    // The view of the page a Commit or Rollback let go, for the page built next.
+    QVariant m_carriedView;
     model::TjxDatabase* m_database = nullptr;
     QString m_object;
     QWidget* m_owner = nullptr;

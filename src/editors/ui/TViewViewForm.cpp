@@ -19,6 +19,7 @@
 #include "model/TjxFieldsList.h"
 #include "model/TjxObjectsList.h"
 #include "model/TpFIBExtract.h"
+#include "shell/DataPage.h"
 #include "model/TriggerReader.h"
 #include "shell/ExplorerService.h"
 #include "shell/MessageFile.h"
@@ -139,9 +140,8 @@ void TViewViewForm::createActions()
     });
     QAction* autoGrants = add(QStringLiteral("SetGrantsA"), QStringLiteral("Autogrants"), {});
     connect(autoGrants, &QAction::triggered, this, &TViewViewForm::AutoGrantsExecute);
-    // The data page's transaction is ended here; export acts from the data grid's own menu.
+    // The data page's transaction is ended here, and its rows exported.
     toolbar->addSeparator();
-    const QString dataPage = QStringLiteral("the view's data page");
     const auto showError = [this](const QString& message) { ShowEditorMessage(*this, message); };
     QAction* commit = add(QStringLiteral("aCommitTransaction"), QStringLiteral("Commit Transaction"),
                           QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C));
@@ -154,23 +154,33 @@ void TViewViewForm::createActions()
     QAction* blob = add(QStringLiteral("aBlobEditor"), QStringLiteral("Blob Editor"), {});
     blob->setStatusTip(QStringLiteral("Select a row with a BLOB field on the Data page"));
     connect(blob, &QAction::triggered, this, [this] { m_data.editBlob(); });
-    auto* transactionState = new QTimer(this);
-    transactionState->setInterval(250);
-    connect(transactionState, &QTimer::timeout, this, [this, commit, rollback, blob] {
+    // The view's rows go to the export dialogs while its data page shows them.
+    QAction* exportAsInsert = add(QStringLiteral("aExportAsInsert"), QStringLiteral("Export Data As Insert"),
+                                  QKeySequence(Qt::CTRL | Qt::Key_E));
+    connect(exportAsInsert, &QAction::triggered, this, [this] {
+        if (shell::DataPage* page = m_data.page(); page && page->canExport())
+            page->exportAsInsert();
+    });
+    QAction* exportData = add(QStringLiteral("aExportData"), QStringLiteral("Export Data"), {});
+    connect(exportData, &QAction::triggered, this, [this] {
+        if (shell::DataPage* page = m_data.page(); page && page->canExport())
+            page->exportData();
+    });
+    const auto updateActions = [this, commit, rollback, blob, exportAsInsert, exportData] {
         commit->setEnabled(m_data.inTransaction());
         rollback->setEnabled(m_data.inTransaction());
         blob->setEnabled(m_data.canEditBlob());
-    });
+        const bool exportable = m_data.page() && m_data.page()->canExport();
+        for (QAction* action : {exportAsInsert, exportData}) {
+            action->setEnabled(exportable);
+            action->setStatusTip(exportable ? QString() : QStringLiteral("Open the Data page first"));
+        }
+    };
+    auto* transactionState = new QTimer(this);
+    transactionState->setInterval(250);
+    connect(transactionState, &QTimer::timeout, this, updateActions);
     transactionState->start();
-    commit->setEnabled(false);
-    rollback->setEnabled(false);
-    for (const auto& [name, text, shortcut] :
-         {std::tuple{"aExportAsInsert", "Export Data As Insert", QKeySequence(Qt::CTRL | Qt::Key_E)},
-          std::tuple{"aExportData", "Export Data", QKeySequence()}}) {
-        QAction* action = add(QLatin1String(name), QLatin1String(text), shortcut);
-        action->setEnabled(false);
-        action->setToolTip(notAvailable(QLatin1String(text), dataPage));
-    }
+    updateActions();
     auto* compile = new QAction(QStringLiteral("Compile"), this);
     compile->setObjectName(QStringLiteral("CompileViewA"));
     connect(compile, &QAction::triggered, this, [this] { ObjectCompileAExecute(); });

@@ -196,15 +196,16 @@ void TkitoCalculatorForm::pasteValue()
     const QString text = QGuiApplication::clipboard()->text().trimmed();
     if (text.isEmpty())
         return;
+    // As the grid and the boxes show numbers: "1.000" is 1000 under de_DE.
     if (m_engine.WholeNumbers()) {
-        bool converted = false;
-        const qint64 whole = text.toLongLong(&converted);
-        if (converted)
+        bool error = false;
+        const qint64 whole = ParseInteger(text, error);
+        if (!error)
             m_engine.SetWholeValue(whole);
         return;
     }
     bool error = false;
-    const double value = ParseFloat(text, error, QLocale().decimalPoint().at(0));
+    const double value = ParseFloat(text, error);
     if (!error)
         m_engine.SetValue(value);
 }

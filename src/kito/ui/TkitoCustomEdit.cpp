@@ -41,17 +41,11 @@ QString floatText(double value, QChar decimalSeparator)
         .replace(QLatin1Char('.'), decimalSeparator);
 }
 
-QChar groupSeparator(QChar decimalSeparator)
-{
-    return decimalSeparator == QLatin1Char(',') ? QLatin1Char(' ') : QLatin1Char(',');
-}
-
 } // namespace
 
 TkitoCustomEdit::TkitoCustomEdit(QWidget* parent) : TkitoFlatEdit(parent)
 {
     m_dateSettings = DateFormatSettings::FromLocale(QLocale());
-    m_decimalSeparator = QLocale().decimalPoint().at(0);
     m_highLight = palette().color(QPalette::Dark);
     m_shadow = palette().color(QPalette::Light);
     m_oldValue = text();
@@ -89,15 +83,15 @@ void TkitoCustomEdit::SetValueKind(TValueKind kind)
     case TValueKind::vkString: setAlignment(Qt::AlignLeft | Qt::AlignVCenter); break;
     case TValueKind::vkInteger: {
         bool error = false;
-        const qint64 value = ParseInteger(text(), error);
+        const qint64 value = ParseInteger(text(), error, m_numberForm);
         setText(integerText(error ? 0 : value));
         setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         break;
     }
     case TValueKind::vkFloat: {
         bool error = false;
-        const double value = ParseFloat(text(), error, m_decimalSeparator);
-        setText(floatText(error ? 0.0 : value, m_decimalSeparator));
+        const double value = ParseFloat(text(), error, m_numberForm);
+        setText(floatText(error ? 0.0 : value, m_numberForm.decimalMark()));
         setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         break;
     }
@@ -269,7 +263,7 @@ DateFormatSettings TkitoCustomEdit::ValueDateSettings() const
 qint64 TkitoCustomEdit::GetAsInteger()
 {
     bool error = false;
-    const qint64 value = ParseInteger(text(), error);
+    const qint64 value = ParseInteger(text(), error, m_numberForm);
     if (error) {
         ShowError(QStringLiteral("It is not integer number!"));
         return 0;
@@ -280,7 +274,7 @@ qint64 TkitoCustomEdit::GetAsInteger()
 double TkitoCustomEdit::GetAsFloat()
 {
     bool error = false;
-    const double value = ParseFloat(text(), error, m_decimalSeparator);
+    const double value = ParseFloat(text(), error, m_numberForm);
     if (error) {
         ShowError(QStringLiteral("It is not float number!"));
         return 0;
@@ -341,7 +335,7 @@ void TkitoCustomEdit::SetAsFloat(double value)
     if (m_valueKind != TValueKind::vkFloat)
         return ShowError(QStringLiteral("Can not set float value! Wrong type of argument!"));
     SaveOldValue();
-    setText(floatText(value, m_decimalSeparator));
+    setText(floatText(value, m_numberForm.decimalMark()));
 }
 
 void TkitoCustomEdit::SetAsDate(const QDate& value)
@@ -386,10 +380,10 @@ QString TkitoCustomEdit::validationError() const
     bool error = false;
     switch (m_valueKind) {
     case TValueKind::vkInteger:
-        ParseInteger(value, error);
+        ParseInteger(value, error, m_numberForm);
         return error ? QStringLiteral("Enter integer value!") : QString();
     case TValueKind::vkFloat:
-        ParseFloat(value, error, m_decimalSeparator);
+        ParseFloat(value, error, m_numberForm);
         return error ? QStringLiteral("Enter float value!") : QString();
     case TValueKind::vkDate:
         if (!IsEmptyDate(value, settings) && !ParseDate(value, settings).isValid())
@@ -423,14 +417,14 @@ QString TkitoCustomEdit::substituted(const QString& value) const
 std::optional<qint64> TkitoCustomEdit::ReadAsInteger() const
 {
     bool error = false;
-    const qint64 value = ParseInteger(text(), error);
+    const qint64 value = ParseInteger(text(), error, m_numberForm);
     return error ? std::nullopt : std::optional<qint64>(value);
 }
 
 std::optional<double> TkitoCustomEdit::ReadAsFloat() const
 {
     bool error = false;
-    const double value = ParseFloat(text(), error, m_decimalSeparator);
+    const double value = ParseFloat(text(), error, m_numberForm);
     return error ? std::nullopt : std::optional<double>(value);
 }
 
@@ -597,7 +591,7 @@ void TkitoCustomEdit::keyPressEvent(QKeyEvent* event)
                 }
             }
             if (m_valueKind == TValueKind::vkFloat && m_floatDigits > 0 && typed.at(0).isDigit()) {
-                const qsizetype point = text().indexOf(m_decimalSeparator);
+                const qsizetype point = text().indexOf(m_numberForm.decimalMark());
                 if (point >= 0 && text().size() - point - 1 >= m_floatDigits)
                     return;
             }
@@ -639,17 +633,17 @@ QString TkitoCustomEdit::GetDisplayText() const
         switch (m_valueKind) {
         case TValueKind::vkString: display = FormatMaskText(DisplayFormat(), text()); break;
         case TValueKind::vkInteger: {
-            const qint64 value = ParseInteger(text(), error);
+            const qint64 value = ParseInteger(text(), error, m_numberForm);
             if (!error)
                 display = FormatFloat(DisplayFormat(), RoundValue ? std::trunc(roundedForDisplay(double(value))) : double(value),
-                                      m_decimalSeparator, groupSeparator(m_decimalSeparator));
+                                      m_numberForm.decimalMark(), m_numberForm.groupMark());
             break;
         }
         case TValueKind::vkFloat: {
-            const double value = ParseFloat(text(), error, m_decimalSeparator);
+            const double value = ParseFloat(text(), error, m_numberForm);
             if (!error)
-                display = FormatFloat(DisplayFormat(), RoundValue ? roundedForDisplay(value) : value, m_decimalSeparator,
-                                      groupSeparator(m_decimalSeparator));
+                display = FormatFloat(DisplayFormat(), RoundValue ? roundedForDisplay(value) : value,
+                                      m_numberForm.decimalMark(), m_numberForm.groupMark());
             break;
         }
         default: {
@@ -661,11 +655,11 @@ QString TkitoCustomEdit::GetDisplayText() const
         }
     } else if (RoundValue && (m_valueKind == TValueKind::vkInteger || m_valueKind == TValueKind::vkFloat)) {
         bool error = false;
-        const double value = ParseFloat(text(), error, m_decimalSeparator);
+        const double value = ParseFloat(text(), error, m_numberForm);
         if (!error) {
             const double rounded = roundedForDisplay(value);
             display = m_valueKind == TValueKind::vkInteger ? QString::number(RoundHalfAway(rounded))
-                                                           : QString::number(rounded, 'g', 15).replace(QLatin1Char('.'), m_decimalSeparator);
+                                                           : QString::number(rounded, 'g', 15).replace(QLatin1Char('.'), m_numberForm.decimalMark());
         }
     }
     if (echoMode() == QLineEdit::Password)
@@ -801,29 +795,58 @@ void TkitoCustomEdit::calculateWholeNumber()
     SetAsInteger(qint64(result));
 }
 
+// The calendar and the clock work in whole seconds: the fraction of a second the box holds
+// ("12:34:56.7890", to the ten-thousandth) is read apart, left as it is by the picker, and
+// written back with what was picked.
 void TkitoCustomEdit::openCalendar()
 {
     QWidget* at = CenterDialog ? nullptr : this;
     const QDateTime now = QDateTime::currentDateTime();
+    const QTime nowInSeconds(now.time().hour(), now.time().minute(), now.time().second());
     if (m_valueKind == TValueKind::vkDate) {
         QDate date = IsEmptyDate(text(), ValueDateSettings()) || text() == GetBlankText() ? now.date() : GetAsDate();
         if (!date.isValid())
             return;
         if (SelectDate(at, date))
             SetAsDate(date);
-    } else if (m_valueKind == TValueKind::vkTime) {
-        QTime time = text().trimmed().isEmpty() || text() == GetBlankText() ? now.time() : GetAsTime();
-        if (!time.isValid())
-            return;
-        if (SelectTime(at, time))
-            SetAsTime(time);
-    } else {
-        QDateTime moment = IsEmptyDate(text(), ValueDateSettings()) || text() == GetBlankText() ? now : GetAsDateTime();
-        if (!moment.isValid())
-            return;
-        if (SelectDateTime(at, moment))
-            SetAsDateTime(moment);
+        return;
     }
+    const bool empty = m_valueKind == TValueKind::vkTime
+                           ? text().trimmed().isEmpty() || text() == GetBlankText()
+                           : IsEmptyDate(text(), ValueDateSettings()) || text() == GetBlankText();
+    const TimeFraction split = empty ? TimeFraction{} : SplitTimeFraction(text());
+    const DateFormatSettings settings = ValueDateSettings();
+    if (m_valueKind == TValueKind::vkTime) {
+        QTime time = empty ? nowInSeconds : ParseTime(split.whole, settings);
+        if (!time.isValid()) {
+            ShowError(QStringLiteral("It is not time!"));
+            return;
+        }
+        if (!SelectTime(at, time))
+            return;
+        time = QTime(time.hour(), time.minute(), time.second());
+        if (split.digits.isEmpty())
+            return SetAsTime(time);
+        DateFormatSettings exact = settings;
+        exact.TimeFormat = TimeFormatWithFraction(settings.TimeFormat, split.digits);
+        SaveOldValue();
+        setText(TimeToText(time, exact));
+        return;
+    }
+    QDateTime moment = empty ? QDateTime(now.date(), nowInSeconds) : TextToDateTime(split.whole, settings);
+    if (!moment.isValid()) {
+        ShowError(withDateForms(QStringLiteral("It is not date!")));
+        return;
+    }
+    if (!SelectDateTime(at, moment))
+        return;
+    moment.setTime(QTime(moment.time().hour(), moment.time().minute(), moment.time().second()));
+    if (split.digits.isEmpty())
+        return SetAsDateTime(moment);
+    DateFormatSettings exact = settings;
+    exact.TimeFormat = TimeFormatWithFraction(settings.TimeFormat, split.digits);
+    SaveOldValue();
+    setText(DateTimeToText(moment, exact));
 }
 
 void TkitoCustomEdit::ButtonClick()

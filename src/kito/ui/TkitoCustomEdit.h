@@ -7,6 +7,7 @@
 // failure becomes the box's own message box.
 #include "kito/EditMask.h"
 #include "kito/KtDate.h"
+#include "kito/NumberForm.h"
 #include "kito/ui/TkitoFlatEdit.h"
 
 #include <QAbstractButton>
@@ -82,7 +83,9 @@ public:
     // The formats the value is written and read in: with an entry mask, the mask's own (a box
     // masked "dd.MM.yyyy" reads 28.02.2025 whatever the locale's short date format is).
     DateFormatSettings ValueDateSettings() const;
-    QChar DecimalSeparator() const { return m_decimalSeparator; }
+    // How the box writes and reads its numbers: the user's decimal and grouping marks.
+    const NumberForm& NumberSettings() const { return m_numberForm; }
+    QChar DecimalSeparator() const { return m_numberForm.decimalMark(); }
 
     QString GetAsString() const { return text(); }
     // The classic accessors: a text that does not convert shows the error and reads as 0. Code
@@ -165,7 +168,7 @@ private:
     QColor m_shadow;
     QString m_oldValue;
     DateFormatSettings m_dateSettings;
-    QChar m_decimalSeparator;
+    NumberForm m_numberForm = NumberForm::current();
 };
 
 // A row holding a box whose side button stands right of it, in the box's parent: the box

@@ -13,38 +13,6 @@ namespace kito {
 
 namespace {
 
-// A time of day with its fraction of a second ("23:59:59.9999"): the whole seconds and the
-// fraction's digits, trailing zeros dropped. QTime keeps milliseconds only, and turning such a
-// text into a QTime rounds .9999 up into the next second, day and year.
-const QRegularExpression& fractionalTime()
-{
-    static const QRegularExpression pattern(QStringLiteral("(\\d{1,2}:\\d{2}:\\d{2})\\.(\\d+)"));
-    return pattern;
-}
-
-QString fractionDigits(const QString& digits)
-{
-    QString kept = digits;
-    while (kept.endsWith(QLatin1Char('0')))
-        kept.chop(1);
-    return kept;
-}
-
-// The time format with its seconds and, when there is one, the fraction written after them.
-QString timeFormatWithFraction(const QString& format, const QString& digits)
-{
-    QString written = format;
-    qsizetype seconds = written.indexOf(QStringLiteral("ss"));
-    if (seconds < 0) {
-        const qsizetype minutes = written.indexOf(QStringLiteral("mm"));
-        written.insert(minutes < 0 ? written.size() : minutes + 2, QStringLiteral(":ss"));
-        seconds = written.indexOf(QStringLiteral("ss"));
-    }
-    if (!digits.isEmpty())
-        written.insert(seconds + 2, QStringLiteral("'.") + digits + QLatin1Char('\''));
-    return written;
-}
-
 // The value's own text ("yyyy-MM-dd HH:mm:ss.ffff" or "HH:mm:ss.ffff") in the box's date and
 // time formats, with every digit of the fraction; empty when the value is no such text.
 QString exactDateTimeText(const QVariant& value, bool withDate, const DateFormatSettings& settings)
@@ -52,24 +20,18 @@ QString exactDateTimeText(const QVariant& value, bool withDate, const DateFormat
     if (value.typeId() != QMetaType::QString)
         return {};
     const QString text = value.toString().trimmed();
-    const QRegularExpressionMatch match = fractionalTime().match(text);
-    if (!match.hasMatch() || match.capturedEnd() != text.size())
+    const TimeFraction split = SplitTimeFraction(text);
+    if (split.whole == text)
         return {};
-    const QTime time = QTime::fromString(match.captured(1), QStringLiteral("H:mm:ss"));
-    const QString datePart = text.left(match.capturedStart()).trimmed();
+    const qsizetype blank = split.whole.lastIndexOf(QLatin1Char(' '));
+    const QTime time = QTime::fromString(split.whole.mid(blank + 1), QStringLiteral("H:mm:ss"));
+    const QString datePart = blank < 0 ? QString() : split.whole.left(blank).trimmed();
     const QDate date = QDate::fromString(datePart, Qt::ISODate);
     if (!time.isValid() || (withDate ? !date.isValid() : !datePart.isEmpty()))
         return {};
     DateFormatSettings exact = settings;
-    exact.TimeFormat = timeFormatWithFraction(settings.TimeFormat, fractionDigits(match.captured(2)));
+    exact.TimeFormat = TimeFormatWithFraction(settings.TimeFormat, split.digits);
     return withDate ? DateTimeToText(QDateTime(date, time), exact) : TimeToText(time, exact);
-}
-
-// A number with decimals: shown and read with the box's decimal separator.
-bool isDecimalField(const TkitoField& field)
-{
-    const TFieldType type = field.DataType();
-    return type == TFieldType::ftFloat || type == TFieldType::ftCurrency || type == TFieldType::ftBCD;
 }
 
 } // namespace
@@ -207,30 +169,34 @@ QString TkitoDBEdit::fieldText(const TkitoField& field, bool forEditing) const
         default: break;
         }
     }
-    QString text = forEditing ? field.EditText() : field.DisplayText();
-    if (isDecimalField(field))
-        text.replace(QLatin1Char('.'), DecimalSeparator());
-    return text;
+    // A number as the dataset shows it, and while it is edited as its exact value in the box's
+    // number form: both read back as the value.
+    if (!forEditing)
+        return field.DisplayText();
+    const QString text = field.EditText();
+    return IsNumberField(field.DataType()) ? NumberSettings().fromC(text) : text;
 }
 
 void TkitoDBEdit::writeField(TkitoField& field)
 {
     const QString value = text().trimmed();
     const TValueKind kind = ValueKind();
-    if (isDecimalField(field)) {
-        // The box's separator and a point both stand for the decimal point; a comma where the
-        // point is the separator is no part of a number (it would read "1,500" as 1.5).
-        QString number = text();
-        if (DecimalSeparator() != QLatin1Char('.'))
-            number.replace(DecimalSeparator(), QLatin1Char('.'));
-        if (number.contains(QLatin1Char(',')) || number.count(QLatin1Char('.')) > 1)
+    if (IsNumberField(field.DataType())) {
+        if (value.isEmpty()) {
+            field.SetEditText(QString());
+            return;
+        }
+        // Read in the number form the box shows: under de_DE "1.000" is 1000 and "1.5" no
+        // number, as the point groups thousands there; under C "1,500" is 1500 and "1,5" none.
+        const std::optional<QString> number = NumberSettings().toC(value);
+        if (!number)
             throw KitoError(refusal(value, field.FieldName()).toStdString());
         try {
-            field.SetEditText(number);
+            field.SetEditText(*number);
         } catch (const KitoError& error) {
             // The field's message names the text as the user typed it.
             throw KitoError(QString::fromUtf8(error.what())
-                                .replace(QLatin1Char('\'') + number.trimmed() + QLatin1Char('\''),
+                                .replace(QLatin1Char('\'') + *number + QLatin1Char('\''),
                                          QLatin1Char('\'') + value + QLatin1Char('\''))
                                 .toStdString());
         }
@@ -247,10 +213,10 @@ void TkitoDBEdit::writeField(TkitoField& field)
     // A fraction of a second is kept apart: QTime would round it to milliseconds.
     QString whole = value;
     QString fraction;
-    const QRegularExpressionMatch match = fractionalTime().match(value);
-    if (kind != TValueKind::vkDate && match.hasMatch()) {
-        fraction = fractionDigits(match.captured(2));
-        whole.replace(match.capturedStart(), match.capturedLength(), match.captured(1));
+    if (kind != TValueKind::vkDate) {
+        const TimeFraction split = SplitTimeFraction(value);
+        whole = split.whole;
+        fraction = split.digits;
     }
     QVariant parsed;
     if (kind == TValueKind::vkDate)
@@ -279,6 +245,9 @@ void TkitoDBEdit::writeField(TkitoField& field)
 QString TkitoDBEdit::refusal(const QString& value, const QString& fieldName) const
 {
     const QString message = QStringLiteral("'%1' is not a valid value for field '%2'.").arg(value, fieldName);
+    const TkitoField* field = Field();
+    if (field && IsNumberField(field->DataType()))
+        return message + QStringLiteral(" Numbers are written as %1.").arg(NumberSettings().example());
     if (ValueKind() != TValueKind::vkDate && ValueKind() != TValueKind::vkDateTime)
         return message;
     return message + QLatin1Char(' ') + DateFormsHint(ValueDateSettings(), ValueKind() == TValueKind::vkDateTime);

@@ -69,12 +69,20 @@ void TnoxJXWherePanel::storeText(TnoxJXWhereRow* row, int index, const QString& 
     QString stored = text.trimmed();
     if (stored.isEmpty())
         stored = nineBlanks();
-    if (index == 2)
+    if (index == 2) {
         row->FieldText = stored;
-    else if (index >= 5 && index - 5 < row->Operands.size())
-        row->Operands[index - 5] = stored;
-    else
+    } else if (index >= 5 && index - 5 < row->Operands.size()) {
+        // A number typed as the grid shows it goes into the clause as its literal.
+        std::optional<FieldType> type;
+        if (m_area) {
+            const Diagram& diagram = m_area->diagram();
+            type = conditionFieldType(*row, [&diagram](const QString& text) { return referencedFieldType(diagram, text); });
+        }
+        const bool list = row->Operator.Prefix == QLatin1String("(");
+        row->Operands[index - 5] = typedOperand(stored, type, list);
+    } else {
         return;
+    }
     checkTypes(row);
     edited();
 }

@@ -3,6 +3,7 @@
 #include "TDBErrorForm.h"
 
 #include "fb/FbError.h"
+#include "kito/NumericLocale.h"
 #include "kito/ui/MessageBoxes.h"
 
 #include <QMetaObject>
@@ -13,7 +14,10 @@
 
 namespace shell {
 
-GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    kito::KeepCNumericLocale();
+}
 
 GuardedApplication::~GuardedApplication() = default;
 

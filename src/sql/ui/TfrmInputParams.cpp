@@ -22,11 +22,12 @@ namespace sql {
 
 namespace {
 
-// The exact text of a whole number or NUMERIC/DECIMAL typed with the box's decimal separator
-// or a point: the separator becomes the point, every other character stays as typed.
-QString ExactNumberText(const QString& typed, QChar decimalSeparator)
+// The exact text, in the C form, of a whole number or NUMERIC/DECIMAL typed in the box's number
+// form (its grouping marks included: "1.000" is 1000 under de_DE); empty when the text is no
+// number in that form.
+QString ExactNumberText(const QString& typed, const kito::NumberForm& form)
 {
-    return QString(typed).replace(decimalSeparator, QLatin1Char('.'));
+    return form.toC(typed).value_or(QString());
 }
 
 // Whole numbers and NUMERIC/DECIMAL with their scale. Nothing typed is ever dropped (a dropped
@@ -34,19 +35,18 @@ QString ExactNumberText(const QString& typed, QChar decimalSeparator)
 // is Intermediate, and OK refuses it with a message.
 class ExactNumberValidator final : public QValidator {
 public:
-    ExactNumberValidator(int scale, QChar decimalSeparator, QObject* parent)
-        : QValidator(parent), m_scale(scale), m_decimalSeparator(decimalSeparator)
+    ExactNumberValidator(int scale, const kito::NumberForm& form, QObject* parent)
+        : QValidator(parent), m_scale(scale), m_form(form)
     {
     }
     State validate(QString& input, int&) const override
     {
-        return IsExactNumberText(ExactNumberText(input, m_decimalSeparator), m_scale, true) ? Acceptable
-                                                                                              : Intermediate;
+        return IsExactNumberText(ExactNumberText(input, m_form), m_scale, true) ? Acceptable : Intermediate;
     }
 
 private:
     int m_scale;
-    QChar m_decimalSeparator;
+    kito::NumberForm m_form;
 };
 
 constexpr int BooleanTrue = 0;
@@ -148,7 +148,7 @@ QWidget* TfrmInputParams::createEditor(int index, QWidget* parent)
                 edit->SetValueKind(kito::TValueKind::vkInteger);
                 edit->SetRightControl(true);
             }
-            edit->setValidator(new ExactNumberValidator(parameter.scale, edit->DecimalSeparator(), edit));
+            edit->setValidator(new ExactNumberValidator(parameter.scale, edit->NumberSettings(), edit));
             edit->setFixedWidth(150);
         } else if (kind == ParameterEditor::FloatNumber) {
             edit->SetValueKind(kito::TValueKind::vkFloat);
@@ -162,6 +162,8 @@ QWidget* TfrmInputParams::createEditor(int index, QWidget* parent)
         if (hasValue) {
             if (kind == ParameterEditor::FloatNumber)
                 edit->SetAsFloat(value.toDouble());
+            else if (kind == ParameterEditor::ExactNumber)
+                edit->setText(edit->NumberSettings().fromC(value.toString())); // as the box reads it
             else
                 edit->setText(value.toString());
         }
@@ -226,7 +228,7 @@ void TfrmInputParams::storeValues()
         }
         switch (ParameterEditorFor(m_parameters.GetFieldType(i))) {
         case ParameterEditor::ExactNumber:
-            m_parameters.SetValue(i, ExactNumberText(lineEdit(i)->text(), lineEdit(i)->DecimalSeparator()));
+            m_parameters.SetValue(i, ExactNumberText(lineEdit(i)->text(), lineEdit(i)->NumberSettings()));
             break;
         case ParameterEditor::Text:
             m_parameters.SetValue(i, lineEdit(i)->text());
@@ -264,9 +266,9 @@ void TfrmInputParams::accept()
             continue;
         } else if (kind == ParameterEditor::FloatNumber) {
             problem = edit->ReadAsFloat() ? QString() : QStringLiteral("\"%1\" is not a number.").arg(edit->text());
-        } else if (kind == ParameterEditor::ExactNumber
-                   && !IsExactNumberText(ExactNumberText(edit->text(), edit->DecimalSeparator()), parameter.scale, true)) {
-            problem = ParameterTextProblem(kind, edit->text(), parameter.scale); // names the text as typed
+        } else if (kind == ParameterEditor::ExactNumber) {
+            // Read as the box reads it; the reason names the text as typed.
+            problem = ParameterTextProblem(kind, edit->text(), parameter.scale, edit->NumberSettings());
         }
         if (problem.isEmpty())
             continue;

@@ -4,6 +4,7 @@
 // the library is loaded again.
 #include "OrvandalePlugin.h"
 
+#include "kito/NumericLocale.h"
 #include "shell/PluginHostServices.h"
 #include "shell/TjxPluginManager.h"
 
@@ -486,6 +487,7 @@ namespace {
 int runCoreHost(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    kito::KeepCNumericLocale();
     LoadedPlugin plugin(QString::fromLocal8Bit(argv[2]));
     if (!plugin.complete())
         return 2;
@@ -506,6 +508,7 @@ int main(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "--core-host") == 0)
         return runCoreHost(argc, argv);
     QApplication app(argc, argv);
+    kito::KeepCNumericLocale();
     tst_PluginModules test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
