@@ -569,6 +569,7 @@ private slots:
         QVERIFY(frame);
         data::TextImportRequest request;
         request.fileName = writeLines(QStringLiteral("cancel.csv"), 2500);
+        request.logFile = m_files.filePath(QStringLiteral("cancel.log"));
         request.table = QStringLiteral("ITEMS");
         request.formats.FieldSeparator = QStringLiteral(";");
         request.fields = {{1, 0, 0, QStringLiteral("ID")}, {2, 0, 0, QStringLiteral("NAME")}};
@@ -598,7 +599,32 @@ private slots:
         QVERIFY(progress->result().stopped);
         QCOMPARE(progress->result().count, 1000);
         QCOMPARE(committedRows(), 1000);
+        // What the window and the log advise is where the table ends: following it imports
+        // every line once.
+        const QString summary = child<QLabel>(*progress, "StatusL")->text();
+        QVERIFY2(summary.contains(QStringLiteral("The 500 records after line 1000 were rolled back.")), qPrintable(summary));
+        QVERIFY2(summary.contains(QStringLiteral("Committed through line 1000; to go on, import again from line 1001.")),
+                 qPrintable(summary));
+        QFile log(request.logFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString logText = QString::fromUtf8(log.readAll());
+        QVERIFY2(logText.contains(QStringLiteral("The 500 records after line 1000 were rolled back.")), qPrintable(logText));
         progress->close();
+
+        data::TextImportRequest resume = request;
+        resume.gate = {};
+        resume.afterLine = {};
+        resume.resumeLog = request.logFile;
+        resume.logFile = m_files.filePath(QStringLiteral("cancel-resumed.log"));
+        auto* second = new data::TfrmImportProgress(frame->connection(), resume, frame.get());
+        QSignalSpy secondEnded(second, &data::TfrmImportProgress::importEnded);
+        second->start();
+        QVERIFY(secondEnded.wait(60000));
+        QVERIFY2(second->result().rejected.isEmpty(), qPrintable(second->rejectedText()));
+        QCOMPARE(second->result().count, 1500);
+        QCOMPARE(committedRows(), 2500);
+        QCOMPARE(onOtherConnection(QStringLiteral("SELECT COUNT(DISTINCT ID) FROM ITEMS WHERE ID BETWEEN 1 AND 2500")), 2500);
+        second->close();
     }
 
     // While "Are you sure?" is open the run waits at its next line; answered No, it goes on.

@@ -155,8 +155,14 @@ void TfrmImportProgress::jobFinished(quint64 job, const QVariant& value)
 {
     if (job == m_endJob) {
         m_endJob = 0;
-        m_result.committed = m_result.count;
-        m_result.committedLine = m_result.lastLine;
+        // A rollback keeps the last commit: the lines after it are to be imported again.
+        if (m_endCommits) {
+            m_result.committed = m_result.count;
+            m_result.committedLine = m_result.lastLine;
+        } else {
+            m_rolledBack = m_result.pending();
+            m_result.count = m_result.committed;
+        }
         showSummary();
         return;
     }
@@ -196,8 +202,8 @@ void TfrmImportProgress::runEnded()
 
 void TfrmImportProgress::endTransaction(bool commit)
 {
-    if (!commit)
-        m_result.count = m_result.committed;
+    // The job takes the run's counts as they are: the log names what it rolls back.
+    m_endCommits = commit;
     m_endJob = m_connection->submit([commit, log = m_request.logFile, result = m_result](model::BackgroundJob& job) {
         EndTextImport(job, commit, log, result);
         return QVariant();
@@ -219,6 +225,11 @@ void TfrmImportProgress::showSummary()
     if (!m_error.isEmpty())
         status = QStringLiteral("The import failed: ") + m_error;
     // A failed run's counts stayed on the worker: its log holds them.
+    if (m_error.isEmpty() && m_rolledBack > 0)
+        status += (m_rolledBack == 1 ? QStringLiteral(" The %1 record after line %2 was rolled back.")
+                                     : QStringLiteral(" The %1 records after line %2 were rolled back."))
+                      .arg(m_rolledBack)
+                      .arg(m_result.committedLine);
     if (m_error.isEmpty() && m_result.stopped)
         status += QStringLiteral(" Committed through line %1; to go on, import again from line %2.")
                       .arg(m_result.committedLine)

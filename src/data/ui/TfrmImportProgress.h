@@ -63,6 +63,8 @@ private:
     QString m_error;
     quint64 m_job = 0;
     quint64 m_endJob = 0;
+    bool m_endCommits = false;
+    qint64 m_rolledBack = 0; // records of a cancelled run that the user chose not to commit
     bool m_ended = false;
     QElapsedTimer m_elapsed;
     QTimer* m_timer = nullptr;
