@@ -188,6 +188,15 @@ QString committedEntry(const TextImportResult& result)
         .arg(result.committedLine + 1);
 }
 
+QString rolledBackEntry(const TextImportResult& result)
+{
+    return (result.pending() == 1 ? QStringLiteral("The %1 record after line %2 was rolled back. %3")
+                                  : QStringLiteral("The %1 records after line %2 were rolled back. %3"))
+        .arg(result.pending())
+        .arg(result.committedLine)
+        .arg(committedEntry(result));
+}
+
 // The problem of one record, or an empty text when it can go in.
 QString checkRecord(const TextRecordReader& reader, const TextImportRequest& request, qsizetype fieldCount)
 {
@@ -299,6 +308,18 @@ TextImportResult RunTextImport(model::BackgroundJob& job, const TextImportReques
             commit();
     } catch (const kito::Error& error) {
         log.write(QStringLiteral("The import failed: %1 %2").arg(error.message(), committedEntry(result)));
+        // What was not committed goes, so that the table ends where the log says: nothing after
+        // that line can be committed with the window's later work and land twice on a new run.
+        if (result.pending() > 0) {
+            try {
+                job.transaction().rollbackRetaining();
+                log.write(rolledBackEntry(result));
+            } catch (const kito::Error& rollback) {
+                log.write(QStringLiteral("The records after line %1 could not be rolled back: %2")
+                              .arg(result.committedLine)
+                              .arg(rollback.message()));
+            }
+        }
         throw;
     }
     if (result.stopped)
@@ -356,11 +377,7 @@ void EndTextImport(model::BackgroundJob& job, bool commit, const QString& logFil
         log.write(committedEntry(ended));
     } else {
         job.transaction().rollbackRetaining();
-        log.write((result.pending() == 1 ? QStringLiteral("The %1 record after line %2 was rolled back. %3")
-                                         : QStringLiteral("The %1 records after line %2 were rolled back. %3"))
-                      .arg(result.pending())
-                      .arg(result.committedLine)
-                      .arg(committedEntry(result)));
+        log.write(rolledBackEntry(result));
     }
 }
 

@@ -78,8 +78,9 @@ QByteArray RejectedRecordsFile(const TextImportRequest& request, const TextImpor
 // What the run's integer columns dropped, one sentence naming the count and the columns.
 QString DroppedFractionsText(const TextImportResult& result);
 
-// Throws (file or prepare errors, a failed commit) before or between lines; progress reports
-// go out as ImportStatusText with the inserted count as the value.
+// Throws (file or prepare errors, a failed commit) before or between lines, after rolling back
+// the lines since the last commit; progress reports go out as ImportStatusText with the
+// inserted count as the value.
 TextImportResult RunTextImport(model::BackgroundJob& job, const TextImportRequest& request);
 // After a stopped run: commits or rolls back the lines since the last commit, and says so in the log.
 void EndTextImport(model::BackgroundJob& job, bool commit, const QString& logFile = {}, const TextImportResult& result = {});

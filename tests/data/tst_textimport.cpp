@@ -812,6 +812,31 @@ private slots:
         QCOMPARE(committedRows(QStringLiteral("ITEMS")), 2499);
     }
 
+    // A run that fails between lines (a file that cannot be read on, a commit refused) leaves the
+    // table where its log says: the lines since its last commit go, also when the connection's
+    // transaction is committed afterwards for other work.
+    void aFailedRunRollsBackToItsLastCommit()
+    {
+        execute(QStringLiteral("DELETE FROM ITEMS"));
+        TextImportRequest request = itemsRequest(writeFile(QStringLiteral("failing.csv"), itemLines(2500)));
+        request.logFile = m_files.filePath(QStringLiteral("logs/failing.log"));
+        request.afterLine = [](const TextImportResult& sofar) {
+            if (sofar.count == 1500)
+                throw fb::FbError(QStringLiteral("The file went away."));
+        };
+        QString error;
+        import(request, &error);
+        QCOMPARE(error, QStringLiteral("The file went away."));
+        execute(QStringLiteral("UPDATE ITEMS SET NAME = NAME WHERE 1 = 0"));
+        QCOMPARE(committedRows(QStringLiteral("ITEMS")), 1000);
+        QFile log(request.logFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(log.readAll());
+        QVERIFY2(text.contains(QStringLiteral("The import failed: The file went away. Committed through line 1000")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("The 500 records after line 1000 were rolled back.")), qPrintable(text));
+        QCOMPARE(data::ResumeLineOfImportLog(text, [](qint64) { return false; }), qint64(1001));
+    }
+
     // The log names the line a commit reaches before the commit and confirms it after; a run that
     // goes on from a log whose last commit was never confirmed (the process was killed between
     // the two) checks whether rows of that commit's transaction are in, and so imports each line
