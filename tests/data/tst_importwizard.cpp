@@ -13,6 +13,8 @@
 #include "data/ui/TfrmExport.h"
 #include "support/BoxAnswers.h"
 #include "support/TempDatabase.h"
+#include "support/TimeBounds.h"
+#include "shell/ui/TjxChildForm.h"
 
 #include "fb/Attachment.h"
 #include "fb/Numeric.h"
@@ -625,6 +627,96 @@ private slots:
         QCOMPARE(committedRows(), 2500);
         QCOMPARE(onOtherConnection(QStringLiteral("SELECT COUNT(DISTINCT ID) FROM ITEMS WHERE ID BETWEEN 1 AND 2500")), 2500);
         second->close();
+    }
+
+    // A window that closes while its import runs (Close, a disconnect, the end of the program)
+    // asks first, as it asks for an export; stopped for it, the import ends at its last commit,
+    // rolls back the lines since, and says where to go on, in the box and in the log.
+    void closingTheWindowStopsTheImportAtItsLastCommit_data()
+    {
+        QTest::addColumn<int>("close"); // 0 answered No, 1 answered Yes, 2 without questions
+        QTest::newRow("No lets it run") << 0;
+        QTest::newRow("Yes stops it") << 1;
+        QTest::newRow("closed without questions") << 2;
+    }
+
+    void closingTheWindowStopsTheImportAtItsLastCommit()
+    {
+        QFETCH(int, close);
+        auto frame = openTable(QStringLiteral("ITEMS"));
+        QVERIFY(frame);
+        frame->CloseData();
+        onOtherConnection(QStringLiteral("DELETE FROM ITEMS"));
+        data::TextImportRequest request;
+        request.fileName = writeLines(QStringLiteral("closed-window.csv"), 2500);
+        request.logFile = m_files.filePath(QStringLiteral("closed-window-%1.log").arg(close));
+        request.table = QStringLiteral("ITEMS");
+        request.formats.FieldSeparator = QStringLiteral(";");
+        request.fields = {{1, 0, 0, QStringLiteral("ID")}, {2, 0, 0, QStringLiteral("NAME")}};
+        request.gate = std::make_shared<kito::RunGate>();
+        // The run waits at line 1500, 500 lines after its last commit, until the window has closed.
+        auto reached = std::make_shared<std::atomic<bool>>(false);
+        auto goOn = std::make_shared<std::atomic<bool>>(false);
+        // A failed check lets the run go on, so that the frame can end it and go.
+        const auto release = qScopeGuard([goOn] { goOn->store(true); });
+        request.afterLine = [reached, goOn, gate = request.gate](const data::TextImportResult& sofar) {
+            if (sofar.count != 1500)
+                return;
+            reached->store(true);
+            QDeadlineTimer bound(testsupport::eventBound());
+            while (!goOn->load() && !gate->isStopped() && !bound.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        };
+        QPointer<shell::TjxChildForm> window = new shell::TjxChildForm;
+        window->setWindowTitle(QStringLiteral("Table ITEMS"));
+        QPointer<data::TfrmImportProgress> progress = new data::TfrmImportProgress(frame->connection(), request, window);
+        progress->start();
+        QTRY_VERIFY_WITH_TIMEOUT(reached->load(), testsupport::eventBound());
+        testsupport::BoxAnswers boxes;
+        boxes.answers = {close == 1 ? kito::ModalResult::Yes : kito::ModalResult::No};
+        if (close == 2)
+            window->closeWithoutQuestions();
+        else
+            window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QString question = QStringLiteral("The import of \"%1\" into ITEMS is running in \"Table ITEMS\".\r\n"
+                                                "Stop it and close the window?")
+                                     .arg(request.fileName);
+        const auto shown = [&boxes](qsizetype box) { return boxes.texts.value(box).trimmed(); };
+        if (close == 0) {
+            QCOMPARE(boxes.texts.size(), 1);
+            QCOMPARE(shown(0), question);
+            QVERIFY(window && progress);
+            QSignalSpy ended(progress.data(), &data::TfrmImportProgress::importEnded);
+            goOn->store(true);
+            QVERIFY(ended.wait(testsupport::eventBound()));
+            QCOMPARE(committedRows(), 2500);
+            delete window;
+            return;
+        }
+        QVERIFY(!window);
+        QCOMPARE(boxes.texts.size(), close == 1 ? 2 : 1);
+        if (close == 1)
+            QCOMPARE(shown(0), question);
+        const QString told = shown(boxes.texts.size() - 1);
+        QVERIFY2(told.contains(QStringLiteral("was stopped at its last commit, through line 1000 (1000 records). The 500 "
+                                              "records after it were rolled back. To go on, import again from line 1001")),
+                 qPrintable(told));
+        // The run is over, and the grid's connection holds nothing of it that a later commit would keep.
+        QTRY_VERIFY_WITH_TIMEOUT(!frame->connection()->isBusy(), testsupport::eventBound());
+        QSignalSpy committed(frame->connection(), &model::BackgroundConnection::finished);
+        frame->connection()->submit([](model::BackgroundJob& job) {
+            job.transaction().commitRetaining();
+            return QVariant();
+        });
+        QVERIFY(committed.wait(testsupport::eventBound()));
+        QCOMPARE(committedRows(), 1000);
+        QFile log(request.logFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString logText = QString::fromUtf8(log.readAll());
+        QVERIFY2(logText.contains(QStringLiteral("The 500 records after line 1000 were rolled back. Committed through line "
+                                                 "1000: 1000 records. To go on from here, import again from line 1001.")),
+                 qPrintable(logText));
     }
 
     // While "Are you sure?" is open the run waits at its next line; answered No, it goes on.

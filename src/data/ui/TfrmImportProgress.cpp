@@ -116,8 +116,10 @@ void TfrmImportProgress::start()
     m_elapsed.start();
     m_timer->start();
     const TextImportRequest request = m_request;
-    m_job = m_connection->submit([request](model::BackgroundJob& job) {
-        return QVariant::fromValue(RunTextImport(job, request));
+    m_job = m_connection->submit([request, kept = m_workerResult](model::BackgroundJob& job) {
+        const TextImportResult result = RunTextImport(job, request);
+        *kept = result;
+        return QVariant::fromValue(result);
     });
 }
 
@@ -250,6 +252,57 @@ void TfrmImportProgress::showSummary()
     layout()->activate();
     resize(width(), std::max(height(), layout()->totalHeightForWidth(width())));
     emit importEnded();
+}
+
+QString TfrmImportProgress::runningWork() const
+{
+    if (!isRunning() || m_ended)
+        return {};
+    return QStringLiteral("The import of \"%1\" into %2").arg(QDir::toNativeSeparators(m_request.fileName), m_request.table);
+}
+
+QString TfrmImportProgress::stopForClose()
+{
+    const QString work = runningWork();
+    if (work.isEmpty() || !m_connection)
+        return {};
+    // The run stops before its next line; what the worker has queued (an end the user chose) runs first.
+    m_request.gate->stop();
+    m_connection->finishQueued();
+    const bool runReported = m_job == 0;
+    m_job = 0;
+    m_endJob = 0;
+    m_ended = true;
+    m_timer->stop();
+    if (runReported) // the user's commit or rollback ended it
+        return QStringLiteral("%1 had ended.").arg(work);
+    // A run that failed rolled back what it had not committed; its log names the last line committed.
+    if (!m_workerResult->has_value())
+        return QStringLiteral("%1 failed; its log names the last line committed.").arg(work);
+    m_result = **m_workerResult;
+    if (!m_result.stopped)
+        return QStringLiteral("%1 had ended: %2.")
+            .arg(work, kito::CountedText(m_result.count, QStringLiteral("record imported"), QStringLiteral("records imported")));
+    const qint64 rolledBack = m_result.pending();
+    if (rolledBack > 0) {
+        m_connection->submit([log = m_request.logFile, result = m_result](model::BackgroundJob& job) {
+            EndTextImport(job, false, log, result);
+            return QVariant();
+        });
+        m_connection->finishQueued();
+    }
+    QString told = QStringLiteral("%1 was stopped at its last commit, through line %2 (%3).")
+                       .arg(work)
+                       .arg(m_result.committedLine)
+                       .arg(kito::CountedText(m_result.committed, QStringLiteral("record"), QStringLiteral("records")));
+    if (rolledBack > 0)
+        told += (rolledBack == 1 ? QStringLiteral(" The %1 record after it was rolled back.")
+                                 : QStringLiteral(" The %1 records after it were rolled back."))
+                    .arg(rolledBack);
+    told += QStringLiteral(" To go on, import again from line %1").arg(m_result.committedLine + 1);
+    told += m_request.logFile.isEmpty() ? QStringLiteral(".")
+                                        : QStringLiteral("; the log %1 says so.").arg(QDir::toNativeSeparators(m_request.logFile));
+    return told;
 }
 
 QString TfrmImportProgress::rejectedText() const
