@@ -7,6 +7,7 @@
 #include "fb/Numeric.h"
 #include "fb/TimeOfDay.h"
 
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
@@ -157,10 +158,20 @@ QString TVASCIIExport::sylkCell(const kito::TkitoField& field) const
     // cannot hold whole (more digits than a sheet keeps, a date before 1 March 1900, whose
     // serial is not the calendar's there, a late timestamp's ten-thousandths), a number in a user's format and whatever the text
     // handler made of a value are text.
-    QString formatted;
-    FormatFieldText(field, formatted);
+    bool shortened = false;
+    const QString formatted = FieldText(field, &shortened);
     const QString text = ApplyExportText(field, formatted);
     const QString textCell = QLatin1Char('"') + sylkText(text, true) + QLatin1Char('"');
+    const QString cell = typedSylkCell(field, formatted, text, textCell);
+    // A typed cell keeps the value whole; a text keeps what its pattern shows.
+    if (shortened && cell == textCell)
+        NoteShortenedValue(field);
+    return cell;
+}
+
+QString TVASCIIExport::typedSylkCell(const kito::TkitoField& field, const QString& formatted, const QString& text,
+                                     const QString& textCell) const
+{
     const QVariant value = field.Value();
     if (text != formatted)
         return textCell;
@@ -476,6 +487,9 @@ void TVASCIIExport::writeDifValue(const kito::TkitoField& field)
 
 bool TVASCIIExport::measureWidths()
 {
+    // The writing pass counts what the texts leave out.
+    SetMeasuring(true);
+    const auto counting = qScopeGuard([this] { SetMeasuring(false); });
     kito::TkitoDataSet* dataset = Dataset();
     dataset->First();
     qint64 record = 0;

@@ -86,6 +86,9 @@ bool TVExport::Execute()
     m_unreadableTextFields.clear();
     m_alteredValues = 0;
     m_alteredFields.clear();
+    m_shortenedValues = 0;
+    m_shortenedFields.clear();
+    m_measuring = false;
     m_files.Discard();
     BuildCaptions();
     if (m_goToFirstRecord)
@@ -273,8 +276,42 @@ QString TVExport::ExactNumberText(const fb::ParameterValue& value)
 
 void TVExport::FormatFieldText(const kito::TkitoField& field, QString& text) const
 {
+    bool shortened = false;
+    text = FieldText(field, &shortened);
+    if (shortened && !m_measuring)
+        NoteShortenedValue(field);
+}
+
+QString TVExport::FieldText(const kito::TkitoField& field, bool* shortened) const
+{
     const QString pattern = m_userFormats.isEmpty() ? QString() : userFormat(field);
-    text = exportText(field, exportValueOf(field, pattern), pattern);
+    *shortened = false;
+    return exportText(field, exportValueOf(field, pattern), pattern, shortened);
+}
+
+void TVExport::NoteShortenedValue(const kito::TkitoField& field) const
+{
+    ++m_shortenedValues;
+    const QString entry = QStringLiteral("%1 (%2)").arg(DisplayName(field), patternOf(field));
+    if (!m_shortenedFields.contains(entry))
+        m_shortenedFields << entry;
+}
+
+QString TVExport::patternOf(const kito::TkitoField& field) const
+{
+    if (const QString pattern = m_userFormats.isEmpty() ? QString() : userFormat(field); !pattern.isEmpty())
+        return pattern;
+    switch (field.DataType()) {
+    case TFieldType::ftCurrency: return m_formats.CurrencyFormat();
+    case TFieldType::ftDate: return m_formats.DateFormat();
+    case TFieldType::ftTime: return m_formats.TimeFormat();
+    case TFieldType::ftDateTime: return m_formats.DateTimeFormat();
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftWord:
+    case TFieldType::ftLargeint: return m_formats.IntegerFormat();
+    default: return m_formats.FloatFormat();
+    }
 }
 
 fb::ParameterValue TVExport::exportValueOf(const kito::TkitoField& field, const QString& pattern) const
@@ -307,7 +344,7 @@ fb::ParameterValue TVExport::exportValueOf(const kito::TkitoField& field, const 
 }
 
 QString TVExport::exportText(const kito::TkitoField& field, const fb::ParameterValue& value,
-                             const QString& pattern) const
+                             const QString& pattern, bool* shortened) const
 {
     const PatternLocale& locale = m_formats.Separators();
     const bool user = !pattern.isEmpty();
@@ -327,9 +364,9 @@ QString TVExport::exportText(const kito::TkitoField& field, const fb::ParameterV
             [&](const fb::Numeric& number) {
                 if (exact(m_formats.FloatFormat()))
                     return wholeText();
-                return user ? FormatExactPattern(pattern, number, locale) : shownExactText(field, number);
+                return user ? FormatExactPattern(pattern, number, locale, shortened) : shownExactText(field, number);
             },
-            [&](double number) { return floatText(field, number, pattern); },
+            [&](double number) { return floatText(field, number, pattern, shortened); },
             [&](bool truth) {
                 if (user)
                     return FormatExactPattern(pattern, fb::Numeric{truth ? 1 : 0, 0}, locale);
@@ -338,24 +375,34 @@ QString TVExport::exportText(const kito::TkitoField& field, const fb::ParameterV
             [](const QString& text) { return text; },
             // Bytes (a binary BLOB, OCTETS text) in hexadecimal, two digits a byte.
             [](const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex().toUpper()); },
-            [&](const QDate& date) { return FormatDatePattern(chosen(m_formats.DateFormat()), date, {}, locale); },
+            [&](const QDate& date) {
+                const QString format = chosen(m_formats.DateFormat());
+                *shortened = DatePatternDrops(format, true, {}, locale);
+                return FormatDatePattern(format, date, {}, locale);
+            },
             [&](const fb::TimeOfDay& time) {
                 if (exact(m_formats.TimeFormat()))
                     return exactTimeText(time);
-                return FormatDatePattern(chosen(m_formats.TimeFormat()), QDate(1899, 12, 30), time, locale);
+                const QString format = chosen(m_formats.TimeFormat());
+                *shortened = DatePatternDrops(format, false, time, locale);
+                return FormatDatePattern(format, QDate(1899, 12, 30), time, locale);
             },
             [&](const fb::Timestamp& stamp) {
-                if (exact(m_formats.DateTimeFormat()))
+                if (exact(m_formats.DateTimeFormat())) {
+                    *shortened = DatePatternDrops(m_formats.DateFormat(), true, {}, locale);
                     return FormatDatePattern(m_formats.DateFormat(), stamp.date, {}, locale) + QLatin1Char(' ')
                          + exactTimeText(stamp.time);
-                return FormatDatePattern(chosen(m_formats.DateTimeFormat()), stamp.date, stamp.time, locale);
+                }
+                const QString format = chosen(m_formats.DateTimeFormat());
+                *shortened = DatePatternDrops(format, true, stamp.time, locale);
+                return FormatDatePattern(format, stamp.date, stamp.time, locale);
             },
             [](const fb::ParameterValue::BlobId&) { return QString(); },
         },
         value.storage());
 }
 
-QString TVExport::floatText(const kito::TkitoField& field, double number, const QString& pattern) const
+QString TVExport::floatText(const kito::TkitoField& field, double number, const QString& pattern, bool* shortened) const
 {
     // A CURRENCY field has a format of its own; a NUMERIC without an exact value takes the float format.
     const bool currency = field.DataType() == TFieldType::ftCurrency;
@@ -365,7 +412,7 @@ QString TVExport::floatText(const kito::TkitoField& field, double number, const 
     if (pattern.isEmpty() && format.isEmpty())
         return single ? kito::ShortestFloatText(float(number)) : kito::ShortestDoubleText(number);
     if (!pattern.isEmpty() || currency)
-        return FormatFloatPattern(pattern.isEmpty() ? format : pattern, number, m_formats.Separators());
+        return FormatFloatPattern(pattern.isEmpty() ? format : pattern, number, m_formats.Separators(), shortened);
     // A dialect-1 NUMERIC or DECIMAL is a double with its column's scale.
     if (field.Scale() > 0)
         return scaledFloatText(number, field.Scale());

@@ -309,6 +309,8 @@ private:
         QString error;
         qint64 notExact = 0;   // SYLK values written otherwise than they stand
         QStringList unreadableFields; // fields whose NONE texts the connection's set cannot read
+        qint64 shortened = 0;         // values written shorter than they are by their patterns
+        QStringList shortenedFields;
     };
 
     // The grid's query: the model opens it (its first page) and describes it.
@@ -389,8 +391,11 @@ private:
         result.records = records;
         if (const auto* ascii = dynamic_cast<const data::TVASCIIExport*>(raw))
             result.notExact = ascii->ValuesNotExact();
-        if (const auto* exporter = dynamic_cast<const data::TVExport*>(raw))
+        if (const auto* exporter = dynamic_cast<const data::TVExport*>(raw)) {
             result.unreadableFields = exporter->UnreadableTextFields();
+            result.shortened = exporter->ShortenedValues();
+            result.shortenedFields = exporter->ShortenedFields();
+        }
         return result;
     }
 
@@ -495,6 +500,38 @@ private slots:
                  qPrintable(lines.value(1)));
         QVERIFY2(lines.value(2).startsWith(QStringLiteral("2;\"\"")) && lines.value(2).endsWith(QStringLiteral(";\"\";\"\"")),
                  qPrintable(lines.value(2)));
+    }
+
+    // A user's time pattern writes the fraction of a second with its leading zeros; one without
+    // the seconds is counted with its field, in the text table once, whichever pass reads it.
+    void userPatternsWriteWhatTheyShowAndCountWhatTheyLeaveOut_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("CSV") << "csv";
+        QTest::newRow("text table") << "txt";
+    }
+    void userPatternsWriteWhatTheyShowAndCountWhatTheyLeaveOut()
+    {
+        QFETCH(QString, target);
+        if (!pythonHas("csv"))
+            QSKIP("python3 is not installed: CSV files are not read back");
+        const Export written = runExport(target, gridQuery(Query), QStringLiteral("patterns.") + target,
+                                         [](data::TVExport& writer) {
+                                             writer.UserFormats() = {QStringLiteral("TM=hh:nn:ss.z"),
+                                                                     QStringLiteral("TS=dd.mm.yyyy hh:nn")};
+                                         },
+                                         {QStringLiteral("ID"), QStringLiteral("TM"), QStringLiteral("TS")});
+        QVERIFY2(written.error.isEmpty(), qPrintable(written.error));
+        // Rows 3 and 4 and the last two hold seconds or a fraction the pattern leaves out.
+        QCOMPARE(written.shortened, 4);
+        QCOMPARE(written.shortenedFields, QStringList{QStringLiteral("TS (dd.mm.yyyy hh:nn)")});
+        if (target != u"csv")
+            return;
+        QString error;
+        const QList<QStringList> rows = rowsOf(python(CsvReader, {written.path, QStringLiteral(";")}, &error));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(rows.value(3), (QStringList{"3", "23:59:59.9999", "01.01.0001 00:00"}));
+        QCOMPARE(rows.value(4), (QStringList{"4", "12:34:56.0007", "31.12.9999 23:59"}));
     }
 
     // The grid's order and filters apply to every row of the query: sorted, filtered, First 10.

@@ -589,6 +589,55 @@ private slots:
         QVERIFY2(readFile(path).contains(written), readFile(path).constData());
     }
 
+    // A pattern keeps every digit it writes (a fraction of a second keeps its leading zeros);
+    // one that shows less than a value holds (a time without its seconds) is named at the end.
+    void theEndNamesWhatAPatternLeavesOut_data()
+    {
+        QTest::addColumn<int>("format"); // the standard format's box: 4 time, 5 date and time
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QStringList>("written");
+        QTest::newRow("no seconds") << 5 << "dd.mm.yyyy hh:nn"
+                                    << "1 value holds more than its pattern shows, and the file keeps only what is shown: "
+                                       "STAMP (dd.mm.yyyy hh:nn)."
+                                    << QStringList{"29.02.2000 00:00", "01.03.2000 12:00"};
+        QTest::newRow("fraction after the seconds") << 4 << "hh:nn:ss.z" << QString()
+                                                    << QStringList{";23:59:59.9999;", ";01:02:03.04;"};
+        QTest::newRow("fraction of two digits at least") << 4 << "hh:nn:ss.zz" << QString()
+                                                           << QStringList{";23:59:59.9999;", ";01:02:03.04;"};
+    }
+    void theEndNamesWhatAPatternLeavesOut()
+    {
+        QFETCH(int, format);
+        QFETCH(QString, pattern);
+        QFETCH(QString, note);
+        QFETCH(QStringList, written);
+        kito::TkitoMemoryDataSet dataset({{QStringLiteral("DAY"), TFieldType::ftDate}, {QStringLiteral("AT"), TFieldType::ftTime},
+                                          {QStringLiteral("STAMP"), TFieldType::ftDateTime}});
+        dataset.AppendRecord({QDate(2026, 1, 2), QStringLiteral("23:59:59.9999"), QStringLiteral("2000-02-29 00:00:00.0001")});
+        dataset.AppendRecord({QDate(2026, 1, 3), QStringLiteral("01:02:03.04"), QStringLiteral("2000-03-01 12:00:00")});
+        dataset.Open();
+        TfrmExport dialog;
+        dialog.SetDataset(&dataset, QStringLiteral("T"));
+        dialog.selectTarget(QStringLiteral("csv"));
+        dialog.standardFormat(format)->setText(pattern);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("t.csv"));
+        dialog.eFileName()->setText(path);
+        QSignalSpy spy(&dialog, &TfrmExport::exportFinished);
+        dialog.startExport();
+        finishExport(dialog, spy);
+        const QString told = m_boxTexts.last();
+        QVERIFY2(told.contains(QStringLiteral("2 records are exported!")), qPrintable(told));
+        if (note.isEmpty())
+            QVERIFY2(!told.contains(QStringLiteral("pattern")), qPrintable(told));
+        else
+            QVERIFY2(told.contains(note), qPrintable(told));
+        const QString file = QString::fromUtf8(readFile(path));
+        for (const QString& cell : std::as_const(written))
+            QVERIFY2(file.contains(cell), qPrintable(file));
+    }
+
     // The Formats page says what an empty box (0 integers, 3 dates) stands for with the target
     // chosen, not the last one.
     void emptyFormatsStandForTheChosenTargetsDefaults()

@@ -837,6 +837,10 @@ void TfrmExport::finishExport(qint64 records, bool stopped, const QString& error
                            .arg(writer->AlteredFields().join(QStringLiteral(", ")),
                                 writer->AlteredValues() == 1 ? QStringLiteral("holds") : QStringLiteral("hold"),
                                 writer->AlteredValuesText());
+    if (const auto* writer = dynamic_cast<const TVExport*>(m_writer.get()); writer && writer->ShortenedValues() > 0)
+        notes << CountedText(writer->ShortenedValues(), QStringLiteral("value holds more than its pattern shows"),
+                             QStringLiteral("values hold more than their patterns show"))
+                     + QStringLiteral(", and the file keeps only what is shown: %1.").arg(writer->ShortenedFields().join(QStringLiteral(", ")));
     if (const auto* writer = dynamic_cast<const TVExport*>(m_writer.get()); writer && !writer->UnreadableTextFields().isEmpty())
         notes << QStringLiteral("Texts of character set NONE in %1 hold bytes that the connection's character set cannot "
                                 "read: they were written as they read, with replacement characters (U+FFFD). An INSERT "
