@@ -574,6 +574,35 @@ private slots:
         QCOMPARE(exported, ids);
     }
 
+    // A reader that follows the packet's field list finds every column's value: the list names each
+    // field as its rows do, also two columns of one name and names that are no XML names.
+    void xmlFieldListNamesTheRowsAttributes()
+    {
+        if (!pythonHas("xml.etree.ElementTree"))
+            QSKIP("python3 is not installed: XML packets are not read back");
+        const Export xml = runExport(QStringLiteral("xml"),
+                                     gridQuery(QStringLiteral("SELECT 1 AS X, 2 AS X, 3 AS \"a b\", 4 AS \"1st\", "
+                                                              "5 AS \"X_2\" FROM RDB$DATABASE")),
+                                     QStringLiteral("names.xml"));
+        QVERIFY2(xml.error.isEmpty(), qPrintable(xml.error));
+        if (!QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty()) {
+            QProcess lint;
+            lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), xml.path});
+            QVERIFY(lint.waitForFinished(60000));
+            QVERIFY2(lint.exitCode() == 0, lint.readAllStandardError().constData());
+        }
+        const char* followList = R"(import json, sys, xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+fields = [(f.get('FieldName'), f.get('DisplayLabel')) for f in root.iter('FIELD')]
+print(json.dumps([[label, row.get(name)] for row in root.iter('ROW') for name, label in fields]))
+)";
+        QString error;
+        const QList<QStringList> values = rowsOf(python(followList, {xml.path}, &error));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QList<QStringList> expected{{"X", "1"}, {"X", "2"}, {"a b", "3"}, {"1st", "4"}, {"X_2", "5"}};
+        QCOMPARE(values, expected);
+    }
+
     // XML, dBase and the INSERT script, read back by their readers. In the XML packet a NULL is
     // the attribute's absence and an empty text an empty attribute.
     void xmlHoldsEveryValue()

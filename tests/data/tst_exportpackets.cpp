@@ -840,11 +840,15 @@ private slots:
             QVERIFY(xmllint.waitForFinished(60000));
             QCOMPARE(xpathResult(xmllint), values[index]);
         }
-        QProcess label;
-        label.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"),
-                                                QStringLiteral("string(//FIELD[3]/@FieldName)"), output.path});
-        QVERIFY(label.waitForFinished(60000));
-        QCOMPARE(xpathResult(label), QStringLiteral("ИМЯ ПОЛЯ"));
+        // The field list names the field as its rows' attribute, and its caption as it stands.
+        for (const auto& [attribute, expected] : {std::pair{QStringLiteral("FieldName"), cyrillicName},
+                                                  std::pair{QStringLiteral("DisplayLabel"), QStringLiteral("ИМЯ ПОЛЯ")}}) {
+            QProcess label;
+            label.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"),
+                                                    QStringLiteral("string(//FIELD[3]/@%1)").arg(attribute), output.path});
+            QVERIFY(label.waitForFinished(60000));
+            QCOMPARE(xpathResult(label), expected);
+        }
     }
 
     // --- clipboard text ---
