@@ -269,12 +269,18 @@ TextImportResult RunTextImport(model::BackgroundJob& job, const TextImportReques
             QStringList cutColumns;
             for (int i = 0; i < fields.size() && problem.isEmpty(); ++i) {
                 const TBisFieldItem& item = fields[i];
+                bool tooLong = false;
                 const TextField field = request.kind == TTextKind::tkDelimited
                                             ? ExtractColumn(reader.fields().fields, item.Column)
-                                            : ExtractColumn(reader.record(), item);
+                                            : ExtractColumn(reader.record(), item, &tooLong);
                 QString reason;
                 bool cut = false;
-                if (const auto value = StoreValue(field, types[i], request.formats, &reason, &cut))
+                if (tooLong)
+                    problem = QStringLiteral("%1: \"%2\" is longer than its column (%3 characters from character %4)")
+                                  .arg(item.Name, field.text)
+                                  .arg(item.Size)
+                                  .arg(item.Position);
+                else if (const auto value = StoreValue(field, types[i], request.formats, &reason, &cut))
                     insert.setParameter(i, *value);
                 else
                     problem = QStringLiteral("%1: \"%2\" is %3").arg(item.Name, field.text, reason);

@@ -82,11 +82,56 @@ TextField ExtractColumn(const QList<TextField>& fields, int column)
     return fields[column - 1];
 }
 
-TextField ExtractColumn(const QString& line, const TBisFieldItem& item)
+namespace {
+
+// The index in the text of its character (code point) at that place; the text's size past its end.
+qsizetype unitIndexOfCharacter(QStringView text, qsizetype character)
 {
+    qsizetype index = 0;
+    for (qsizetype counted = 0; counted < character && index < text.size(); ++counted)
+        index += text[index].isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate() ? 2 : 1;
+    return index;
+}
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+} // namespace
+
+TextField ExtractColumn(const QString& line, const TBisFieldItem& item, bool* tooLong)
+{
+    if (tooLong)
+        *tooLong = false;
     if (item.Position < 1 || item.Size < 1)
         return {};
-    return {line.mid(item.Position - 1, item.Size).trimmed(), false};
+    const qsizetype from = unitIndexOfCharacter(line, item.Position - 1);
+    if (item.End == TColumnEnd::LineEnd)
+        return {line.mid(from).trimmed(), false};
+    qsizetype to = from + unitIndexOfCharacter(QStringView(line).mid(from), item.Size);
+    if (item.End == TColumnEnd::BeforeBlank && to < line.size() && !isBlank(line[to])) {
+        if (tooLong)
+            *tooLong = true;
+        while (to < line.size() && !isBlank(line[to]))
+            ++to;
+    }
+    return {line.mid(from, to - from).trimmed(), false};
+}
+
+QString OneUnitPerCharacter(const QString& line)
+{
+    QString result;
+    result.reserve(line.size());
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i].isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate()) {
+            result += QChar::ReplacementCharacter;
+            ++i;
+        } else {
+            result += line[i];
+        }
+    }
+    return result;
 }
 
 namespace {

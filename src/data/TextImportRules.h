@@ -46,13 +46,20 @@ struct TBisASCIIFormats {
     TBisASCIIFormats();
 };
 
+// Where a fixed-width column ends: at its size (a boundary placed inside text that runs on), before
+// a blank the file's lines hold there (a value that reaches into it is longer than its column),
+// or at the end of each line (the last column).
+enum class TColumnEnd { AtSize, BeforeBlank, LineEnd };
+
 // One table column and where its value lies in a line: the 1-based column number of a
-// delimited line, or Position and Size (characters) of a fixed-width one; 0 = not mapped.
+// delimited line, or Position and Size (characters, that is code points) of a fixed-width one,
+// and how that column ends; 0 = not mapped.
 struct TBisFieldItem {
     int Column = 0;
     int Position = 0;
     int Size = 0;
     QString Name;
+    TColumnEnd End = TColumnEnd::AtSize;
 
     QString DisplayName() const;
     bool isMapped(TTextKind kind) const { return kind == TTextKind::tkDelimited ? Column > 0 : Position > 0 && Size > 0; }
@@ -75,8 +82,13 @@ struct SplitRecord {
 SplitRecord SplitDelimited(const QString& record, const QString& separator, const QString& delimiter);
 // The column's field (1-based); empty past the end of the record.
 TextField ExtractColumn(const QList<TextField>& fields, int column);
-// Size characters from Position (1-based) of a fixed-width line, trimmed of blanks.
-TextField ExtractColumn(const QString& line, const TBisFieldItem& item);
+// Size characters from Position (1-based) of a fixed-width line, trimmed of blanks; the last
+// column (TColumnEnd::LineEnd) runs to the end of the line. A column that ends before a blank
+// and whose value runs on past its end is too long (*tooLong): the text then runs on to the next
+// blank, as the line holds it.
+TextField ExtractColumn(const QString& line, const TBisFieldItem& item, bool* tooLong = nullptr);
+// The line with each character (code point) as one unit: a pair of surrogates becomes U+FFFD.
+QString OneUnitPerCharacter(const QString& line);
 
 // The parameter value of a field's text for a column of the given type; nothing, with the
 // reason in *reason, when the text does not convert. An empty text is NULL, except a quoted

@@ -375,6 +375,72 @@ private slots:
         QVERIFY(child<QLabel>(wizard, "FileNoteL")->text().isEmpty());
     }
 
+    // A fixed-width file laid out from the preview's lines: the last column runs to the end of
+    // each line, and a value longer than the column the preview showed (it reaches into the blanks
+    // after it) refuses its line, named with its reason, instead of going in cut.
+    void fixedWidthColumnsHoldTheirWholeValues_data()
+    {
+        QTest::addColumn<bool>("thirdColumn");
+        QTest::addColumn<int>("imported");
+        QTest::addColumn<QString>("lastName");
+        QTest::newRow("the last column runs to the end") << false << 40 << "abcdefghij";
+        QTest::newRow("a longer middle value refuses its line") << true << 39 << "ab";
+    }
+    void fixedWidthColumnsHoldTheirWholeValues()
+    {
+        QFETCH(bool, thirdColumn);
+        QFETCH(int, imported);
+        QFETCH(QString, lastName);
+        onOtherConnection(QStringLiteral("DELETE FROM ITEMS"));
+        auto frame = openTable(QStringLiteral("ITEMS"));
+        QVERIFY(frame);
+        const QString path = m_files.filePath(QStringLiteral("fixed-%1.txt").arg(thirdColumn));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (int id = 1; id <= 40; ++id) {
+            const QByteArray name = id == 40 ? "abcdefghij" : "ab";
+            file.write(QByteArray::number(id).leftJustified(6, ' ') + name.leftJustified(10, ' ')
+                       + (thirdColumn ? QByteArray("2026-12-14") : QByteArray()) + "\n");
+        }
+        file.close();
+        data::TfrmImportWizard* wizard = data::ImportData(*frame, frame->GetExportTitle());
+        QVERIFY(wizard);
+        wizard->resize(700, 500);
+        wizard->chooseFile(path);
+        QVERIFY(child<QRadioButton>(*wizard, "FixedRB")->isChecked());
+        for (int step = 0; step < 3; ++step)
+            wizard->NextB()->click();
+        QCOMPARE(wizard->StepIndex(), 3);
+        // The preview shows fewer lines than the file holds: the layout knows only "ab".
+        QVERIFY(wizard->preview()->shownLines().size() < 40);
+        auto* fieldName = child<QComboBox>(*wizard, "FieldNameC");
+        for (int i = 1; i <= (thirdColumn ? 3 : 2); ++i) {
+            fieldName->setCurrentIndex(i);
+            clickColumn(*wizard->preview(), i);
+        }
+        wizard->NextB()->click();
+        QSignalSpy reopened(frame.get(), &data::TDataFrame::dataOpened);
+        wizard->FinishB()->click();
+        auto* progress = frame->window()->findChild<data::TfrmImportProgress*>();
+        QVERIFY(progress);
+        QVERIFY(reopened.wait(testsupport::eventBound()));
+        QCOMPARE(progress->result().count, imported);
+        QCOMPARE(committedRows(), imported);
+        QCOMPARE(withOtherConnection(QStringLiteral("SELECT NAME FROM ITEMS WHERE ID = 39"), [](fb::Statement& statement) {
+                     return statement.fetch() ? statement.getString(0).value_or(QString()) : QString();
+                 }),
+                 QStringLiteral("ab"));
+        const QString last = withOtherConnection(QStringLiteral("SELECT NAME FROM ITEMS WHERE ID = 40"), [](fb::Statement& statement) {
+            return statement.fetch() ? statement.getString(0).value_or(QString()) : QString();
+        });
+        QCOMPARE(last, imported == 40 ? lastName : QString());
+        if (imported < 40)
+            QVERIFY2(progress->rejectedText().contains(QStringLiteral("line 40: NAME: \"abcdefghij2026-12-14\" is longer than its "
+                                                                      "column (6 characters from character 3)")),
+                     qPrintable(progress->rejectedText()));
+        progress->close();
+    }
+
     void aGridImportsThroughTheWizard()
     {
         auto frame = openTable(QStringLiteral("ITEMS"));

@@ -276,6 +276,41 @@ private slots:
         QCOMPARE(gotQuoted, quoted);
     }
 
+    // A fixed-width column counts characters (an emoji is one), runs to the end of the line when
+    // it is the last, and tells a value that runs on into the blank after its end.
+    void fixedColumnsByTheirEnds_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("tooLong");
+        const int atSize = int(data::TColumnEnd::AtSize);
+        const int beforeBlank = int(data::TColumnEnd::BeforeBlank);
+        const int lineEnd = int(data::TColumnEnd::LineEnd);
+        QTest::newRow("cut at its size") << "0012abcd" << 1 << 4 << atSize << "0012" << false;
+        QTest::newRow("ends before a blank") << "12    ab    x" << 7 << 2 << beforeBlank << "ab" << false;
+        QTest::newRow("runs on into the blank") << "12    abcdefghij x" << 7 << 2 << beforeBlank << "abcdefghij" << true;
+        QTest::newRow("at the end of the line") << "12    ab" << 7 << 2 << beforeBlank << "ab" << false;
+        QTest::newRow("the last column to the end") << "12    abcdefghij" << 7 << 2 << lineEnd << "abcdefghij" << false;
+        QTest::newRow("an emoji is one character") << "😀     ab    x" << 7 << 2 << beforeBlank << "ab" << false;
+        QTest::newRow("an emoji in the column") << "1     😀b    x" << 7 << 2 << beforeBlank << "😀b" << false;
+    }
+    void fixedColumnsByTheirEnds()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, position);
+        QFETCH(int, size);
+        QFETCH(int, end);
+        QFETCH(QString, text);
+        QFETCH(bool, tooLong);
+        bool longer = !tooLong;
+        const TBisFieldItem item{1, position, size, QStringLiteral("X"), data::TColumnEnd(end)};
+        QCOMPARE(data::ExtractColumn(line, item, &longer).text, text);
+        QCOMPARE(longer, tooLong);
+    }
+
     void columnsPastTheEndAndFixedPositions()
     {
         const auto fields = data::SplitDelimited(QStringLiteral("a;b"), QStringLiteral(";"), QStringLiteral("\"")).fields;

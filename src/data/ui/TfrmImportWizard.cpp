@@ -532,6 +532,8 @@ void TfrmImportWizard::columnClicked(const std::optional<PreviewColumn>& column)
     item.Column = column ? column->column : 0;
     item.Position = column ? column->position : 0;
     item.Size = column ? column->size : 0;
+    item.End = column && kind() == TTextKind::tkFixed ? FixedColumnEnd(m_preview->shownLines(), m_preview->separators(), *column)
+                                                      : TColumnEnd::AtSize;
     showFieldBoxes();
     updateButtons();
 }
