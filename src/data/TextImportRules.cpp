@@ -626,6 +626,20 @@ bool EncodedLineReader::readLine(QString* line, QString* ending, bool* undecodab
             encoding = wide ? (bigEndian ? QStringConverter::Utf32BE : QStringConverter::Utf32LE)
                             : (bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE);
         }
+        static const QList<QByteArray> marks{QByteArray("\xEF\xBB\xBF"), QByteArray("\0\0\xFE\xFF", 4),
+                                             QByteArray("\xFF\xFE\0\0", 4), QByteArray("\xFE\xFF"), QByteArray("\xFF\xFE")};
+        if (encoding == QStringConverter::Utf8 || encoding == QStringConverter::Utf16LE || encoding == QStringConverter::Utf16BE
+            || encoding == QStringConverter::Utf32LE || encoding == QStringConverter::Utf32BE) {
+            const bool wide = encoding == QStringConverter::Utf32LE || encoding == QStringConverter::Utf32BE;
+            for (const QByteArray& candidate : marks) {
+                const bool fits = encoding == QStringConverter::Utf8 ? candidate.size() == 3
+                                                                     : candidate.size() == (wide ? 4 : 2);
+                if (fits && mark.startsWith(candidate)) {
+                    m_mark = candidate;
+                    break;
+                }
+            }
+        }
         if (encoding) {
             m_unit = *encoding == QStringConverter::Utf16LE || *encoding == QStringConverter::Utf16BE   ? 2
                      : *encoding == QStringConverter::Utf32LE || *encoding == QStringConverter::Utf32BE ? 4
@@ -639,6 +653,7 @@ bool EncodedLineReader::readLine(QString* line, QString* ending, bool* undecodab
     if (m_device->atEnd())
         return false;
     QByteArray bytes = readUnits();
+    m_lineBytes = bytes;
     *undecodable = bytes.size() % m_unit != 0;
     bytes.chop(bytes.size() % m_unit);
     // The ending: a line feed unit, perhaps after a carriage return unit.
@@ -696,6 +711,9 @@ bool TextRecordReader::next()
     } while (line.trimmed().isEmpty());
     m_startLine = m_line;
     m_record = line;
+    m_recordBytes = m_lines.lineBytes();
+    if (m_line == 1 && m_recordBytes.startsWith(m_lines.byteOrderMark()))
+        m_recordBytes.remove(0, m_lines.byteOrderMark().size());
     if (m_kind == TTextKind::tkFixed) {
         m_split = {};
         return true;
@@ -704,6 +722,7 @@ bool TextRecordReader::next()
     // A line break inside a quoted field belongs to the value as the file wrote it.
     QString previousEnding = ending;
     while (m_split.open && readLine(line, &ending)) {
+        m_recordBytes += m_lines.lineBytes();
         m_record += previousEnding + line;
         previousEnding = ending;
         m_split = SplitDelimited(m_record, m_formats.FieldSeparator, m_formats.StringDelimiter);

@@ -127,9 +127,16 @@ public:
     // end); false at the end of the file. *undecodable tells whether the line holds bytes that
     // are not text in the encoding (an unpaired surrogate of UTF-16 among them).
     bool readLine(QString* line, QString* ending, bool* undecodable);
+    // The bytes of the line last read, its ending included, as the file holds them.
+    const QByteArray& lineBytes() const { return m_lineBytes; }
+    // The byte order mark the file starts with, in the encoding's form; empty without one.
+    const QByteArray& byteOrderMark() const { return m_mark; }
 
 private:
     QByteArray readUnits();
+
+    QByteArray m_lineBytes;
+    QByteArray m_mark;
 
     QIODevice* m_device;
     QString m_encoding;
@@ -158,6 +165,10 @@ public:
     qint64 endLineNumber() const { return m_line; }
     // The record holds bytes that are not text in the file's encoding.
     bool undecodable() const { return m_undecodable; }
+    // The record's bytes as the file holds them, its last line's ending included (the byte order
+    // mark not); and that mark, as byteOrderMark says.
+    const QByteArray& recordBytes() const { return m_recordBytes; }
+    const QByteArray& byteOrderMark() const { return m_lines.byteOrderMark(); }
 
 private:
     bool readLine(QString& line, QString* ending);
@@ -166,6 +177,7 @@ private:
     TTextKind m_kind;
     TBisASCIIFormats m_formats;
     QString m_record;
+    QByteArray m_recordBytes;
     SplitRecord m_split;
     qint64 m_line = 0;
     qint64 m_startLine = 0;

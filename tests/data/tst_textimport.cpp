@@ -138,6 +138,16 @@ private:
         return finished.front().at(1);
     }
 
+    static QByteArray savedRejected(const TextImportResult& result)
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QString error;
+        if (!data::WriteRejectedRecords(buffer, result, &error))
+            qWarning("%s", qPrintable(error));
+        return buffer.data();
+    }
+
     TextImportResult import(const TextImportRequest& request, QString* error = nullptr)
     {
         return runJob([request](model::BackgroundJob& job) {
@@ -794,8 +804,71 @@ private slots:
                                         QStringLiteral("8: 2 fields where the file's first line has 3")}));
         QCOMPARE(itemRows(), (QStringList{"1|one|2026-12-14", "4|four;\r\nlines|2026-12-14", "5|five|NULL"}));
         // Saved, the rejected lines themselves under the caption line, to mend and import again.
-        QCOMPARE(data::RejectedRecordsFile(captioned, result),
-                 QByteArray("ID;NAME;BORN\r\n2;two\r\n3;three;2026-12-14;extra\r\n6;\"open\r\n"));
+        QCOMPARE(savedRejected(result), QByteArray("ID;NAME;BORN\n2;two\n3;three;2026-12-14;extra\n6;\"open"));
+    }
+
+    // Saved rejected lines are the file's own bytes, every one of them: bytes that are no text in
+    // the encoding, LF and CR LF as the file has them, a record over several lines, the byte order
+    // mark and the caption line first; more than the window lists, and more than memory keeps.
+    void rejectedLinesAreSavedAsTheFileHoldsThem_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QByteArray>("mark");
+        QTest::newRow("UTF-8 with its mark") << "UTF-8" << QByteArray("\xEF\xBB\xBF");
+        QTest::newRow("windows-1252") << "windows-1252" << QByteArray();
+    }
+    void rejectedLinesAreSavedAsTheFileHoldsThem()
+    {
+        QFETCH(QString, encoding);
+        QFETCH(QByteArray, mark);
+        execute(QStringLiteral("DELETE FROM ITEMS"));
+        constexpr int Refused = TextImportResult::MaxRejectedKept + 3;
+        QByteArray file = mark + "ID;NAME;BORN\r\n";
+        QByteArray expected = file;
+        const QList<QByteArray> hard{"1;bad \xFF byte;2026-12-14\n", "2;\"two\r\nlines\";2026-02-30\r\n", "3;three\n",
+                                     "x;\xE9t\xE9;2026-12-14\r\n"};
+        int good = 10;
+        for (const QByteArray& line : hard) {
+            file += line + QByteArray::number(good++) + ";good;2026-12-14\n";
+            expected += encoding == u"UTF-8" || !line.contains('\xFF') ? line : QByteArray();
+        }
+        for (int i = 0; i < Refused - hard.size(); ++i) {
+            const QByteArray line = "r" + QByteArray::number(i) + ";refused;2026-12-14" + (i % 2 ? "\r\n" : "\n");
+            file += line;
+            expected += line;
+        }
+        file += "99;last;2026-02-30";
+        expected += "99;last;2026-02-30";
+        TextImportRequest request = itemsRequest(writeFile(QStringLiteral("refused-%1.csv").arg(encoding), file));
+        request.formats.Encoding = encoding;
+        request.captionLine = true;
+        QString error;
+        const TextImportResult result = import(request, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        // The good lines, and the one whose byte 0xFF is a letter in windows-1252.
+        QCOMPARE(result.count, encoding == u"UTF-8" ? 4 : 5);
+        const QByteArray saved = savedRejected(result);
+        QCOMPARE(result.rejectedCount, qint64(encoding == u"UTF-8" ? Refused + 1 : Refused));
+        QCOMPARE(saved.size(), expected.size());
+        QVERIFY(saved == expected);
+    }
+
+    // Past its bound in memory the store goes on in a file of its own, and gives every byte back.
+    void rejectedBytesGoOnInAFile()
+    {
+        data::RejectedBytes kept(100);
+        QByteArray all;
+        for (int i = 0; i < 50; ++i) {
+            const QByteArray piece = QByteArray::number(i).repeated(i % 7 + 1) + (i % 3 ? "\r\n" : "\n");
+            kept.append(piece);
+            all += piece;
+        }
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QString error;
+        QVERIFY2(kept.writeTo(buffer, &error), qPrintable(error));
+        QCOMPARE(kept.size(), all.size());
+        QCOMPARE(buffer.data(), all);
     }
 
     void theLogNamesTheLastCommittedLineAndARunGoesOnFromIt()

@@ -319,9 +319,9 @@ bool TfrmImportProgress::saveRejected(const QString& fileName, QString* error) c
 {
     // The lines themselves, to mend and import again; their reasons stay in the window and the log.
     kito::SafeSaveFile file(fileName);
-    const QByteArray bytes = RejectedRecordsFile(m_request, m_result);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = QStringLiteral("Cannot save %1: %2").arg(fileName, file.errorString());
+    QString reason;
+    if (!file.open(QIODevice::WriteOnly) || !WriteRejectedRecords(file, m_result, &reason) || !file.commit()) {
+        *error = QStringLiteral("Cannot save %1: %2").arg(fileName, reason.isEmpty() ? file.errorString() : reason);
         return false;
     }
     return true;

@@ -4,7 +4,7 @@
 // is on the connection's worker. "&Cancel" asks first and then stops the run before its next
 // line; the lines since the last commit are then committed or rolled back as the user answers.
 // At the end it lists the rejected lines (line number and reason); the lines themselves can be
-// saved, to mend and import again. The window it belongs to asks before it closes while the run
+// saved as the file holds them, to mend and import again. The window it belongs to asks before it closes while the run
 // goes on (Close, a disconnect, the end of the program), and then stops the run at its last
 // commit: the lines since are rolled back and the log says where to go on.
 // Deletes itself when closed. UI thread only.
@@ -46,7 +46,7 @@ public:
     void cancelClicked();
     // The rejected lines as text, one "line N: reason" a line.
     QString rejectedText() const;
-    // Saves the rejected records themselves (RejectedRecordsFile).
+    // Saves the rejected records themselves, byte for byte (WriteRejectedRecords).
     bool saveRejected(const QString& fileName, QString* error) const;
     // The window the import belongs to closes while it runs.
     QString runningWork() const override;
