@@ -4,9 +4,9 @@
 // is on the connection's worker. "&Cancel" asks first and then stops the run before its next
 // line; the lines since the last commit are then committed or rolled back as the user answers.
 // At the end it lists the rejected lines (line number and reason); the lines themselves can be
-// saved as the file holds them, to mend and import again. The window it belongs to asks before it closes while the run
-// goes on (Close, a disconnect, the end of the program), and then stops the run at its last
-// commit: the lines since are rolled back and the log says where to go on.
+// saved as the file holds them, to mend and import again. The window it belongs to asks before
+// it closes while the run goes on (Close, a disconnect, the end of the program), and then stops
+// the run at its last commit: the lines since are rolled back and the log says where to go on.
 // Deletes itself when closed. UI thread only.
 #include "data/TextImportJob.h"
 #include "shell/ui/WindowWork.h"
