@@ -898,6 +898,34 @@ private slots:
         QCOMPARE(script.contains(QStringLiteral("(1,'two' || ASCII_CHAR(13) || '\nlines')")), !replace);
     }
 
+    // Columns of one name go out named apart, with the CREATE TABLE that names them so, and the
+    // end says so: a warning, not a plain "Export completed!".
+    void insertScriptNamesColumnsOfOneNameApart()
+    {
+        kito::TkitoMemoryDataSet dataset({{QStringLiteral("ID"), TFieldType::ftInteger}, {QStringLiteral("VC"), TFieldType::ftString, 20},
+                                          {QStringLiteral("ID"), TFieldType::ftInteger}, {QStringLiteral("VC"), TFieldType::ftString, 20}});
+        dataset.AppendRecord({1, QStringLiteral("a"), 2, QStringLiteral("b")});
+        dataset.Open();
+        data::TExportAsInsertForm dialog;
+        dialog.SetDataset(&dataset);
+        dialog.SetTableName(QStringLiteral("T"));
+        dialog.cbLoadScript()->setChecked(false);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("t.sql"));
+        dialog.feExportFile()->setText(path);
+        dialog.cbCreateTable()->setChecked(true);
+        QSignalSpy spy(&dialog, &data::TExportAsInsertForm::exportFinished);
+        dialog.startExport();
+        QVERIFY(spy.wait(60000));
+        QCOMPARE(spy.first().first().toLongLong(), 1);
+        QVERIFY2(m_boxTexts.last().contains(QStringLiteral("the script names them apart (ID as ID_2, VC as VC_2)")),
+                 qPrintable(m_boxTexts.last()));
+        QCOMPARE(m_boxTitles.last(), QStringLiteral("Warning"));
+        const QString script = QString::fromUtf8(readFile(path));
+        QVERIFY2(script.contains(QStringLiteral("(ID,VC,\"ID_2\",\"VC_2\")")), qPrintable(script));
+        QVERIFY2(script.contains(QStringLiteral("  \"ID_2\" INTEGER")), qPrintable(script));
+    }
+
     // The CREATE TABLE text follows the chosen fields, so the script never inserts into a
     // column its own CREATE TABLE left out.
     void insertCreateTableFollowsTheChosenFields()
