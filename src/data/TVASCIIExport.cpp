@@ -234,9 +234,22 @@ void TVASCIIExport::writeSylkCell(int column, qint64 row, const kito::TkitoField
     m_output->WriteLine(QStringLiteral("C;X%1;Y%2;K%3").arg(column).arg(row).arg(cell));
 }
 
+int TVASCIIExport::CharacterCount(const QString& text)
+{
+    // Characters as a reader of a fixed-width file counts them: code points, not UTF-16 units.
+    int count = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
+            ++at;
+        ++count;
+    }
+    return count;
+}
+
 QString TVASCIIExport::padded(const QString& text, int width) const
 {
-    return text.rightJustified(width + m_txtOptions.Spacing, QLatin1Char(' '));
+    const int blanks = width + m_txtOptions.Spacing - CharacterCount(text);
+    return blanks > 0 ? QString(blanks, QLatin1Char(' ')) + text : text;
 }
 
 QString TVASCIIExport::oneLine(QString text) const
@@ -496,7 +509,7 @@ bool TVASCIIExport::measureWidths()
     while (!dataset->Eof()) {
         ++record;
         for (const kito::TkitoField* field : std::as_const(m_fields)) {
-            const int length = int(valueText(*field, true).size());
+            const int length = CharacterCount(valueText(*field, true));
             if (length > m_widths[field->Index()])
                 m_widths[field->Index()] = length;
         }
@@ -521,7 +534,7 @@ bool TVASCIIExport::writeTextTable()
         for (const kito::TkitoField* field : std::as_const(m_fields)) {
             const QString caption = oneLine(Caption(field->Index()));
             int& width = m_widths[field->Index()];
-            width = std::max(width, int(caption.size()));
+            width = std::max(width, CharacterCount(caption));
             line += padded(caption, width);
         }
         m_output->WriteLine(line);

@@ -42,6 +42,10 @@ public:
     // Raised for each record of a counting (DIF) or measuring (text table) pass.
     std::function<void(qint64 recordNumber)> OnRecordFetched;
 
+    // The characters a text table's column gives a text: its code points, an emoji one, as a
+    // reader of fixed-width text (and the import) counts them.
+    static int CharacterCount(const QString& text);
+
 protected:
     bool Write() override;
 
@@ -85,6 +89,7 @@ private:
     QString difString(const QString& text, bool count = false) const;
     // The text with each character the file's code page lacks as "?" (`changed` then set).
     QString keptInCodePage(const QString& text, bool& changed) const;
+    // The text right-aligned in width + Spacing characters (code points).
     QString padded(const QString& text, int width) const;
 
     TASCIIExportType m_exportType = TASCIIExportType::etTxt;

@@ -534,6 +534,32 @@ private slots:
         QCOMPARE(rows.value(4), (QStringList{"4", "12:34:56.0007", "31.12.9999 23:59"}));
     }
 
+    // A text table's columns line up by characters, as a reader of fixed-width text counts them:
+    // a row with an emoji or CJK is as long as the others, and its next column starts in place.
+    void textTableColumnsLineUpByCharacters()
+    {
+        if (!pythonHas("json"))
+            QSKIP("python3 is not installed: text tables are not read back");
+        const Export table = runExport(QStringLiteral("txt"), gridQuery(Query), QStringLiteral("columns.txt"), {},
+                                       {QStringLiteral("ID"), QStringLiteral("TXT"), QStringLiteral("BIG")});
+        QVERIFY2(table.error.isEmpty(), qPrintable(table.error));
+        const char* lines = R"(import json, sys
+rows = open(sys.argv[1], encoding='utf-8', newline='').read().split('\r\n')
+print(json.dumps([[str(len(r)), r[-21:].strip()] for r in rows]))
+)";
+        QString error;
+        const QList<QStringList> rows = rowsOf(python(lines, {table.path}, &error));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        // The caption line, an empty line, then the rows.
+        const QString width = rows.value(0).value(0);
+        QCOMPARE(rows.value(0).value(1), QStringLiteral("BIG"));
+        for (int row = 1; row <= TableRows; ++row) {
+            QCOMPARE(rows.value(row + 1).value(0), width);
+            QCOMPARE(rows.value(row + 1).value(1), row <= m_hard.size() ? expectedCells(m_hard[row - 1]).value(2)
+                                                                         : QString::number(row));
+        }
+    }
+
     // The grid's order and filters apply to every row of the query: sorted, filtered, First 10.
     void exportFollowsTheGridsOrderAndFilter_data()
     {
