@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace data {
@@ -430,12 +431,22 @@ QString TVExport::shownFloatText(double value, bool single) const
 
 QString TVExport::scaledFloatText(double value, int decimals) const
 {
-    // Its shortest digits in the column's scale, through the float format's look; a value with
-    // more decimals than the scale keeps them all.
-    const QString shortest = kito::ShortestDoubleText(value);
-    if (shortest.contains(QLatin1Char('e')) || !std::isfinite(value))
-        return localizedNumberText(shortest, m_formats.Separators());
-    return FormatDecimalPatternInScale(m_formats.FloatFormat(), shortest, decimals, m_formats.Separators());
+    if (!std::isfinite(value))
+        return localizedNumberText(kito::ShortestDoubleText(value), m_formats.Separators());
+    // The double's own digits in the column's scale (922337203685477.625 is ...477.6250, where its
+    // shortest text padded with zeros would be ...477.6000), through the float format's look; a
+    // value with more decimals than the scale keeps them all. Never an exponent.
+    char buffer[400];
+    auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    double back = 0;
+    if (written.ec == std::errc()
+        && (std::from_chars(buffer, written.ptr, back).ec != std::errc() || back != value
+            || std::signbit(back) != std::signbit(value)))
+        written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (written.ec != std::errc())
+        return localizedNumberText(kito::ShortestDoubleText(value), m_formats.Separators());
+    return FormatDecimalPatternInScale(m_formats.FloatFormat(), QString::fromLatin1(buffer, written.ptr - buffer), decimals,
+                                       m_formats.Separators());
 }
 
 QString TVExport::shownExactText(const kito::TkitoField& field, fb::Numeric number) const
