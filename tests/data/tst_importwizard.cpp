@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <thread>
@@ -373,6 +374,50 @@ private slots:
         wizard.chooseFile(writeLines(QStringLiteral("lines.csv"), 2));
         QVERIFY(wizard.NextB()->isEnabled());
         QVERIFY(child<QLabel>(wizard, "FileNoteL")->text().isEmpty());
+    }
+
+    // A file's byte order mark names its encoding: a UTF-16 or UTF-32 file is read as what it is
+    // from the first step on, its preview shows its text, and its lines go in.
+    void aByteOrderMarkNamesTheEncoding_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("UTF-16LE") << "UTF-16LE" << "UTF-16";
+        QTest::newRow("UTF-16BE") << "UTF-16BE" << "UTF-16";
+        QTest::newRow("UTF-32LE") << "UTF-32LE" << "UTF-32";
+        QTest::newRow("UTF-8") << "UTF-8" << "UTF-8";
+    }
+    void aByteOrderMarkNamesTheEncoding()
+    {
+        QFETCH(QString, encoding);
+        QFETCH(QString, named);
+        onOtherConnection(QStringLiteral("DELETE FROM ITEMS"));
+        const QString path = m_files.filePath(QStringLiteral("marked-%1.csv").arg(encoding));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QStringEncoder encoder(encoding.toLatin1().constData(), QStringConverter::Flag::WriteBom);
+        file.write(encoder.encode(QStringLiteral("1;Привет 😀;2026-12-14\r\n2;two;2026-12-15\r\n")));
+        file.close();
+        auto frame = openTable(QStringLiteral("ITEMS"));
+        QVERIFY(frame);
+        data::TfrmImportWizard* wizard = data::ImportData(*frame, frame->GetExportTitle());
+        QVERIFY(wizard);
+        wizard->chooseFile(path);
+        QCOMPARE(child<QComboBox>(*wizard, "EncodingC")->currentText(), named);
+        QCOMPARE(wizard->preview()->shownLines().value(0), QStringLiteral("1   Привет 😀   2026-12-14"));
+        mapAll(*wizard);
+        QSignalSpy reopened(frame.get(), &data::TDataFrame::dataOpened);
+        wizard->FinishB()->click();
+        auto* progress = frame->window()->findChild<data::TfrmImportProgress*>();
+        QVERIFY(progress);
+        QVERIFY(reopened.wait(testsupport::eventBound()));
+        QVERIFY2(progress->result().rejected.isEmpty(), qPrintable(progress->rejectedText()));
+        QCOMPARE(withOtherConnection(QStringLiteral("SELECT NAME FROM ITEMS WHERE ID = 1"), [](fb::Statement& statement) {
+                     return statement.fetch() ? statement.getString(0).value_or(QString()) : QString();
+                 }),
+                 QStringLiteral("Привет 😀"));
+        QCOMPARE(committedRows(), 2);
+        progress->close();
     }
 
     // A fixed-width file laid out from the preview's lines: the last column runs to the end of

@@ -336,6 +336,11 @@ void TfrmImportWizard::chooseFile(const QString& fileName)
 {
     m_fileEdit->setText(fileName);
     m_resumeLog->setText(LatestImportLogPath(fileName));
+    // A byte order mark names the file's encoding: a UTF-16 file read as UTF-8 is no text at all.
+    if (const auto marked = EncodingOfByteOrderMark(fileName)) {
+        const QSignalBlocker blocker(m_encoding);
+        m_encoding->setCurrentText(*marked);
+    }
     const QString encoding = IsKnownEncoding(m_encoding->currentText()) ? m_encoding->currentText() : QStringLiteral("UTF-8");
     TBisASCIIFormats trial = formats();
     trial.Encoding = encoding;
