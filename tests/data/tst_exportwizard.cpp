@@ -551,6 +551,41 @@ private slots:
         QCOMPARE(dialog.cbEncoding()->currentText(), QStringLiteral("windows-1251"));
     }
 
+    // A code page chosen for SYLK, DIF or dBase stays with that target and never becomes the next
+    // file's encoding; the other files keep the encoding the user chose for them (UTF-8 at first).
+    void anEncodingStaysWithItsTarget()
+    {
+        kito::TkitoMemoryDataSet dataset({{QStringLiteral("ID"), TFieldType::ftInteger}, {QStringLiteral("NAME"), TFieldType::ftString, 20}});
+        dataset.AppendRecord({1, QStringLiteral("Grüße Привет 😀")});
+        dataset.Open();
+        TfrmExport dialog;
+        dialog.SetDataset(&dataset, QStringLiteral("T"));
+        QComboBox* encoding = dialog.cbEncoding();
+        dialog.selectTarget(QStringLiteral("slk"));
+        encoding->setCurrentText(QStringLiteral("windows-1252"));
+        dialog.selectTarget(QStringLiteral("tex"));
+        QCOMPARE(encoding->currentText(), QStringLiteral("UTF-8"));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("t.tex"));
+        dialog.eFileName()->setText(path);
+        QSignalSpy spy(&dialog, &TfrmExport::exportFinished);
+        dialog.startExport();
+        finishExport(dialog, spy);
+        QVERIFY(readFile(path).contains(QStringLiteral("Gr\\orvc{ü}").toUtf8()));
+        dialog.selectTarget(QStringLiteral("dbf"));
+        QCOMPARE(encoding->currentText(), QStringLiteral("windows-1252"));
+        encoding->setCurrentText(QStringLiteral("windows-1251"));
+        dialog.selectTarget(QStringLiteral("csv"));
+        QCOMPARE(encoding->currentText(), QStringLiteral("UTF-8"));
+        encoding->setCurrentText(QStringLiteral("KOI8-R"));
+        dialog.selectTarget(QStringLiteral("txt"));
+        QCOMPARE(encoding->currentText(), QStringLiteral("KOI8-R"));
+        dialog.selectTarget(QStringLiteral("slk"));
+        QCOMPARE(encoding->currentText(), QStringLiteral("windows-1252"));
+        dialog.selectTarget(QStringLiteral("dbf"));
+        QCOMPARE(encoding->currentText(), QStringLiteral("windows-1251"));
+    }
+
     // Control characters that a format cannot hold are written otherwise; the end of the export
     // counts those values and names their fields.
     void theEndNamesTheValuesAFormatCannotHold_data()
