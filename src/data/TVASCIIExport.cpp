@@ -234,22 +234,9 @@ void TVASCIIExport::writeSylkCell(int column, qint64 row, const kito::TkitoField
     m_output->WriteLine(QStringLiteral("C;X%1;Y%2;K%3").arg(column).arg(row).arg(cell));
 }
 
-int TVASCIIExport::CharacterCount(const QString& text)
-{
-    // Characters as a reader of a fixed-width file counts them: code points, not UTF-16 units.
-    int count = 0;
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
-            ++at;
-        ++count;
-    }
-    return count;
-}
-
 QString TVASCIIExport::padded(const QString& text, int width) const
 {
-    const int blanks = width + m_txtOptions.Spacing - CharacterCount(text);
-    return blanks > 0 ? QString(blanks, QLatin1Char(' ')) + text : text;
+    return AlignedRight(text, width + m_txtOptions.Spacing);
 }
 
 QString TVASCIIExport::oneLine(QString text) const

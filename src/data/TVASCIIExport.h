@@ -42,10 +42,6 @@ public:
     // Raised for each record of a counting (DIF) or measuring (text table) pass.
     std::function<void(qint64 recordNumber)> OnRecordFetched;
 
-    // The characters a text table's column gives a text: its code points, an emoji one, as a
-    // reader of fixed-width text (and the import) counts them.
-    static int CharacterCount(const QString& text);
-
 protected:
     bool Write() override;
 

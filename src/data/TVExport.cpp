@@ -210,6 +210,23 @@ QString TVExport::CsvCell(const QString& text, QChar separator, bool always)
     return result;
 }
 
+int TVExport::CharacterCount(const QString& text)
+{
+    int count = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
+            ++at;
+        ++count;
+    }
+    return count;
+}
+
+QString TVExport::AlignedRight(const QString& text, int width)
+{
+    const int blanks = width - CharacterCount(text);
+    return blanks > 0 ? QString(blanks, QLatin1Char(' ')) + text : text;
+}
+
 bool TVExport::SheetHoldsExactly(const fb::Numeric& number)
 {
     QString digits = QString::number(number.value);
