@@ -391,6 +391,8 @@ private slots:
     {
         QFETCH(QString, encoding);
         QFETCH(QString, named);
+        // The table is left empty for the tests after this one.
+        const auto emptied = qScopeGuard([this] { onOtherConnection(QStringLiteral("DELETE FROM ITEMS")); });
         onOtherConnection(QStringLiteral("DELETE FROM ITEMS"));
         const QString path = m_files.filePath(QStringLiteral("marked-%1.csv").arg(encoding));
         QFile file(path);
@@ -436,6 +438,8 @@ private slots:
         QFETCH(bool, thirdColumn);
         QFETCH(int, imported);
         QFETCH(QString, lastName);
+        // The table is left empty for the tests after this one.
+        const auto emptied = qScopeGuard([this] { onOtherConnection(QStringLiteral("DELETE FROM ITEMS")); });
         onOtherConnection(QStringLiteral("DELETE FROM ITEMS"));
         auto frame = openTable(QStringLiteral("ITEMS"));
         QVERIFY(frame);
@@ -754,6 +758,8 @@ private slots:
     void closingTheWindowStopsTheImportAtItsLastCommit()
     {
         QFETCH(int, close);
+        // The table is left empty for the tests after this one.
+        const auto emptied = qScopeGuard([this] { onOtherConnection(QStringLiteral("DELETE FROM ITEMS")); });
         auto frame = openTable(QStringLiteral("ITEMS"));
         QVERIFY(frame);
         frame->CloseData();
@@ -828,6 +834,62 @@ private slots:
         QVERIFY2(logText.contains(QStringLiteral("The 500 records after line 1000 were rolled back. Committed through line "
                                                  "1000: 1000 records. To go on from here, import again from line 1001.")),
                  qPrintable(logText));
+    }
+
+    // Closing the Importing window itself while the run goes on (its title bar, Escape) is its
+    // Cancel: asked and answered No, the window stays and the run goes on to its end.
+    void closingTheImportingWindowIsItsCancel_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("closed") << false;
+        QTest::newRow("Escape") << true;
+    }
+    void closingTheImportingWindowIsItsCancel()
+    {
+        QFETCH(bool, escape);
+        // The table is left empty for the tests after this one.
+        const auto emptied = qScopeGuard([this] { onOtherConnection(QStringLiteral("DELETE FROM ITEMS")); });
+        onOtherConnection(QStringLiteral("DELETE FROM ITEMS"));
+        auto frame = openTable(QStringLiteral("ITEMS"));
+        QVERIFY(frame);
+        data::TextImportRequest request;
+        request.fileName = writeLines(QStringLiteral("closed-progress.csv"), 2500);
+        request.table = QStringLiteral("ITEMS");
+        request.formats.FieldSeparator = QStringLiteral(";");
+        request.fields = {{1, 0, 0, QStringLiteral("ID")}, {2, 0, 0, QStringLiteral("NAME")}};
+        auto reached = std::make_shared<std::atomic<bool>>(false);
+        auto goOn = std::make_shared<std::atomic<bool>>(false);
+        const auto release = qScopeGuard([goOn] { goOn->store(true); });
+        request.afterLine = [reached, goOn](const data::TextImportResult& sofar) {
+            if (sofar.count != 1500)
+                return;
+            reached->store(true);
+            QDeadlineTimer bound(testsupport::eventBound());
+            while (!goOn->load() && !bound.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        };
+        QPointer<data::TfrmImportProgress> progress = new data::TfrmImportProgress(frame->connection(), request, frame.get());
+        QSignalSpy ended(progress.data(), &data::TfrmImportProgress::importEnded);
+        progress->start();
+        QTRY_VERIFY_WITH_TIMEOUT(reached->load(), testsupport::eventBound());
+        testsupport::BoxAnswers boxes;
+        boxes.answers = {kito::ModalResult::No};
+        if (escape)
+            QTest::keyClick(progress.data(), Qt::Key_Escape);
+        else
+            progress->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(progress);
+        QVERIFY(progress->isVisible());
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts[0].contains(QStringLiteral("Are you sure you want to cancel import?")), qPrintable(boxes.texts[0]));
+        goOn->store(true);
+        QVERIFY(ended.wait(testsupport::eventBound()));
+        QCOMPARE(progress->result().count, 2500);
+        QCOMPARE(committedRows(), 2500);
+        progress->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!progress);
     }
 
     // While "Are you sure?" is open the run waits at its next line; answered No, it goes on.

@@ -7,6 +7,7 @@
 #include "model/BackgroundConnection.h"
 #include "model/BackgroundJob.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -151,6 +152,25 @@ void TfrmImportProgress::cancelClicked()
         m_request.gate->stop();
     else
         m_request.gate->release();
+}
+
+void TfrmImportProgress::closeEvent(QCloseEvent* event)
+{
+    if (isRunning() && !m_ended) {
+        event->ignore();
+        cancelClicked();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TfrmImportProgress::reject()
+{
+    if (isRunning() && !m_ended) {
+        cancelClicked();
+        return;
+    }
+    QDialog::reject();
 }
 
 void TfrmImportProgress::jobFinished(quint64 job, const QVariant& value)

@@ -56,6 +56,12 @@ signals:
     // The run is over (committed, rolled back or failed); the table may be read again.
     void importEnded();
 
+protected:
+    // Closing the window (its title bar, Escape) while the run goes on is its "&Cancel": the run
+    // never goes on without a window to stop it.
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
 private:
     void jobFinished(quint64 job, const QVariant& value);
     void jobFailed(quint64 job, const model::BackgroundError& error);
