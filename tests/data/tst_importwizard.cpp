@@ -816,8 +816,8 @@ private slots:
         if (close == 1)
             QCOMPARE(shown(0), question);
         const QString told = shown(boxes.texts.size() - 1);
-        QVERIFY2(told.contains(QStringLiteral("was stopped at its last commit, through line 1000 (1000 records). The 500 "
-                                              "records after it were rolled back. To go on, import again from line 1001")),
+        QVERIFY2(told.contains(QStringLiteral("was stopped at its last commit, through line 1000 (1000 records of this run). "
+                                              "The 500 records after it were rolled back. To go on, import again from line 1001")),
                  qPrintable(told));
         // The run is over, and the grid's connection holds nothing of it that a later commit would keep.
         QTRY_VERIFY_WITH_TIMEOUT(!frame->connection()->isBusy(), testsupport::eventBound());

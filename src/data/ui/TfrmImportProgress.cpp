@@ -311,7 +311,7 @@ QString TfrmImportProgress::stopForClose()
         });
         m_connection->finishQueued();
     }
-    QString told = QStringLiteral("%1 was stopped at its last commit, through line %2 (%3).")
+    QString told = QStringLiteral("%1 was stopped at its last commit, through line %2 (%3 of this run).")
                        .arg(work)
                        .arg(m_result.committedLine)
                        .arg(kito::CountedText(m_result.committed, QStringLiteral("record"), QStringLiteral("records")));
