@@ -145,8 +145,10 @@ const NumberPattern& parsedNumberPattern(const QString& pattern)
     return *found;
 }
 
-// `text`: an optional "-", digits, optionally "." and digits.
-QString formatDecimalText(const NumberPattern& parsed, QStringView text, const PatternLocale& locale)
+// `text`: an optional "-", digits, optionally "." and digits. *roundedAway tells whether digits
+// that are not zero were rounded away.
+QString formatDecimalText(const NumberPattern& parsed, QStringView text, const PatternLocale& locale,
+                          bool* roundedAway = nullptr)
 {
     const bool negative = text.startsWith(QLatin1Char('-'));
     if (negative)
@@ -155,6 +157,9 @@ QString formatDecimalText(const NumberPattern& parsed, QStringView text, const P
     QStringView integerView = point < 0 ? text : text.left(point);
     QStringView decimalView = point < 0 ? QStringView() : text.mid(point + 1);
     QString rounded;
+    if (roundedAway)
+        *roundedAway = decimalView.size() > parsed.maxDecimals
+                && std::any_of(decimalView.begin() + parsed.maxDecimals, decimalView.end(), [](QChar c) { return c != u'0'; });
     if (decimalView.size() > parsed.maxDecimals) {
         const bool roundUp = decimalView[parsed.maxDecimals] >= QLatin1Char('5');
         decimalView.truncate(parsed.maxDecimals);
@@ -214,9 +219,9 @@ PatternLocale PatternLocale::FromLocale(const QLocale& locale)
                          LocaleTimeSeparator(locale), order.size() == 3 ? order : QString()};
 }
 
-QString FormatExactPattern(const QString& pattern, const fb::Numeric& value, const PatternLocale& locale)
+QString FormatExactPattern(const QString& pattern, const fb::Numeric& value, const PatternLocale& locale, bool* rounded)
 {
-    return formatDecimalText(parsedNumberPattern(pattern), value.toString(), locale);
+    return formatDecimalText(parsedNumberPattern(pattern), value.toString(), locale, rounded);
 }
 
 QString FormatExactPatternInScale(const QString& pattern, const fb::Numeric& value, const PatternLocale& locale)
@@ -237,22 +242,24 @@ QString FormatDecimalPatternInScale(const QString& pattern, const QString& decim
     return formatDecimalText(parsed, decimalText, locale);
 }
 
-QString FormatFloatPattern(const QString& pattern, double value, const PatternLocale& locale)
+QString FormatFloatPattern(const QString& pattern, double value, const PatternLocale& locale, bool* rounded)
 {
+    if (rounded)
+        *rounded = false;
     if (!std::isfinite(value))
         return QString::number(value);
     char buffer[512];
     const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     if (written.ec != std::errc())
         return QString::number(value, 'g', QLocale::FloatingPointShortest);
-    return formatDecimalText(parsedNumberPattern(pattern), QString::fromLatin1(buffer, written.ptr - buffer), locale);
+    return formatDecimalText(parsedNumberPattern(pattern), QString::fromLatin1(buffer, written.ptr - buffer), locale, rounded);
 }
 
 namespace {
 
 // A date pattern compiled once into parts, so that a cell costs only its digits.
 enum class DatePart { Literal, DateSeparator, Year2, Year4, Month1, Month2, Day1, Day2, Hour1, Hour2, Minute1, Minute2,
-                      Second1, Second2, Millisecond, Millisecond3, AmPm };
+                      Second1, Second2, Millisecond, Millisecond2, Millisecond3, AmPm };
 
 struct DateToken {
     DatePart part = DatePart::Literal;
@@ -263,6 +270,8 @@ struct CompiledDatePattern {
     QList<DateToken> tokens;
     bool twelveHour = false;
     bool milliseconds = false; // the pattern writes the fraction itself
+    // The parts of a value the pattern writes: a two-digit year leaves out the century.
+    bool fullYear = false, month = false, day = false, hour = false, minute = false, second = false;
 };
 
 // "/" is the locale's separator where the pattern's day, month and year come in the locale's own
@@ -338,7 +347,7 @@ CompiledDatePattern compileDatePattern(const QString& pattern, const PatternLoca
         case 'n': add(two ? DatePart::Minute2 : DatePart::Minute1); break;
         case 's': add(two ? DatePart::Second2 : DatePart::Second1); break;
         case 'z':
-            add(run >= 3 ? DatePart::Millisecond3 : DatePart::Millisecond);
+            add(run >= 3 ? DatePart::Millisecond3 : run == 2 ? DatePart::Millisecond2 : DatePart::Millisecond);
             compiled.milliseconds = true;
             break;
         default:
@@ -355,6 +364,17 @@ CompiledDatePattern compileDatePattern(const QString& pattern, const PatternLoca
         i += run;
     }
     resolveDateSeparators(compiled, locale);
+    for (const DateToken& token : std::as_const(compiled.tokens)) {
+        switch (token.part) {
+        case DatePart::Year4: compiled.fullYear = true; break;
+        case DatePart::Month1: case DatePart::Month2: compiled.month = true; break;
+        case DatePart::Day1: case DatePart::Day2: compiled.day = true; break;
+        case DatePart::Hour1: case DatePart::Hour2: compiled.hour = true; break;
+        case DatePart::Minute1: case DatePart::Minute2: compiled.minute = true; break;
+        case DatePart::Second1: case DatePart::Second2: compiled.second = true; break;
+        default: break;
+        }
+    }
     return compiled;
 }
 
@@ -435,15 +455,33 @@ QString FormatDatePattern(const QString& pattern, const QDate& date, const fb::T
         case DatePart::Second1: seconds(out, 1); break;
         case DatePart::Second2: seconds(out, 2); break;
         case DatePart::Millisecond:
-        case DatePart::Millisecond3:
-            appendNumber(out, fraction / 10, token.part == DatePart::Millisecond3 ? 3 : 1);
-            if (fraction % 10 != 0)
-                appendNumber(out, fraction % 10, 1);
+        case DatePart::Millisecond2:
+        case DatePart::Millisecond3: {
+            // Digits after the seconds' point: every one up to the last that is not zero, at least
+            // as many as the letters ask for. A leading zero is never dropped (.04 is not .4).
+            const int wanted = token.part == DatePart::Millisecond3 ? 3 : token.part == DatePart::Millisecond2 ? 2 : 1;
+            int digits = 4;
+            int shown = fraction;
+            while (digits > wanted && shown % 10 == 0) {
+                shown /= 10;
+                --digits;
+            }
+            appendNumber(out, shown, digits);
             break;
+        }
         case DatePart::AmPm: out += time.hour() < 12 ? QLatin1String("AM") : QLatin1String("PM"); break;
         }
     }
     return out;
+}
+
+bool DatePatternDrops(const QString& pattern, bool withDay, const fb::TimeOfDay& time, const PatternLocale& locale)
+{
+    const CompiledDatePattern& shown = cachedDatePattern(pattern, locale);
+    if (withDay && !(shown.fullYear && shown.month && shown.day))
+        return true;
+    return (time.hour() != 0 && !shown.hour) || (time.minute() != 0 && !shown.minute)
+        || (time.second() != 0 && !shown.second) || (time.tenThousandths() != 0 && !shown.second && !shown.milliseconds);
 }
 
 QString ExactTimeText(int hour, int minute, int second, int tenThousandths)

@@ -53,14 +53,18 @@ PreviewLayout LayOutFixed(const QStringList& lines)
     PreviewLayout layout{lines, {}};
     if (lines.isEmpty())
         return layout;
-    QString mask = lines.front();
+    // Places count characters, as the import cuts the lines.
+    QStringList characters;
     for (const QString& line : lines)
+        characters << OneUnitPerCharacter(line);
+    QString mask = characters.front();
+    for (const QString& line : std::as_const(characters))
         mask = MergeMask(mask, line, QLatin1Char(' '));
     for (int i = 1; i < mask.size(); ++i)
         if (mask[i] == QLatin1Char(' ') && mask[i - 1] != QLatin1Char(' '))
             layout.separators << i;
     int end = 0;
-    for (const QString& line : lines) {
+    for (const QString& line : std::as_const(characters)) {
         qsizetype last = line.size();
         while (last > 0 && line[last - 1] == QLatin1Char(' '))
             --last;
@@ -69,6 +73,19 @@ PreviewLayout LayOutFixed(const QStringList& lines)
     if (layout.separators.isEmpty() || layout.separators.back() < end)
         layout.separators << end;
     return layout;
+}
+
+TColumnEnd FixedColumnEnd(const QStringList& lines, const QList<int>& separators, const PreviewColumn& column)
+{
+    if (!separators.isEmpty() && column.column == separators.size())
+        return TColumnEnd::LineEnd;
+    const qsizetype after = column.position - 1 + column.size;
+    for (const QString& line : lines) {
+        const QString characters = OneUnitPerCharacter(line);
+        if (after < characters.size() && characters[after] != QLatin1Char(' '))
+            return TColumnEnd::AtSize;
+    }
+    return TColumnEnd::BeforeBlank;
 }
 
 int PreviewLineCount(int clientHeight, int lineHeight)

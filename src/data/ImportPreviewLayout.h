@@ -20,7 +20,7 @@ struct PreviewLayout {
 // stands after the first of the three blanks (and after the last column).
 PreviewLayout LayOutDelimited(const QStringList& lines, const TBisASCIIFormats& formats);
 // A separator at the first blank of each run of positions blank in every line, and one after
-// the last column.
+// the last column; places count characters (code points).
 PreviewLayout LayOutFixed(const QStringList& lines);
 
 // Lines that fit a preview of that height: (height - 38) / (line height + 1), at least 0.
@@ -45,5 +45,9 @@ std::optional<PreviewColumn> ColumnAt(const QList<int>& separators, double x);
 // The boundaries of a mapped column: the separators whose column numbers are column - 1 (or the
 // left edge) and column; none when the column has no separator.
 std::optional<std::pair<int, int>> ColumnBounds(const QList<int>& separators, int column);
+// How a fixed-width column of the preview ends in the whole file: the last column runs to the end
+// of each line; one followed by a blank in every line shown ends before a blank, so that a value
+// that reaches into it refuses its line; else the column ends at its size.
+TColumnEnd FixedColumnEnd(const QStringList& lines, const QList<int>& separators, const PreviewColumn& column);
 
 } // namespace data

@@ -1,5 +1,7 @@
 #include "InsertScriptWriter.h"
 
+#include <QSet>
+
 #include "CodePointText.h"
 #include "ExportError.h"
 #include "ExportFiles.h"
@@ -224,10 +226,28 @@ InsertScriptWriter::InsertScriptWriter(kito::TkitoDataSet& dataset, InsertScript
             return field.DataType() != TFieldType::ftBlob && field.DataType() != TFieldType::ftMemo;
         return m_options.fields.contains(field.FieldName(), Qt::CaseInsensitive);
     };
+    QSet<QString> taken;
     for (int index = 0; index < m_dataset.FieldCount(); ++index) {
         const kito::TkitoField& field = *m_dataset.Field(index);
         if (chosen(field))
-            m_columns.append({index, model::FormatName(field.FieldName(), m_options.dialect, true)});
+            taken.insert(model::FormatName(field.FieldName(), m_options.dialect, true));
+    }
+    QSet<QString> named;
+    for (int index = 0; index < m_dataset.FieldCount(); ++index) {
+        const kito::TkitoField& field = *m_dataset.Field(index);
+        if (!chosen(field))
+            continue;
+        QString name = model::FormatName(field.FieldName(), m_options.dialect, true);
+        // A table holds one column of a name: a result's later column of the same name (SELECT
+        // ID, ID) is named apart, as the XML packet names it, and the end of the export says so.
+        if (named.contains(name)) {
+            const QString stored = nameApart(field.FieldName(), taken);
+            m_result.renamedColumns << QStringLiteral("%1 as %2").arg(field.FieldName(), stored);
+            name = model::FormatName(stored, m_options.dialect, true);
+        }
+        named.insert(name);
+        taken.insert(name);
+        m_columns.append({index, name});
     }
     checkCreateTable();
     if (m_columns.isEmpty())
@@ -235,6 +255,20 @@ InsertScriptWriter::InsertScriptWriter(kito::TkitoDataSet& dataset, InsertScript
 }
 
 InsertScriptWriter::~InsertScriptWriter() = default;
+
+QString InsertScriptWriter::nameApart(const QString& fieldName, const QSet<QString>& taken) const
+{
+    const QString stored = m_options.dialect < 3 ? fieldName.toUpper() : fieldName;
+    for (int number = 2;; ++number) {
+        // The number's tail stays within the 31 bytes of a Firebird 3 name.
+        const QString tail = QLatin1Char('_') + QString::number(number);
+        QString base = stored;
+        while (!base.isEmpty() && (base + tail).toUtf8().size() > MaxNameBytes)
+            base.chop(base.size() >= 2 && base.at(base.size() - 1).isLowSurrogate() ? 2 : 1);
+        if (!taken.contains(model::FormatName(base + tail, m_options.dialect, true)))
+            return base + tail;
+    }
+}
 
 QString InsertScriptWriter::tableName() const
 {
@@ -459,7 +493,7 @@ void InsertScriptWriter::Begin(QIODevice& device, const QString& name)
 
 void InsertScriptWriter::start()
 {
-    m_result = {};
+    m_result = {.renamedColumns = m_result.renamedColumns};
     m_stopRequested = false;
     if (!m_options.createTable.isEmpty())
         m_stream->WriteText(m_options.createTable + LineEnd);

@@ -6,11 +6,13 @@
 // than one literal may be goes in through an EXECUTE BLOCK that appends pieces to a BLOB
 // variable; one beyond the statement limit is written NULL with a comment and counted. A text
 // whose control characters the options turn into blanks is counted too.
-// Formatting never depends on the locale. Names pass the dialect's name rule. The output is
+// Formatting never depends on the locale. Names pass the dialect's name rule; a later column of a
+// name already taken is named apart ("ID_2") and listed in the result. The output is
 // UTF-8 (or the named code page). One thread; the dataset is walked from its first record.
 #include "fb/ColumnInfo.h"
 #include "kito/TkitoDataSet.h"
 
+#include <QSet>
 #include <QStringList>
 #include <memory>
 
@@ -48,6 +50,7 @@ struct InsertScriptResult {
     int inexactValues = 0;         // dialect 1: BIGINT values a double cannot hold exactly
     int replacedValues = 0;        // CHAR and VARCHAR values whose control characters became blanks
     bool stopped = false;
+    QStringList renamedColumns;    // "ID as ID_2": a later column of a name the script already has
 };
 
 class InsertScriptWriter {
@@ -94,6 +97,8 @@ public:
     static constexpr qsizetype StatementLimit = 10 * 1024 * 1024;
     static constexpr qsizetype LiteralLimit = 65535;
     static constexpr qsizetype PieceCharacters = 8000;
+    // A Firebird 3 name holds up to 31 bytes.
+    static constexpr qsizetype MaxNameBytes = 31;
 
 private:
     struct Column {
@@ -102,6 +107,9 @@ private:
     };
     void start();
     void checkCreateTable() const;
+    // The field's name with "_2", "_3"... that no column of the script has, within MaxNameBytes;
+    // as stored (upper case in dialect 1), not yet formatted.
+    QString nameApart(const QString& fieldName, const QSet<QString>& taken) const;
     void writeRecord();
     QString tableName() const;
     QString columnTypeOf(int fieldIndex) const;

@@ -7,6 +7,7 @@
 #include "fb/Numeric.h"
 #include "fb/TimeOfDay.h"
 
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
@@ -157,10 +158,20 @@ QString TVASCIIExport::sylkCell(const kito::TkitoField& field) const
     // cannot hold whole (more digits than a sheet keeps, a date before 1 March 1900, whose
     // serial is not the calendar's there, a late timestamp's ten-thousandths), a number in a user's format and whatever the text
     // handler made of a value are text.
-    QString formatted;
-    FormatFieldText(field, formatted);
+    bool shortened = false;
+    const QString formatted = FieldText(field, &shortened);
     const QString text = ApplyExportText(field, formatted);
     const QString textCell = QLatin1Char('"') + sylkText(text, true) + QLatin1Char('"');
+    const QString cell = typedSylkCell(field, formatted, text, textCell);
+    // A typed cell keeps the value whole; a text keeps what its pattern shows.
+    if (shortened && cell == textCell)
+        NoteShortenedValue(field);
+    return cell;
+}
+
+QString TVASCIIExport::typedSylkCell(const kito::TkitoField& field, const QString& formatted, const QString& text,
+                                     const QString& textCell) const
+{
     const QVariant value = field.Value();
     if (text != formatted)
         return textCell;
@@ -225,7 +236,7 @@ void TVASCIIExport::writeSylkCell(int column, qint64 row, const kito::TkitoField
 
 QString TVASCIIExport::padded(const QString& text, int width) const
 {
-    return text.rightJustified(width + m_txtOptions.Spacing, QLatin1Char(' '));
+    return AlignedRight(text, width + m_txtOptions.Spacing);
 }
 
 QString TVASCIIExport::oneLine(QString text) const
@@ -476,13 +487,16 @@ void TVASCIIExport::writeDifValue(const kito::TkitoField& field)
 
 bool TVASCIIExport::measureWidths()
 {
+    // The writing pass counts what the texts leave out.
+    SetMeasuring(true);
+    const auto counting = qScopeGuard([this] { SetMeasuring(false); });
     kito::TkitoDataSet* dataset = Dataset();
     dataset->First();
     qint64 record = 0;
     while (!dataset->Eof()) {
         ++record;
         for (const kito::TkitoField* field : std::as_const(m_fields)) {
-            const int length = int(valueText(*field, true).size());
+            const int length = CharacterCount(valueText(*field, true));
             if (length > m_widths[field->Index()])
                 m_widths[field->Index()] = length;
         }
@@ -507,7 +521,7 @@ bool TVASCIIExport::writeTextTable()
         for (const kito::TkitoField* field : std::as_const(m_fields)) {
             const QString caption = oneLine(Caption(field->Index()));
             int& width = m_widths[field->Index()];
-            width = std::max(width, int(caption.size()));
+            width = std::max(width, CharacterCount(caption));
             line += padded(caption, width);
         }
         m_output->WriteLine(line);

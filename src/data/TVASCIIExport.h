@@ -77,11 +77,15 @@ private:
     QString sylkText(const QString& text, bool count) const;
     // A typed cell's picture index, a line feed and its number; or a text cell in quotes.
     QString sylkCell(const kito::TkitoField& field) const;
+    // The cell of a value a sheet can hold typed (a number, a date serial with its picture), else textCell.
+    QString typedSylkCell(const kito::TkitoField& field, const QString& formatted, const QString& text,
+                          const QString& textCell) const;
     void writeSylkCell(int column, qint64 row, const kito::TkitoField& field);
     // A DIF string in quotes, on one line; `count` counts a value that could not be written whole.
     QString difString(const QString& text, bool count = false) const;
     // The text with each character the file's code page lacks as "?" (`changed` then set).
     QString keptInCodePage(const QString& text, bool& changed) const;
+    // The text right-aligned in width + Spacing characters (code points).
     QString padded(const QString& text, int width) const;
 
     TASCIIExportType m_exportType = TASCIIExportType::etTxt;

@@ -2,6 +2,8 @@
 
 #include "kito/TextUtils.h"
 
+#include <QScopeGuard>
+
 namespace data {
 
 namespace {
@@ -106,12 +108,15 @@ qint64 TVClipboardExport::measureWidths(bool& stopped)
 {
     m_widths.clear();
     for (const kito::TkitoField* field : std::as_const(m_fields))
-        m_widths << (ColHeaders() ? int(kito::VisibleControlCharacters(Caption(field->Index())).size()) : 0);
+        m_widths << (ColHeaders() ? CharacterCount(kito::VisibleControlCharacters(Caption(field->Index()))) : 0);
+    // The writing pass counts what the texts leave out.
+    SetMeasuring(true);
+    const auto counting = qScopeGuard([this] { SetMeasuring(false); });
     kito::TkitoDataSet* dataset = Dataset();
     qint64 record = 0;
     while (!dataset->Eof()) {
         for (int index = 0; index < m_fields.size(); ++index)
-            m_widths[index] = std::max(m_widths[index], int(cellText(*m_fields[index]).size()));
+            m_widths[index] = std::max(m_widths[index], CharacterCount(cellText(*m_fields[index])));
         ++record;
         if (OnRecordFetched)
             OnRecordFetched(record);
@@ -129,7 +134,7 @@ qint64 TVClipboardExport::measureWidths(bool& stopped)
 void TVClipboardExport::appendFixedLine(const QStringList& cells)
 {
     for (int index = 0; index < cells.size(); ++index)
-        m_text += cells[index].rightJustified(m_widths[index], QLatin1Char(' '));
+        m_text += AlignedRight(cells[index], m_widths[index]);
     m_text += LineEnd;
 }
 

@@ -465,8 +465,10 @@ void TVExcelExport::writeCell(int row, int column, const Column& entry)
         typed = value.typeId() == QMetaType::QByteArray ? QString::fromLatin1(value.toByteArray().toHex().toUpper())
                                                        : value.toString();
     }
+    // A number or date cell keeps the value whole: the text is its look, or what goes in its place.
+    bool shortened = false;
     if (kind != CellKind::Text)
-        FormatFieldText(field, typed);
+        typed = FieldText(field, &shortened);
     const QString text = ApplyExportText(field, typed);
     const int userStyle = entry.userFormat > 0 ? styleOfFormat(6 + entry.userFormat - 1) : -1;
     const auto styleOf = [&](CellKind cell) { return userStyle >= 0 ? userStyle : cellStyle(cell); };
@@ -488,7 +490,8 @@ void TVExcelExport::writeCell(int row, int column, const Column& entry)
     case CellKind::Date:
     case CellKind::DateTime:
     case CellKind::Time:
-        writeDateCell(row, column, styleOf(kind), field, text);
+        if (!writeDateCell(row, column, styleOf(kind), field, text) && shortened)
+            NoteShortenedValue(field);
         return;
     default: break;
     }
@@ -508,7 +511,7 @@ void TVExcelExport::writeCell(int row, int column, const Column& entry)
     writeNumber(row, column, styleOf(kind), value.toDouble());
 }
 
-void TVExcelExport::writeDateCell(int row, int column, int style, const kito::TkitoField& field, const QString& text)
+bool TVExcelExport::writeDateCell(int row, int column, int style, const kito::TkitoField& field, const QString& text)
 {
     static const QDate epoch(1899, 12, 30); // a sheet's day 0
     const QVariant value = field.Value();
@@ -525,7 +528,7 @@ void TVExcelExport::writeDateCell(int row, int column, int style, const kito::Tk
     const auto serial = SheetSerial(epoch.daysTo(date), time);
     if ((field.DataType() != TFieldType::ftTime && date < QDate(1900, 3, 1)) || !serial) {
         writeText(row, column, TextStyle, text);
-        return;
+        return false;
     }
     int shownStyle = style;
     if (time.tenThousandths()) {
@@ -534,11 +537,12 @@ void TVExcelExport::writeDateCell(int row, int column, int style, const kito::Tk
         // of a day would show as the next day.
         if (!withFraction && time.fractions >= LastHalfSecondOfDay) {
             writeText(row, column, TextStyle, text);
-            return;
+            return false;
         }
         shownStyle = withFraction.value_or(style);
     }
     writeNumber(row, column, shownStyle, *serial);
+    return true;
 }
 
 QByteArray TVExcelExport::columnWidths(bool stopped) const

@@ -80,7 +80,8 @@ private:
     void writeText(int row, int column, int style, const QString& text);
     void writeNumber(int row, int column, int style, double value);
     void writeCell(int row, int column, const Column& entry);
-    void writeDateCell(int row, int column, int style, const kito::TkitoField& field, const QString& text);
+    // False when the value went in as the text.
+    bool writeDateCell(int row, int column, int style, const kito::TkitoField& field, const QString& text);
     QByteArray columnWidths(bool stopped) const;
     void finish(int rows, bool stopped);
     int cellStyle(CellKind kind) const;

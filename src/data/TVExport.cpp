@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace data {
@@ -86,6 +87,9 @@ bool TVExport::Execute()
     m_unreadableTextFields.clear();
     m_alteredValues = 0;
     m_alteredFields.clear();
+    m_shortenedValues = 0;
+    m_shortenedFields.clear();
+    m_measuring = false;
     m_files.Discard();
     BuildCaptions();
     if (m_goToFirstRecord)
@@ -206,6 +210,23 @@ QString TVExport::CsvCell(const QString& text, QChar separator, bool always)
     return result;
 }
 
+int TVExport::CharacterCount(const QString& text)
+{
+    int count = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
+            ++at;
+        ++count;
+    }
+    return count;
+}
+
+QString TVExport::AlignedRight(const QString& text, int width)
+{
+    const int blanks = width - CharacterCount(text);
+    return blanks > 0 ? QString(blanks, QLatin1Char(' ')) + text : text;
+}
+
 bool TVExport::SheetHoldsExactly(const fb::Numeric& number)
 {
     QString digits = QString::number(number.value);
@@ -273,8 +294,42 @@ QString TVExport::ExactNumberText(const fb::ParameterValue& value)
 
 void TVExport::FormatFieldText(const kito::TkitoField& field, QString& text) const
 {
+    bool shortened = false;
+    text = FieldText(field, &shortened);
+    if (shortened && !m_measuring)
+        NoteShortenedValue(field);
+}
+
+QString TVExport::FieldText(const kito::TkitoField& field, bool* shortened) const
+{
     const QString pattern = m_userFormats.isEmpty() ? QString() : userFormat(field);
-    text = exportText(field, exportValueOf(field, pattern), pattern);
+    *shortened = false;
+    return exportText(field, exportValueOf(field, pattern), pattern, shortened);
+}
+
+void TVExport::NoteShortenedValue(const kito::TkitoField& field) const
+{
+    ++m_shortenedValues;
+    const QString entry = QStringLiteral("%1 (%2)").arg(DisplayName(field), patternOf(field));
+    if (!m_shortenedFields.contains(entry))
+        m_shortenedFields << entry;
+}
+
+QString TVExport::patternOf(const kito::TkitoField& field) const
+{
+    if (const QString pattern = m_userFormats.isEmpty() ? QString() : userFormat(field); !pattern.isEmpty())
+        return pattern;
+    switch (field.DataType()) {
+    case TFieldType::ftCurrency: return m_formats.CurrencyFormat();
+    case TFieldType::ftDate: return m_formats.DateFormat();
+    case TFieldType::ftTime: return m_formats.TimeFormat();
+    case TFieldType::ftDateTime: return m_formats.DateTimeFormat();
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftWord:
+    case TFieldType::ftLargeint: return m_formats.IntegerFormat();
+    default: return m_formats.FloatFormat();
+    }
 }
 
 fb::ParameterValue TVExport::exportValueOf(const kito::TkitoField& field, const QString& pattern) const
@@ -307,7 +362,7 @@ fb::ParameterValue TVExport::exportValueOf(const kito::TkitoField& field, const 
 }
 
 QString TVExport::exportText(const kito::TkitoField& field, const fb::ParameterValue& value,
-                             const QString& pattern) const
+                             const QString& pattern, bool* shortened) const
 {
     const PatternLocale& locale = m_formats.Separators();
     const bool user = !pattern.isEmpty();
@@ -327,9 +382,9 @@ QString TVExport::exportText(const kito::TkitoField& field, const fb::ParameterV
             [&](const fb::Numeric& number) {
                 if (exact(m_formats.FloatFormat()))
                     return wholeText();
-                return user ? FormatExactPattern(pattern, number, locale) : shownExactText(field, number);
+                return user ? FormatExactPattern(pattern, number, locale, shortened) : shownExactText(field, number);
             },
-            [&](double number) { return floatText(field, number, pattern); },
+            [&](double number) { return floatText(field, number, pattern, shortened); },
             [&](bool truth) {
                 if (user)
                     return FormatExactPattern(pattern, fb::Numeric{truth ? 1 : 0, 0}, locale);
@@ -338,24 +393,34 @@ QString TVExport::exportText(const kito::TkitoField& field, const fb::ParameterV
             [](const QString& text) { return text; },
             // Bytes (a binary BLOB, OCTETS text) in hexadecimal, two digits a byte.
             [](const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex().toUpper()); },
-            [&](const QDate& date) { return FormatDatePattern(chosen(m_formats.DateFormat()), date, {}, locale); },
+            [&](const QDate& date) {
+                const QString format = chosen(m_formats.DateFormat());
+                *shortened = DatePatternDrops(format, true, {}, locale);
+                return FormatDatePattern(format, date, {}, locale);
+            },
             [&](const fb::TimeOfDay& time) {
                 if (exact(m_formats.TimeFormat()))
                     return exactTimeText(time);
-                return FormatDatePattern(chosen(m_formats.TimeFormat()), QDate(1899, 12, 30), time, locale);
+                const QString format = chosen(m_formats.TimeFormat());
+                *shortened = DatePatternDrops(format, false, time, locale);
+                return FormatDatePattern(format, QDate(1899, 12, 30), time, locale);
             },
             [&](const fb::Timestamp& stamp) {
-                if (exact(m_formats.DateTimeFormat()))
+                if (exact(m_formats.DateTimeFormat())) {
+                    *shortened = DatePatternDrops(m_formats.DateFormat(), true, {}, locale);
                     return FormatDatePattern(m_formats.DateFormat(), stamp.date, {}, locale) + QLatin1Char(' ')
                          + exactTimeText(stamp.time);
-                return FormatDatePattern(chosen(m_formats.DateTimeFormat()), stamp.date, stamp.time, locale);
+                }
+                const QString format = chosen(m_formats.DateTimeFormat());
+                *shortened = DatePatternDrops(format, true, stamp.time, locale);
+                return FormatDatePattern(format, stamp.date, stamp.time, locale);
             },
             [](const fb::ParameterValue::BlobId&) { return QString(); },
         },
         value.storage());
 }
 
-QString TVExport::floatText(const kito::TkitoField& field, double number, const QString& pattern) const
+QString TVExport::floatText(const kito::TkitoField& field, double number, const QString& pattern, bool* shortened) const
 {
     // A CURRENCY field has a format of its own; a NUMERIC without an exact value takes the float format.
     const bool currency = field.DataType() == TFieldType::ftCurrency;
@@ -365,7 +430,7 @@ QString TVExport::floatText(const kito::TkitoField& field, double number, const 
     if (pattern.isEmpty() && format.isEmpty())
         return single ? kito::ShortestFloatText(float(number)) : kito::ShortestDoubleText(number);
     if (!pattern.isEmpty() || currency)
-        return FormatFloatPattern(pattern.isEmpty() ? format : pattern, number, m_formats.Separators());
+        return FormatFloatPattern(pattern.isEmpty() ? format : pattern, number, m_formats.Separators(), shortened);
     // A dialect-1 NUMERIC or DECIMAL is a double with its column's scale.
     if (field.Scale() > 0)
         return scaledFloatText(number, field.Scale());
@@ -383,12 +448,22 @@ QString TVExport::shownFloatText(double value, bool single) const
 
 QString TVExport::scaledFloatText(double value, int decimals) const
 {
-    // Its shortest digits in the column's scale, through the float format's look; a value with
-    // more decimals than the scale keeps them all.
-    const QString shortest = kito::ShortestDoubleText(value);
-    if (shortest.contains(QLatin1Char('e')) || !std::isfinite(value))
-        return localizedNumberText(shortest, m_formats.Separators());
-    return FormatDecimalPatternInScale(m_formats.FloatFormat(), shortest, decimals, m_formats.Separators());
+    if (!std::isfinite(value))
+        return localizedNumberText(kito::ShortestDoubleText(value), m_formats.Separators());
+    // The double's own digits in the column's scale (922337203685477.625 is ...477.6250, where its
+    // shortest text padded with zeros would be ...477.6000), through the float format's look; a
+    // value with more decimals than the scale keeps them all. Never an exponent.
+    char buffer[400];
+    auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    double back = 0;
+    if (written.ec == std::errc()
+        && (std::from_chars(buffer, written.ptr, back).ec != std::errc() || back != value
+            || std::signbit(back) != std::signbit(value)))
+        written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (written.ec != std::errc())
+        return localizedNumberText(kito::ShortestDoubleText(value), m_formats.Separators());
+    return FormatDecimalPatternInScale(m_formats.FloatFormat(), QString::fromLatin1(buffer, written.ptr - buffer), decimals,
+                                       m_formats.Separators());
 }
 
 QString TVExport::shownExactText(const kito::TkitoField& field, fb::Numeric number) const

@@ -105,8 +105,13 @@ public:
     QString Caption(int fieldIndex) const { return m_captionList.value(fieldIndex); }
     const QStringList& CaptionList() const { return m_captionList; }
 
-    // The display text of a field of the current record.
+    // The display text of a field of the current record. A value its pattern shows shorter than it
+    // is (a time without its seconds, a number rounded to the pattern's decimals) is counted.
     virtual void FormatFieldText(const kito::TkitoField& field, QString& text) const;
+    // Values of the last Execute written shorter than they are by their patterns, and their fields
+    // with the pattern ("TS (dd.mm.yyyy hh:nn)") in the order met; the window names them.
+    qint64 ShortenedValues() const { return m_shortenedValues; }
+    QStringList ShortenedFields() const { return m_shortenedFields; }
     // The exact value a field of this kind holds: a number as its own kind (an exact number from
     // its text, a double where it has none), any other value as the text the field gives.
     static fb::ParameterValue ExactValueOf(kito::TFieldType type, const QVariant& value);
@@ -130,6 +135,11 @@ public:
     static QString CsvCell(const QString& text, QChar separator, bool always = false);
     // The time of day of a time or timestamp field of the current record, every digit kept.
     QString ExactTimeOf(const kito::TkitoField& field) const;
+    // The characters of a text in a fixed-width layout: its code points, an emoji one, as a
+    // reader of fixed-width text (and the import) counts them, not its UTF-16 units.
+    static int CharacterCount(const QString& text);
+    // The text with blanks on its left to that many characters; a longer one whole.
+    static QString AlignedRight(const QString& text, int width);
 
 protected:
     // Writes the whole export; false when a stop ended it (after AbortExport).
@@ -151,6 +161,14 @@ protected:
     QString ApplyExportText(const kito::TkitoField& field, QString text) const;
     // Counts a value of the field that the format could not hold as it stands.
     void NoteAlteredValue(const kito::TkitoField& field) const;
+    // The text FormatFieldText gives, counting nothing: *shortened tells whether the pattern shows
+    // less than the value holds. For a cell that keeps the value itself and takes the text as its
+    // look only (a sheet's number or date); where the text is written instead, the writer counts
+    // it (NoteShortenedValue).
+    QString FieldText(const kito::TkitoField& field, bool* shortened) const;
+    void NoteShortenedValue(const kito::TkitoField& field) const;
+    // While set, FormatFieldText counts nothing: a pass that only measures the texts.
+    void SetMeasuring(bool measuring) { m_measuring = measuring; }
 
 private:
     QString userFormat(const kito::TkitoField& field) const;
@@ -165,10 +183,14 @@ private:
     // (to the ten-thousandth the dataset's exact text keeps, where the format shows it) as their
     // own kinds, bytes as bytes, the rest as text. `pattern`: the field's user format.
     fb::ParameterValue exportValueOf(const kito::TkitoField& field, const QString& pattern) const;
-    // The text of that value through the export's formats or the field's user format.
-    QString exportText(const kito::TkitoField& field, const fb::ParameterValue& value, const QString& pattern) const;
+    // The text of that value through the export's formats or the field's user format; *shortened
+    // tells whether it shows less than the value holds.
+    QString exportText(const kito::TkitoField& field, const fb::ParameterValue& value, const QString& pattern,
+                       bool* shortened) const;
     // A double of a FLOAT, CURRENCY or inexact NUMERIC field; `pattern`: the field's user format.
-    QString floatText(const kito::TkitoField& field, double number, const QString& pattern) const;
+    QString floatText(const kito::TkitoField& field, double number, const QString& pattern, bool* shortened) const;
+    // The pattern a field's values are written with, as the end of the export names it.
+    QString patternOf(const kito::TkitoField& field) const;
     fb::TimeOfDay exactTimeOfDay(const kito::TkitoField& field) const;
     QDate exactDay(const kito::TkitoField& field) const;
 
@@ -194,6 +216,9 @@ private:
     mutable QStringList m_unreadableTextFields;
     mutable qint64 m_alteredValues = 0;
     mutable QStringList m_alteredFields;
+    mutable qint64 m_shortenedValues = 0;
+    mutable QStringList m_shortenedFields;
+    bool m_measuring = false;
     ExportFiles m_files;
 };
 

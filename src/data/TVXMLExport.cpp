@@ -200,14 +200,16 @@ std::unique_ptr<TVExportStream> TVXMLExport::openIn(const QString& encoding)
     return OpenOutput();
 }
 
-void TVXMLExport::writeMetadata(TXMLFile& file) const
+void TVXMLExport::writeMetadata(TXMLFile& file, const QStringList& names) const
 {
     file.OpenTag(QStringLiteral("METADATA"));
     file.OpenTag(QStringLiteral("FIELDS"));
-    for (const kito::TkitoField* field : m_fields) {
+    // A field is named as its rows' attribute is: a reader that follows the list finds each value.
+    for (int index = 0; index < m_fields.size(); ++index) {
+        const kito::TkitoField* field = m_fields[index];
         file.EmptyElement(QStringLiteral("FIELD"),
                           QStringLiteral("FieldName=\"%1\" DisplayLabel=\"%2\" FieldType=\"%3\" FieldClass=\"%4\"")
-                              .arg(Escape(field->FieldName(), m_writable), Escape(Caption(field->Index()), m_writable),
+                              .arg(names[index], Escape(Caption(field->Index()), m_writable),
                                    FieldTypeName(field->DataType()), FieldClassName(field->DataType())));
     }
     file.CloseTag(QStringLiteral("FIELDS"));
@@ -232,7 +234,7 @@ bool TVXMLExport::Write()
                                m_options.StandAlone ? QStringLiteral("yes") : QStringLiteral("no")));
     output->WriteLine(QStringLiteral("<DATAPACKET Version=\"2.0\">"));
     if (ColHeaders())
-        writeMetadata(file);
+        writeMetadata(file, names);
     file.OpenTag(QStringLiteral("ROWDATA"));
     kito::TkitoDataSet* dataset = Dataset();
     qint64 record = 0;

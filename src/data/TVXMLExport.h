@@ -2,7 +2,8 @@
 // Writes a dataset as an XML data packet: DATAPACKET version 2.0, a METADATA section describing
 // the exported fields when column headers are on, and a ROWDATA section with one empty ROW
 // element per record whose attributes are the values: a NULL has no attribute, an empty text an
-// empty one. The file is well-formed whatever the
+// empty one. Each field's FieldName in METADATA is its attribute's name in the rows (its
+// DisplayLabel the caption). The file is well-formed whatever the
 // names and values hold: names that are not XML names are encoded (_xHHHH_ per character),
 // values and metadata are escaped, line breaks and tabs kept as character references. It is
 // written in UTF-8 or really in the encoding it declares; an encoding Qt cannot write is
@@ -62,7 +63,7 @@ protected:
     void EscapeText(const QString& text, QString& result) const override { result = Escape(text, m_writable); }
 
 private:
-    void writeMetadata(TXMLFile& file) const;
+    void writeMetadata(TXMLFile& file, const QStringList& names) const;
     QStringList attributeNames() const;
     std::unique_ptr<TVExportStream> openIn(const QString& encoding);
 

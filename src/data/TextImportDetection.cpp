@@ -62,6 +62,22 @@ std::optional<QChar> decimalShown(const QString& text)
 
 } // namespace
 
+std::optional<QString> EncodingOfByteOrderMark(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray start = file.read(4);
+    // The four-byte marks first: UTF-32's little-endian one starts as UTF-16's does.
+    if (start == QByteArray("\xFF\xFE\0\0", 4) || start == QByteArray("\0\0\xFE\xFF", 4))
+        return QStringLiteral("UTF-32");
+    if (start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF"))
+        return QStringLiteral("UTF-16");
+    if (start.startsWith("\xEF\xBB\xBF"))
+        return QStringLiteral("UTF-8");
+    return std::nullopt;
+}
+
 QList<QList<TextField>> ReadSampleRecords(const QString& fileName, const TBisASCIIFormats& formats, int count)
 {
     QList<QList<TextField>> records;

@@ -10,6 +10,9 @@
 
 namespace data {
 
+// The encoding a file's byte order mark names ("UTF-8", "UTF-16", "UTF-32"); nothing without one.
+std::optional<QString> EncodingOfByteOrderMark(const QString& fileName);
+
 // Up to `count` records of a file read with those formats; none when it cannot be read.
 QList<QList<TextField>> ReadSampleRecords(const QString& fileName, const TBisASCIIFormats& formats, int count);
 

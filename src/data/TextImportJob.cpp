@@ -58,11 +58,12 @@ void noteDroppedFractions(TextImportResult& result, const QStringList& columns)
     }
 }
 
-void reject(TextImportResult& result, qint64 line, const QString& reason, const QString& record)
+void reject(TextImportResult& result, qint64 line, const QString& reason, const TextRecordReader& reader)
 {
     ++result.rejectedCount;
     if (result.rejected.size() < TextImportResult::MaxRejectedKept)
-        result.rejected.append({line, reason, record});
+        result.rejected.append({line, reason, reader.record()});
+    result.rejectedBytes->append(reader.recordBytes());
 }
 
 } // namespace
@@ -80,15 +81,64 @@ QString TextImportStatement(const TextImportRequest& request, int dialect)
              marks.join(QStringLiteral(", ")));
 }
 
-QByteArray RejectedRecordsFile(const TextImportRequest& request, const TextImportResult& result)
+void RejectedBytes::append(const QByteArray& bytes)
 {
-    QString text;
-    if (request.captionLine && !result.captionRecord.isEmpty())
-        text += result.captionRecord + QStringLiteral("\r\n");
-    for (const RejectedLine& line : result.rejected)
-        text += line.record + QStringLiteral("\r\n");
-    QStringEncoder encoder(request.formats.Encoding.toUtf8().constData());
-    return encoder.isValid() ? QByteArray(encoder.encode(text)) : text.toUtf8();
+    m_size += bytes.size();
+    if (!m_spill && m_memory.size() + bytes.size() <= m_memoryBound) {
+        m_memory += bytes;
+        return;
+    }
+    if (!m_error.isEmpty())
+        return;
+    if (!m_spill) {
+        m_spill = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("orvandale-rejected-XXXXXX")));
+        if (!m_spill->open() || m_spill->write(m_memory) != m_memory.size()) {
+            m_error = m_spill->errorString();
+            return;
+        }
+        m_memory.clear();
+        m_memory.squeeze();
+    }
+    if (m_spill->write(bytes) != bytes.size())
+        m_error = m_spill->errorString();
+}
+
+bool RejectedBytes::writeTo(QIODevice& output, QString* error) const
+{
+    if (!m_error.isEmpty()) {
+        *error = QStringLiteral("The rejected lines past %1 MB could not be kept: %2").arg(m_memoryBound >> 20).arg(m_error);
+        return false;
+    }
+    if (!m_spill) {
+        if (output.write(m_memory) == m_memory.size())
+            return true;
+        *error = output.errorString();
+        return false;
+    }
+    QFile spilled(m_spill->fileName());
+    if (!m_spill->flush() || !spilled.open(QIODevice::ReadOnly)) {
+        *error = spilled.errorString();
+        return false;
+    }
+    for (qint64 copied = 0; copied < m_size;) {
+        const QByteArray piece = spilled.read(1 << 20);
+        if (piece.isEmpty() || output.write(piece) != piece.size()) {
+            *error = piece.isEmpty() ? spilled.errorString() : output.errorString();
+            return false;
+        }
+        copied += piece.size();
+    }
+    return true;
+}
+
+bool WriteRejectedRecords(QIODevice& output, const TextImportResult& result, QString* error)
+{
+    const QByteArray head = result.byteOrderMark + result.captionBytes;
+    if (output.write(head) != head.size()) {
+        *error = output.errorString();
+        return false;
+    }
+    return !result.rejectedBytes || result.rejectedBytes->writeTo(output, error);
 }
 
 QString DroppedFractionsText(const TextImportResult& result)
@@ -189,6 +239,15 @@ QString committedEntry(const TextImportResult& result)
         .arg(result.committedLine + 1);
 }
 
+QString rolledBackEntry(const TextImportResult& result)
+{
+    return (result.pending() == 1 ? QStringLiteral("The %1 record after line %2 was rolled back. %3")
+                                  : QStringLiteral("The %1 records after line %2 were rolled back. %3"))
+        .arg(result.pending())
+        .arg(result.committedLine)
+        .arg(committedEntry(result));
+}
+
 // The problem of one record, or an empty text when it can go in.
 QString checkRecord(const TextRecordReader& reader, const TextImportRequest& request, qsizetype fieldCount)
 {
@@ -248,8 +307,13 @@ TextImportResult RunTextImport(model::BackgroundJob& job, const TextImportReques
             const bool first = fieldCount < 0;
             if (first)
                 fieldCount = reader.fields().fields.size();
-            if (first && request.captionLine)
-                result.captionRecord = reader.record();
+            if (first) {
+                result.byteOrderMark = reader.byteOrderMark();
+                if (request.captionLine) {
+                    result.captionRecord = reader.record();
+                    result.captionBytes = reader.recordBytes();
+                }
+            }
             if ((first && request.captionLine) || reader.lineNumber() < firstLine) {
                 // Lines already imported by an earlier run count as committed.
                 if (result.count == 0)
@@ -261,12 +325,18 @@ TextImportResult RunTextImport(model::BackgroundJob& job, const TextImportReques
             QStringList cutColumns;
             for (int i = 0; i < fields.size() && problem.isEmpty(); ++i) {
                 const TBisFieldItem& item = fields[i];
+                bool tooLong = false;
                 const TextField field = request.kind == TTextKind::tkDelimited
                                             ? ExtractColumn(reader.fields().fields, item.Column)
-                                            : ExtractColumn(reader.record(), item);
+                                            : ExtractColumn(reader.record(), item, &tooLong);
                 QString reason;
                 bool cut = false;
-                if (const auto value = StoreValue(field, types[i], request.formats, &reason, &cut))
+                if (tooLong)
+                    problem = QStringLiteral("%1: \"%2\" is longer than its column (%3 characters from character %4)")
+                                  .arg(item.Name, field.text)
+                                  .arg(item.Size)
+                                  .arg(item.Position);
+                else if (const auto value = StoreValue(field, types[i], request.formats, &reason, &cut))
                     insert.setParameter(i, *value);
                 else
                     problem = QStringLiteral("%1: \"%2\" is %3").arg(item.Name, field.text, reason);
@@ -286,7 +356,7 @@ TextImportResult RunTextImport(model::BackgroundJob& job, const TextImportReques
                 }
             }
             if (!problem.isEmpty()) {
-                reject(result, reader.lineNumber(), problem, reader.record());
+                reject(result, reader.lineNumber(), problem, reader);
                 log.write(QStringLiteral("Line %1 rejected: %2").arg(reader.lineNumber()).arg(problem));
             }
             if (request.commitInterval > 0 && problem.isEmpty() && result.count % request.commitInterval == 0)
@@ -300,6 +370,18 @@ TextImportResult RunTextImport(model::BackgroundJob& job, const TextImportReques
             commit();
     } catch (const kito::Error& error) {
         log.write(QStringLiteral("The import failed: %1 %2").arg(error.message(), committedEntry(result)));
+        // What was not committed goes, so that the table ends where the log says: nothing after
+        // that line can be committed with the window's later work and land twice on a new run.
+        if (result.pending() > 0) {
+            try {
+                job.transaction().rollbackRetaining();
+                log.write(rolledBackEntry(result));
+            } catch (const kito::Error& rollback) {
+                log.write(QStringLiteral("The records after line %1 could not be rolled back: %2")
+                              .arg(result.committedLine)
+                              .arg(rollback.message()));
+            }
+        }
         throw;
     }
     if (result.stopped)
@@ -357,11 +439,7 @@ void EndTextImport(model::BackgroundJob& job, bool commit, const QString& logFil
         log.write(committedEntry(ended));
     } else {
         job.transaction().rollbackRetaining();
-        log.write((result.pending() == 1 ? QStringLiteral("The %1 record after line %2 was rolled back. %3")
-                                         : QStringLiteral("The %1 records after line %2 were rolled back. %3"))
-                      .arg(result.pending())
-                      .arg(result.committedLine)
-                      .arg(committedEntry(result)));
+        log.write(rolledBackEntry(result));
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include <QList>
 #include <QMetaType>
+#include <QTemporaryFile>
 #include <functional>
 #include <memory>
 
@@ -29,11 +30,36 @@ struct RejectedLine {
     QString record; // the record as the file holds it (its inner line breaks included)
 };
 
+// The rejected records as the file held them, byte for byte and every one of them: kept in
+// memory up to MemoryBound bytes, in a temporary file of their own beyond. Appended to on the
+// run's worker, written out once the run is over.
+class RejectedBytes {
+public:
+    explicit RejectedBytes(qint64 memoryBound = MemoryBound) : m_memoryBound(memoryBound) {}
+    void append(const QByteArray& bytes);
+    qint64 size() const { return m_size; }
+    // Writes every byte kept; false with the reason when the output or the temporary file failed.
+    bool writeTo(QIODevice& output, QString* error) const;
+
+    static constexpr qint64 MemoryBound = 32 * 1024 * 1024;
+
+private:
+    qint64 m_memoryBound;
+    qint64 m_size = 0;
+    QByteArray m_memory;
+    std::unique_ptr<QTemporaryFile> m_spill;
+    QString m_error; // the temporary file failed: what was kept is not whole
+};
+
 struct TextImportResult {
     qint64 count = 0;          // lines inserted
     qint64 committed = 0;      // of them, committed
     qint64 rejectedCount = 0;
-    QList<RejectedLine> rejected; // the first MaxRejectedKept of them
+    QList<RejectedLine> rejected; // the first MaxRejectedKept of them, to list
+    // Every rejected record's bytes, and the file's byte order mark and caption record as it holds them.
+    std::shared_ptr<RejectedBytes> rejectedBytes = std::make_shared<RejectedBytes>();
+    QByteArray byteOrderMark;
+    QByteArray captionBytes;
     bool stopped = false;
     qint64 lastLine = 0;          // the last file line read
     qint64 committedLine = 0;     // the last file line whose record is committed (or was rejected before it)
@@ -71,15 +97,16 @@ struct TextImportRequest {
 QString TextImportStatement(const TextImportRequest& request, int dialect);
 // The status line of the progress window.
 QString ImportStatusText(qint64 committed);
-// The rejected records as a file of the import's kind, in its encoding, to mend and import again
-// with the same settings: the caption record first when the file had one, then each record kept
-// (TextImportResult::MaxRejectedKept at most), CR LF after each.
-QByteArray RejectedRecordsFile(const TextImportRequest& request, const TextImportResult& result);
+// The rejected records as the file held them, byte for byte, to mend and import again with the
+// same settings: the file's byte order mark and caption record first when it had them, then every
+// rejected record with its own line ending. False with the reason when they could not all be written.
+bool WriteRejectedRecords(QIODevice& output, const TextImportResult& result, QString* error);
 // What the run's integer columns dropped, one sentence naming the count and the columns.
 QString DroppedFractionsText(const TextImportResult& result);
 
-// Throws (file or prepare errors, a failed commit) before or between lines; progress reports
-// go out as ImportStatusText with the inserted count as the value.
+// Throws (file or prepare errors, a failed commit) before or between lines, after rolling back
+// the lines since the last commit; progress reports go out as ImportStatusText with the
+// inserted count as the value.
 TextImportResult RunTextImport(model::BackgroundJob& job, const TextImportRequest& request);
 // After a stopped run: commits or rolls back the lines since the last commit, and says so in the log.
 void EndTextImport(model::BackgroundJob& job, bool commit, const QString& logFile = {}, const TextImportResult& result = {});

@@ -83,11 +83,56 @@ TextField ExtractColumn(const QList<TextField>& fields, int column)
     return fields[column - 1];
 }
 
-TextField ExtractColumn(const QString& line, const TBisFieldItem& item)
+namespace {
+
+// The index in the text of its character (code point) at that place; the text's size past its end.
+qsizetype unitIndexOfCharacter(QStringView text, qsizetype character)
 {
+    qsizetype index = 0;
+    for (qsizetype counted = 0; counted < character && index < text.size(); ++counted)
+        index += text[index].isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate() ? 2 : 1;
+    return index;
+}
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+} // namespace
+
+TextField ExtractColumn(const QString& line, const TBisFieldItem& item, bool* tooLong)
+{
+    if (tooLong)
+        *tooLong = false;
     if (item.Position < 1 || item.Size < 1)
         return {};
-    return {line.mid(item.Position - 1, item.Size).trimmed(), false};
+    const qsizetype from = unitIndexOfCharacter(line, item.Position - 1);
+    if (item.End == TColumnEnd::LineEnd)
+        return {line.mid(from).trimmed(), false};
+    qsizetype to = from + unitIndexOfCharacter(QStringView(line).mid(from), item.Size);
+    if (item.End == TColumnEnd::BeforeBlank && to < line.size() && !isBlank(line[to])) {
+        if (tooLong)
+            *tooLong = true;
+        while (to < line.size() && !isBlank(line[to]))
+            ++to;
+    }
+    return {line.mid(from, to - from).trimmed(), false};
+}
+
+QString OneUnitPerCharacter(const QString& line)
+{
+    QString result;
+    result.reserve(line.size());
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i].isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate()) {
+            result += QChar::ReplacementCharacter;
+            ++i;
+        } else {
+            result += line[i];
+        }
+    }
+    return result;
 }
 
 namespace {
@@ -582,6 +627,20 @@ bool EncodedLineReader::readLine(QString* line, QString* ending, bool* undecodab
             encoding = wide ? (bigEndian ? QStringConverter::Utf32BE : QStringConverter::Utf32LE)
                             : (bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE);
         }
+        static const QList<QByteArray> marks{QByteArray("\xEF\xBB\xBF"), QByteArray("\0\0\xFE\xFF", 4),
+                                             QByteArray("\xFF\xFE\0\0", 4), QByteArray("\xFE\xFF"), QByteArray("\xFF\xFE")};
+        if (encoding == QStringConverter::Utf8 || encoding == QStringConverter::Utf16LE || encoding == QStringConverter::Utf16BE
+            || encoding == QStringConverter::Utf32LE || encoding == QStringConverter::Utf32BE) {
+            const bool wide = encoding == QStringConverter::Utf32LE || encoding == QStringConverter::Utf32BE;
+            for (const QByteArray& candidate : marks) {
+                const bool fits = encoding == QStringConverter::Utf8 ? candidate.size() == 3
+                                                                     : candidate.size() == (wide ? 4 : 2);
+                if (fits && mark.startsWith(candidate)) {
+                    m_mark = candidate;
+                    break;
+                }
+            }
+        }
         if (encoding) {
             m_unit = *encoding == QStringConverter::Utf16LE || *encoding == QStringConverter::Utf16BE   ? 2
                      : *encoding == QStringConverter::Utf32LE || *encoding == QStringConverter::Utf32BE ? 4
@@ -595,6 +654,7 @@ bool EncodedLineReader::readLine(QString* line, QString* ending, bool* undecodab
     if (m_device->atEnd())
         return false;
     QByteArray bytes = readUnits();
+    m_lineBytes = bytes;
     *undecodable = bytes.size() % m_unit != 0;
     bytes.chop(bytes.size() % m_unit);
     // The ending: a line feed unit, perhaps after a carriage return unit.
@@ -652,6 +712,9 @@ bool TextRecordReader::next()
     } while (line.trimmed().isEmpty());
     m_startLine = m_line;
     m_record = line;
+    m_recordBytes = m_lines.lineBytes();
+    if (m_line == 1 && m_recordBytes.startsWith(m_lines.byteOrderMark()))
+        m_recordBytes.remove(0, m_lines.byteOrderMark().size());
     if (m_kind == TTextKind::tkFixed) {
         m_split = {};
         return true;
@@ -660,6 +723,7 @@ bool TextRecordReader::next()
     // A line break inside a quoted field belongs to the value as the file wrote it.
     QString previousEnding = ending;
     while (m_split.open && readLine(line, &ending)) {
+        m_recordBytes += m_lines.lineBytes();
         m_record += previousEnding + line;
         previousEnding = ending;
         m_split = SplitDelimited(m_record, m_formats.FieldSeparator, m_formats.StringDelimiter);

@@ -46,13 +46,20 @@ struct TBisASCIIFormats {
     TBisASCIIFormats();
 };
 
+// Where a fixed-width column ends: at its size (a boundary placed inside text that runs on), before
+// a blank the file's lines hold there (a value that reaches into it is longer than its column),
+// or at the end of each line (the last column).
+enum class TColumnEnd { AtSize, BeforeBlank, LineEnd };
+
 // One table column and where its value lies in a line: the 1-based column number of a
-// delimited line, or Position and Size (characters) of a fixed-width one; 0 = not mapped.
+// delimited line, or Position and Size (characters, that is code points) of a fixed-width one,
+// and how that column ends; 0 = not mapped.
 struct TBisFieldItem {
     int Column = 0;
     int Position = 0;
     int Size = 0;
     QString Name;
+    TColumnEnd End = TColumnEnd::AtSize;
 
     QString DisplayName() const;
     bool isMapped(TTextKind kind) const { return kind == TTextKind::tkDelimited ? Column > 0 : Position > 0 && Size > 0; }
@@ -75,8 +82,13 @@ struct SplitRecord {
 SplitRecord SplitDelimited(const QString& record, const QString& separator, const QString& delimiter);
 // The column's field (1-based); empty past the end of the record.
 TextField ExtractColumn(const QList<TextField>& fields, int column);
-// Size characters from Position (1-based) of a fixed-width line, trimmed of blanks.
-TextField ExtractColumn(const QString& line, const TBisFieldItem& item);
+// Size characters from Position (1-based) of a fixed-width line, trimmed of blanks; the last
+// column (TColumnEnd::LineEnd) runs to the end of the line. A column that ends before a blank
+// and whose value runs on past its end is too long (*tooLong): the text then runs on to the next
+// blank, as the line holds it.
+TextField ExtractColumn(const QString& line, const TBisFieldItem& item, bool* tooLong = nullptr);
+// The line with each character (code point) as one unit: a pair of surrogates becomes U+FFFD.
+QString OneUnitPerCharacter(const QString& line);
 
 // The parameter value of a field's text for a column of the given type; nothing, with the
 // reason in *reason, when the text does not convert. An empty text is NULL, except a quoted
@@ -115,9 +127,16 @@ public:
     // end); false at the end of the file. *undecodable tells whether the line holds bytes that
     // are not text in the encoding (an unpaired surrogate of UTF-16 among them).
     bool readLine(QString* line, QString* ending, bool* undecodable);
+    // The bytes of the line last read, its ending included, as the file holds them.
+    const QByteArray& lineBytes() const { return m_lineBytes; }
+    // The byte order mark the file starts with, in the encoding's form; empty without one.
+    const QByteArray& byteOrderMark() const { return m_mark; }
 
 private:
     QByteArray readUnits();
+
+    QByteArray m_lineBytes;
+    QByteArray m_mark;
 
     QIODevice* m_device;
     QString m_encoding;
@@ -146,6 +165,10 @@ public:
     qint64 endLineNumber() const { return m_line; }
     // The record holds bytes that are not text in the file's encoding.
     bool undecodable() const { return m_undecodable; }
+    // The record's bytes as the file holds them, its last line's ending included (the byte order
+    // mark not); and that mark, as byteOrderMark says.
+    const QByteArray& recordBytes() const { return m_recordBytes; }
+    const QByteArray& byteOrderMark() const { return m_lines.byteOrderMark(); }
 
 private:
     bool readLine(QString& line, QString* ending);
@@ -154,6 +177,7 @@ private:
     TTextKind m_kind;
     TBisASCIIFormats m_formats;
     QString m_record;
+    QByteArray m_recordBytes;
     SplitRecord m_split;
     qint64 m_line = 0;
     qint64 m_startLine = 0;

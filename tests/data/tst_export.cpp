@@ -158,6 +158,19 @@ private slots:
         QCOMPARE(fieldText(writer, *dataset, field), expected);
     }
 
+    // A user's number pattern with fewer decimals than a value holds rounds it; the writer counts
+    // such values with their fields and patterns, a zero it leaves out being no loss.
+    void numberPatternsCountWhatTheyRoundAway()
+    {
+        TVASCIIExport writer;
+        Run run(writer, TASCIIExportType::etCSV);
+        writer.UserFormats() = {QStringLiteral("AMOUNT=#,##0.000"), QStringLiteral("PRICE=0.0")};
+        QVERIFY(writer.Execute());
+        // 1234.5678 loses its last digit and -0.25 its second decimal; -0.0050 and 12.5 lose nothing.
+        QCOMPARE(writer.ShortenedValues(), 2);
+        QCOMPARE(writer.ShortenedFields(), (QStringList{"AMOUNT (#,##0.000)", "PRICE (0.0)"}));
+    }
+
     void nullValuesGiveEmptyText()
     {
         auto dataset = customers();
@@ -259,6 +272,14 @@ private slots:
         QTest::newRow("fraction, trailing zeros dropped") << german << "dd/mm/yyyy h:nn:s" << 5000 << "14.12.2026 21:05:9.5";
         QTest::newRow("milliseconds and a fourth digit") << us << "hh:nn:ss.zzz" << 1 << "21:05:09.0001";
         QTest::newRow("milliseconds as they stand") << us << "hh:nn:ss.zzz" << 120 << "21:05:09.012";
+        // z and zz write the fraction's digits up to its last that is not zero, leading zeros kept.
+        QTest::newRow("z keeps a leading zero") << us << "hh:nn:ss.z" << 400 << "21:05:09.04";
+        QTest::newRow("z and ten-thousandths") << us << "hh:nn:ss.z" << 1 << "21:05:09.0001";
+        QTest::newRow("z of a half") << us << "hh:nn:ss.z" << 5000 << "21:05:09.5";
+        QTest::newRow("z of none") << us << "hh:nn:ss.z" << 0 << "21:05:09.0";
+        QTest::newRow("zz keeps a leading zero") << us << "hh:nn:ss.zz" << 400 << "21:05:09.04";
+        QTest::newRow("zz of a half") << us << "hh:nn:ss.zz" << 5000 << "21:05:09.50";
+        QTest::newRow("zzz of a half") << us << "hh:nn:ss.zzz" << 5000 << "21:05:09.500";
     }
     void datePatterns()
     {

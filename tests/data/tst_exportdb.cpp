@@ -309,6 +309,8 @@ private:
         QString error;
         qint64 notExact = 0;   // SYLK values written otherwise than they stand
         QStringList unreadableFields; // fields whose NONE texts the connection's set cannot read
+        qint64 shortened = 0;         // values written shorter than they are by their patterns
+        QStringList shortenedFields;
     };
 
     // The grid's query: the model opens it (its first page) and describes it.
@@ -389,8 +391,11 @@ private:
         result.records = records;
         if (const auto* ascii = dynamic_cast<const data::TVASCIIExport*>(raw))
             result.notExact = ascii->ValuesNotExact();
-        if (const auto* exporter = dynamic_cast<const data::TVExport*>(raw))
+        if (const auto* exporter = dynamic_cast<const data::TVExport*>(raw)) {
             result.unreadableFields = exporter->UnreadableTextFields();
+            result.shortened = exporter->ShortenedValues();
+            result.shortenedFields = exporter->ShortenedFields();
+        }
         return result;
     }
 
@@ -497,6 +502,64 @@ private slots:
                  qPrintable(lines.value(2)));
     }
 
+    // A user's time pattern writes the fraction of a second with its leading zeros; one without
+    // the seconds is counted with its field, in the text table once, whichever pass reads it.
+    void userPatternsWriteWhatTheyShowAndCountWhatTheyLeaveOut_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("CSV") << "csv";
+        QTest::newRow("text table") << "txt";
+    }
+    void userPatternsWriteWhatTheyShowAndCountWhatTheyLeaveOut()
+    {
+        QFETCH(QString, target);
+        if (!pythonHas("csv"))
+            QSKIP("python3 is not installed: CSV files are not read back");
+        const Export written = runExport(target, gridQuery(Query), QStringLiteral("patterns.") + target,
+                                         [](data::TVExport& writer) {
+                                             writer.UserFormats() = {QStringLiteral("TM=hh:nn:ss.z"),
+                                                                     QStringLiteral("TS=dd.mm.yyyy hh:nn")};
+                                         },
+                                         {QStringLiteral("ID"), QStringLiteral("TM"), QStringLiteral("TS")});
+        QVERIFY2(written.error.isEmpty(), qPrintable(written.error));
+        // Rows 3 and 4 and the last two hold seconds or a fraction the pattern leaves out.
+        QCOMPARE(written.shortened, 4);
+        QCOMPARE(written.shortenedFields, QStringList{QStringLiteral("TS (dd.mm.yyyy hh:nn)")});
+        if (target != u"csv")
+            return;
+        QString error;
+        const QList<QStringList> rows = rowsOf(python(CsvReader, {written.path, QStringLiteral(";")}, &error));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(rows.value(3), (QStringList{"3", "23:59:59.9999", "01.01.0001 00:00"}));
+        QCOMPARE(rows.value(4), (QStringList{"4", "12:34:56.0007", "31.12.9999 23:59"}));
+    }
+
+    // A text table's columns line up by characters, as a reader of fixed-width text counts them:
+    // a row with an emoji or CJK is as long as the others, and its next column starts in place.
+    void textTableColumnsLineUpByCharacters()
+    {
+        if (!pythonHas("json"))
+            QSKIP("python3 is not installed: text tables are not read back");
+        const Export table = runExport(QStringLiteral("txt"), gridQuery(Query), QStringLiteral("columns.txt"), {},
+                                       {QStringLiteral("ID"), QStringLiteral("TXT"), QStringLiteral("BIG")});
+        QVERIFY2(table.error.isEmpty(), qPrintable(table.error));
+        const char* lines = R"(import json, sys
+rows = open(sys.argv[1], encoding='utf-8', newline='').read().split('\r\n')
+print(json.dumps([[str(len(r)), r[-21:].strip()] for r in rows]))
+)";
+        QString error;
+        const QList<QStringList> rows = rowsOf(python(lines, {table.path}, &error));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        // The caption line, an empty line, then the rows.
+        const QString width = rows.value(0).value(0);
+        QCOMPARE(rows.value(0).value(1), QStringLiteral("BIG"));
+        for (int row = 1; row <= TableRows; ++row) {
+            QCOMPARE(rows.value(row + 1).value(0), width);
+            QCOMPARE(rows.value(row + 1).value(1), row <= m_hard.size() ? expectedCells(m_hard[row - 1]).value(2)
+                                                                         : QString::number(row));
+        }
+    }
+
     // The grid's order and filters apply to every row of the query: sorted, filtered, First 10.
     void exportFollowsTheGridsOrderAndFilter_data()
     {
@@ -535,6 +598,35 @@ private slots:
         QStringList exported = QString::fromUtf8(readAll(csv.path)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         exported.removeFirst();
         QCOMPARE(exported, ids);
+    }
+
+    // A reader that follows the packet's field list finds every column's value: the list names each
+    // field as its rows do, also two columns of one name and names that are no XML names.
+    void xmlFieldListNamesTheRowsAttributes()
+    {
+        if (!pythonHas("xml.etree.ElementTree"))
+            QSKIP("python3 is not installed: XML packets are not read back");
+        const Export xml = runExport(QStringLiteral("xml"),
+                                     gridQuery(QStringLiteral("SELECT 1 AS X, 2 AS X, 3 AS \"a b\", 4 AS \"1st\", "
+                                                              "5 AS \"X_2\" FROM RDB$DATABASE")),
+                                     QStringLiteral("names.xml"));
+        QVERIFY2(xml.error.isEmpty(), qPrintable(xml.error));
+        if (!QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty()) {
+            QProcess lint;
+            lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), xml.path});
+            QVERIFY(lint.waitForFinished(60000));
+            QVERIFY2(lint.exitCode() == 0, lint.readAllStandardError().constData());
+        }
+        const char* followList = R"(import json, sys, xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+fields = [(f.get('FieldName'), f.get('DisplayLabel')) for f in root.iter('FIELD')]
+print(json.dumps([[label, row.get(name)] for row in root.iter('ROW') for name, label in fields]))
+)";
+        QString error;
+        const QList<QStringList> values = rowsOf(python(followList, {xml.path}, &error));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QList<QStringList> expected{{"X", "1"}, {"X", "2"}, {"a b", "3"}, {"1st", "4"}, {"X_2", "5"}};
+        QCOMPARE(values, expected);
     }
 
     // XML, dBase and the INSERT script, read back by their readers. In the XML packet a NULL is

@@ -707,6 +707,14 @@ sys.stdout.buffer.write('\x1f'.join(p.out).encode('utf-8'))
         const int exact = int(TFieldType::ftBCD);
         const int floating = int(TFieldType::ftFloat);
         const int large = int(TFieldType::ftLargeint);
+        // A dialect-1 NUMERIC(18,4) arrives as a double with its column's scale: its own digits in
+        // that scale, never an exponent nor the shortest text padded with zeros.
+        const int dialectOneNumeric = -1;
+        QTest::newRow("dialect-1 NUMERIC -0.0001") << dialectOneNumeric << 8 << QVariant(-0.0001) << "-0.0001";
+        QTest::newRow("dialect-1 NUMERIC in its scale") << dialectOneNumeric << 8 << QVariant(1.5) << "1.5000";
+        QTest::newRow("dialect-1 NUMERIC's own digits") << dialectOneNumeric << 8 << QVariant(922337203685477.625)
+                                                        << "922,337,203,685,477.6250";
+        QTest::newRow("dialect-1 NUMERIC beyond its scale") << dialectOneNumeric << 8 << QVariant(0.00001) << "0.00001";
         QTest::newRow("NUMERIC(18,4) largest") << exact << 0 << QVariant(QStringLiteral("922337203685477.5807"))
                                                << "922,337,203,685,477.5807";
         QTest::newRow("NUMERIC(18,4) smallest") << exact << 0 << QVariant(QStringLiteral("-922337203685477.5808"))
@@ -736,7 +744,9 @@ sys.stdout.buffer.write('\x1f'.join(p.out).encode('utf-8'))
         QFETCH(int, size);
         QFETCH(QVariant, value);
         QFETCH(QString, shown);
-        kito::TkitoMemoryDataSet dataset({{QStringLiteral("N"), TFieldType(type), size, 18, type == int(TFieldType::ftBCD) ? 4 : 0}});
+        const bool scaled = type == int(TFieldType::ftBCD) || type < 0;
+        const TFieldType kind = type < 0 ? TFieldType::ftFloat : TFieldType(type);
+        kito::TkitoMemoryDataSet dataset({{QStringLiteral("N"), kind, size, 18, scaled ? 4 : 0}});
         dataset.AppendRecord({value});
         dataset.Open();
         // The grid's float mask.

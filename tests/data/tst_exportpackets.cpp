@@ -840,11 +840,15 @@ private slots:
             QVERIFY(xmllint.waitForFinished(60000));
             QCOMPARE(xpathResult(xmllint), values[index]);
         }
-        QProcess label;
-        label.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"),
-                                                QStringLiteral("string(//FIELD[3]/@FieldName)"), output.path});
-        QVERIFY(label.waitForFinished(60000));
-        QCOMPARE(xpathResult(label), QStringLiteral("ИМЯ ПОЛЯ"));
+        // The field list names the field as its rows' attribute, and its caption as it stands.
+        for (const auto& [attribute, expected] : {std::pair{QStringLiteral("FieldName"), cyrillicName},
+                                                  std::pair{QStringLiteral("DisplayLabel"), QStringLiteral("ИМЯ ПОЛЯ")}}) {
+            QProcess label;
+            label.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"),
+                                                    QStringLiteral("string(//FIELD[3]/@%1)").arg(attribute), output.path});
+            QVERIFY(label.waitForFinished(60000));
+            QCOMPARE(xpathResult(label), expected);
+        }
     }
 
     // --- clipboard text ---
@@ -864,6 +868,9 @@ private slots:
             << "ID,NAME\r\n7,\"a,b\"\r\n8,\"say \"\"hi\"\"\"\r\n9,\"two\r\nlines\"\r\n10,\"tab\there\"\r\n"
                // An empty text is quoted, NULL is nothing.
                "11,\"\"\r\n12,\r\n";
+        // The fixed layout counts characters as a reader of fixed-width text does: an emoji is one.
+        QTest::newRow("fixed, an emoji") << int(TExportType::etFixed) << true
+                                         << QStringLiteral("  ID  NAME\r\n   7     😀\r\n   8   abc\r\n");
         QTest::newRow("fixed, awkward values") << int(TExportType::etFixed) << true
             << QStringLiteral("  ID        NAME\r\n   7         a,b\r\n   8    say \"hi\"\r\n   9  two\u240D\u240Alines\r\n"
                               "  10    tab\u2409here\r\n  11            \r\n  12      <null>\r\n");
@@ -882,7 +889,7 @@ private slots:
             dataset.AppendRecord({11, QString(QLatin1String(""))});
             dataset.AppendRecord({12, QVariant()});
         } else {
-            dataset.AppendRecord({7, QStringLiteral("a")});
+            dataset.AppendRecord({7, QByteArray(QTest::currentDataTag()).contains("emoji") ? QStringLiteral("😀") : QStringLiteral("a")});
             dataset.AppendRecord({8, QStringLiteral("abc")});
         }
         dataset.Open();

@@ -585,6 +585,41 @@ private slots:
         QCOMPARE(dialog.cbEncoding()->currentText(), QStringLiteral("windows-1251"));
     }
 
+    // A code page chosen for SYLK, DIF or dBase stays with that target and never becomes the next
+    // file's encoding; the other files keep the encoding the user chose for them (UTF-8 at first).
+    void anEncodingStaysWithItsTarget()
+    {
+        kito::TkitoMemoryDataSet dataset({{QStringLiteral("ID"), TFieldType::ftInteger}, {QStringLiteral("NAME"), TFieldType::ftString, 20}});
+        dataset.AppendRecord({1, QStringLiteral("Grüße Привет 😀")});
+        dataset.Open();
+        TfrmExport dialog;
+        dialog.SetDataset(&dataset, QStringLiteral("T"));
+        QComboBox* encoding = dialog.cbEncoding();
+        dialog.selectTarget(QStringLiteral("slk"));
+        encoding->setCurrentText(QStringLiteral("windows-1252"));
+        dialog.selectTarget(QStringLiteral("tex"));
+        QCOMPARE(encoding->currentText(), QStringLiteral("UTF-8"));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("t.tex"));
+        dialog.eFileName()->setText(path);
+        QSignalSpy spy(&dialog, &TfrmExport::exportFinished);
+        dialog.startExport();
+        finishExport(dialog, spy);
+        QVERIFY(readFile(path).contains(QStringLiteral("Gr\\orvc{ü}").toUtf8()));
+        dialog.selectTarget(QStringLiteral("dbf"));
+        QCOMPARE(encoding->currentText(), QStringLiteral("windows-1252"));
+        encoding->setCurrentText(QStringLiteral("windows-1251"));
+        dialog.selectTarget(QStringLiteral("csv"));
+        QCOMPARE(encoding->currentText(), QStringLiteral("UTF-8"));
+        encoding->setCurrentText(QStringLiteral("KOI8-R"));
+        dialog.selectTarget(QStringLiteral("txt"));
+        QCOMPARE(encoding->currentText(), QStringLiteral("KOI8-R"));
+        dialog.selectTarget(QStringLiteral("slk"));
+        QCOMPARE(encoding->currentText(), QStringLiteral("windows-1252"));
+        dialog.selectTarget(QStringLiteral("dbf"));
+        QCOMPARE(encoding->currentText(), QStringLiteral("windows-1251"));
+    }
+
     // Control characters that a format cannot hold are written otherwise; the end of the export
     // counts those values and names their fields.
     void theEndNamesTheValuesAFormatCannotHold_data()
@@ -621,6 +656,55 @@ private slots:
         finishExport(dialog, spy);
         QVERIFY2(m_boxTexts.last().contains(QStringLiteral("2 values of NAME hold ") + note), qPrintable(m_boxTexts.last()));
         QVERIFY2(readFile(path).contains(written), readFile(path).constData());
+    }
+
+    // A pattern keeps every digit it writes (a fraction of a second keeps its leading zeros);
+    // one that shows less than a value holds (a time without its seconds) is named at the end.
+    void theEndNamesWhatAPatternLeavesOut_data()
+    {
+        QTest::addColumn<int>("format"); // the standard format's box: 4 time, 5 date and time
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QStringList>("written");
+        QTest::newRow("no seconds") << 5 << "dd.mm.yyyy hh:nn"
+                                    << "1 value holds more than its pattern shows, and the file keeps only what is shown: "
+                                       "STAMP (dd.mm.yyyy hh:nn)."
+                                    << QStringList{"29.02.2000 00:00", "01.03.2000 12:00"};
+        QTest::newRow("fraction after the seconds") << 4 << "hh:nn:ss.z" << QString()
+                                                    << QStringList{";23:59:59.9999;", ";01:02:03.04;"};
+        QTest::newRow("fraction of two digits at least") << 4 << "hh:nn:ss.zz" << QString()
+                                                           << QStringList{";23:59:59.9999;", ";01:02:03.04;"};
+    }
+    void theEndNamesWhatAPatternLeavesOut()
+    {
+        QFETCH(int, format);
+        QFETCH(QString, pattern);
+        QFETCH(QString, note);
+        QFETCH(QStringList, written);
+        kito::TkitoMemoryDataSet dataset({{QStringLiteral("DAY"), TFieldType::ftDate}, {QStringLiteral("AT"), TFieldType::ftTime},
+                                          {QStringLiteral("STAMP"), TFieldType::ftDateTime}});
+        dataset.AppendRecord({QDate(2026, 1, 2), QStringLiteral("23:59:59.9999"), QStringLiteral("2000-02-29 00:00:00.0001")});
+        dataset.AppendRecord({QDate(2026, 1, 3), QStringLiteral("01:02:03.04"), QStringLiteral("2000-03-01 12:00:00")});
+        dataset.Open();
+        TfrmExport dialog;
+        dialog.SetDataset(&dataset, QStringLiteral("T"));
+        dialog.selectTarget(QStringLiteral("csv"));
+        dialog.standardFormat(format)->setText(pattern);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("t.csv"));
+        dialog.eFileName()->setText(path);
+        QSignalSpy spy(&dialog, &TfrmExport::exportFinished);
+        dialog.startExport();
+        finishExport(dialog, spy);
+        const QString told = m_boxTexts.last();
+        QVERIFY2(told.contains(QStringLiteral("2 records are exported!")), qPrintable(told));
+        if (note.isEmpty())
+            QVERIFY2(!told.contains(QStringLiteral("pattern")), qPrintable(told));
+        else
+            QVERIFY2(told.contains(note), qPrintable(told));
+        const QString file = QString::fromUtf8(readFile(path));
+        for (const QString& cell : std::as_const(written))
+            QVERIFY2(file.contains(cell), qPrintable(file));
     }
 
     // The Formats page says what an empty box (0 integers, 3 dates) stands for with the target
@@ -881,6 +965,34 @@ private slots:
         const QString script = QString::fromUtf8(readFile(path));
         QCOMPARE(script.contains(QStringLiteral("(1,'two  lines')")), replace);
         QCOMPARE(script.contains(QStringLiteral("(1,'two' || ASCII_CHAR(13) || '\nlines')")), !replace);
+    }
+
+    // Columns of one name go out named apart, with the CREATE TABLE that names them so, and the
+    // end says so: a warning, not a plain "Export completed!".
+    void insertScriptNamesColumnsOfOneNameApart()
+    {
+        kito::TkitoMemoryDataSet dataset({{QStringLiteral("ID"), TFieldType::ftInteger}, {QStringLiteral("VC"), TFieldType::ftString, 20},
+                                          {QStringLiteral("ID"), TFieldType::ftInteger}, {QStringLiteral("VC"), TFieldType::ftString, 20}});
+        dataset.AppendRecord({1, QStringLiteral("a"), 2, QStringLiteral("b")});
+        dataset.Open();
+        data::TExportAsInsertForm dialog;
+        dialog.SetDataset(&dataset);
+        dialog.SetTableName(QStringLiteral("T"));
+        dialog.cbLoadScript()->setChecked(false);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("t.sql"));
+        dialog.feExportFile()->setText(path);
+        dialog.cbCreateTable()->setChecked(true);
+        QSignalSpy spy(&dialog, &data::TExportAsInsertForm::exportFinished);
+        dialog.startExport();
+        QVERIFY(spy.wait(60000));
+        QCOMPARE(spy.first().first().toLongLong(), 1);
+        QVERIFY2(m_boxTexts.last().contains(QStringLiteral("the script names them apart (ID as ID_2, VC as VC_2)")),
+                 qPrintable(m_boxTexts.last()));
+        QCOMPARE(m_boxTitles.last(), QStringLiteral("Warning"));
+        const QString script = QString::fromUtf8(readFile(path));
+        QVERIFY2(script.contains(QStringLiteral("(ID,VC,\"ID_2\",\"VC_2\")")), qPrintable(script));
+        QVERIFY2(script.contains(QStringLiteral("  \"ID_2\" INTEGER")), qPrintable(script));
     }
 
     // The CREATE TABLE text follows the chosen fields, so the script never inserts into a

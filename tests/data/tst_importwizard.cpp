@@ -13,6 +13,8 @@
 #include "data/ui/TfrmExport.h"
 #include "support/BoxAnswers.h"
 #include "support/TempDatabase.h"
+#include "support/TimeBounds.h"
+#include "shell/ui/TjxChildForm.h"
 
 #include "fb/Attachment.h"
 #include "fb/Numeric.h"
@@ -30,6 +32,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <thread>
@@ -373,6 +376,120 @@ private slots:
         QVERIFY(child<QLabel>(wizard, "FileNoteL")->text().isEmpty());
     }
 
+    // A file's byte order mark names its encoding: a UTF-16 or UTF-32 file is read as what it is
+    // from the first step on, its preview shows its text, and its lines go in.
+    void aByteOrderMarkNamesTheEncoding_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("UTF-16LE") << "UTF-16LE" << "UTF-16";
+        QTest::newRow("UTF-16BE") << "UTF-16BE" << "UTF-16";
+        QTest::newRow("UTF-32LE") << "UTF-32LE" << "UTF-32";
+        QTest::newRow("UTF-8") << "UTF-8" << "UTF-8";
+    }
+    void aByteOrderMarkNamesTheEncoding()
+    {
+        QFETCH(QString, encoding);
+        QFETCH(QString, named);
+        // The table is left empty for the tests after this one.
+        const auto emptied = qScopeGuard([this] { onOtherConnection(QStringLiteral("DELETE FROM ITEMS")); });
+        onOtherConnection(QStringLiteral("DELETE FROM ITEMS"));
+        const QString path = m_files.filePath(QStringLiteral("marked-%1.csv").arg(encoding));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QStringEncoder encoder(encoding.toLatin1().constData(), QStringConverter::Flag::WriteBom);
+        file.write(encoder.encode(QStringLiteral("1;Привет 😀;2026-12-14\r\n2;two;2026-12-15\r\n")));
+        file.close();
+        auto frame = openTable(QStringLiteral("ITEMS"));
+        QVERIFY(frame);
+        data::TfrmImportWizard* wizard = data::ImportData(*frame, frame->GetExportTitle());
+        QVERIFY(wizard);
+        wizard->chooseFile(path);
+        QCOMPARE(child<QComboBox>(*wizard, "EncodingC")->currentText(), named);
+        QCOMPARE(wizard->preview()->shownLines().value(0), QStringLiteral("1   Привет 😀   2026-12-14"));
+        mapAll(*wizard);
+        QSignalSpy reopened(frame.get(), &data::TDataFrame::dataOpened);
+        wizard->FinishB()->click();
+        auto* progress = frame->window()->findChild<data::TfrmImportProgress*>();
+        QVERIFY(progress);
+        QVERIFY(reopened.wait(testsupport::eventBound()));
+        QVERIFY2(progress->result().rejected.isEmpty(), qPrintable(progress->rejectedText()));
+        QCOMPARE(withOtherConnection(QStringLiteral("SELECT NAME FROM ITEMS WHERE ID = 1"), [](fb::Statement& statement) {
+                     return statement.fetch() ? statement.getString(0).value_or(QString()) : QString();
+                 }),
+                 QStringLiteral("Привет 😀"));
+        QCOMPARE(committedRows(), 2);
+        progress->close();
+    }
+
+    // A fixed-width file laid out from the preview's lines: the last column runs to the end of
+    // each line, and a value longer than the column the preview showed (it reaches into the blanks
+    // after it) refuses its line, named with its reason, instead of going in cut.
+    void fixedWidthColumnsHoldTheirWholeValues_data()
+    {
+        QTest::addColumn<bool>("thirdColumn");
+        QTest::addColumn<int>("imported");
+        QTest::addColumn<QString>("lastName");
+        QTest::newRow("the last column runs to the end") << false << 40 << "abcdefghij";
+        QTest::newRow("a longer middle value refuses its line") << true << 39 << "ab";
+    }
+    void fixedWidthColumnsHoldTheirWholeValues()
+    {
+        QFETCH(bool, thirdColumn);
+        QFETCH(int, imported);
+        QFETCH(QString, lastName);
+        // The table is left empty for the tests after this one.
+        const auto emptied = qScopeGuard([this] { onOtherConnection(QStringLiteral("DELETE FROM ITEMS")); });
+        onOtherConnection(QStringLiteral("DELETE FROM ITEMS"));
+        auto frame = openTable(QStringLiteral("ITEMS"));
+        QVERIFY(frame);
+        const QString path = m_files.filePath(QStringLiteral("fixed-%1.txt").arg(thirdColumn));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (int id = 1; id <= 40; ++id) {
+            const QByteArray name = id == 40 ? "abcdefghij" : "ab";
+            file.write(QByteArray::number(id).leftJustified(6, ' ') + name.leftJustified(10, ' ')
+                       + (thirdColumn ? QByteArray("2026-12-14") : QByteArray()) + "\n");
+        }
+        file.close();
+        data::TfrmImportWizard* wizard = data::ImportData(*frame, frame->GetExportTitle());
+        QVERIFY(wizard);
+        wizard->resize(700, 500);
+        wizard->chooseFile(path);
+        QVERIFY(child<QRadioButton>(*wizard, "FixedRB")->isChecked());
+        for (int step = 0; step < 3; ++step)
+            wizard->NextB()->click();
+        QCOMPARE(wizard->StepIndex(), 3);
+        // The preview shows fewer lines than the file holds: the layout knows only "ab".
+        QVERIFY(wizard->preview()->shownLines().size() < 40);
+        auto* fieldName = child<QComboBox>(*wizard, "FieldNameC");
+        for (int i = 1; i <= (thirdColumn ? 3 : 2); ++i) {
+            fieldName->setCurrentIndex(i);
+            clickColumn(*wizard->preview(), i);
+        }
+        wizard->NextB()->click();
+        QSignalSpy reopened(frame.get(), &data::TDataFrame::dataOpened);
+        wizard->FinishB()->click();
+        auto* progress = frame->window()->findChild<data::TfrmImportProgress*>();
+        QVERIFY(progress);
+        QVERIFY(reopened.wait(testsupport::eventBound()));
+        QCOMPARE(progress->result().count, imported);
+        QCOMPARE(committedRows(), imported);
+        QCOMPARE(withOtherConnection(QStringLiteral("SELECT NAME FROM ITEMS WHERE ID = 39"), [](fb::Statement& statement) {
+                     return statement.fetch() ? statement.getString(0).value_or(QString()) : QString();
+                 }),
+                 QStringLiteral("ab"));
+        const QString last = withOtherConnection(QStringLiteral("SELECT NAME FROM ITEMS WHERE ID = 40"), [](fb::Statement& statement) {
+            return statement.fetch() ? statement.getString(0).value_or(QString()) : QString();
+        });
+        QCOMPARE(last, imported == 40 ? lastName : QString());
+        if (imported < 40)
+            QVERIFY2(progress->rejectedText().contains(QStringLiteral("line 40: NAME: \"abcdefghij2026-12-14\" is longer than its "
+                                                                      "column (6 characters from character 3)")),
+                     qPrintable(progress->rejectedText()));
+        progress->close();
+    }
+
     void aGridImportsThroughTheWizard()
     {
         auto frame = openTable(QStringLiteral("ITEMS"));
@@ -569,6 +686,7 @@ private slots:
         QVERIFY(frame);
         data::TextImportRequest request;
         request.fileName = writeLines(QStringLiteral("cancel.csv"), 2500);
+        request.logFile = m_files.filePath(QStringLiteral("cancel.log"));
         request.table = QStringLiteral("ITEMS");
         request.formats.FieldSeparator = QStringLiteral(";");
         request.fields = {{1, 0, 0, QStringLiteral("ID")}, {2, 0, 0, QStringLiteral("NAME")}};
@@ -598,7 +716,180 @@ private slots:
         QVERIFY(progress->result().stopped);
         QCOMPARE(progress->result().count, 1000);
         QCOMPARE(committedRows(), 1000);
+        // What the window and the log advise is where the table ends: following it imports
+        // every line once.
+        const QString summary = child<QLabel>(*progress, "StatusL")->text();
+        QVERIFY2(summary.contains(QStringLiteral("The 500 records after line 1000 were rolled back.")), qPrintable(summary));
+        QVERIFY2(summary.contains(QStringLiteral("Committed through line 1000; to go on, import again from line 1001.")),
+                 qPrintable(summary));
+        QFile log(request.logFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString logText = QString::fromUtf8(log.readAll());
+        QVERIFY2(logText.contains(QStringLiteral("The 500 records after line 1000 were rolled back.")), qPrintable(logText));
         progress->close();
+
+        data::TextImportRequest resume = request;
+        resume.gate = {};
+        resume.afterLine = {};
+        resume.resumeLog = request.logFile;
+        resume.logFile = m_files.filePath(QStringLiteral("cancel-resumed.log"));
+        auto* second = new data::TfrmImportProgress(frame->connection(), resume, frame.get());
+        QSignalSpy secondEnded(second, &data::TfrmImportProgress::importEnded);
+        second->start();
+        QVERIFY(secondEnded.wait(60000));
+        QVERIFY2(second->result().rejected.isEmpty(), qPrintable(second->rejectedText()));
+        QCOMPARE(second->result().count, 1500);
+        QCOMPARE(committedRows(), 2500);
+        QCOMPARE(onOtherConnection(QStringLiteral("SELECT COUNT(DISTINCT ID) FROM ITEMS WHERE ID BETWEEN 1 AND 2500")), 2500);
+        second->close();
+    }
+
+    // A window that closes while its import runs (Close, a disconnect, the end of the program)
+    // asks first, as it asks for an export; stopped for it, the import ends at its last commit,
+    // rolls back the lines since, and says where to go on, in the box and in the log.
+    void closingTheWindowStopsTheImportAtItsLastCommit_data()
+    {
+        QTest::addColumn<int>("close"); // 0 answered No, 1 answered Yes, 2 without questions
+        QTest::newRow("No lets it run") << 0;
+        QTest::newRow("Yes stops it") << 1;
+        QTest::newRow("closed without questions") << 2;
+    }
+
+    void closingTheWindowStopsTheImportAtItsLastCommit()
+    {
+        QFETCH(int, close);
+        // The table is left empty for the tests after this one.
+        const auto emptied = qScopeGuard([this] { onOtherConnection(QStringLiteral("DELETE FROM ITEMS")); });
+        auto frame = openTable(QStringLiteral("ITEMS"));
+        QVERIFY(frame);
+        frame->CloseData();
+        onOtherConnection(QStringLiteral("DELETE FROM ITEMS"));
+        data::TextImportRequest request;
+        request.fileName = writeLines(QStringLiteral("closed-window.csv"), 2500);
+        request.logFile = m_files.filePath(QStringLiteral("closed-window-%1.log").arg(close));
+        request.table = QStringLiteral("ITEMS");
+        request.formats.FieldSeparator = QStringLiteral(";");
+        request.fields = {{1, 0, 0, QStringLiteral("ID")}, {2, 0, 0, QStringLiteral("NAME")}};
+        request.gate = std::make_shared<kito::RunGate>();
+        // The run waits at line 1500, 500 lines after its last commit, until the window has closed.
+        auto reached = std::make_shared<std::atomic<bool>>(false);
+        auto goOn = std::make_shared<std::atomic<bool>>(false);
+        // A failed check lets the run go on, so that the frame can end it and go.
+        const auto release = qScopeGuard([goOn] { goOn->store(true); });
+        request.afterLine = [reached, goOn, gate = request.gate](const data::TextImportResult& sofar) {
+            if (sofar.count != 1500)
+                return;
+            reached->store(true);
+            QDeadlineTimer bound(testsupport::eventBound());
+            while (!goOn->load() && !gate->isStopped() && !bound.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        };
+        QPointer<shell::TjxChildForm> window = new shell::TjxChildForm;
+        window->setWindowTitle(QStringLiteral("Table ITEMS"));
+        QPointer<data::TfrmImportProgress> progress = new data::TfrmImportProgress(frame->connection(), request, window);
+        progress->start();
+        QTRY_VERIFY_WITH_TIMEOUT(reached->load(), testsupport::eventBound());
+        testsupport::BoxAnswers boxes;
+        boxes.answers = {close == 1 ? kito::ModalResult::Yes : kito::ModalResult::No};
+        if (close == 2)
+            window->closeWithoutQuestions();
+        else
+            window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QString question = QStringLiteral("The import of \"%1\" into ITEMS is running in \"Table ITEMS\".\r\n"
+                                                "Stop it and close the window?")
+                                     .arg(request.fileName);
+        const auto shown = [&boxes](qsizetype box) { return boxes.texts.value(box).trimmed(); };
+        if (close == 0) {
+            QCOMPARE(boxes.texts.size(), 1);
+            QCOMPARE(shown(0), question);
+            QVERIFY(window && progress);
+            QSignalSpy ended(progress.data(), &data::TfrmImportProgress::importEnded);
+            goOn->store(true);
+            QVERIFY(ended.wait(testsupport::eventBound()));
+            QCOMPARE(committedRows(), 2500);
+            delete window;
+            return;
+        }
+        QVERIFY(!window);
+        QCOMPARE(boxes.texts.size(), close == 1 ? 2 : 1);
+        if (close == 1)
+            QCOMPARE(shown(0), question);
+        const QString told = shown(boxes.texts.size() - 1);
+        QVERIFY2(told.contains(QStringLiteral("was stopped at its last commit, through line 1000 (1000 records of this run). "
+                                              "The 500 records after it were rolled back. To go on, import again from line 1001")),
+                 qPrintable(told));
+        // The run is over, and the grid's connection holds nothing of it that a later commit would keep.
+        QTRY_VERIFY_WITH_TIMEOUT(!frame->connection()->isBusy(), testsupport::eventBound());
+        QSignalSpy committed(frame->connection(), &model::BackgroundConnection::finished);
+        frame->connection()->submit([](model::BackgroundJob& job) {
+            job.transaction().commitRetaining();
+            return QVariant();
+        });
+        QVERIFY(committed.wait(testsupport::eventBound()));
+        QCOMPARE(committedRows(), 1000);
+        QFile log(request.logFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString logText = QString::fromUtf8(log.readAll());
+        QVERIFY2(logText.contains(QStringLiteral("The 500 records after line 1000 were rolled back. Committed through line "
+                                                 "1000: 1000 records. To go on from here, import again from line 1001.")),
+                 qPrintable(logText));
+    }
+
+    // Closing the Importing window itself while the run goes on (its title bar, Escape) is its
+    // Cancel: asked and answered No, the window stays and the run goes on to its end.
+    void closingTheImportingWindowIsItsCancel_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("closed") << false;
+        QTest::newRow("Escape") << true;
+    }
+    void closingTheImportingWindowIsItsCancel()
+    {
+        QFETCH(bool, escape);
+        // The table is left empty for the tests after this one.
+        const auto emptied = qScopeGuard([this] { onOtherConnection(QStringLiteral("DELETE FROM ITEMS")); });
+        onOtherConnection(QStringLiteral("DELETE FROM ITEMS"));
+        auto frame = openTable(QStringLiteral("ITEMS"));
+        QVERIFY(frame);
+        data::TextImportRequest request;
+        request.fileName = writeLines(QStringLiteral("closed-progress.csv"), 2500);
+        request.table = QStringLiteral("ITEMS");
+        request.formats.FieldSeparator = QStringLiteral(";");
+        request.fields = {{1, 0, 0, QStringLiteral("ID")}, {2, 0, 0, QStringLiteral("NAME")}};
+        auto reached = std::make_shared<std::atomic<bool>>(false);
+        auto goOn = std::make_shared<std::atomic<bool>>(false);
+        const auto release = qScopeGuard([goOn] { goOn->store(true); });
+        request.afterLine = [reached, goOn](const data::TextImportResult& sofar) {
+            if (sofar.count != 1500)
+                return;
+            reached->store(true);
+            QDeadlineTimer bound(testsupport::eventBound());
+            while (!goOn->load() && !bound.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        };
+        QPointer<data::TfrmImportProgress> progress = new data::TfrmImportProgress(frame->connection(), request, frame.get());
+        QSignalSpy ended(progress.data(), &data::TfrmImportProgress::importEnded);
+        progress->start();
+        QTRY_VERIFY_WITH_TIMEOUT(reached->load(), testsupport::eventBound());
+        testsupport::BoxAnswers boxes;
+        boxes.answers = {kito::ModalResult::No};
+        if (escape)
+            QTest::keyClick(progress.data(), Qt::Key_Escape);
+        else
+            progress->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(progress);
+        QVERIFY(progress->isVisible());
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts[0].contains(QStringLiteral("Are you sure you want to cancel import?")), qPrintable(boxes.texts[0]));
+        goOn->store(true);
+        QVERIFY(ended.wait(testsupport::eventBound()));
+        QCOMPARE(progress->result().count, 2500);
+        QCOMPARE(committedRows(), 2500);
+        progress->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!progress);
     }
 
     // While "Are you sure?" is open the run waits at its next line; answered No, it goes on.

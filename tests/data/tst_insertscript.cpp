@@ -373,7 +373,79 @@ private slots:
     void dialectOneTableNameIsUpperCaseAndRuns();
     void hardTextsReadBackOrAreCounted_data();
     void hardTextsReadBackOrAreCounted();
+    void columnsOfOneNameAreNamedApart_data();
+    void columnsOfOneNameAreNamedApart();
 };
+
+// A result with columns of one name (SELECT ID, TXT, ID, TXT) makes a script that runs: the later
+// ones are named apart, past names already taken and within 31 bytes, and the result lists them.
+void InsertScriptTest::columnsOfOneNameAreNamedApart_data()
+{
+    QTest::addColumn<int>("dialect");
+    QTest::addColumn<QString>("select");
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QStringList>("renamed");
+    QTest::newRow("dialect 3") << 3 << "SELECT ID, TXT, ID, TXT, ID AS ID_2 FROM S"
+                               << QStringList{"ID", "TXT", "ID_3", "TXT_2", "ID_2"}
+                               << QStringList{"ID as ID_3", "TXT as TXT_2"};
+    QTest::newRow("dialect 1") << 1 << "SELECT ID, TXT AS ID FROM S" << QStringList{"ID", "ID_2"}
+                               << QStringList{"ID as ID_2"};
+    QTest::newRow("31 bytes") << 3 << "SELECT ID AS ABCDEFGHIJKLMNOPQRSTUVWXYZ01234, ID AS ABCDEFGHIJKLMNOPQRSTUVWXYZ01234 FROM S"
+                              << QStringList{"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234", "ABCDEFGHIJKLMNOPQRSTUVWXYZ012_2"}
+                              << QStringList{"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234 as ABCDEFGHIJKLMNOPQRSTUVWXYZ012_2"};
+}
+
+void InsertScriptTest::columnsOfOneNameAreNamedApart()
+{
+    QFETCH(int, dialect);
+    QFETCH(QString, select);
+    QFETCH(QStringList, columns);
+    QFETCH(QStringList, renamed);
+    QTemporaryDir folder;
+    const QString scriptPath = folder.filePath(QStringLiteral("apart.sql"));
+    data::InsertScriptResult result;
+    {
+        fb::Transaction transaction(m_attachment);
+        transaction.start();
+        fb::Statement statement(m_attachment);
+        statement.prepare(transaction, select + QStringLiteral(" WHERE ID BETWEEN 5 AND 7 ORDER BY 1"));
+        StatementDataset dataset(statement);
+        dataset.Open();
+        QList<fb::ColumnInfo> infos;
+        QStringList fields;
+        for (int column = 0; column < statement.columnCount(); ++column) {
+            infos << statement.column(column);
+            fields << statement.column(column).alias;
+        }
+        InsertScriptOptions options{.tableName = QStringLiteral("COPY"), .dialect = dialect, .fields = fields};
+        options.createTable = InsertScriptWriter(dataset, options, infos).CreateTableText();
+        result = InsertScriptWriter(dataset, options, infos).WriteAll(scriptPath);
+    }
+    QCOMPARE(result.records, qint64(3));
+    QCOMPARE(result.renamedColumns, renamed);
+    QTemporaryDir dbFolder;
+    QString error;
+    const QString path = createDatabase(dbFolder, dialect, &error);
+    QVERIFY2(!path.isEmpty(), qPrintable(error));
+    QVERIFY2(runScript(path, scriptPath, &error), qPrintable(error));
+    fb::Attachment attachment = fb::Attachment::attach(path, {QStringLiteral("user_name=SYSDBA"),
+                                                              QStringLiteral("sql_dialect=%1").arg(dialect)});
+    fb::Transaction transaction(attachment);
+    transaction.start();
+    fb::Statement statement(attachment);
+    statement.prepare(transaction, QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS "
+                                                  "WHERE RDB$RELATION_NAME = 'COPY' ORDER BY RDB$FIELD_POSITION"));
+    statement.execute();
+    QStringList created;
+    while (statement.fetch())
+        created << statement.getString(0).value_or(QString());
+    QCOMPARE(created, columns);
+    fb::Statement rows(attachment);
+    rows.prepare(transaction, QStringLiteral("SELECT COUNT(*) FROM COPY"));
+    rows.execute();
+    QVERIFY(rows.fetch());
+    QCOMPARE(rows.getInt64(0), std::optional<qint64>(3));
+}
 
 void InsertScriptTest::collatedColumnDefinitionRecreatesTheColumn_data()
 {

@@ -139,6 +139,16 @@ private:
         return finished.front().at(1);
     }
 
+    static QByteArray savedRejected(const TextImportResult& result)
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QString error;
+        if (!data::WriteRejectedRecords(buffer, result, &error))
+            qWarning("%s", qPrintable(error));
+        return buffer.data();
+    }
+
     TextImportResult import(const TextImportRequest& request, QString* error = nullptr)
     {
         return runJob([request](model::BackgroundJob& job) {
@@ -275,6 +285,41 @@ private slots:
         }
         QCOMPARE(gotTexts, texts);
         QCOMPARE(gotQuoted, quoted);
+    }
+
+    // A fixed-width column counts characters (an emoji is one), runs to the end of the line when
+    // it is the last, and tells a value that runs on into the blank after its end.
+    void fixedColumnsByTheirEnds_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("tooLong");
+        const int atSize = int(data::TColumnEnd::AtSize);
+        const int beforeBlank = int(data::TColumnEnd::BeforeBlank);
+        const int lineEnd = int(data::TColumnEnd::LineEnd);
+        QTest::newRow("cut at its size") << "0012abcd" << 1 << 4 << atSize << "0012" << false;
+        QTest::newRow("ends before a blank") << "12    ab    x" << 7 << 2 << beforeBlank << "ab" << false;
+        QTest::newRow("runs on into the blank") << "12    abcdefghij x" << 7 << 2 << beforeBlank << "abcdefghij" << true;
+        QTest::newRow("at the end of the line") << "12    ab" << 7 << 2 << beforeBlank << "ab" << false;
+        QTest::newRow("the last column to the end") << "12    abcdefghij" << 7 << 2 << lineEnd << "abcdefghij" << false;
+        QTest::newRow("an emoji is one character") << "😀     ab    x" << 7 << 2 << beforeBlank << "ab" << false;
+        QTest::newRow("an emoji in the column") << "1     😀b    x" << 7 << 2 << beforeBlank << "😀b" << false;
+    }
+    void fixedColumnsByTheirEnds()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, position);
+        QFETCH(int, size);
+        QFETCH(int, end);
+        QFETCH(QString, text);
+        QFETCH(bool, tooLong);
+        bool longer = !tooLong;
+        const TBisFieldItem item{1, position, size, QStringLiteral("X"), data::TColumnEnd(end)};
+        QCOMPARE(data::ExtractColumn(line, item, &longer).text, text);
+        QCOMPARE(longer, tooLong);
     }
 
     void columnsPastTheEndAndFixedPositions()
@@ -782,8 +827,71 @@ private slots:
                                         QStringLiteral("8: 2 fields where the file's first line has 3")}));
         QCOMPARE(itemRows(), (QStringList{"1|one|2026-12-14", "4|four;\r\nlines|2026-12-14", "5|five|NULL"}));
         // Saved, the rejected lines themselves under the caption line, to mend and import again.
-        QCOMPARE(data::RejectedRecordsFile(captioned, result),
-                 QByteArray("ID;NAME;BORN\r\n2;two\r\n3;three;2026-12-14;extra\r\n6;\"open\r\n"));
+        QCOMPARE(savedRejected(result), QByteArray("ID;NAME;BORN\n2;two\n3;three;2026-12-14;extra\n6;\"open"));
+    }
+
+    // Saved rejected lines are the file's own bytes, every one of them: bytes that are no text in
+    // the encoding, LF and CR LF as the file has them, a record over several lines, the byte order
+    // mark and the caption line first; more than the window lists, and more than memory keeps.
+    void rejectedLinesAreSavedAsTheFileHoldsThem_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QByteArray>("mark");
+        QTest::newRow("UTF-8 with its mark") << "UTF-8" << QByteArray("\xEF\xBB\xBF");
+        QTest::newRow("windows-1252") << "windows-1252" << QByteArray();
+    }
+    void rejectedLinesAreSavedAsTheFileHoldsThem()
+    {
+        QFETCH(QString, encoding);
+        QFETCH(QByteArray, mark);
+        execute(QStringLiteral("DELETE FROM ITEMS"));
+        constexpr int Refused = TextImportResult::MaxRejectedKept + 3;
+        QByteArray file = mark + "ID;NAME;BORN\r\n";
+        QByteArray expected = file;
+        const QList<QByteArray> hard{"1;bad \xFF byte;2026-12-14\n", "2;\"two\r\nlines\";2026-02-30\r\n", "3;three\n",
+                                     "x;\xE9t\xE9;2026-12-14\r\n"};
+        int good = 10;
+        for (const QByteArray& line : hard) {
+            file += line + QByteArray::number(good++) + ";good;2026-12-14\n";
+            expected += encoding == u"UTF-8" || !line.contains('\xFF') ? line : QByteArray();
+        }
+        for (int i = 0; i < Refused - hard.size(); ++i) {
+            const QByteArray line = "r" + QByteArray::number(i) + ";refused;2026-12-14" + (i % 2 ? "\r\n" : "\n");
+            file += line;
+            expected += line;
+        }
+        file += "99;last;2026-02-30";
+        expected += "99;last;2026-02-30";
+        TextImportRequest request = itemsRequest(writeFile(QStringLiteral("refused-%1.csv").arg(encoding), file));
+        request.formats.Encoding = encoding;
+        request.captionLine = true;
+        QString error;
+        const TextImportResult result = import(request, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        // The good lines, and the one whose byte 0xFF is a letter in windows-1252.
+        QCOMPARE(result.count, encoding == u"UTF-8" ? 4 : 5);
+        const QByteArray saved = savedRejected(result);
+        QCOMPARE(result.rejectedCount, qint64(encoding == u"UTF-8" ? Refused + 1 : Refused));
+        QCOMPARE(saved.size(), expected.size());
+        QVERIFY(saved == expected);
+    }
+
+    // Past its bound in memory the store goes on in a file of its own, and gives every byte back.
+    void rejectedBytesGoOnInAFile()
+    {
+        data::RejectedBytes kept(100);
+        QByteArray all;
+        for (int i = 0; i < 50; ++i) {
+            const QByteArray piece = QByteArray::number(i).repeated(i % 7 + 1) + (i % 3 ? "\r\n" : "\n");
+            kept.append(piece);
+            all += piece;
+        }
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QString error;
+        QVERIFY2(kept.writeTo(buffer, &error), qPrintable(error));
+        QCOMPARE(kept.size(), all.size());
+        QCOMPARE(buffer.data(), all);
     }
 
     void theLogNamesTheLastCommittedLineAndARunGoesOnFromIt()
@@ -833,6 +941,31 @@ private slots:
         QCOMPARE(rest.rejectedCount, 0);
         QCOMPARE(rest.committedLine, 2501);
         QCOMPARE(committedRows(QStringLiteral("ITEMS")), 2499);
+    }
+
+    // A run that fails between lines (a file that cannot be read on, a commit refused) leaves the
+    // table where its log says: the lines since its last commit go, also when the connection's
+    // transaction is committed afterwards for other work.
+    void aFailedRunRollsBackToItsLastCommit()
+    {
+        execute(QStringLiteral("DELETE FROM ITEMS"));
+        TextImportRequest request = itemsRequest(writeFile(QStringLiteral("failing.csv"), itemLines(2500)));
+        request.logFile = m_files.filePath(QStringLiteral("logs/failing.log"));
+        request.afterLine = [](const TextImportResult& sofar) {
+            if (sofar.count == 1500)
+                throw fb::FbError(QStringLiteral("The file went away."));
+        };
+        QString error;
+        import(request, &error);
+        QCOMPARE(error, QStringLiteral("The file went away."));
+        execute(QStringLiteral("UPDATE ITEMS SET NAME = NAME WHERE 1 = 0"));
+        QCOMPARE(committedRows(QStringLiteral("ITEMS")), 1000);
+        QFile log(request.logFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(log.readAll());
+        QVERIFY2(text.contains(QStringLiteral("The import failed: The file went away. Committed through line 1000")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("The 500 records after line 1000 were rolled back.")), qPrintable(text));
+        QCOMPARE(data::ResumeLineOfImportLog(text, [](qint64) { return false; }), qint64(1001));
     }
 
     // The log names the line a commit reaches before the commit and confirms it after; a run that

@@ -45,6 +45,9 @@ QString errorText(const std::exception& error)
 QStringList resultNotes(const InsertScriptResult& result)
 {
     QStringList notes;
+    if (!result.renamedColumns.isEmpty())
+        notes << QStringLiteral("The result has columns of one name, which a table cannot have: the script names them apart (%1).")
+                     .arg(result.renamedColumns.join(QStringLiteral(", ")));
     if (result.replacedValues > 0)
         notes << kito::CountedText(result.replacedValues, QStringLiteral("text held"), QStringLiteral("texts held"))
                      + QStringLiteral(" line breaks, tabs or other control characters, written as blanks (\"Replace non-print "

@@ -152,6 +152,13 @@ bool namesNoEncoding(const QString& target)
     return target == QStringLiteral("slk") || target == QStringLiteral("dif");
 }
 
+// Targets whose encodings are their own list (the readers' code pages, a dBase table's): a choice
+// made for one of them stays with it.
+bool hasOwnCodePages(const QString& target)
+{
+    return namesNoEncoding(target) || target == QStringLiteral("dbf");
+}
+
 // The code page a spreadsheet on this system reads the target's file in unless told otherwise:
 // SYLK in the locale's, DIF in windows-1252 whatever the locale (as LibreOffice Calc does).
 QString systemReaderEncoding(const QString& target)
@@ -324,10 +331,15 @@ QWidget* TfrmExport::buildTypePage()
     m_encoding = new QComboBox(page);
     m_encoding->setObjectName(QStringLiteral("cbEncoding"));
     m_encoding->addItems(encodings());
-    connect(m_encoding, &QComboBox::activated, this, [this] {
+    // A change fillEncodings makes is silent: what arrives here is the user's choice.
+    connect(m_encoding, &QComboBox::currentTextChanged, this, [this] {
         const shell::ExportFormat* chosen = target(m_targets->checkedId());
-        if (chosen && namesNoEncoding(chosen->name))
-            m_encodingChosen.insert(chosen->name);
+        if (!chosen)
+            return;
+        if (hasOwnCodePages(chosen->name))
+            m_encodingChosen.insert(chosen->name, m_encoding->currentText());
+        else
+            m_fileEncoding = m_encoding->currentText();
     });
     // What a SYLK or DIF file can carry, said before the export starts.
     m_encodingNote = new QLabel(page);
@@ -545,18 +557,21 @@ void TfrmExport::fillEncodings()
 {
     const shell::ExportFormat* chosen = target(m_targets->checkedId());
     const QString name = chosen ? chosen->name : QString();
-    const QString current = m_encoding->currentText();
     const bool sylk = name == QStringLiteral("slk");
     const bool readerCodePage = namesNoEncoding(name);
     const QStringList offered = name == QStringLiteral("dbf") ? tableCodePages() : readerCodePage ? sylkEncodings() : encodings();
     const QSignalBlocker blocker(m_encoding);
     m_encoding->clear();
     m_encoding->addItems(offered);
-    // A SYLK or DIF file is read in the reader's code page: this system's, unless the user chose another.
-    if (readerCodePage && !m_encodingChosen.contains(name))
+    // A SYLK or DIF file is read in the reader's code page: this system's, unless the user chose
+    // another; a dBase table in the code page chosen for it. Those never carry over to another
+    // target's file, which takes the encoding the user chose for such files (UTF-8 at first).
+    if (m_encodingChosen.contains(name) && offered.contains(m_encodingChosen.value(name)))
+        m_encoding->setCurrentText(m_encodingChosen.value(name));
+    else if (readerCodePage)
         m_encoding->setCurrentText(systemReaderEncoding(name));
-    else if (offered.contains(current))
-        m_encoding->setCurrentText(current);
+    else if (!hasOwnCodePages(name) && offered.contains(m_fileEncoding))
+        m_encoding->setCurrentText(m_fileEncoding);
     // An Excel sheet holds Unicode text; a clipboard text has no bytes of its own.
     const bool fixed = name == QStringLiteral("xls") || (chosen && chosen->extension.isEmpty());
     m_encoding->setEnabled(!fixed && !m_busy);
@@ -843,6 +858,10 @@ void TfrmExport::finishExport(qint64 records, bool stopped, const QString& error
                            .arg(writer->AlteredFields().join(QStringLiteral(", ")),
                                 writer->AlteredValues() == 1 ? QStringLiteral("holds") : QStringLiteral("hold"),
                                 writer->AlteredValuesText());
+    if (const auto* writer = dynamic_cast<const TVExport*>(m_writer.get()); writer && writer->ShortenedValues() > 0)
+        notes << CountedText(writer->ShortenedValues(), QStringLiteral("value holds more than its pattern shows"),
+                             QStringLiteral("values hold more than their patterns show"))
+                     + QStringLiteral(", and the file keeps only what is shown: %1.").arg(writer->ShortenedFields().join(QStringLiteral(", ")));
     if (const auto* writer = dynamic_cast<const TVExport*>(m_writer.get()); writer && !writer->UnreadableTextFields().isEmpty())
         notes << QStringLiteral("Texts of character set NONE in %1 hold bytes that the connection's character set cannot "
                                 "read: they were written as they read, with replacement characters (U+FFFD). An INSERT "

@@ -15,6 +15,7 @@
 #include "shell/ui/WindowWork.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <atomic>
@@ -163,7 +164,8 @@ private:
 
     bool m_busy = false;
     bool m_exactFormats = false;
-    QSet<QString> m_encodingChosen;   // targets (SYLK, DIF) whose encoding the user picked
+    QHash<QString, QString> m_encodingChosen; // what the user picked for SYLK, DIF and dBase, by target
+    QString m_fileEncoding = QStringLiteral("UTF-8"); // what the user picked for the other files
     QLabel* m_encodingNote = nullptr;
     std::unique_ptr<shell::ExportWriter> m_writer;
     std::unique_ptr<ExportRun> m_run;

@@ -8,6 +8,7 @@
 #include "model/BackgroundJob.h"
 #include "kito/ui/FileDialog.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -117,8 +118,10 @@ void TfrmImportProgress::start()
     m_elapsed.start();
     m_timer->start();
     const TextImportRequest request = m_request;
-    m_job = m_connection->submit([request](model::BackgroundJob& job) {
-        return QVariant::fromValue(RunTextImport(job, request));
+    m_job = m_connection->submit([request, kept = m_workerResult](model::BackgroundJob& job) {
+        const TextImportResult result = RunTextImport(job, request);
+        *kept = result;
+        return QVariant::fromValue(result);
     });
 }
 
@@ -152,12 +155,37 @@ void TfrmImportProgress::cancelClicked()
         m_request.gate->release();
 }
 
+void TfrmImportProgress::closeEvent(QCloseEvent* event)
+{
+    if (isRunning() && !m_ended) {
+        event->ignore();
+        cancelClicked();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TfrmImportProgress::reject()
+{
+    if (isRunning() && !m_ended) {
+        cancelClicked();
+        return;
+    }
+    QDialog::reject();
+}
+
 void TfrmImportProgress::jobFinished(quint64 job, const QVariant& value)
 {
     if (job == m_endJob) {
         m_endJob = 0;
-        m_result.committed = m_result.count;
-        m_result.committedLine = m_result.lastLine;
+        // A rollback keeps the last commit: the lines after it are to be imported again.
+        if (m_endCommits) {
+            m_result.committed = m_result.count;
+            m_result.committedLine = m_result.lastLine;
+        } else {
+            m_rolledBack = m_result.pending();
+            m_result.count = m_result.committed;
+        }
         showSummary();
         return;
     }
@@ -197,8 +225,8 @@ void TfrmImportProgress::runEnded()
 
 void TfrmImportProgress::endTransaction(bool commit)
 {
-    if (!commit)
-        m_result.count = m_result.committed;
+    // The job takes the run's counts as they are: the log names what it rolls back.
+    m_endCommits = commit;
     m_endJob = m_connection->submit([commit, log = m_request.logFile, result = m_result](model::BackgroundJob& job) {
         EndTextImport(job, commit, log, result);
         return QVariant();
@@ -220,6 +248,11 @@ void TfrmImportProgress::showSummary()
     if (!m_error.isEmpty())
         status = QStringLiteral("The import failed: ") + m_error;
     // A failed run's counts stayed on the worker: its log holds them.
+    if (m_error.isEmpty() && m_rolledBack > 0)
+        status += (m_rolledBack == 1 ? QStringLiteral(" The %1 record after line %2 was rolled back.")
+                                     : QStringLiteral(" The %1 records after line %2 were rolled back."))
+                      .arg(m_rolledBack)
+                      .arg(m_result.committedLine);
     if (m_error.isEmpty() && m_result.stopped)
         status += QStringLiteral(" Committed through line %1; to go on, import again from line %2.")
                       .arg(m_result.committedLine)
@@ -242,6 +275,57 @@ void TfrmImportProgress::showSummary()
     emit importEnded();
 }
 
+QString TfrmImportProgress::runningWork() const
+{
+    if (!isRunning() || m_ended)
+        return {};
+    return QStringLiteral("The import of \"%1\" into %2").arg(QDir::toNativeSeparators(m_request.fileName), m_request.table);
+}
+
+QString TfrmImportProgress::stopForClose()
+{
+    const QString work = runningWork();
+    if (work.isEmpty() || !m_connection)
+        return {};
+    // The run stops before its next line; what the worker has queued (an end the user chose) runs first.
+    m_request.gate->stop();
+    m_connection->finishQueued();
+    const bool runReported = m_job == 0;
+    m_job = 0;
+    m_endJob = 0;
+    m_ended = true;
+    m_timer->stop();
+    if (runReported) // the user's commit or rollback ended it
+        return QStringLiteral("%1 had ended.").arg(work);
+    // A run that failed rolled back what it had not committed; its log names the last line committed.
+    if (!m_workerResult->has_value())
+        return QStringLiteral("%1 failed; its log names the last line committed.").arg(work);
+    m_result = **m_workerResult;
+    if (!m_result.stopped)
+        return QStringLiteral("%1 had ended: %2.")
+            .arg(work, kito::CountedText(m_result.count, QStringLiteral("record imported"), QStringLiteral("records imported")));
+    const qint64 rolledBack = m_result.pending();
+    if (rolledBack > 0) {
+        m_connection->submit([log = m_request.logFile, result = m_result](model::BackgroundJob& job) {
+            EndTextImport(job, false, log, result);
+            return QVariant();
+        });
+        m_connection->finishQueued();
+    }
+    QString told = QStringLiteral("%1 was stopped at its last commit, through line %2 (%3 of this run).")
+                       .arg(work)
+                       .arg(m_result.committedLine)
+                       .arg(kito::CountedText(m_result.committed, QStringLiteral("record"), QStringLiteral("records")));
+    if (rolledBack > 0)
+        told += (rolledBack == 1 ? QStringLiteral(" The %1 record after it was rolled back.")
+                                 : QStringLiteral(" The %1 records after it were rolled back."))
+                    .arg(rolledBack);
+    told += QStringLiteral(" To go on, import again from line %1").arg(m_result.committedLine + 1);
+    told += m_request.logFile.isEmpty() ? QStringLiteral(".")
+                                        : QStringLiteral("; the log %1 says so.").arg(QDir::toNativeSeparators(m_request.logFile));
+    return told;
+}
+
 QString TfrmImportProgress::rejectedText() const
 {
     QString text;
@@ -256,9 +340,9 @@ bool TfrmImportProgress::saveRejected(const QString& fileName, QString* error) c
 {
     // The lines themselves, to mend and import again; their reasons stay in the window and the log.
     kito::SafeSaveFile file(fileName);
-    const QByteArray bytes = RejectedRecordsFile(m_request, m_result);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = QStringLiteral("Cannot save %1: %2").arg(fileName, file.errorString());
+    QString reason;
+    if (!file.open(QIODevice::WriteOnly) || !WriteRejectedRecords(file, m_result, &reason) || !file.commit()) {
+        *error = QStringLiteral("Cannot save %1: %2").arg(fileName, reason.isEmpty() ? file.errorString() : reason);
         return false;
     }
     return true;

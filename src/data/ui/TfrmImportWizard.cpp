@@ -339,6 +339,11 @@ void TfrmImportWizard::chooseFile(const QString& fileName)
 {
     m_fileEdit->setText(fileName);
     m_resumeLog->setText(LatestImportLogPath(fileName));
+    // A byte order mark names the file's encoding: a UTF-16 file read as UTF-8 is no text at all.
+    if (const auto marked = EncodingOfByteOrderMark(fileName)) {
+        const QSignalBlocker blocker(m_encoding);
+        m_encoding->setCurrentText(*marked);
+    }
     const QString encoding = IsKnownEncoding(m_encoding->currentText()) ? m_encoding->currentText() : QStringLiteral("UTF-8");
     TBisASCIIFormats trial = formats();
     trial.Encoding = encoding;
@@ -535,6 +540,8 @@ void TfrmImportWizard::columnClicked(const std::optional<PreviewColumn>& column)
     item.Column = column ? column->column : 0;
     item.Position = column ? column->position : 0;
     item.Size = column ? column->size : 0;
+    item.End = column && kind() == TTextKind::tkFixed ? FixedColumnEnd(m_preview->shownLines(), m_preview->separators(), *column)
+                                                      : TColumnEnd::AtSize;
     showFieldBoxes();
     updateButtons();
 }
