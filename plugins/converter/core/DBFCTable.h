@@ -33,8 +33,9 @@ public:
     int DeletedSkipped() const { return m_deletedSkipped; }
 
 private:
-    // The current record as target values; nothing when one of them is refused.
-    std::optional<IBRow> ReadRow();
+    // Appends the current record's target values to the row; false (logged and counted) when one
+    // of them is refused.
+    bool ReadRow(IBRow& row);
     void ReportShortFile();
 
     std::unique_ptr<TDBFDataset> m_dataset;

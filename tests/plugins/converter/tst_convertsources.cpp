@@ -256,13 +256,12 @@ public:
         if (!StartIBCopy(*this, context()))
             return;
         bool sent = false;
-        copied = CopyIBRows(*this, context(), [&]() -> std::optional<IBRow> {
+        copied = CopyIBRows(*this, context(), [&](IBRow& row) {
             if (std::exchange(sent, true))
-                return std::nullopt;
-            IBRow row;
+                return IBRead::End;
             for (int i = 0; i < FieldCount(); ++i)
                 row << fb::ParameterValue(i + 1);
-            return row;
+            return IBRead::Row;
         }).copied;
     }
     void AlterTable() override { AlterIBTable(*this, context()); }
@@ -1088,6 +1087,51 @@ private slots:
         QCOMPARE(peerreaders::IsqlRows(database.path(), QStringLiteral("select count(*) || '|' || max(ID) from MANY"), &error),
                  QStringList{QStringLiteral("500|500")});
         QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    // Records refused on reading take STOP as copied ones do: a table whose every record holds
+    // an impossible date ends its copy at the next batch of records, and the log counts the
+    // records refused until then; left to run, it counts them all.
+    void stopTakenBetweenRefusedRecords_data()
+    {
+        QTest::addColumn<int>("stopAfter");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("STOP") << 0
+                              << QStringLiteral("STOP: the copy of ODD.DBF ended after record 500; the 0 rows copied until "
+                                                "then are kept. 500 records were refused.");
+        QTest::newRow("to the end") << -1 << QStringLiteral("Importing table's data done");
+    }
+    void stopTakenBetweenRefusedRecords()
+    {
+        QFETCH(int, stopAfter);
+        QFETCH(QString, last);
+        QTemporaryDir folder;
+        const int count = 3 * ConversionHost::RowsBetweenEvents;
+        QList<QByteArray> records;
+        for (int i = 1; i <= count; ++i)
+            records << " " + QByteArray::number(i).rightJustified(5, ' ') + "20231301";
+        QVERIFY(dbffixture::Write(folder.filePath(QStringLiteral("ODD.DBF")),
+                                  dbffixture::Table(0x03, {{"ID", 'N', 5, 0}, {"DAY", 'D', 8, 0}}, records)));
+        testsupport::TempDatabase database;
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        fb::Attachment attachment = Attach(database);
+        CustomerRun run(folder.path(), attachment);
+        auto& [host, source, structure] = run;
+        run.prepare(QStringLiteral("ODD"));
+        structure.ImportTables();
+        // The copy asks after each batch.
+        host.stopAfter = stopAfter;
+        host.stopChecks = 0;
+        structure.ImportTablesData();
+        QCOMPARE(host.log.last(), last);
+        const qsizetype refused = std::count_if(host.log.begin(), host.log.end(), [](const QString& line) {
+            return line.startsWith(QStringLiteral("Record ")) && line.contains(QStringLiteral(" of ODD.DBF was refused: "));
+        });
+        QCOMPARE(refused, stopAfter < 0 ? count : ConversionHost::RowsBetweenEvents);
+        if (stopAfter < 0)
+            QVERIFY(host.log.contains(QStringLiteral("Records of ODD.DBF refused: %1 of %1.").arg(count)));
+        QCOMPARE(structure.FailureCount(), int(refused));
+        QCOMPARE(Rows(attachment, QStringLiteral("select count(*) from ODD")), QStringList{QStringLiteral("0")});
     }
 
     void autoIncrementFields()

@@ -12,6 +12,7 @@
 #include "OdbcConnectionDialog.h"
 #include "OffersPage.h"
 #include "RunLog.h"
+#include "RunLogModel.h"
 #include "SourceTargetPage.h"
 #include "SourceTreePage.h"
 #include "TConvert.h"
@@ -159,10 +160,7 @@ QStringList Children(const QTreeWidgetItem* item)
 
 QStringList LogLines(const TConvert& wizard)
 {
-    QStringList lines;
-    for (int i = 0; i < wizard.runLog()->count(); ++i)
-        lines << wizard.runLog()->item(i)->text();
-    return lines;
+    return wizard.runLog()->lines();
 }
 
 // The rows of a query on a database the wizard has let go.
@@ -340,12 +338,18 @@ private slots:
         log.show();
         QVERIFY(QTest::qWaitForWindowExposed(&log));
         log.AddLog(QStringLiteral("line"), level);
-        new QListWidgetItem(QStringLiteral("without entry"), &log);
-        QCOMPARE(log.visualItemRect(log.item(0)).height(), 2 * pointSize);
-        QCOMPARE(log.visualItemRect(log.item(1)).height(), 18);
+        log.AddLog(QStringLiteral("title"), 0);
+        log.flush();
+        // Every row is as high as the largest level's text needs.
+        const QRect row = log.visualRect(log.model()->index(0, 0));
+        QCOMPARE(log.visualRect(log.model()->index(1, 0)).height(), row.height());
+        QFont font = log.font();
+        font.setPointSize(16);
+        font.setBold(true);
+        QVERIFY(row.height() >= QFontMetrics(font).height());
         log.setLogOn(false);
         log.AddLog(QStringLiteral("not recorded"), level);
-        QCOMPARE(log.count(), 2);
+        QCOMPARE(log.lines(), (QStringList{QStringLiteral("line"), QStringLiteral("title")}));
     }
 
     // A refusal longer than the log is wide wraps, at blanks or inside a long path, and is
@@ -371,20 +375,34 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&log));
         log.AddLog(text, 5);
         log.AddLog(QStringLiteral("short"), 5);
-        const QFontMetrics metrics(log.font());
-        const QRect rect = log.visualItemRect(log.item(0));
-        QVERIFY2(rect.height() >= lines * metrics.height(), qPrintable(QString::number(rect.height())));
-        QVERIFY(rect.right() < log.viewport()->width());
-        QCOMPARE(log.visualItemRect(log.item(1)).top(), rect.bottom() + 1);
-        // The red text reaches the lowest of the wrapped lines.
+        log.flush();
+        QAbstractItemModel* rows = log.model();
+        const int wrapped = rows->rowCount() - 1;
+        QVERIFY2(wrapped >= lines, qPrintable(QString::number(wrapped)));
+        QFont font = log.font();
+        font.setPointSize(12);
+        font.setBold(true);
+        const QFontMetrics metrics(font);
+        QString shown;
+        for (int row = 0; row < wrapped; ++row) {
+            const QString piece = rows->index(row, 0).data().toString();
+            QVERIFY2(metrics.horizontalAdvance(piece) < log.viewport()->width(), qPrintable(piece));
+            shown += piece;
+        }
+        QCOMPARE(rows->index(wrapped, 0).data().toString(), QStringLiteral("short"));
+        // Every piece of the text is shown, whatever blanks the wrapping took away.
+        const auto bare = [](QString text) { return text.remove(u' ').remove(u'\n'); };
+        QCOMPARE(bare(shown), bare(text));
+        // The red text reaches the lowest of the wrapped rows.
+        const QRect rect = log.visualRect(rows->index(wrapped - 1, 0));
         const QImage image = log.viewport()->grab().toImage();
-        bool redInLastLine = false;
-        for (int y = rect.bottom() - metrics.height(); y <= rect.bottom(); ++y)
+        bool redInLastRow = false;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
             for (int x = rect.left(); x <= rect.right(); ++x) {
                 const QColor pixel = image.pixelColor(x, y);
-                redInLastLine = redInLastLine || (pixel.red() > 200 && pixel.green() < 80 && pixel.blue() < 80);
+                redInLastRow = redInLastRow || (pixel.red() > 200 && pixel.green() < 80 && pixel.blue() < 80);
             }
-        QVERIFY(redInLastLine);
+        QVERIFY(redInLastRow);
         log.selectAll();
         QGuiApplication::clipboard()->clear();
         QTest::keySequence(&log, QKeySequence::Copy);
@@ -945,6 +963,70 @@ private slots:
         QCOMPARE(Rows(database, QStringLiteral("select count(*) from \"A_BIG.DBF\"")),
                  QStringList{QString::number(ConversionHost::RowsBetweenEvents)});
         QCOMPARE(Rows(database, QStringLiteral("select count(*) from \"B_ORDERS.DBF\"")), QStringList{QStringLiteral("0")});
+    }
+
+    // A table whose every record is refused on reading takes STOP at the next batch of records,
+    // the log saying how many were refused; left to run, the window keeps the last lines, says
+    // how many it holds back and where the whole log is, and the log file holds every line.
+    void refusedRecordsKeepTheRunAnswering_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("STOP") << true;
+        QTest::newRow("to the end") << false;
+    }
+    void refusedRecordsKeepTheRunAnswering()
+    {
+        QFETCH(bool, stop);
+        const int count = RunLogModel::MaxLines + 3 * ConversionHost::RowsBetweenEvents;
+        QTemporaryDir source;
+        QList<QByteArray> records;
+        const QList<Field> fields = {{"ID", 'N', 6, 0}, {"DAY", 'D', 8, 0}};
+        for (int i = 1; i <= count; ++i)
+            records << Record({QByteArray::number(i), "20231301"}, fields);
+        QVERIFY(dbffixture::Write(source.filePath(QStringLiteral("ODD.DBF")), dbffixture::Table(0x03, fields, records)));
+        QTemporaryDir folder;
+        const QString database = folder.filePath(QStringLiteral("NEW.FDB"));
+        auto wizard = wizardOnFolder(database);
+        wizard->sourceTargetPage()->DBFName->setText(source.path());
+        wizard->runLog()->resize(600, 300);
+        BoxAnswerer boxes;
+        connect(wizard.get(), &TConvert::logged, wizard.get(), [&](const QString& text) {
+            if (stop && text.startsWith(QStringLiteral("Record 1 of ODD.DBF was refused")))
+                if (auto* form = wizard->findChild<TExecForm*>())
+                    QMetaObject::invokeMethod(Child<QPushButton>(form, "btnStop"), "click", Qt::QueuedConnection);
+        });
+        QCOMPARE(run(*wizard), int(stop ? TExecForm::ResultAbort : TExecForm::ResultOK));
+        TRunLog& log = *wizard->runLog();
+        log.flush();
+        const QStringList lines = log.lines();
+        const QString first = QStringLiteral("Record 1 of ODD.DBF was refused: The text \"20231301\" of the field DAY is "
+                                             "not a date.");
+        if (stop) {
+            QCOMPARE(lines.at(lines.size() - 2),
+                     QStringLiteral("STOP: the copy of ODD.DBF ended after record 500; the 0 rows copied until then are "
+                                    "kept. 500 records were refused."));
+            QCOMPARE(log.heldBack(), 0);
+            QVERIFY(lines.contains(first));
+            return;
+        }
+        QVERIFY(lines.contains(QStringLiteral("Records of ODD.DBF refused: %1 of %1.").arg(count)));
+        QCOMPARE(lines.size(), RunLogModel::MaxLines);
+        QVERIFY(log.heldBack() > 0);
+        QVERIFY(!lines.contains(first));
+        QVERIFY2(log.heldBackText().startsWith(QStringLiteral("%1 earlier lines are not shown here; the whole log is in ")
+                                                   .arg(log.heldBack())),
+                 qPrintable(log.heldBackText()));
+        QCOMPARE(log.model()->index(0, 0).data().toString(), log.heldBackText());
+        QFile file(TRunLog::logFilePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList written = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(written.size(), log.heldBack() + lines.size());
+        QCOMPARE(written.mid(int(log.heldBack())), lines);
+        QVERIFY(written.contains(first));
+        const qsizetype refused = std::count_if(written.begin(), written.end(), [](const QString& line) {
+            return line.startsWith(QStringLiteral("Record ")) && line.contains(QStringLiteral(" of ODD.DBF was refused: "));
+        });
+        QCOMPARE(refused, count);
     }
 
     void failingTable()
