@@ -3,6 +3,7 @@
 #include "ObjectClsDialog.h"
 #include "OdbcConnectionDialog.h"
 #include "OffersPage.h"
+#include "PluginBoxes.h"
 #include "PluginGuard.h"
 #include "PluginWindowShell.h"
 #include "RunLog.h"
@@ -35,8 +36,7 @@ namespace {
 
 void ErrorBox(QWidget* owner, const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Error"), text, QMessageBox::Ok, owner);
-    box.exec();
+    pluginmodule::ShowBox(owner, QMessageBox::Warning, QStringLiteral("Error"), text);
 }
 
 } // namespace
@@ -171,7 +171,7 @@ void TConvert::NextFromSources()
     } catch (const std::exception&) {
         // A refused ODBC connection gets one more try through the connection dialog, as a login
         // prompt would give it.
-        if (sourceKind != DatabaseKind::SqlServer)
+        if (sourceKind != DatabaseKind::SqlServer || pluginmodule::ProgramEnding())
             throw;
         OdbcConnectionDialog dialog(m_sourceTarget->connectionString(), this);
         if (dialog.exec() != QDialog::Accepted)
@@ -340,8 +340,7 @@ CollisionAnswer TConvert::askCollision(const QString& message) { return AskColli
 
 void TConvert::warning(const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning!"), text, QMessageBox::Ok, this);
-    box.exec();
+    pluginmodule::ShowBox(this, QMessageBox::Warning, QStringLiteral("Warning!"), text);
 }
 
 void TConvert::setGaugeMaximum(int maximum)
@@ -356,9 +355,8 @@ void TConvert::addLog(const QString& text, int level) { AddLog(text, level); }
 
 FailureAnswer TConvert::askFailure(const QString& message)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Error"), message,
-                    QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, this);
-    switch (box.exec()) {
+    switch (pluginmodule::ShowBox(this, QMessageBox::Warning, QStringLiteral("Error"), message,
+                                  QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore)) {
     case QMessageBox::Retry: return FailureAnswer::Retry;
     case QMessageBox::Ignore: return FailureAnswer::Ignore;
     default: return FailureAnswer::Abort;
@@ -374,12 +372,16 @@ void TConvert::letEventsThrough()
 
 void TConvert::reject() { close(); }
 
+// While the program ends without its user the window closes without its question, as the host's
+// own windows do; a question that was open then keeps it open no longer.
 void TConvert::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmation"),
-                    QStringLiteral("Are you sure you wish to quit Ferrim"), QMessageBox::Yes | QMessageBox::No, this);
-    if (box.exec() != QMessageBox::Yes)
+    if (!pluginmodule::ProgramEnding()
+        && pluginmodule::ShowBox(this, QMessageBox::Question, QStringLiteral("Confirmation"),
+                                 QStringLiteral("Are you sure you wish to quit Ferrim"), QMessageBox::Yes | QMessageBox::No)
+               != QMessageBox::Yes
+        && !pluginmodule::ProgramEnding())
         return;
     m_bannerTimer.stop();
     CloseConnections();

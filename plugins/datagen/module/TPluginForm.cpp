@@ -1,6 +1,7 @@
 #include "TPluginForm.h"
 
 #include "ConstraintGroups.h"
+#include "PluginBoxes.h"
 #include "PluginGuard.h"
 #include "PluginRun.h"
 
@@ -290,7 +291,7 @@ void TPluginForm::generate()
     try {
         run->start();
     } catch (const GenerationError& error) {
-        QMessageBox::critical(this, windowTitle(), error.message());
+        pluginmodule::ShowBox(this, QMessageBox::Critical, windowTitle(), error.message());
         return;
     }
     m_run = std::move(run);
@@ -311,7 +312,7 @@ void TPluginForm::runStep()
         finished = m_run->step(m_stepRows);
     } catch (const GenerationError& error) {
         endRun();
-        QMessageBox::critical(this, windowTitle(), error.message());
+        pluginmodule::ShowBox(this, QMessageBox::Critical, windowTitle(), error.message());
         return;
     }
     // Steps grow or shrink towards the time that keeps the window answering.
@@ -327,7 +328,7 @@ void TPluginForm::runStep()
     }
     const qint64 rows = m_run->rowsDone();
     endRun();
-    QMessageBox::information(this, windowTitle(), GenerationRun::successMessage(rows));
+    pluginmodule::ShowBox(this, QMessageBox::Information, windowTitle(), GenerationRun::successMessage(rows));
 }
 
 void TPluginForm::stopRun()
@@ -337,7 +338,7 @@ void TPluginForm::stopRun()
     const qint64 rows = m_run->rowsDone();
     m_run->stop();
     endRun();
-    QMessageBox::information(this, windowTitle(), GenerationRun::stoppedMessage(rows));
+    pluginmodule::ShowBox(this, QMessageBox::Information, windowTitle(), GenerationRun::stoppedMessage(rows));
 }
 
 void TPluginForm::endRun()
