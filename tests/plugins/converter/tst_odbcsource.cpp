@@ -17,6 +17,7 @@
 #include "core/UnixOdbcCatalog.h"
 
 #include "support/TempDatabase.h"
+#include "support/TimeBounds.h"
 
 #include "fb/Attachment.h"
 #include "fb/Statement.h"
@@ -26,6 +27,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace converter;
 using convertertest::Attach;
@@ -657,6 +660,70 @@ private slots:
         for (const QString& row : QString::fromUtf8(reader.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
             expected << sameForm(row);
         QCOMPARE(arrived, expected);
+    }
+
+    // SQLite's doubles arrive to the bit, as Python's sqlite3 reads them from the file, the
+    // largest and the subnormal ones too, however the driver writes them; an infinity, which
+    // Firebird does not keep, refuses its record.
+    void sqliteDoublesArriveToTheBit()
+    {
+        const QString python = peerreaders::DbfreadPython();
+        if (python.isEmpty())
+            QSKIP("No Python to read the SQLite file with");
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString connection = SqliteSource(
+            folder, QStringLiteral("doubles.db"),
+            {QStringLiteral("create table F (NR integer, R real, D double precision)"),
+             QStringLiteral("insert into F values (1, 1.7976931348623157e308, -1.7976931348623157e308)"),
+             QStringLiteral("insert into F values (2, 123456789012345678.0, 1.2345678901234568e17)"),
+             QStringLiteral("insert into F values (3, 0.1, 4.9406564584124654e-324)"),
+             QStringLiteral("insert into F values (4, 1e-307, -2.2250738585072014e-308)"),
+             QStringLiteral("insert into F values (5, 9e999, 1)"),
+             QStringLiteral("insert into F values (6, 1, -9e999)"),
+             QStringLiteral("insert into F values (7, 3, 0.30000000000000004)")});
+        if (connection.isEmpty())
+            QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed");
+        testsupport::TempDatabase database;
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        fb::Attachment attachment = Attach(database);
+        {
+            OdbcSource source(connection);
+            LevelHost host;
+            TConvertStructure structure(source, host, &attachment);
+            structure.Prepare(DatabaseKind::InterBase);
+            RunAll(structure);
+            QCOMPARE(host.at(5), (QStringList{QStringLiteral("Record 5 of F was refused: The value Infinity of the field R "
+                                                             "is not a number Firebird keeps."),
+                                              QStringLiteral("Record 6 of F was refused: The value -Infinity of the field D "
+                                                             "is not a number Firebird keeps.")}));
+        }
+        const QStringList arrived = Rows(attachment, QStringLiteral("select NR, R, D from F order by NR"));
+        QProcess reader;
+        reader.start(python, {QStringLiteral("-c"),
+                              QStringLiteral("import sqlite3, sys\n"
+                                             "for row in sqlite3.connect(sys.argv[1]).execute("
+                                             "'select NR, R, D from F where NR not in (5, 6) order by NR'):\n"
+                                             "    print('|'.join(repr(v) for v in row))\n"),
+                              folder.filePath(QStringLiteral("doubles.db"))});
+        QVERIFY(reader.waitForFinished(testsupport::eventBound()));
+        const QStringList expected =
+            QString::fromUtf8(reader.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(arrived.size(), expected.size());
+        for (int row = 0; row < arrived.size(); ++row) {
+            const QStringList stored = arrived.at(row).split(u'|');
+            const QStringList read = expected.at(row).split(u'|');
+            QCOMPARE(stored.size(), read.size());
+            for (int column = 1; column < stored.size(); ++column) {
+                bool storedNumber = false;
+                bool readNumber = false;
+                const double storedValue = stored.at(column).toDouble(&storedNumber);
+                const double readValue = read.at(column).toDouble(&readNumber);
+                QVERIFY2(storedNumber && readNumber && storedValue == readValue && std::isfinite(storedValue),
+                         qPrintable(arrived.at(row) + QStringLiteral(" against ") + expected.at(row)));
+            }
+        }
+        QVERIFY(arrived.first().startsWith(QStringLiteral("1|1.7976931348623157e+308|-1.7976931348623157e+308")));
     }
 
     // A value the driver cannot convert to its column's type (SQLite keeps any text in a REAL or
