@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTreeWidget>
 
@@ -150,6 +151,8 @@ private slots:
     void digitsBoxKeepsWhatIsTyped_data();
     void digitsBoxKeepsWhatIsTyped();
     void stopRollsBack();
+    void listLinesReadInTheUsersLocale_data();
+    void listLinesReadInTheUsersLocale();
 
 private:
     void runWindow();
@@ -167,6 +170,7 @@ void tst_datagenform::initTestCase()
         "create table T (A integer, B varchar(20) character set UTF8);\n"
         "create table CHECKED (V integer check (V < 50));\n"
         "create table ALLKINDS (I integer, S varchar(10), D date, F double precision, TM time, L integer);\n"
+        "create table NUMS (I integer, N numeric(18,4), D double precision, F float);\n"
         "commit;\n"));
     QVERIFY2(m_database->isValid(), qPrintable(m_database->errorText()));
     // Id 1 has been unregistered: the list must still find id 2.
@@ -461,6 +465,41 @@ void tst_datagenform::stopRollsBack()
     QCOMPARE(g_boxes.size(), 1);
     QVERIFY2(g_boxes[0].startsWith(QStringLiteral("Generation stopped after ")), qPrintable(g_boxes[0]));
     QCOMPARE(count(QStringLiteral("T")), before);
+}
+
+void tst_datagenform::listLinesReadInTheUsersLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("C") << "C" << "1,500";
+    QTest::newRow("de_DE") << "de_DE" << "1.500";
+}
+
+// The same line of a list is the same number in every numeric column, read in the user's locale.
+void tst_datagenform::listLinesReadInTheUsersLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, line);
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
+    const qint64 before = count(QStringLiteral("NUMS"));
+    g_steps = {choose("cb", QStringLiteral("NUMS")), act([line](QWidget* window) {
+                   for (int row = 0; row < 4; ++row) {
+                       checkRow(window, row, true);
+                       selectRow(window, row);
+                       for (QRadioButton* button : window->findChildren<QRadioButton*>())
+                           if (button->text() == QStringLiteral("Get from &list"))
+                               button->click();
+                       child<QPlainTextEdit>(window, "lvList")->setPlainText(line);
+                   }
+                   child<QSpinBox>(window, "seNumGen")->setValue(3);
+                   clickLater(child<QPushButton>(window, "Button1"));
+               }),
+               boxesShown(1)};
+    runWindow();
+    QVERIFY2(g_failure.isEmpty(), qPrintable(g_failure));
+    QCOMPARE(g_boxes, QStringList{QStringLiteral("3 record(s) successfully generated!")});
+    QCOMPARE(count(QStringLiteral("NUMS where I = 1500 and N = 1500 and D = 1500 and F = 1500")), before + 3);
 }
 
 QTEST_MAIN(tst_datagenform)
