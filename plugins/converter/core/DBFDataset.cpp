@@ -224,7 +224,7 @@ QVariant TDBFDataset::load(int fieldNumber)
     const int record = m_records->recordIndex();
     const QByteArray text = m_records->readFieldText(fieldNumber, record);
     switch (descriptor.type) {
-    case 'C': return decode(ReadDBFCharacters(text), descriptor);
+    case 'C': return decode(ReadDBFText(text), descriptor);
     case 'N':
     case 'F': {
         if (ReadDBFCharacters(text).trimmed().isEmpty())

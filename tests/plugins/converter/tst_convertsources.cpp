@@ -965,6 +965,50 @@ private slots:
         QCOMPARE(arrived, expected);
     }
 
+    // A NUL inside a character field is part of its text, as dbfread reads it: the bytes after it
+    // arrive too, and only the padding after the text (NULs and blanks) goes.
+    void characterFieldKeepsBytesAfterANul()
+    {
+        QTemporaryDir folder;
+        const QList<Field> fields = {{"NR", 'N', 2, 0}, {"NAME", 'C', 6, 0}};
+        const QList<QByteArray> texts = {QByteArray("a\0b   ", 6), QByteArray("ab\0\0\0\0", 6), QByteArray("\0abc  ", 6),
+                                         QByteArray("a\0 b\0 ", 6), QByteArray("plain ", 6)};
+        QList<QByteArray> records;
+        for (int i = 0; i < texts.size(); ++i)
+            records << " " + QByteArray::number(i + 1).rightJustified(2, ' ') + texts.at(i);
+        const QString table = folder.filePath(QStringLiteral("NULS.DBF"));
+        QVERIFY(dbffixture::Write(table, dbffixture::Table(0x03, fields, records)));
+        testsupport::TempDatabase database;
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        {
+            fb::Attachment attachment = Attach(database);
+            CustomerRun run(folder.path(), attachment);
+            auto& [host, source, structure] = run;
+            run.prepare(QStringLiteral("NULS"));
+            RunAll(structure);
+            QCOMPARE(structure.FailureCount(), 0);
+        }
+        QString error;
+        const QStringList target = peerreaders::IsqlRows(
+            database.path(),
+            QStringLiteral("select cast(trim(trailing from NAME) as varchar(32) character set octets) from NULS order by NR"),
+            &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QList<QByteArray> arrived;
+        for (const QString& row : target)
+            arrived << QByteArray::fromHex(row.toLatin1());
+        const QList<QByteArray> expected = {QByteArray("a\0b", 3), QByteArray("ab"), QByteArray("\0abc", 4),
+                                            QByteArray("a\0 b", 4), QByteArray("plain")};
+        QCOMPARE(arrived, expected);
+        const std::optional<QJsonArray> peer = peerreaders::DbfreadRecords(table, QStringLiteral("cp1251"));
+        if (!peer)
+            QSKIP("python3-dbfread is not installed");
+        QList<QByteArray> read;
+        for (const QJsonValue& record : *peer)
+            read << record.toObject().value(QStringLiteral("NAME")).toString().toLatin1();
+        QCOMPARE(read, expected);
+    }
+
     // A file that ends before the records its header counts: the records it holds are copied,
     // and the run names the shortfall instead of reporting success.
     void fileShorterThanItsHeader()
