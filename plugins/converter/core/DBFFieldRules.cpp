@@ -207,6 +207,11 @@ QByteArray FormatDBFBlock(quint32 block, const DBFDescriptor& field)
     return QByteArray::number(block).rightJustified(field.length, ' ', true);
 }
 
+QByteArray BlankDBFBlock(const DBFDescriptor& field)
+{
+    return field.length == 4 ? FormatDBFBlock(0, field) : QByteArray(field.length, ' ');
+}
+
 QByteArray FormatDBFCharacters(const QByteArray& text, const DBFDescriptor& field)
 {
     return text.leftJustified(field.length, ' ', true);

@@ -44,6 +44,9 @@ QByteArray FormatDBFNumber(double value, const DBFDescriptor& field);
 QByteArray FormatDBFDate(const QDate& date);
 QByteArray FormatDBFLogical(bool value);
 QByteArray FormatDBFBlock(quint32 block, const DBFDescriptor& field);
+// A memo field without a memo: blanks, or in a four-byte field (Visual FoxPro) the binary 0,
+// since four blanks there read as a block number.
+QByteArray BlankDBFBlock(const DBFDescriptor& field);
 // Padded with blanks to the field length, cut to it.
 QByteArray FormatDBFCharacters(const QByteArray& text, const DBFDescriptor& field);
 
