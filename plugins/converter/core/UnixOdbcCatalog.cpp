@@ -277,6 +277,11 @@ QList<OdbcColumn> UnixOdbcCatalog::columns(const OdbcTable& table)
     QList<OdbcColumn> columns;
     for (const auto& [position, column] : ordered)
         columns << column;
+    // SQLite keeps every INTEGER in 64 bits (3000000000 is as much an INTEGER as 7), which its
+    // driver reports as the 32-bit type.
+    if (isSqlite())
+        for (OdbcColumn& column : columns)
+            column.integerOf64Bits = column.sqlType == SQL_INTEGER;
     markAutoIncrement(table, columns);
     const QHash<QString, QString> texts = descriptions(table);
     for (OdbcColumn& column : columns)

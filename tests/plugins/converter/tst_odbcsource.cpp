@@ -562,7 +562,7 @@ private slots:
         }
         QCOMPARE(Rows(attachment, QStringLiteral("select count(*) from A_B")), QStringList{QStringLiteral("0")});
         QCOMPARE(StoredTypes(attachment, QStringLiteral("ORDERS")),
-                 (QStringList{QStringLiteral("ID|8|0|0|0|0|"), QStringLiteral("NAME|37|0|0|0|40|UTF8"),
+                 (QStringList{QStringLiteral("ID|16|0|0|0|0|"), QStringLiteral("NAME|37|0|0|0|40|UTF8"),
                               QStringLiteral("NOTE|261|1|0|0|0|UTF8"), QStringLiteral("MADE|35|0|0|0|0|"),
                               QStringLiteral("FLAG|14|0|0|0|1|UTF8"), QStringLiteral("BIG|16|0|0|0|0|"),
                               QStringLiteral("PRICE|27|0|0|0|0|")}));
@@ -660,6 +660,59 @@ private slots:
         for (const QString& row : QString::fromUtf8(reader.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
             expected << sameForm(row);
         QCOMPARE(arrived, expected);
+    }
+
+    // SQLite keeps an INTEGER in 64 bits: in dialect 3 the column becomes BIGINT and holds its
+    // values beyond 32 bits; dialect 1, without BIGINT, keeps INTEGER, and a value beyond it
+    // refuses its record with the server's reason.
+    void sqliteIntegersKeepSixtyFourBits_data()
+    {
+        QTest::addColumn<int>("dialect");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("refused");
+        QTest::newRow("dialect 3") << 3 << "BIGINT"
+                                   << QStringList{"1|3000000000", "2|-9223372036854775808", "3|9223372036854775807", "4|7"}
+                                   << QStringList();
+        QTest::newRow("dialect 1") << 1 << "INTEGER" << QStringList{"4|7"}
+                                   << QStringList{"Record 1 of W was refused", "Record 2 of W was refused",
+                                                  "Record 3 of W was refused"};
+    }
+    void sqliteIntegersKeepSixtyFourBits()
+    {
+        QFETCH(int, dialect);
+        QFETCH(QString, type);
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, refused);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString connection = SqliteSource(
+            folder, QStringLiteral("wide.db"),
+            {QStringLiteral("create table W (NR integer, N integer)"), QStringLiteral("insert into W values (1, 3000000000)"),
+             QStringLiteral("insert into W values (2, -9223372036854775808)"),
+             QStringLiteral("insert into W values (3, 9223372036854775807)"), QStringLiteral("insert into W values (4, 7)")});
+        if (connection.isEmpty())
+            QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed");
+        testsupport::TempDatabase database({}, QStringLiteral("UTF8"), 8192, dialect);
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        {
+            fb::Attachment attachment = Attach(database);
+            OdbcSource source(connection);
+            LevelHost host;
+            TConvertStructure structure(source, host, &attachment);
+            structure.Prepare(DatabaseKind::InterBase);
+            QCOMPARE(structure.GetTable(0)->GetField(1)->GetDstType(), type);
+            RunAll(structure);
+            QStringList starts;
+            for (const QString& line : host.at(5))
+                starts << line.section(u':', 0, 0);
+            QCOMPARE(starts, refused);
+        }
+        QString error;
+        const QStringList stored = peerreaders::IsqlRows(
+            database.path(), QStringLiteral("select NR || '|' || cast(N as varchar(30)) from W order by NR"), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(stored, rows);
     }
 
     // SQLite's doubles arrive to the bit, as Python's sqlite3 reads them from the file, the
