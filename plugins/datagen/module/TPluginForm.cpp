@@ -357,23 +357,48 @@ void TPluginForm::setRunning(bool running)
     m_progress->setVisible(running);
 }
 
-void TPluginForm::closeEvent(QCloseEvent* event)
+// Closing during a run rolls it back, so that nothing of it is kept: the user is asked first,
+// while the run waits. Nobody is asked while the program ends.
+bool TPluginForm::stopRunForClose()
 {
-    // Closing during a run rolls it back: nothing of it is kept.
+    if (!m_run)
+        return true;
+    if (!pluginmodule::ProgramEnding()) {
+        m_stepTimer.stop();
+        const QString question =
+            QStringLiteral("The generation is running: %1 of %2 record(s) are in. Closing rolls it back and no record "
+                           "is kept.\nStop it and close?")
+                .arg(m_run->rowsDone())
+                .arg(m_run->rowCount());
+        const bool stop = pluginmodule::ShowBox(this, QMessageBox::Question, windowTitle(), question,
+                                                QMessageBox::Yes | QMessageBox::No)
+                          == QMessageBox::Yes;
+        if (!stop && !pluginmodule::ProgramEnding()) {
+            if (m_run)
+                m_stepTimer.start();
+            return false;
+        }
+    }
     if (m_run) {
         m_run->stop();
         endRun();
+    }
+    return true;
+}
+
+void TPluginForm::closeEvent(QCloseEvent* event)
+{
+    if (!stopRunForClose()) {
+        event->ignore();
+        return;
     }
     QDialog::closeEvent(event);
 }
 
 void TPluginForm::reject()
 {
-    if (m_run) {
-        m_run->stop();
-        endRun();
-    }
-    QDialog::reject();
+    if (stopRunForClose())
+        QDialog::reject();
 }
 
 } // namespace datagen

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -38,6 +39,8 @@ using Step = std::function<bool(QWidget* window)>;
 
 std::vector<Step> g_steps;
 QStringList g_boxes;
+// The buttons that answer the next boxes, in turn; a box without one is accepted.
+QList<QMessageBox::StandardButton> g_answers;
 QString g_failure;
 
 // Runs the steps in turn from a timer, so the window's own events go on between them.
@@ -50,7 +53,10 @@ void runScript(QWidget* window)
             // A message box of the window: keep its text and answer it.
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 g_boxes << box->text();
-                box->accept();
+                if (QAbstractButton* button = g_answers.isEmpty() ? nullptr : box->button(g_answers.takeFirst()))
+                    button->click();
+                else
+                    box->accept();
             }
             return;
         }
@@ -153,6 +159,7 @@ private slots:
     void stopRollsBack();
     void listLinesReadInTheUsersLocale_data();
     void listLinesReadInTheUsersLocale();
+    void closeDuringARunAsksFirst();
 
 private:
     void runWindow();
@@ -196,6 +203,7 @@ void tst_datagenform::init()
 {
     g_steps.clear();
     g_boxes.clear();
+    g_answers.clear();
     g_failure.clear();
 }
 
@@ -464,6 +472,58 @@ void tst_datagenform::stopRollsBack()
     QVERIFY2(g_failure.isEmpty(), qPrintable(g_failure));
     QCOMPARE(g_boxes.size(), 1);
     QVERIFY2(g_boxes[0].startsWith(QStringLiteral("Generation stopped after ")), qPrintable(g_boxes[0]));
+    QCOMPARE(count(QStringLiteral("T")), before);
+}
+
+// Close during a run says that it rolls the run back, and waits for the answer: No lets the run
+// go on, Yes rolls it back and closes, and no record of it is kept.
+void tst_datagenform::closeDuringARunAsksFirst()
+{
+    const qint64 before = count(QStringLiteral("T"));
+    qint64 doneWhileAsked = -1;
+    bool runningAfterNo = false;
+    bool openAfterNo = false;
+    g_steps = {
+        choose("cb", QStringLiteral("T")),
+        act([](QWidget* window) {
+            checkRow(window, 0, true);
+            child<QSpinBox>(window, "seNumGen")->setValue(5000000);
+            clickLater(child<QPushButton>(window, "Button1"));
+        }),
+        [](QWidget* window) {
+            if (!child<QPushButton>(window, "btnStop")->isEnabled())
+                return false;
+            g_answers = {QMessageBox::No};
+            clickLater(child<QPushButton>(window, "kitoBitBtn1"));
+            return true;
+        },
+        [&](QWidget* window) {
+            if (g_boxes.isEmpty())
+                return false;
+            doneWhileAsked = child<QProgressBar>(window, "pbProgress")->value();
+            runningAfterNo = child<QPushButton>(window, "btnStop")->isEnabled();
+            openAfterNo = window->isVisible();
+            return true;
+        },
+        // The run goes on after No.
+        [&](QWidget* window) { return child<QProgressBar>(window, "pbProgress")->value() > doneWhileAsked; },
+        act([](QWidget* window) {
+            g_answers = {QMessageBox::Yes};
+            clickLater(child<QPushButton>(window, "kitoBitBtn1"));
+        }),
+        [](QWidget* window) { return !window->isVisible(); },
+    };
+    runWindow();
+    QVERIFY2(g_failure.isEmpty(), qPrintable(g_failure));
+    QCOMPARE(g_boxes.size(), 2);
+    for (const QString& box : g_boxes) {
+        QVERIFY2(box.startsWith(QStringLiteral("The generation is running: ")), qPrintable(box));
+        QVERIFY2(box.endsWith(QStringLiteral(" of 5000000 record(s) are in. Closing rolls it back and no record is kept.\n"
+                                             "Stop it and close?")),
+                 qPrintable(box));
+    }
+    QVERIFY(runningAfterNo);
+    QVERIFY(openAfterNo);
     QCOMPARE(count(QStringLiteral("T")), before);
 }
 
