@@ -36,6 +36,13 @@ TDBFCTable::~TDBFCTable()
 
 QString TDBFCTable::GetSrcName() const { return m_dataset->tableName().trimmed(); }
 
+QString TDBFCTable::WantedDstName() const
+{
+    const QString name = GetSrcName();
+    const bool extension = name.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive) && name.size() > 4;
+    return (extension ? name.left(name.size() - 4) : name).toUpper();
+}
+
 QString TDBFCTable::SourceCharset() const { return m_dataset->charset(); }
 
 QString TDBFCTable::SourceProblem() const

@@ -19,6 +19,9 @@ public:
     ~TDBFCTable() override;
 
     QString GetSrcName() const override;
+    // The file's name without its extension, upper case as dBase names are: NUMS.DBF and nums.dbf
+    // give NUMS.
+    QString WantedDstName() const override;
     // The code page the file names, or the folder's default.
     QString SourceCharset() const override;
     // A file whose code page cannot be read, when it holds text (character or memo fields, or

@@ -404,7 +404,7 @@ private slots:
         QCOMPARE(ErrorOf([&] { dynamic_cast<TDBFField*>(table->GetField(0))->ColumnText(); }),
                  QStringLiteral("Could not prepare convertion due to invalid target"));
         structure.Prepare(DatabaseKind::InterBase);
-        QCOMPARE(table->ShownDstName(), QStringLiteral("\"CUSTOMER.DBF\""));
+        QCOMPARE(table->ShownDstName(), QStringLiteral("CUSTOMER"));
         QVERIFY(!table->Changed);
         table->SetDstName(QStringLiteral("CUSTOMER"));
         QCOMPARE(IBInsertStatement(*table),
@@ -432,6 +432,50 @@ private slots:
         quantity->SetDstLength(30);
         quantity->SetDstPrec(0);
         QCOMPARE(quantity->ColumnText(), QStringLiteral("QTY VARCHAR(30)"));
+    }
+
+    // A dBase table's target is named by its file without the extension, upper case as dBase
+    // names are, through the dialect's name rule; two files of one name (NUMS.DBF beside nums.dbf)
+    // get two tables, and the rows of each reach its own.
+    void tableNamesLeaveTheExtension_data()
+    {
+        QTest::addColumn<int>("dialect");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("names");
+        const QStringList files{"my table.dbf", "nums.dbf", "NUMS.DBF", "select.dbf", "x.y.Dbf"};
+        QTest::newRow("dialect 3") << 3 << files
+                                   << QStringList{"\"MY TABLE\"", "NUMS", "NUMS1", "SELECT1", "\"X.Y\""};
+        QTest::newRow("dialect 1") << 1 << files << QStringList{"MY_TABLE", "NUMS", "NUMS1", "SELECT1", "X_Y"};
+    }
+    void tableNamesLeaveTheExtension()
+    {
+        QFETCH(int, dialect);
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, names);
+        QTemporaryDir folder;
+        for (int i = 0; i < files.size(); ++i)
+            QVERIFY(dbffixture::Write(folder.filePath(files.at(i)),
+                                      dbffixture::Table(0x03, {{"ID", 'N', 5, 0}},
+                                                        {" " + QByteArray::number(i + 1).rightJustified(5, ' ')})));
+        testsupport::TempDatabase database({}, QStringLiteral("UTF8"), 8192, dialect);
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        fb::Attachment attachment = Attach(database);
+        DBFSource source(folder.path());
+        RecordingHost host;
+        TConvertStructure structure(source, host, &attachment);
+        structure.Prepare(DatabaseKind::InterBase);
+        QStringList shown;
+        QStringList sources;
+        for (int i = 0; i < structure.TableCount(); ++i) {
+            shown << structure.GetTable(i)->ShownDstName();
+            sources << structure.GetTable(i)->GetSrcName();
+        }
+        QCOMPARE(sources, files);
+        QCOMPARE(shown, names);
+        RunAll(structure);
+        QCOMPARE(structure.FailureCount(), 0);
+        for (int i = 0; i < names.size(); ++i)
+            QCOMPARE(Rows(attachment, QStringLiteral("select ID from ") + names.at(i)), QStringList{QString::number(i + 1)});
     }
 
     // Every type the field box offers creates its column in a target of that dialect, as chosen
@@ -858,7 +902,7 @@ private slots:
         structure.GetTable(0)->SetConvert(false);
         structure.GetTable(1)->SetConvert(false);
         RunAll(structure);
-        QCOMPARE(Rows(attachment, tables), QStringList{QStringLiteral("PLAIN.DBF")});
+        QCOMPARE(Rows(attachment, tables), QStringList{QStringLiteral("PLAIN")});
     }
 
     // Field names are read in the code page the file names, as the values are, so a target

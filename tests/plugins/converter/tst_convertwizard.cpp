@@ -699,7 +699,7 @@ private slots:
             QCOMPARE(m_phases, (QStringList{QStringLiteral("Creating the tables ..."), QStringLiteral("Importing tables' data ..."),
                                             QStringLiteral("Altering the tables ..."), QStringLiteral("Creating the foreign keys ...")}));
             const QStringList lines = LogLines(*wizard);
-            QVERIFY(lines.contains(QStringLiteral("Start import data for table \"B_ORDERS.DBF\"")));
+            QVERIFY(lines.contains(QStringLiteral("Start import data for table B_ORDERS")));
             for (const QString& line : lines)
                 QVERIFY2(!line.contains(QStringLiteral("quillborn")), qPrintable(line));
             // The banner, driven tick by tick, then its line.
@@ -715,8 +715,8 @@ private slots:
             QCOMPARE(wizard->runLog()->lastLine(), QStringLiteral("Conversion successfully completed!"));
             QCOMPARE(LogLines(*wizard).size(), lines.size() + 1);
         }
-        QCOMPARE(Rows(database, QStringLiteral("select count(*) from \"A_BIG.DBF\"")), QStringList{QString::number(BigRows)});
-        QCOMPARE(Rows(database, QStringLiteral("select PRICE from \"B_ORDERS.DBF\" order by ID")),
+        QCOMPARE(Rows(database, QStringLiteral("select count(*) from A_BIG")), QStringList{QString::number(BigRows)});
+        QCOMPARE(Rows(database, QStringLiteral("select PRICE from B_ORDERS order by ID")),
                  (QStringList{QStringLiteral("10.50"), QStringLiteral("7.25"), QStringLiteral("0.00")}));
     }
 
@@ -744,7 +744,7 @@ private slots:
             QVERIFY2(wizard->runLog()->lastLine().startsWith(QStringLiteral("Conversion completed with 1 warning")),
                      qPrintable(wizard->runLog()->lastLine()));
         }
-        QCOMPARE(Rows(database, QStringLiteral("select ID, trim(NAME) from \"PEOPLE.DBF\" order by ID")),
+        QCOMPARE(Rows(database, QStringLiteral("select ID, trim(NAME) from PEOPLE order by ID")),
                  QStringList{QStringLiteral("2|Plain")});
     }
 
@@ -802,7 +802,7 @@ private slots:
         QCOMPARE(run(*wizard), int(TExecForm::ResultOK));
         QCOMPARE(boxes.seen, QStringList());
         wizard.reset();
-        QCOMPARE(Rows(database, QStringLiteral("select ID from \"MÜLLER.DBF\"")), QStringList{QStringLiteral("1")});
+        QCOMPARE(Rows(database, QStringLiteral("select ID from \"MÜLLER\"")), QStringList{QStringLiteral("1")});
     }
 
     // Leaving the wizard after the target was created and before any run removes it again.
@@ -827,7 +827,7 @@ private slots:
         QCOMPARE(run(*retry), int(TExecForm::ResultOK));
         QCOMPARE(boxes.seen, QStringList());
         retry.reset();
-        QCOMPARE(Rows(database, QStringLiteral("select count(*) from \"B_ORDERS.DBF\"")), QStringList{QStringLiteral("3")});
+        QCOMPARE(Rows(database, QStringLiteral("select count(*) from B_ORDERS")), QStringList{QStringLiteral("3")});
     }
 
     // A NONE target stores the bytes it is given: it gets the source's own code page, so twenty
@@ -849,7 +849,7 @@ private slots:
             QCOMPARE(boxes.seen, QStringList());
             QVERIFY2(wizard->bannerTimer().isActive(), qPrintable(LogLines(*wizard).join(u'\n')));
         }
-        const QString sql = QStringLiteral("select ID, octet_length(NAME), NAME from \"FISH.DBF\"");
+        const QString sql = QStringLiteral("select ID, octet_length(NAME), NAME from FISH");
         QCOMPARE(Rows(database, sql, QStringLiteral("WIN1251")),
                  QStringList{QStringLiteral("1|20|") + QStringLiteral("Щука").repeated(5)});
     }
@@ -939,7 +939,7 @@ private slots:
             auto wizard = wizardOnFolder(database);
             BoxAnswerer boxes;
             connect(wizard.get(), &TConvert::logged, wizard.get(), [&](const QString& text) {
-                if (text.startsWith(QStringLiteral("Start import data for table \"A_BIG")))
+                if (text.startsWith(QStringLiteral("Start import data for table A_BIG")))
                     if (auto* form = wizard->findChild<TExecForm*>()) {
                         if (how == QLatin1String("STOP"))
                             QMetaObject::invokeMethod(Child<QPushButton>(form, "btnStop"), "click", Qt::QueuedConnection);
@@ -954,15 +954,15 @@ private slots:
                      QStringLiteral("STOP: the copy of A_BIG.DBF ended after record 500; the 500 rows copied until then "
                                     "are kept."));
             QCOMPARE(m_phases.last(), QStringLiteral("Please wait for exit conversion ..."));
-            QVERIFY(!lines.contains(QStringLiteral("Start import data for table \"B_ORDERS.DBF\"")));
+            QVERIFY(!lines.contains(QStringLiteral("Start import data for table B_ORDERS")));
             QVERIFY(!lines.contains(QStringLiteral("Import additional information ...")));
             QVERIFY(!lines.contains(QStringLiteral("Import relations ...")));
             QVERIFY(!wizard->bannerTimer().isActive());
         }
         // STOP ends the table's copy at the next batch of rows, which are kept.
-        QCOMPARE(Rows(database, QStringLiteral("select count(*) from \"A_BIG.DBF\"")),
+        QCOMPARE(Rows(database, QStringLiteral("select count(*) from A_BIG")),
                  QStringList{QString::number(ConversionHost::RowsBetweenEvents)});
-        QCOMPARE(Rows(database, QStringLiteral("select count(*) from \"B_ORDERS.DBF\"")), QStringList{QStringLiteral("0")});
+        QCOMPARE(Rows(database, QStringLiteral("select count(*) from B_ORDERS")), QStringList{QStringLiteral("0")});
     }
 
     // A table whose every record is refused on reading takes STOP at the next batch of records,
@@ -1031,14 +1031,14 @@ private slots:
 
     void failingTable()
     {
-        testsupport::TempDatabase database(QStringLiteral("create table \"B_ORDERS.DBF\" (X integer);\ncommit;\n"));
+        testsupport::TempDatabase database(QStringLiteral("create table B_ORDERS (X integer);\ncommit;\n"));
         QVERIFY2(database.isValid(), qPrintable(database.errorText()));
         auto wizard = wizardOnFolder(database.path(), false);
         BoxAnswerer boxes;
         QCOMPARE(run(*wizard), int(TExecForm::ResultCancel));
-        const QString error = QStringLiteral("Table \"B_ORDERS.DBF\" already exist");
+        const QString error = QStringLiteral("Table B_ORDERS already exist");
         QCOMPARE(boxes.seen.size(), 2);
-        QVERIFY(boxes.seen.at(0).startsWith(QStringLiteral("Collision: The table \"B_ORDERS.DBF\" is already exist.")));
+        QVERIFY(boxes.seen.at(0).startsWith(QStringLiteral("Collision: The table B_ORDERS is already exist.")));
         QCOMPARE(boxes.seen.at(1), QStringLiteral("Error!: ") + error);
         QCOMPARE(wizard->runLog()->lastLine(), error);
         QVERIFY(!LogLines(*wizard).contains(QStringLiteral("Import data ...")));
@@ -1078,7 +1078,7 @@ private slots:
                 QVERIFY2(!line.startsWith(QStringLiteral("Import data")) && !line.startsWith(QStringLiteral("Start import data")),
                          qPrintable(line));
         }
-        QCOMPARE(Rows(database, QStringLiteral("select count(*) from \"B_ORDERS.DBF\"")), QStringList{QStringLiteral("0")});
+        QCOMPARE(Rows(database, QStringLiteral("select count(*) from B_ORDERS")), QStringList{QStringLiteral("0")});
     }
 
     void exitAsksFirst()
