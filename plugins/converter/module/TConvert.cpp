@@ -153,12 +153,12 @@ void TConvert::NextFromSources()
 {
     const DatabaseKind sourceKind = m_sourceTarget->sourceKind();
     const DatabaseKind targetKind = m_sourceTarget->targetKind();
-    const QString refused = CheckConversionKinds(sourceKind, targetKind);
+    const TargetChoice target = m_sourceTarget->targetChoice();
+    const QString refused = CheckConversionKinds(m_sourceTarget->sourceChoice(), target);
     if (!refused.isEmpty()) {
         ErrorBox(this, refused);
         return;
     }
-    const TargetChoice target = m_sourceTarget->targetChoice();
     // Connecting to an existing database may mean the one created before: it stays.
     if (target.mode != 0)
         m_ownsCreatedTarget = false;

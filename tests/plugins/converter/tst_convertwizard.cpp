@@ -278,32 +278,45 @@ private slots:
     {
         QTest::addColumn<int>("source");
         QTest::addColumn<int>("target");
+        // The source file: the target's by another spelling, or another one.
+        QTest::addColumn<QString>("sourceFile");
         QTest::addColumn<QString>("message");
         const QString same = QStringLiteral("Please specify different Source and Target databases");
+        const QString kinds = QStringLiteral("Ferrim converts between two kinds of database: an Access database, DBF "
+                                             "tables or MS SQL Server into InterBase. Choose a source of another kind "
+                                             "than the target.");
         const QString noIB = QStringLiteral("Source or Target database must be IB");
         const QString access = QStringLiteral("Writing Access databases is not available on this platform.");
-        QTest::newRow("Access to Access") << 0 << 0 << same;
-        QTest::newRow("InterBase to InterBase") << 1 << 1 << same;
-        QTest::newRow("dBase to Access") << 2 << 0 << noIB;
-        QTest::newRow("SQL Server to Access") << 3 << 0 << noIB;
-        QTest::newRow("InterBase to Access") << 1 << 0 << access;
+        QTest::newRow("Access to the same Access") << 0 << 0 << "NEW.FDB" << same;
+        QTest::newRow("InterBase to the same InterBase") << 1 << 1 << "sub/../NEW.FDB" << same;
+        QTest::newRow("InterBase to another InterBase") << 1 << 1 << "OTHER.FDB" << kinds;
+        QTest::newRow("Access to another Access") << 0 << 0 << "OTHER.MDB" << kinds;
+        QTest::newRow("dBase to Access") << 2 << 0 << "" << noIB;
+        QTest::newRow("SQL Server to Access") << 3 << 0 << "" << noIB;
+        QTest::newRow("InterBase to Access") << 1 << 0 << "OTHER.FDB" << access;
     }
     void firstPageRefusals()
     {
         QFETCH(int, source);
         QFETCH(int, target);
+        QFETCH(QString, sourceFile);
         QFETCH(QString, message);
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("NEW.FDB"));
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("sub")));
+        QVERIFY(dbffixture::Write(file, "not opened"));
+        QVERIFY(dbffixture::Write(folder.filePath(QStringLiteral("OTHER.FDB")), "not opened"));
         auto wizard = wizardOnFolder(file);
         wizard->sourceTargetPage()->DataSourceCombo->setCurrentIndex(source);
         wizard->sourceTargetPage()->DataTargetCombo->setCurrentIndex(target);
+        wizard->sourceTargetPage()->DBName->setText(sourceFile.isEmpty() ? QString() : folder.filePath(sourceFile));
         BoxAnswerer boxes;
         Click(wizard.get(), "btnNext");
         QCOMPARE(boxes.seen, QStringList{QStringLiteral("Error: ") + message});
         QCOMPARE(wizard->currentPage(), 0);
         QVERIFY(!wizard->structure());
-        QVERIFY(!QFile::exists(file));
+        // Nothing was opened, created or written.
+        QCOMPARE(dbffixture::Read(file), QByteArray("not opened"));
         QVERIFY(!wizard->gauge()->isVisibleTo(wizard.get()));
     }
 
