@@ -14,6 +14,7 @@
 
 #include "model/Quoting.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 
 namespace converter {
@@ -224,6 +225,8 @@ IBCopyResult CopyIBRows(TConvertTable& table, ConversionContext& context, const 
     IBCopyResult result;
     qint64 given = 0;
     IBRow row;
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
     for (;;) {
         row.clear();
         const IBRead read = nextRow(row);
@@ -249,8 +252,11 @@ IBCopyResult CopyIBRows(TConvertTable& table, ConversionContext& context, const 
                            error);
             }
         }
-        if (context.host && given % ConversionHost::RowsBetweenEvents == 0) {
+        if (context.host
+            && (given % ConversionHost::RowsBetweenEvents == 0
+                || sinceEvents.elapsed() >= ConversionHost::MillisecondsBetweenEvents)) {
             context.host->letEventsThrough();
+            sinceEvents.restart();
             if (context.host->stopRequested()) {
                 result.stopped = true;
                 Log(context,

@@ -57,8 +57,8 @@ struct IBCopyResult {
 };
 // Inserts every row the reader gives; a row the target refuses is logged by its source number
 // with the server's whole message, counted, and the copy goes on. STOP is taken between records,
-// every RowsBetweenEvents records whether they were copied, refused or skipped; its log line
-// counts the records refused until then.
+// every RowsBetweenEvents records whether they were copied, refused or skipped, or sooner when
+// they take long; its log line counts the records refused until then.
 IBCopyResult CopyIBRows(TConvertTable& table, ConversionContext& context, const IBRowReader& nextRow,
                         const IBRowNumber& rowNumber = {});
 // Descriptions of the table and its fields, generators and triggers for auto-increment fields.

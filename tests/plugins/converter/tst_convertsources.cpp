@@ -7,6 +7,7 @@
 #include "ErrorText.h"
 #include "MemorySource.h"
 #include "PeerReaders.h"
+#include "StopLine.h"
 #include "TargetDatabase.h"
 
 #include "core/DBFCTable.h"
@@ -1153,6 +1154,7 @@ private slots:
         QList<QByteArray> records;
         for (int i = 1; i <= 3 * ConversionHost::RowsBetweenEvents; ++i)
             records << " " + QByteArray::number(i).rightJustified(5, ' ');
+        std::optional<convertertest::StopLine> stop;
         QVERIFY(dbffixture::Write(folder.filePath(QStringLiteral("MANY.DBF")),
                                   dbffixture::Table(0x03, {{"ID", 'N', 5, 0}}, records)));
         testsupport::TempDatabase database;
@@ -1166,14 +1168,16 @@ private slots:
             host.stopAfter = 1;
             structure.ImportTables();
             structure.ImportTablesData();
-            QCOMPARE(host.log.last(),
-                     QStringLiteral("STOP: the copy of MANY.DBF ended after record 500; the 500 rows copied until then "
-                                    "are kept."));
+            stop = convertertest::ReadStopLine(host.log.last());
+            QVERIFY2(stop && stop->table == QStringLiteral("MANY.DBF"), qPrintable(host.log.last()));
+            QVERIFY(stop->record >= 1 && stop->record <= ConversionHost::RowsBetweenEvents);
+            QCOMPARE(stop->kept, stop->record);
+            QCOMPARE(stop->refused, 0);
             QVERIFY(!structure.transaction()->isActive());
         }
         QString error;
         QCOMPARE(peerreaders::IsqlRows(database.path(), QStringLiteral("select count(*) || '|' || max(ID) from MANY"), &error),
-                 QStringList{QStringLiteral("500|500")});
+                 QStringList{QStringLiteral("%1|%1").arg(stop->record)});
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
@@ -1182,17 +1186,13 @@ private slots:
     // records refused until then; left to run, it counts them all.
     void stopTakenBetweenRefusedRecords_data()
     {
-        QTest::addColumn<int>("stopAfter");
-        QTest::addColumn<QString>("last");
-        QTest::newRow("STOP") << 0
-                              << QStringLiteral("STOP: the copy of ODD.DBF ended after record 500; the 0 rows copied until "
-                                                "then are kept. 500 records were refused.");
-        QTest::newRow("to the end") << -1 << QStringLiteral("Importing table's data done");
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("STOP") << true;
+        QTest::newRow("to the end") << false;
     }
     void stopTakenBetweenRefusedRecords()
     {
-        QFETCH(int, stopAfter);
-        QFETCH(QString, last);
+        QFETCH(bool, stop);
         QTemporaryDir folder;
         const int count = 3 * ConversionHost::RowsBetweenEvents;
         QList<QByteArray> records;
@@ -1207,19 +1207,27 @@ private slots:
         auto& [host, source, structure] = run;
         run.prepare(QStringLiteral("ODD"));
         structure.ImportTables();
-        // The copy asks after each batch.
-        host.stopAfter = stopAfter;
+        // STOP comes with the copy's first look at the window.
+        host.stopAfter = stop ? 0 : -1;
         host.stopChecks = 0;
         structure.ImportTablesData();
-        QCOMPARE(host.log.last(), last);
         const qsizetype refused = std::count_if(host.log.begin(), host.log.end(), [](const QString& line) {
             return line.startsWith(QStringLiteral("Record ")) && line.contains(QStringLiteral(" of ODD.DBF was refused: "));
         });
-        QCOMPARE(refused, stopAfter < 0 ? count : ConversionHost::RowsBetweenEvents);
-        if (stopAfter < 0)
-            QVERIFY(host.log.contains(QStringLiteral("Records of ODD.DBF refused: %1 of %1.").arg(count)));
         QCOMPARE(structure.FailureCount(), int(refused));
         QCOMPARE(Rows(attachment, QStringLiteral("select count(*) from ODD")), QStringList{QStringLiteral("0")});
+        if (!stop) {
+            QCOMPARE(host.log.last(), QStringLiteral("Importing table's data done"));
+            QVERIFY(host.log.contains(QStringLiteral("Records of ODD.DBF refused: %1 of %1.").arg(count)));
+            QCOMPARE(refused, count);
+            return;
+        }
+        const std::optional<convertertest::StopLine> line = convertertest::ReadStopLine(host.log.last());
+        QVERIFY2(line && line->table == QStringLiteral("ODD.DBF"), qPrintable(host.log.last()));
+        QVERIFY(line->record >= 1 && line->record <= ConversionHost::RowsBetweenEvents);
+        QCOMPARE(line->kept, 0);
+        QCOMPARE(line->refused, line->record);
+        QCOMPARE(refused, line->record);
     }
 
     void autoIncrementFields()

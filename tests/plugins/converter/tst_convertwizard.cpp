@@ -6,6 +6,7 @@
 #include "DbfFixture.h"
 #include "QueryRows.h"
 #include "MemorySource.h"
+#include "StopLine.h"
 
 #include "ConvertTreeDelegate.h"
 #include "ObjectClsDialog.h"
@@ -948,6 +949,7 @@ private slots:
         QFETCH(QString, how);
         QTemporaryDir folder;
         const QString database = folder.filePath(QStringLiteral("NEW.FDB"));
+        std::optional<convertertest::StopLine> stop;
         {
             auto wizard = wizardOnFolder(database);
             BoxAnswerer boxes;
@@ -963,9 +965,10 @@ private slots:
             QCOMPARE(run(*wizard), int(TExecForm::ResultAbort));
             const QStringList lines = LogLines(*wizard);
             QCOMPARE(lines.last(), QStringLiteral("Process was interrupted by user!"));
-            QCOMPARE(lines.at(lines.size() - 2),
-                     QStringLiteral("STOP: the copy of A_BIG.DBF ended after record 500; the 500 rows copied until then "
-                                    "are kept."));
+            stop = convertertest::ReadStopLine(lines.at(lines.size() - 2));
+            QVERIFY2(stop && stop->table == QStringLiteral("A_BIG.DBF"), qPrintable(lines.at(lines.size() - 2)));
+            QVERIFY(stop->record >= 1 && stop->record <= ConversionHost::RowsBetweenEvents);
+            QCOMPARE(stop->kept, stop->record);
             QCOMPARE(m_phases.last(), QStringLiteral("Please wait for exit conversion ..."));
             QVERIFY(!lines.contains(QStringLiteral("Start import data for table B_ORDERS")));
             QVERIFY(!lines.contains(QStringLiteral("Import additional information ...")));
@@ -973,8 +976,8 @@ private slots:
             QVERIFY(!wizard->bannerTimer().isActive());
         }
         // STOP ends the table's copy at the next batch of rows, which are kept.
-        QCOMPARE(Rows(database, QStringLiteral("select count(*) from A_BIG")),
-                 QStringList{QString::number(ConversionHost::RowsBetweenEvents)});
+        QCOMPARE(Rows(database, QStringLiteral("select count(*), max(ID) from A_BIG")),
+                 QStringList{QStringLiteral("%1|%1").arg(stop->record)});
         QCOMPARE(Rows(database, QStringLiteral("select count(*) from B_ORDERS")), QStringList{QStringLiteral("0")});
     }
 
@@ -1015,9 +1018,11 @@ private slots:
         const QString first = QStringLiteral("Record 1 of ODD.DBF was refused: The text \"20231301\" of the field DAY is "
                                              "not a date.");
         if (stop) {
-            QCOMPARE(lines.at(lines.size() - 2),
-                     QStringLiteral("STOP: the copy of ODD.DBF ended after record 500; the 0 rows copied until then are "
-                                    "kept. 500 records were refused."));
+            const std::optional<convertertest::StopLine> line = convertertest::ReadStopLine(lines.at(lines.size() - 2));
+            QVERIFY2(line && line->table == QStringLiteral("ODD.DBF"), qPrintable(lines.at(lines.size() - 2)));
+            QVERIFY(line->record >= 1 && line->record <= ConversionHost::RowsBetweenEvents);
+            QCOMPARE(line->kept, 0);
+            QCOMPARE(line->refused, line->record);
             QCOMPARE(log.heldBack(), 0);
             QVERIFY(lines.contains(first));
             return;
