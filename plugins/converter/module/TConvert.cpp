@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
@@ -264,10 +265,15 @@ void TConvert::RunConversion()
     m_ownsCreatedTarget = false;
     if (result != TExecForm::ResultOK)
         return;
-    if (m_runWarnings == 0)
+    if (m_runWarnings == 0) {
         m_bannerTimer.start();
-    else
-        AddLog(QStringLiteral("Conversion completed with %1 warning(s): see the red lines above.").arg(m_runWarnings), 5);
+        return;
+    }
+    QString summary = QStringLiteral("Conversion completed with %1 warning(s): see the red lines above").arg(m_runWarnings);
+    // The window keeps the last lines only: the rest are in the file.
+    if (m_log->heldBack() > 0)
+        summary += QStringLiteral(" and the whole log in %1").arg(QDir::toNativeSeparators(TRunLog::logFilePath()));
+    AddLog(summary + u'.', 5);
 }
 
 // A failed run leaves a database it created incomplete, and a retry could not create it again.

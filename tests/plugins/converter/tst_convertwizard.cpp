@@ -1028,6 +1028,10 @@ private slots:
             return;
         }
         QVERIFY(lines.contains(QStringLiteral("Records of ODD.DBF refused: %1 of %1.").arg(count)));
+        QCOMPARE(lines.last(), QStringLiteral("Conversion completed with %1 warning(s): see the red lines above and the "
+                                              "whole log in %2.")
+                                   .arg(count)
+                                   .arg(QDir::toNativeSeparators(TRunLog::logFilePath())));
         QCOMPARE(lines.size(), RunLogModel::MaxLines);
         QVERIFY(log.heldBack() > 0);
         QVERIFY(!lines.contains(first));
