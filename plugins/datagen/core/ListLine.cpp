@@ -20,8 +20,8 @@ struct PlainNumber {
     QString fraction;
 };
 
-// C decimal text with a sign and an exponent as its sign, whole digits and decimals, the
-// exponent moved into the digits; nothing when the text is no such number.
+// C decimal text (a sign, digits, a point, an exponent) as its sign, whole digits and decimals,
+// the exponent moved into the digits; nothing when the text is no such number.
 std::optional<PlainNumber> plainNumber(const QString& text)
 {
     static const QRegularExpression pattern(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?(?:[eE]([+-]?\\d{1,4}))?$"));
@@ -50,9 +50,9 @@ std::optional<qint64> readInteger(const TTestField& rule, const QString& number)
     const std::optional<PlainNumber> plain = plainNumber(number);
     if (!plain || !plain->fraction.isEmpty() || plain->whole.size() > 19)
         return std::nullopt;
+    const QString whole = plain->whole.isEmpty() ? QStringLiteral("0") : plain->whole;
     bool ok = false;
-    const qint64 value = (plain->negative ? QLatin1Char('-') + plain->whole : plain->whole.isEmpty() ? QStringLiteral("0") : plain->whole)
-                             .toLongLong(&ok);
+    const qint64 value = (plain->negative ? QLatin1Char('-') + whole : whole).toLongLong(&ok);
     if (!ok || value < integerTypeMinimum(rule.typeCode) || value > integerTypeMaximum(rule.typeCode))
         return std::nullopt;
     return value;

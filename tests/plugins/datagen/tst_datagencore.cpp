@@ -515,6 +515,7 @@ void tst_datagencore::listLinesReadOneWayInTheUsersLocale_data()
     row("C", "2.5e3") << QVariantList{qint64(2500), "2500.0000", 2500.0, 2500.0};
     row("C", "1,234,567.8912") << QVariantList{refused, "1234567.8912", 1234567.8912, 1234567.8912};
     row("C", "1 500") << QVariantList{refused, refused, refused, refused};
+    row("C", "-0") << QVariantList{qint64(0), "0.0000", -0.0, -0.0};
     row("de_DE", "1,500") << QVariantList{refused, "1.5000", 1.5, 1.5};
     row("de_DE", "3,500") << QVariantList{refused, "3.5000", 3.5, 3.5};
     row("de_DE", "4,5") << QVariantList{refused, "4.5000", 4.5, 4.5};
