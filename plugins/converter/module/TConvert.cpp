@@ -383,12 +383,13 @@ void TConvert::reject() { close(); }
 void TConvert::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    if (!pluginmodule::ProgramEnding()
-        && pluginmodule::ShowBox(this, QMessageBox::Question, QStringLiteral("Confirmation"),
-                                 QStringLiteral("Are you sure you wish to quit Ferrim"), QMessageBox::Yes | QMessageBox::No)
-               != QMessageBox::Yes
-        && !pluginmodule::ProgramEnding())
-        return;
+    if (!pluginmodule::ProgramEnding()) {
+        const QMessageBox::StandardButton answer =
+            pluginmodule::ShowBox(this, QMessageBox::Question, QStringLiteral("Confirmation"),
+                                  QStringLiteral("Are you sure you wish to quit Ferrim"), QMessageBox::Yes | QMessageBox::No);
+        if (answer != QMessageBox::Yes && !pluginmodule::ProgramEnding())
+            return;
+    }
     m_bannerTimer.stop();
     CloseConnections();
     ClearLog();
