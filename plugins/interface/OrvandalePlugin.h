@@ -59,6 +59,12 @@ extern "C" {
 #define ORV_SHORTCUT_CTRL 0x4000
 #define ORV_SHORTCUT_ALT 0x8000
 
+/* A property of the host's application object (the QCoreApplication), true once the program
+   ends without its user (a termination signal): nobody is there to answer, so a plug-in shows no
+   question or message any more, takes the answer that decides nothing in the user's place
+   (nothing committed or overwritten), and lets its windows close when the host closes them. */
+#define ORV_PLUGIN_PROGRAM_ENDING_PROPERTY "orvandaleProgramEnding"
+
 /* Database id of a call without a database. */
 #define ORV_PLUGIN_NO_DATABASE (-1)
 

@@ -1,6 +1,7 @@
 #include "PluginGuard.h"
 
-#include <QMessageBox>
+#include "PluginBoxes.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <exception>
@@ -12,8 +13,11 @@ namespace {
 void showError(QWidget* owner, const QString& text) noexcept
 {
     try {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok, owner);
-        box.exec();
+        // Nobody reads a box while the program ends: the log is all there is then.
+        if (ProgramEnding())
+            qWarning("%s", qUtf8Printable(text));
+        else
+            ShowBox(owner, QMessageBox::Critical, QStringLiteral("Error"), text);
     } catch (const std::exception& error) {
         // Not even the box could be shown: the log is all that is left.
         qCritical("%s (while reporting: %s)", error.what(), qUtf8Printable(text));

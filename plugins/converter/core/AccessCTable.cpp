@@ -79,14 +79,13 @@ void TAccessCTable::CopyData()
         return;
     ConversionHost* host = context().host;
     std::unique_ptr<AccessRowReader> rows = m_catalog.openRows(m_name);
-    const auto nextRow = [&]() -> std::optional<IBRow> {
+    const auto nextRow = [&](IBRow& row) {
         const std::optional<QVariantList> values = rows->next();
         if (!values)
-            return std::nullopt;
-        IBRow row;
+            return IBRead::End;
         for (int i = 0; i < FieldCount(); ++i)
             row << ValueOf(values->value(i), static_cast<const TAccessField&>(*GetField(i)));
-        return row;
+        return IBRead::Row;
     };
     if (CopyIBRows(*this, context(), nextRow).stopped)
         return;

@@ -8,17 +8,35 @@
 #include "kito/DataFolder.h"
 #include "model/CharacterSets.h"
 
+#include <QFileInfo>
 #include <QSettings>
 
 namespace converter {
 
-QString CheckConversionKinds(DatabaseKind source, DatabaseKind target)
+namespace {
+
+// Whether two places name one database: the same text, or the same existing file by any spelling.
+bool SameDatabase(const QString& first, const QString& second)
 {
-    if (source == target)
-        return QStringLiteral("Please specify different Source and Target databases");
-    if (source != DatabaseKind::InterBase && target != DatabaseKind::InterBase)
+    if (first.trimmed() == second.trimmed())
+        return true;
+    const QString firstFile = QFileInfo(first.trimmed()).canonicalFilePath();
+    return !firstFile.isEmpty() && firstFile == QFileInfo(second.trimmed()).canonicalFilePath();
+}
+
+} // namespace
+
+QString CheckConversionKinds(const SourceChoice& source, const TargetChoice& target)
+{
+    if (source.kind == target.kind) {
+        if (SameDatabase(source.location, target.location))
+            return QStringLiteral("Please specify different Source and Target databases");
+        return QStringLiteral("Ferrim converts between two kinds of database: an Access database, DBF tables or "
+                              "MS SQL Server into InterBase. Choose a source of another kind than the target.");
+    }
+    if (source.kind != DatabaseKind::InterBase && target.kind != DatabaseKind::InterBase)
         return QStringLiteral("Source or Target database must be IB");
-    if (target == DatabaseKind::Access)
+    if (target.kind == DatabaseKind::Access)
         return QStringLiteral("Writing Access databases is not available on this platform.");
     return {};
 }

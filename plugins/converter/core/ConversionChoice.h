@@ -36,9 +36,10 @@ struct TargetChoice {
     int pageSize = 4096;
 };
 
-// The message that refuses a pair of kinds before anything is opened, or an empty text: the same
-// kind on both sides, no Firebird side, or an Access target (which this platform cannot write).
-QString CheckConversionKinds(DatabaseKind source, DatabaseKind target);
+// The message that refuses a source and a target before anything is opened, or an empty text:
+// one database on both sides, two databases of one kind (no conversion between two of a kind is
+// offered), no Firebird side, or an Access target (which this platform cannot write).
+QString CheckConversionKinds(const SourceChoice& source, const TargetChoice& target);
 // The character sets both sides offer, the first the one chosen at first.
 QStringList ConversionCharsets();
 // "1024" to "8192"; "4096" is chosen at first.

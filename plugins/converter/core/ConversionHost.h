@@ -29,10 +29,12 @@ public:
     }
     // Whether the user pressed STOP; the phases read it after each item.
     virtual bool stopRequested() { return false; }
-    // Called after each item of a phase and every RowsBetweenEvents rows inside a table, so a
-    // window that runs the phases on its own thread can repaint and take STOP.
+    // Called after each item of a phase and inside a table every RowsBetweenEvents records, or
+    // sooner once MillisecondsBetweenEvents have passed (records of large memos), so a window that
+    // runs the phases on its own thread can repaint and take STOP.
     virtual void letEventsThrough() {}
     static constexpr int RowsBetweenEvents = 500;
+    static constexpr int MillisecondsBetweenEvents = 200;
 };
 
 } // namespace converter

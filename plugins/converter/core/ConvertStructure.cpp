@@ -145,6 +145,7 @@ void TConvertStructure::Prepare(DatabaseKind kind, bool checkNameLengths)
         table->Prepare(kind);
         host.stepGauge();
     }
+    MakeTableNamesUnique();
     MakeIndexNamesUnique();
     host.stepGauge();
     for (const auto& relation : m_relations) {
@@ -154,6 +155,27 @@ void TConvertStructure::Prepare(DatabaseKind kind, bool checkNameLengths)
     if (kind == DatabaseKind::InterBase && checkNameLengths)
         CheckNameLengths();
     Prepared = true;
+}
+
+// Two selected tables never get one target name (NUMS.DBF and nums.dbf are both NUMS): a name
+// used before gets the smallest free number, instead of the second table meeting the first as a
+// table that already exists.
+void TConvertStructure::MakeTableNamesUnique()
+{
+    QSet<QString> used;
+    for (const auto& table : m_tables) {
+        if (!table->Convert || table->DstName.isEmpty())
+            continue;
+        const QString base = table->DstName.name();
+        QString name = base;
+        for (int n = 1; used.contains(name); ++n)
+            name = base + QString::number(n);
+        if (name != base) {
+            table->DstName = model::Identifier(name);
+            table->Changed = true;
+        }
+        used.insert(name);
+    }
 }
 
 // Index names are one name space over the whole target database: a name used before gets the

@@ -86,6 +86,7 @@ public:
 private:
     void TableConvertChanging(TConvertTable& table, bool value, bool& allow);
     void RelationConvertChanging(TConvRelation& relation, bool value, bool& allow);
+    void MakeTableNamesUnique();
     void MakeIndexNamesUnique();
     void CheckNameLengths() const;
     template <class Step>

@@ -138,12 +138,13 @@ void TConvertTable::Prepare(DatabaseKind kind)
     if (!Convert)
         return;
     const QString source = GetSrcName();
-    const model::Identifier name = ApplyNameRule(kind, m_context, source);
+    const QString wanted = WantedDstName();
+    const model::Identifier name = ApplyNameRule(kind, m_context, wanted);
     Target = kind;
     DstName = name;
     if (OnNameChange)
         OnNameChange(*this, source, ShownDstName());
-    Changed = source != DstName.name();
+    Changed = wanted != DstName.name();
     Description = ReadDescription();
     for (const auto& field : m_fields) {
         field->Prepare(kind);

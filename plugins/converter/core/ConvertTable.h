@@ -58,6 +58,9 @@ public:
     virtual void SetDstName(const QString& text);
     // The source table name, trimmed.
     virtual QString GetSrcName() const = 0;
+    // The name the target table is to take before the target's name rule: the source name, or
+    // what of it names the table (a dBase file's name without its extension).
+    virtual QString WantedDstName() const { return GetSrcName(); }
     // The Firebird name of the character set the source keeps this table's text in: the bytes a
     // NONE target is given. Unicode sources keep UTF8.
     virtual QString SourceCharset() const { return QStringLiteral("UTF8"); }

@@ -36,6 +36,13 @@ TDBFCTable::~TDBFCTable()
 
 QString TDBFCTable::GetSrcName() const { return m_dataset->tableName().trimmed(); }
 
+QString TDBFCTable::WantedDstName() const
+{
+    const QString name = GetSrcName();
+    const bool extension = name.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive) && name.size() > 4;
+    return (extension ? name.left(name.size() - 4) : name).toUpper();
+}
+
 QString TDBFCTable::SourceCharset() const { return m_dataset->charset(); }
 
 QString TDBFCTable::SourceProblem() const
@@ -77,13 +84,12 @@ fb::ParameterValue ValueOf(const QVariant& value, const TDBFField& field)
 
 // A record whose value the target cannot take exactly is refused whole, named by its record
 // number and the field's message, and counted: the run then does not report success.
-std::optional<IBRow> TDBFCTable::ReadRow()
+bool TDBFCTable::ReadRow(IBRow& row)
 {
     try {
-        IBRow row;
         for (int i = 0; i < FieldCount(); ++i)
             row << ValueOf(m_dataset->value(i), static_cast<const TDBFField&>(*GetField(i)));
-        return row;
+        return true;
     } catch (const ConverterError& error) {
         ++context().failures;
         if (ConversionHost* host = context().host)
@@ -91,7 +97,7 @@ std::optional<IBRow> TDBFCTable::ReadRow()
                              .arg(m_dataset->recNo())
                              .arg(GetSrcName(), error.message()),
                          5);
-        return std::nullopt;
+        return false;
     }
 }
 
@@ -119,17 +125,16 @@ void TDBFCTable::CopyData()
     ConversionHost* host = context().host;
     m_deletedSkipped = 0;
     bool started = false;
-    const auto nextRow = [&]() -> std::optional<IBRow> {
-        for (;;) {
-            const bool current = started ? m_dataset->next() : m_dataset->first();
-            started = true;
-            if (!current || m_dataset->eof())
-                return std::nullopt;
-            if (m_dataset->isDeleted())
-                ++m_deletedSkipped;
-            else if (std::optional<IBRow> row = ReadRow())
-                return row;
+    const auto nextRow = [&](IBRow& row) {
+        const bool current = started ? m_dataset->next() : m_dataset->first();
+        started = true;
+        if (!current || m_dataset->eof())
+            return IBRead::End;
+        if (m_dataset->isDeleted()) {
+            ++m_deletedSkipped;
+            return IBRead::Skipped;
         }
+        return ReadRow(row) ? IBRead::Row : IBRead::Refused;
     };
     if (CopyIBRows(*this, context(), nextRow, [this] { return qint64(m_dataset->recNo()); }).stopped)
         return;

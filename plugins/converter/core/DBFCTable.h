@@ -19,6 +19,9 @@ public:
     ~TDBFCTable() override;
 
     QString GetSrcName() const override;
+    // The file's name without its extension, upper case as dBase names are: NUMS.DBF and nums.dbf
+    // give NUMS.
+    QString WantedDstName() const override;
     // The code page the file names, or the folder's default.
     QString SourceCharset() const override;
     // A file whose code page cannot be read, when it holds text (character or memo fields, or
@@ -33,8 +36,9 @@ public:
     int DeletedSkipped() const { return m_deletedSkipped; }
 
 private:
-    // The current record as target values; nothing when one of them is refused.
-    std::optional<IBRow> ReadRow();
+    // Appends the current record's target values to the row; false (logged and counted) when one
+    // of them is refused.
+    bool ReadRow(IBRow& row);
     void ReportShortFile();
 
     std::unique_ptr<TDBFDataset> m_dataset;

@@ -224,7 +224,7 @@ QVariant TDBFDataset::load(int fieldNumber)
     const int record = m_records->recordIndex();
     const QByteArray text = m_records->readFieldText(fieldNumber, record);
     switch (descriptor.type) {
-    case 'C': return decode(ReadDBFCharacters(text), descriptor);
+    case 'C': return decode(ReadDBFText(text), descriptor);
     case 'N':
     case 'F': {
         if (ReadDBFCharacters(text).trimmed().isEmpty())
@@ -347,11 +347,11 @@ QByteArray TDBFDataset::formatChanged(int fieldNumber, int record)
     case 'B': {
         if (value.isNull()) {
             m_records->clearMemo(fieldNumber, record);
-            return QByteArray(descriptor.length, ' ');
+            return BlankDBFBlock(descriptor);
         }
         const QByteArray bytes = descriptor.type == 'M' ? encode(value) : value.toByteArray();
         const quint32 block = m_records->writeMemo(fieldNumber, record, 0, bytes);
-        return block == 0 ? QByteArray(descriptor.length, ' ') : FormatDBFBlock(block, descriptor);
+        return block == 0 ? BlankDBFBlock(descriptor) : FormatDBFBlock(block, descriptor);
     }
     default: break;
     }

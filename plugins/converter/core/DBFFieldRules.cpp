@@ -150,6 +150,17 @@ QByteArray ReadDBFCharacters(const QByteArray& text)
     return nul < 0 ? text : text.left(nul);
 }
 
+QByteArray ReadDBFText(const QByteArray& text)
+{
+    qsizetype end = text.size();
+    bool nul = false;
+    while (end > 0 && (text.at(end - 1) == '\0' || text.at(end - 1) == ' ')) {
+        nul = nul || text.at(end - 1) == '\0';
+        --end;
+    }
+    return nul ? text.left(end) : text;
+}
+
 QByteArray FormatDBFNumber(double value, const DBFDescriptor& field)
 {
     QByteArray text;
@@ -194,6 +205,11 @@ QByteArray FormatDBFBlock(quint32 block, const DBFDescriptor& field)
         return bytes;
     }
     return QByteArray::number(block).rightJustified(field.length, ' ', true);
+}
+
+QByteArray BlankDBFBlock(const DBFDescriptor& field)
+{
+    return field.length == 4 ? FormatDBFBlock(0, field) : QByteArray(field.length, ' ');
 }
 
 QByteArray FormatDBFCharacters(const QByteArray& text, const DBFDescriptor& field)

@@ -31,8 +31,12 @@ DBFReading ReadDBFLogical(const QByteArray& text, bool& value);
 // A memo block number: digits, or in a four-byte field (Visual FoxPro) a binary number; blank
 // or not a number is 0.
 quint32 ReadDBFBlock(const QByteArray& text);
-// Character text as stored, cut at the first NUL.
+// Text as a name or a number field stores it, cut at the first NUL.
 QByteArray ReadDBFCharacters(const QByteArray& text);
+// What a character field holds, as dbfread reads it: a NUL is part of the text and the bytes
+// after it are kept; only a padding of NULs and blanks after the text goes when it holds a NUL
+// (blanks alone stay, as dBase pads with them).
+QByteArray ReadDBFText(const QByteArray& text);
 
 // The field's bytes for a number: with decimals "%*.*f", without them the rounded value padded
 // with zeros to the full width. A value wider than the field throws instead of being cut.
@@ -40,6 +44,9 @@ QByteArray FormatDBFNumber(double value, const DBFDescriptor& field);
 QByteArray FormatDBFDate(const QDate& date);
 QByteArray FormatDBFLogical(bool value);
 QByteArray FormatDBFBlock(quint32 block, const DBFDescriptor& field);
+// A memo field without a memo: blanks, or in a four-byte field (Visual FoxPro) the binary 0,
+// since four blanks there read as a block number.
+QByteArray BlankDBFBlock(const DBFDescriptor& field);
 // Padded with blanks to the field length, cut to it.
 QByteArray FormatDBFCharacters(const QByteArray& text, const DBFDescriptor& field);
 

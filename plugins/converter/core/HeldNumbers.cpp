@@ -113,6 +113,13 @@ fb::ParameterValue NumberForColumn(const QString& text, const TIBTargetField& fi
 
 fb::ParameterValue HeldValue(const fb::ParameterValue& value, const TIBTargetField& field)
 {
+    // Firebird keeps no infinity and no NaN: such a value would arrive as another one, or as
+    // something no reader takes back.
+    if (const auto* number = std::get_if<double>(&value.storage()); number && !std::isfinite(*number))
+        throw ConverterError(QStringLiteral("The value %1 of the field %2 is not a number Firebird keeps.")
+                                 .arg(std::isnan(*number) ? QStringLiteral("NaN")
+                                                          : *number > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity"),
+                                      field.GetSrcName()));
     const TIBTargetField::NumberStorage storage = field.StorageOfNumbers();
     if (storage == TIBTargetField::NumberStorage::NotANumber)
         return value;
@@ -125,8 +132,6 @@ fb::ParameterValue HeldValue(const fb::ParameterValue& value, const TIBTargetFie
         if (storage == TIBTargetField::NumberStorage::Double && field.GetDstPrec() == 0)
             return value;
         if (storage == TIBTargetField::NumberStorage::Float && double(float(*number)) == *number)
-            return value;
-        if (!std::isfinite(*number))
             return value;
         return NumberForColumn(kito::ShortestDoubleText(*number), field);
     }

@@ -14,6 +14,7 @@
 
 #include "model/Quoting.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 
 namespace converter {
@@ -202,6 +203,14 @@ void SetFieldParameter(fb::Statement& insert, int index, const fb::ParameterValu
     }
 }
 
+// " 7 records were refused." after a STOP line; nothing without refusals.
+QString RefusedCount(qint64 refused)
+{
+    if (refused == 0)
+        return {};
+    return QStringLiteral(" %1 %2 refused.").arg(refused).arg(refused == 1 ? QStringLiteral("record was") : QStringLiteral("records were"));
+}
+
 } // namespace
 
 IBCopyResult CopyIBRows(TConvertTable& table, ConversionContext& context, const IBRowReader& nextRow,
@@ -215,36 +224,54 @@ IBCopyResult CopyIBRows(TConvertTable& table, ConversionContext& context, const 
     insert.prepare(*context.transaction, IBInsertStatement(table));
     IBCopyResult result;
     qint64 given = 0;
-    while (std::optional<IBRow> row = nextRow()) {
+    IBRow row;
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    for (;;) {
+        row.clear();
+        const IBRead read = nextRow(row);
+        if (read == IBRead::End)
+            break;
         ++given;
-        try {
-            for (int i = 0; i < row->size() && i < insert.parameterCount(); ++i)
-                SetFieldParameter(insert, i, sendsBytes ? SourceBytes(row->at(i), sourceCodec) : row->at(i),
-                                  *table.GetField(i), connection);
-            insert.execute(*context.transaction);
-            insert.close();
-            ++result.copied;
-        } catch (const kito::Error& error) {
-            // The server's refusal, or a number the column would not keep as it is.
-            insert.closeQuietly();
-            LogFailure(context,
-                       QStringLiteral("Record %1 of %2 was refused").arg(rowNumber ? rowNumber() : given).arg(table.GetSrcName()),
-                       error);
+        if (read == IBRead::Refused)
+            ++result.refused;
+        if (read == IBRead::Row) {
+            try {
+                for (int i = 0; i < row.size() && i < insert.parameterCount(); ++i)
+                    SetFieldParameter(insert, i, sendsBytes ? SourceBytes(row.at(i), sourceCodec) : row.at(i),
+                                      *table.GetField(i), connection);
+                insert.execute(*context.transaction);
+                insert.close();
+                ++result.copied;
+            } catch (const kito::Error& error) {
+                // The server's refusal, or a number the column would not keep as it is.
+                insert.closeQuietly();
+                ++result.refused;
+                LogFailure(context,
+                           QStringLiteral("Record %1 of %2 was refused").arg(rowNumber ? rowNumber() : given).arg(table.GetSrcName()),
+                           error);
+            }
         }
-        if (context.host && given % ConversionHost::RowsBetweenEvents == 0) {
+        if (context.host
+            && (given % ConversionHost::RowsBetweenEvents == 0
+                || sinceEvents.elapsed() >= ConversionHost::MillisecondsBetweenEvents)) {
             context.host->letEventsThrough();
+            sinceEvents.restart();
             if (context.host->stopRequested()) {
                 result.stopped = true;
                 Log(context,
                     QStringLiteral("STOP: the copy of %1 ended after record %2; the %3 rows copied until then are kept.")
-                        .arg(table.GetSrcName())
-                        .arg(rowNumber ? rowNumber() : given)
-                        .arg(result.copied),
+                            .arg(table.GetSrcName())
+                            .arg(rowNumber ? rowNumber() : given)
+                            .arg(result.copied)
+                        + RefusedCount(result.refused),
                     5);
-                break;
+                return result;
             }
         }
     }
+    if (result.refused > 0)
+        Log(context, QStringLiteral("Records of %1 refused: %2 of %3.").arg(table.GetSrcName()).arg(result.refused).arg(given), 4);
     return result;
 }
 

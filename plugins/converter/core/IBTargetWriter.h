@@ -18,8 +18,20 @@ namespace converter {
 class TConvertTable;
 
 using IBRow = QList<fb::ParameterValue>;
-// Gives the next source row (one value per field, in field order), or nothing after the last.
-using IBRowReader = std::function<std::optional<IBRow>()>;
+// What a reader made of the next source record.
+enum class IBRead {
+    // The row holds the record's values, one per field in field order.
+    Row,
+    // The reader refused the record itself (a value the target cannot take), logged and counted it.
+    Refused,
+    // A record the source leaves out (marked deleted).
+    Skipped,
+    // There is no record after the last.
+    End
+};
+// Reads one source record a call, so that the copy takes STOP between any records, whatever
+// they hold.
+using IBRowReader = std::function<IBRead(IBRow& row)>;
 
 // Runs one statement in the shared transaction, starting it when needed.
 void RunIBStatement(ConversionContext& context, const QString& sql);
@@ -38,11 +50,15 @@ bool StartIBCopy(const TConvertTable& table, ConversionContext& context);
 using IBRowNumber = std::function<qint64()>;
 struct IBCopyResult {
     qint64 copied = 0;
+    // Records refused by the reader or by the target.
+    qint64 refused = 0;
     // STOP ended the copy inside the table; the rows copied until then stay and the log says so.
     bool stopped = false;
 };
 // Inserts every row the reader gives; a row the target refuses is logged by its source number
-// with the server's whole message, counted, and the copy goes on. STOP is taken between rows.
+// with the server's whole message, counted, and the copy goes on. STOP is taken between records,
+// every RowsBetweenEvents records whether they were copied, refused or skipped, or sooner when
+// they take long; its log line counts the records refused until then.
 IBCopyResult CopyIBRows(TConvertTable& table, ConversionContext& context, const IBRowReader& nextRow,
                         const IBRowNumber& rowNumber = {});
 // Descriptions of the table and its fields, generators and triggers for auto-increment fields.

@@ -29,6 +29,8 @@ struct OdbcColumn {
     int decimalDigits = 0;
     bool nullable = true;
     bool autoIncrement = false;
+    // An INTEGER column whose source keeps 64 bits in it (SQLite).
+    bool integerOf64Bits = false;
     QString description;
 };
 

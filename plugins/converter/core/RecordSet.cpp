@@ -338,7 +338,7 @@ void TRecordSet::clearMemo(int field, int record)
     if (!isOpen() || record < 0 || record >= m_recordCount || field < 0 || field >= fieldCount())
         return;
     const DBFDescriptor& descriptor = m_fields.at(field);
-    writeAt(m_file, recordStart(record) + descriptor.position, QByteArray(descriptor.length, ' '));
+    writeAt(m_file, recordStart(record) + descriptor.position, BlankDBFBlock(descriptor));
 }
 
 quint32 TRecordSet::writeMemo(int field, int record, qint64 position, const QByteArray& data)

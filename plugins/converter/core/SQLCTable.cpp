@@ -68,13 +68,13 @@ void TSQLCTable::CopyData()
     for (int i = 0; i < FieldCount(); ++i)
         columns << static_cast<const TSQLField*>(GetField(i))->column().name;
     std::unique_ptr<OdbcRows> rows = m_catalog.rows(m_table, columns);
-    const IBCopyResult copy = CopyIBRows(*this, context(), [&]() -> std::optional<IBRow> {
-        std::optional<OdbcRow> row = rows->next();
-        if (!row)
-            return std::nullopt;
-        for (int i = 0; i < row->size() && i < FieldCount(); ++i)
-            (*row)[i] = ValueOf(row->at(i), static_cast<const TIBTargetField&>(*GetField(i)));
-        return row;
+    const IBCopyResult copy = CopyIBRows(*this, context(), [&](IBRow& row) {
+        std::optional<OdbcRow> read = rows->next();
+        if (!read)
+            return IBRead::End;
+        for (int i = 0; i < read->size() && i < FieldCount(); ++i)
+            row << ValueOf(read->at(i), static_cast<const TIBTargetField&>(*GetField(i)));
+        return IBRead::Row;
     });
     rows.reset();
     if (copy.stopped)

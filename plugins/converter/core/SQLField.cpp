@@ -119,7 +119,9 @@ void TSQLField::PrepareType(DatabaseKind kind)
     case 17: SetIBType(7, 0, 0, 0); break;
     // Unsigned values need the next wider type.
     case 18: SetIBType(8, 0, 0, 0); break;
-    case 3: SetIBType(8, 0, 0, 0); break;
+    // An INTEGER of 64 bits (SQLite's) becomes BIGINT where the dialect has it; dialect 1 keeps
+    // INTEGER, and a value beyond it refuses its record.
+    case 3: SetIBType(m_column.integerOf64Bits && dialect3 ? 16 : 8, 0, 0, 0); break;
     case 19: SetIBType(dialect3 ? 16 : 27, 0, 0, 0); break;
     case 4: SetIBType(10, 0, 0, 0); break;
     case 5: SetIBType(27, 0, 0, 0); break;

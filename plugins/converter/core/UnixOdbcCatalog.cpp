@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
 
 namespace converter {
 
@@ -188,6 +191,8 @@ UnixOdbcCatalog::~UnixOdbcCatalog()
 
 bool UnixOdbcCatalog::isSqlServer() const { return m_dbmsName.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive); }
 
+bool UnixOdbcCatalog::isSqlite() const { return m_dbmsName.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0; }
+
 // The driver's identifier quote around the name, inner quotes doubled; SQL Server takes
 // brackets whatever its QUOTED_IDENTIFIER setting; a driver without a quote gets the name as it is.
 QString UnixOdbcCatalog::quoted(const QString& name) const
@@ -230,7 +235,7 @@ QList<OdbcTable> UnixOdbcCatalog::tables()
     const QString type = QStringLiteral("TABLE");
     statement.check(SQLTablesW(statement.handle(), nullptr, 0, nullptr, 0, nullptr, 0, Wide(type), SQL_NTS),
                     QStringLiteral("Could not list the tables of %1").arg(m_displayName));
-    const bool sqlite = m_dbmsName.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0;
+    const bool sqlite = isSqlite();
     QList<OdbcTable> tables;
     while (statement.fetch()) {
         OdbcTable table{statement.string(2), statement.string(3)};
@@ -272,6 +277,11 @@ QList<OdbcColumn> UnixOdbcCatalog::columns(const OdbcTable& table)
     QList<OdbcColumn> columns;
     for (const auto& [position, column] : ordered)
         columns << column;
+    // SQLite keeps every INTEGER in 64 bits (3000000000 is as much an INTEGER as 7), which its
+    // driver reports as the 32-bit type.
+    if (isSqlite())
+        for (OdbcColumn& column : columns)
+            column.integerOf64Bits = column.sqlType == SQL_INTEGER;
     markAutoIncrement(table, columns);
     const QHash<QString, QString> texts = descriptions(table);
     for (OdbcColumn& column : columns)
@@ -462,14 +472,54 @@ bool HasTimeZone(const QString& text)
     return zone.match(text.trimmed()).hasMatch();
 }
 
+bool IsFloating(SQLSMALLINT type) { return type == SQL_REAL || type == SQL_FLOAT || type == SQL_DOUBLE; }
+
+// A number as SQLite's quote() writes it: digits of a whole number, or a double in as many
+// digits as read back to the bit ("9.0e+999" for an infinity). Nothing for other text.
+std::optional<fb::ParameterValue> SqliteNumber(const QString& text)
+{
+    const QByteArray bytes = text.trimmed().toLatin1();
+    const char* begin = bytes.constData();
+    const char* end = begin + bytes.size();
+    if (bytes.isEmpty())
+        return std::nullopt;
+    if (!bytes.contains('.') && !bytes.contains('e') && !bytes.contains('E')) {
+        qint64 whole = 0;
+        const auto [next, error] = std::from_chars(begin, end, whole);
+        if (error == std::errc() && next == end)
+            return fb::ParameterValue(whole);
+        return std::nullopt;
+    }
+    double number = 0;
+    const auto [next, error] = std::from_chars(begin, end, number);
+    if (next != end)
+        return std::nullopt;
+    if (error == std::errc::result_out_of_range) {
+        // Beyond the largest double: SQLite's infinity. Below the smallest, nothing SQLite keeps.
+        const qsizetype exponent = std::max(bytes.indexOf('e'), bytes.indexOf('E'));
+        if (exponent < 0 || exponent + 1 >= bytes.size() || bytes.at(exponent + 1) == '-')
+            return std::nullopt;
+        return fb::ParameterValue(bytes.startsWith('-') ? -std::numeric_limits<double>::infinity()
+                                                        : std::numeric_limits<double>::infinity());
+    }
+    if (error != std::errc())
+        return std::nullopt;
+    return fb::ParameterValue(number);
+}
+
 // Reads each column with the C type that keeps its value exact. A column the driver converts is
 // selected a second time after the others ("checked"), and where the first reading gives NULL
 // the second is read as text: a value the driver could not convert then goes on as the source's
 // text, for the target to take or to refuse with its record, instead of arriving as NULL.
+// SQLite's driver hands every double on through its own 15-digit text, SQL_C_DOUBLE too, so that
+// 1.7976931348623157e308 arrives as an infinity and 1.2345678901234568e17 as another number: a
+// floating column of SQLite is selected a third time ("exact") as SQLite's quote() writes its
+// numbers, which read back to the bit, and that reading wins wherever it gives a number.
 class UnixOdbcRows : public OdbcRows {
 public:
-    UnixOdbcRows(std::unique_ptr<Statement> statement, QList<SQLSMALLINT> types, QList<int> checked)
-        : m_statement(std::move(statement)), m_types(std::move(types)), m_checked(std::move(checked))
+    UnixOdbcRows(std::unique_ptr<Statement> statement, QList<SQLSMALLINT> types, QList<int> checked, QList<int> exact)
+        : m_statement(std::move(statement)), m_types(std::move(types)), m_checked(std::move(checked)),
+          m_exact(std::move(exact))
     {
     }
 
@@ -493,6 +543,11 @@ public:
                 if (read.isNull() || HasTimeZone(*text))
                     read = *text;
         }
+        const int exactFrom = int(m_types.size() + m_checked.size());
+        for (int k = 0; k < m_exact.size(); ++k)
+            if (const std::optional<QString> text = m_statement->text(exactFrom + k + 1))
+                if (std::optional<fb::ParameterValue> number = SqliteNumber(*text))
+                    row[m_exact.at(k)] = std::move(*number);
         return row;
     }
 
@@ -570,6 +625,7 @@ private:
     std::unique_ptr<Statement> m_statement;
     QList<SQLSMALLINT> m_types;
     QList<int> m_checked;
+    QList<int> m_exact;
 };
 
 } // namespace
@@ -596,8 +652,15 @@ std::unique_ptr<OdbcRows> UnixOdbcCatalog::rows(const OdbcTable& table, const QS
             checked << i;
             selected << names.at(i);
         }
+    QList<int> exact;
+    if (isSqlite())
+        for (int i = 0; i < types.size() && i < names.size(); ++i)
+            if (IsFloating(types.at(i))) {
+                exact << i;
+                selected << QStringLiteral("CASE WHEN typeof(%1) IN ('real', 'integer') THEN quote(%1) END").arg(names.at(i));
+            }
     std::unique_ptr<Statement> statement = run(selected, QString());
-    return std::make_unique<UnixOdbcRows>(std::move(statement), types, checked);
+    return std::make_unique<UnixOdbcRows>(std::move(statement), types, checked, exact);
 }
 
 } // namespace converter

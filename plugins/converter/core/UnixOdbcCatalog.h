@@ -33,6 +33,7 @@ public:
 
 private:
     bool isSqlServer() const;
+    bool isSqlite() const;
     QString quoted(const QString& name) const;
     QString tableText(const OdbcTable& table) const;
     QString escapedPattern(const QString& name) const;

@@ -1,5 +1,7 @@
 #include "ObjectClsDialog.h"
 
+#include "PluginBoxes.h"
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -63,6 +65,9 @@ void TObjectCls::reject() { done(int(CollisionAnswer::Cancel)); }
 
 CollisionAnswer AskCollision(const QString& text, QWidget* parent)
 {
+    // Nobody decides while the program ends: the run stops there.
+    if (pluginmodule::ProgramEnding())
+        return CollisionAnswer::Cancel;
     TObjectCls dialog(parent);
     dialog.setMessage(text);
     if (!parent)

@@ -1,5 +1,6 @@
 #include "OdbcConnectionDialog.h"
 
+#include "PluginBoxes.h"
 #include "PluginGuard.h"
 
 #include "core/OdbcConnection.h"
@@ -59,11 +60,9 @@ OdbcConnectionDialog::OdbcConnectionDialog(const QString& connectionString, QWid
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(test, &QPushButton::clicked, this, pluginmodule::Guarded(this, [this] {
                 const QString failure = testConnection();
-                QMessageBox box(failure.isEmpty() ? QMessageBox::Information : QMessageBox::Warning,
-                                QStringLiteral("Test"),
-                                failure.isEmpty() ? QStringLiteral("Test connection succeeded.") : failure,
-                                QMessageBox::Ok, this);
-                box.exec();
+                pluginmodule::ShowBox(this, failure.isEmpty() ? QMessageBox::Information : QMessageBox::Warning,
+                                      QStringLiteral("Test"),
+                                      failure.isEmpty() ? QStringLiteral("Test connection succeeded.") : failure);
             }));
 }
 

@@ -3,6 +3,7 @@
 #include "ObjectClsDialog.h"
 #include "OdbcConnectionDialog.h"
 #include "OffersPage.h"
+#include "PluginBoxes.h"
 #include "PluginGuard.h"
 #include "PluginWindowShell.h"
 #include "RunLog.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
@@ -35,8 +37,7 @@ namespace {
 
 void ErrorBox(QWidget* owner, const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Error"), text, QMessageBox::Ok, owner);
-    box.exec();
+    pluginmodule::ShowBox(owner, QMessageBox::Warning, QStringLiteral("Error"), text);
 }
 
 } // namespace
@@ -153,12 +154,12 @@ void TConvert::NextFromSources()
 {
     const DatabaseKind sourceKind = m_sourceTarget->sourceKind();
     const DatabaseKind targetKind = m_sourceTarget->targetKind();
-    const QString refused = CheckConversionKinds(sourceKind, targetKind);
+    const TargetChoice target = m_sourceTarget->targetChoice();
+    const QString refused = CheckConversionKinds(m_sourceTarget->sourceChoice(), target);
     if (!refused.isEmpty()) {
         ErrorBox(this, refused);
         return;
     }
-    const TargetChoice target = m_sourceTarget->targetChoice();
     // Connecting to an existing database may mean the one created before: it stays.
     if (target.mode != 0)
         m_ownsCreatedTarget = false;
@@ -171,7 +172,7 @@ void TConvert::NextFromSources()
     } catch (const std::exception&) {
         // A refused ODBC connection gets one more try through the connection dialog, as a login
         // prompt would give it.
-        if (sourceKind != DatabaseKind::SqlServer)
+        if (sourceKind != DatabaseKind::SqlServer || pluginmodule::ProgramEnding())
             throw;
         OdbcConnectionDialog dialog(m_sourceTarget->connectionString(), this);
         if (dialog.exec() != QDialog::Accepted)
@@ -264,10 +265,15 @@ void TConvert::RunConversion()
     m_ownsCreatedTarget = false;
     if (result != TExecForm::ResultOK)
         return;
-    if (m_runWarnings == 0)
+    if (m_runWarnings == 0) {
         m_bannerTimer.start();
-    else
-        AddLog(QStringLiteral("Conversion completed with %1 warning(s): see the red lines above.").arg(m_runWarnings), 5);
+        return;
+    }
+    QString summary = QStringLiteral("Conversion completed with %1 warning(s): see the red lines above").arg(m_runWarnings);
+    // The window keeps the last lines only: the rest are in the file.
+    if (m_log->heldBack() > 0)
+        summary += QStringLiteral(" and the whole log in %1").arg(QDir::toNativeSeparators(TRunLog::logFilePath()));
+    AddLog(summary + u'.', 5);
 }
 
 // A failed run leaves a database it created incomplete, and a retry could not create it again.
@@ -340,8 +346,7 @@ CollisionAnswer TConvert::askCollision(const QString& message) { return AskColli
 
 void TConvert::warning(const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning!"), text, QMessageBox::Ok, this);
-    box.exec();
+    pluginmodule::ShowBox(this, QMessageBox::Warning, QStringLiteral("Warning!"), text);
 }
 
 void TConvert::setGaugeMaximum(int maximum)
@@ -356,9 +361,8 @@ void TConvert::addLog(const QString& text, int level) { AddLog(text, level); }
 
 FailureAnswer TConvert::askFailure(const QString& message)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Error"), message,
-                    QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, this);
-    switch (box.exec()) {
+    switch (pluginmodule::ShowBox(this, QMessageBox::Warning, QStringLiteral("Error"), message,
+                                  QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore)) {
     case QMessageBox::Retry: return FailureAnswer::Retry;
     case QMessageBox::Ignore: return FailureAnswer::Ignore;
     default: return FailureAnswer::Abort;
@@ -374,13 +378,18 @@ void TConvert::letEventsThrough()
 
 void TConvert::reject() { close(); }
 
+// While the program ends without its user the window closes without its question, as the host's
+// own windows do; a question that was open then keeps it open no longer.
 void TConvert::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmation"),
-                    QStringLiteral("Are you sure you wish to quit Ferrim"), QMessageBox::Yes | QMessageBox::No, this);
-    if (box.exec() != QMessageBox::Yes)
-        return;
+    if (!pluginmodule::ProgramEnding()) {
+        const QMessageBox::StandardButton answer =
+            pluginmodule::ShowBox(this, QMessageBox::Question, QStringLiteral("Confirmation"),
+                                  QStringLiteral("Are you sure you wish to quit Ferrim"), QMessageBox::Yes | QMessageBox::No);
+        if (answer != QMessageBox::Yes && !pluginmodule::ProgramEnding())
+            return;
+    }
     m_bannerTimer.stop();
     CloseConnections();
     ClearLog();

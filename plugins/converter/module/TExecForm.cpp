@@ -1,5 +1,6 @@
 #include "TExecForm.h"
 
+#include "PluginBoxes.h"
 #include "PluginGuard.h"
 #include "PluginRun.h"
 #include "TConvert.h"
@@ -100,8 +101,7 @@ void TExecForm::RunPhase(const QString& title, void (TConvertStructure::*phase)(
         failure = QStringLiteral("Unknown error");
     }
     m_wizard.requestStop();
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Error!"), failure, QMessageBox::Ok, &m_wizard);
-    box.exec();
+    pluginmodule::ShowBox(&m_wizard, QMessageBox::Warning, QStringLiteral("Error!"), failure);
     m_wizard.AddLog(failure, 5);
     m_outcome = ResultCancel;
 }

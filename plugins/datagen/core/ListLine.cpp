@@ -12,60 +12,93 @@ namespace datagen {
 
 namespace {
 
-std::optional<qint64> readInteger(const TTestField& rule, const QString& line)
+struct PlainNumber {
+    bool negative = false;
+    // Without leading zeros; empty for a number below 1.
+    QString whole;
+    // Without trailing zeros.
+    QString fraction;
+};
+
+// C decimal text (a sign, digits, a point, an exponent) as its sign, whole digits and decimals,
+// the exponent moved into the digits; nothing when the text is no such number.
+std::optional<PlainNumber> plainNumber(const QString& text)
 {
+    static const QRegularExpression pattern(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?(?:[eE]([+-]?\\d{1,4}))?$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch() || match.capturedLength(2) + match.capturedLength(3) == 0)
+        return std::nullopt;
+    const int exponent = match.captured(4).toInt();
+    QString digits = match.captured(2) + match.captured(3);
+    qsizetype point = match.capturedLength(2) + exponent;
+    if (point < 0) {
+        digits.prepend(QString(-point, QLatin1Char('0')));
+        point = 0;
+    }
+    if (point > digits.size())
+        digits.append(QString(point - digits.size(), QLatin1Char('0')));
+    PlainNumber number{match.captured(1) == QLatin1String("-"), digits.left(point), digits.mid(point)};
+    while (number.whole.startsWith(QLatin1Char('0')))
+        number.whole.remove(0, 1);
+    while (number.fraction.endsWith(QLatin1Char('0')))
+        number.fraction.chop(1);
+    return number;
+}
+
+std::optional<qint64> readInteger(const TTestField& rule, const QString& number)
+{
+    const std::optional<PlainNumber> plain = plainNumber(number);
+    if (!plain || !plain->fraction.isEmpty() || plain->whole.size() > 19)
+        return std::nullopt;
+    const QString whole = plain->whole.isEmpty() ? QStringLiteral("0") : plain->whole;
     bool ok = false;
-    const qint64 value = line.trimmed().toLongLong(&ok);
+    const qint64 value = (plain->negative ? QLatin1Char('-') + whole : whole).toLongLong(&ok);
     if (!ok || value < integerTypeMinimum(rule.typeCode) || value > integerTypeMaximum(rule.typeCode))
         return std::nullopt;
     return value;
 }
 
-const QRegularExpression& decimalPattern()
-{
-    static const QRegularExpression pattern(QStringLiteral("^([+-]?)(\\d*)(?:[.,](\\d*))?$"));
-    return pattern;
-}
-
-// The decimals of a number without its trailing zeros; nothing when it is no plain decimal.
-std::optional<QString> significantDecimals(const QRegularExpressionMatch& match)
-{
-    if (!match.hasMatch() || match.capturedLength(2) + match.capturedLength(3) == 0)
-        return std::nullopt;
-    QString decimals = match.captured(3);
-    while (decimals.endsWith(QLatin1Char('0')))
-        decimals.chop(1);
-    return decimals;
-}
-
 // A NUMERIC that dialect 1 stores in a double keeps no more decimals than its scale, and no more
 // digits than a double keeps exactly.
-std::optional<double> readScaledDouble(const TTestField& rule, const QString& line)
+std::optional<double> readScaledDouble(const TTestField& rule, const QString& number)
 {
-    const QRegularExpressionMatch match = decimalPattern().match(line.trimmed());
-    const std::optional<QString> decimals = significantDecimals(match);
-    if (!decimals || decimals->size() > -rule.scale)
+    const std::optional<PlainNumber> plain = plainNumber(number);
+    if (!plain || plain->fraction.size() > -rule.scale)
         return std::nullopt;
-    QString digits = match.captured(2) + *decimals;
+    QString digits = plain->whole + plain->fraction;
     while (digits.startsWith(QLatin1Char('0')))
         digits.remove(0, 1);
     if (digits.size() > MaximumFloatDigits)
         return std::nullopt;
-    return QLocale::c().toDouble(line.trimmed().replace(QLatin1Char(','), QLatin1Char('.')));
+    return QLocale::c().toDouble(number);
 }
 
-std::optional<double> readFloat(const TTestField& rule, const QString& line)
+std::optional<double> readFloat(const TTestField& rule, const QString& number)
 {
-    const QString trimmed = line.trimmed();
     bool ok = false;
-    double value = QLocale::c().toDouble(trimmed, &ok);
-    if (!ok)
-        value = QLocale().toDouble(trimmed, &ok);
+    const double value = QLocale::c().toDouble(number, &ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     if (rule.typeCode == FieldTypeCode::Float && std::abs(value) > std::numeric_limits<float>::max())
         return std::nullopt;
     return value;
+}
+
+std::optional<GeneratedValue> readNumber(const TTestField& rule, const QString& number)
+{
+    if (rule.valueKind() == ValueKind::Integer) {
+        if (const auto value = readInteger(rule, number))
+            return *value;
+        return std::nullopt;
+    }
+    if (rule.isExactNumber()) {
+        if (const auto text = exactNumberText(rule, number))
+            return *text;
+        return std::nullopt;
+    }
+    if (const auto value = rule.isScaledNumber() ? readScaledDouble(rule, number) : readFloat(rule, number))
+        return *value;
+    return std::nullopt;
 }
 
 std::optional<GeneratedValue> readDate(const TTestField& rule, const QString& line)
@@ -111,22 +144,14 @@ std::optional<GeneratedValue> readBoolean(const QString& line)
 
 } // namespace
 
-std::optional<GeneratedValue> readListLine(const TTestField& rule, const QString& line)
+std::optional<GeneratedValue> readListLine(const TTestField& rule, const QString& line, const QLocale& locale)
 {
     switch (rule.valueKind()) {
     case ValueKind::Integer:
-        if (const auto value = readInteger(rule, line))
-            return *value;
-        return std::nullopt;
-    case ValueKind::Float:
-        if (rule.isExactNumber()) {
-            if (const auto text = exactNumberText(rule, line))
-                return *text;
-            return std::nullopt;
-        }
-        if (const auto value = rule.isScaledNumber() ? readScaledDouble(rule, line) : readFloat(rule, line))
-            return *value;
-        return std::nullopt;
+    case ValueKind::Float: {
+        const std::optional<QString> number = localeNumberText(line, locale);
+        return number ? readNumber(rule, *number) : std::nullopt;
+    }
     case ValueKind::Date: return readDate(rule, line);
     case ValueKind::Time: return readTime(line);
     case ValueKind::Text:
@@ -139,27 +164,58 @@ std::optional<GeneratedValue> readListLine(const TTestField& rule, const QString
     return std::nullopt;
 }
 
+// Qt decides whether the text is one number of the locale (its marks, and grouping in the places
+// the locale groups digits); the marks are then written the C way one by one.
+std::optional<QString> localeNumberText(const QString& text, const QLocale& locale)
+{
+    const QString trimmed = text.trimmed();
+    bool ok = false;
+    locale.toDouble(trimmed, &ok);
+    if (!ok)
+        return std::nullopt;
+    const QString group = locale.groupSeparator();
+    const QString point = locale.decimalPoint();
+    const QString minus = locale.negativeSign();
+    const QString plus = locale.positiveSign();
+    const QString exponent = locale.exponential();
+    QString number;
+    for (qsizetype at = 0; at < trimmed.size();) {
+        const QStringView rest = QStringView(trimmed).mid(at);
+        const auto take = [&](const QString& mark, QChar written, Qt::CaseSensitivity cases = Qt::CaseSensitive) {
+            if (mark.isEmpty() || !rest.startsWith(mark, cases))
+                return false;
+            if (!written.isNull())
+                number += written;
+            at += mark.size();
+            return true;
+        };
+        if (take(point, u'.') || take(group, QChar()) || take(minus, u'-') || take(plus, u'+')
+            || take(exponent, u'e', Qt::CaseInsensitive))
+            continue;
+        const QChar character = trimmed.at(at++);
+        const int digit = character.digitValue();
+        number += digit >= 0 && digit <= 9 ? QChar(u'0' + digit) : character;
+    }
+    return number;
+}
+
 } // namespace datagen
 
 namespace datagen {
 
 std::optional<QString> exactNumberText(const TTestField& rule, const QString& number)
 {
-    const QRegularExpressionMatch match = decimalPattern().match(number.trimmed());
-    const std::optional<QString> decimals = significantDecimals(match);
+    const std::optional<PlainNumber> plain = plainNumber(number.trimmed());
     const int scale = -rule.scale;
-    if (!decimals || decimals->size() > scale)
+    if (!plain || plain->fraction.size() > scale || plain->whole.size() + scale > 19)
         return std::nullopt;
-    const QString padded = decimals->leftJustified(scale, QLatin1Char('0'));
-    QString digits = match.captured(2) + padded;
-    while (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))
-        digits.remove(0, 1);
+    const QString digits = plain->whole + plain->fraction.leftJustified(scale, QLatin1Char('0'));
     bool ok = false;
-    const quint64 magnitude = digits.toULongLong(&ok);
-    const bool negative = match.captured(1) == QLatin1String("-") && magnitude != 0;
+    const quint64 magnitude = digits.isEmpty() ? 0 : digits.toULongLong(&ok);
+    const bool negative = plain->negative && magnitude != 0;
     const quint64 limit = negative ? 0 - static_cast<quint64>(integerTypeMinimum(rule.typeCode))
                                    : static_cast<quint64>(integerTypeMaximum(rule.typeCode));
-    if (!ok || magnitude > limit)
+    if ((!digits.isEmpty() && !ok) || magnitude > limit)
         return std::nullopt;
     QString text = QString::number(magnitude).rightJustified(scale + 1, QLatin1Char('0'));
     if (scale > 0)

@@ -1,6 +1,7 @@
 #include "ConstraintGroups.h"
 
 #include "datagen/core/RuleCheck.h"
+#include "PluginBoxes.h"
 #include "PluginGuard.h"
 #include "kito/KtDate.h"
 #include "kito/ui/TkitoEdit.h"
@@ -310,8 +311,8 @@ void ConstraintGroups::storeDate(kito::TkitoEdit* edit, QDateTime& target)
 void ConstraintGroups::refuseDate(kito::TkitoEdit* edit)
 {
     const bool withTime = edit->ValueKind() == kito::TValueKind::vkDateTime;
-    QMessageBox::warning(this, window()->windowTitle(),
-                         QStringLiteral("It is not date! ") + kito::DateFormsHint(edit->ValueDateSettings(), withTime));
+    pluginmodule::ShowBox(this, QMessageBox::Warning, window()->windowTitle(),
+                          QStringLiteral("It is not date! ") + kito::DateFormsHint(edit->ValueDateSettings(), withTime));
     edit->setFocus(Qt::OtherFocusReason);
     edit->selectAll();
 }

@@ -1,6 +1,7 @@
 #include "TPluginForm.h"
 
 #include "ConstraintGroups.h"
+#include "PluginBoxes.h"
 #include "PluginGuard.h"
 #include "PluginRun.h"
 
@@ -299,7 +300,7 @@ void TPluginForm::generate()
     try {
         run->start();
     } catch (const GenerationError& error) {
-        QMessageBox::critical(this, windowTitle(), error.message());
+        pluginmodule::ShowBox(this, QMessageBox::Critical, windowTitle(), error.message());
         return;
     }
     m_run = std::move(run);
@@ -320,7 +321,7 @@ void TPluginForm::runStep()
         finished = m_run->step(m_stepRows);
     } catch (const GenerationError& error) {
         endRun();
-        QMessageBox::critical(this, windowTitle(), error.message());
+        pluginmodule::ShowBox(this, QMessageBox::Critical, windowTitle(), error.message());
         return;
     }
     // Steps grow or shrink towards the time that keeps the window answering.
@@ -336,7 +337,7 @@ void TPluginForm::runStep()
     }
     const qint64 rows = m_run->rowsDone();
     endRun();
-    QMessageBox::information(this, windowTitle(), GenerationRun::successMessage(rows));
+    pluginmodule::ShowBox(this, QMessageBox::Information, windowTitle(), GenerationRun::successMessage(rows));
 }
 
 void TPluginForm::stopRun()
@@ -346,7 +347,7 @@ void TPluginForm::stopRun()
     const qint64 rows = m_run->rowsDone();
     m_run->stop();
     endRun();
-    QMessageBox::information(this, windowTitle(), GenerationRun::stoppedMessage(rows));
+    pluginmodule::ShowBox(this, QMessageBox::Information, windowTitle(), GenerationRun::stoppedMessage(rows));
 }
 
 void TPluginForm::endRun()
@@ -365,23 +366,48 @@ void TPluginForm::setRunning(bool running)
     m_progress->setVisible(running);
 }
 
-void TPluginForm::closeEvent(QCloseEvent* event)
+// Closing during a run rolls it back, so that nothing of it is kept: the user is asked first,
+// while the run waits. Nobody is asked while the program ends.
+bool TPluginForm::stopRunForClose()
 {
-    // Closing during a run rolls it back: nothing of it is kept.
+    if (!m_run)
+        return true;
+    if (!pluginmodule::ProgramEnding()) {
+        m_stepTimer.stop();
+        const QString question =
+            QStringLiteral("The generation is running: %1 of %2 record(s) are in. Closing rolls it back and no record "
+                           "is kept.\nStop it and close?")
+                .arg(m_run->rowsDone())
+                .arg(m_run->rowCount());
+        const bool stop = pluginmodule::ShowBox(this, QMessageBox::Question, windowTitle(), question,
+                                                QMessageBox::Yes | QMessageBox::No)
+                          == QMessageBox::Yes;
+        if (!stop && !pluginmodule::ProgramEnding()) {
+            if (m_run)
+                m_stepTimer.start();
+            return false;
+        }
+    }
     if (m_run) {
         m_run->stop();
         endRun();
+    }
+    return true;
+}
+
+void TPluginForm::closeEvent(QCloseEvent* event)
+{
+    if (!stopRunForClose()) {
+        event->ignore();
+        return;
     }
     QDialog::closeEvent(event);
 }
 
 void TPluginForm::reject()
 {
-    if (m_run) {
-        m_run->stop();
-        endRun();
-    }
-    QDialog::reject();
+    if (stopRunForClose())
+        QDialog::reject();
 }
 
 } // namespace datagen

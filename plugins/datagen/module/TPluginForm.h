@@ -57,6 +57,8 @@ private:
     void generate();
     void runStep();
     void stopRun();
+    // Asks whether to roll the running generation back; true when none runs any more.
+    bool stopRunForClose();
     void endRun();
     void setRunning(bool running);
 

@@ -2,6 +2,8 @@
 
 #include "MainForm.h"
 
+#include "OrvandalePlugin.h"
+
 #include "fb/ClientLibrary.h"
 #include "kito/ProgramEnding.h"
 #include "kito/ui/MessageBoxes.h"
@@ -151,10 +153,14 @@ void TerminationSignals::beginEnding()
 {
     qInfo().noquote() << "Ending on a termination signal; questions are answered as nobody being there would.";
     kito::setProgramEnding(true);
-    dismissWhatWaitsForAnAnswer();
+    // Plug-ins keep their own copy of the program's libraries: they read it from the application.
+    qApp->setProperty(ORV_PLUGIN_PROGRAM_ENDING_PROPERTY, true);
+    // Before anything is dismissed: a window that asks a question of its own as it closes (a
+    // plug-in's) runs that question's loop inside the dismissal, and both timers must run in it.
     m_safetyNet.start();
     // Never inside the notifier's own handler, nor inside the loop of a question it answered.
     m_loopsLeft.start();
+    dismissWhatWaitsForAnAnswer();
 }
 
 void TerminationSignals::closeOnceQuestionsAreLeft()

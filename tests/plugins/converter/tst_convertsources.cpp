@@ -7,6 +7,7 @@
 #include "ErrorText.h"
 #include "MemorySource.h"
 #include "PeerReaders.h"
+#include "StopLine.h"
 #include "TargetDatabase.h"
 
 #include "core/DBFCTable.h"
@@ -256,13 +257,12 @@ public:
         if (!StartIBCopy(*this, context()))
             return;
         bool sent = false;
-        copied = CopyIBRows(*this, context(), [&]() -> std::optional<IBRow> {
+        copied = CopyIBRows(*this, context(), [&](IBRow& row) {
             if (std::exchange(sent, true))
-                return std::nullopt;
-            IBRow row;
+                return IBRead::End;
             for (int i = 0; i < FieldCount(); ++i)
                 row << fb::ParameterValue(i + 1);
-            return row;
+            return IBRead::Row;
         }).copied;
     }
     void AlterTable() override { AlterIBTable(*this, context()); }
@@ -405,7 +405,7 @@ private slots:
         QCOMPARE(ErrorOf([&] { dynamic_cast<TDBFField*>(table->GetField(0))->ColumnText(); }),
                  QStringLiteral("Could not prepare convertion due to invalid target"));
         structure.Prepare(DatabaseKind::InterBase);
-        QCOMPARE(table->ShownDstName(), QStringLiteral("\"CUSTOMER.DBF\""));
+        QCOMPARE(table->ShownDstName(), QStringLiteral("CUSTOMER"));
         QVERIFY(!table->Changed);
         table->SetDstName(QStringLiteral("CUSTOMER"));
         QCOMPARE(IBInsertStatement(*table),
@@ -433,6 +433,50 @@ private slots:
         quantity->SetDstLength(30);
         quantity->SetDstPrec(0);
         QCOMPARE(quantity->ColumnText(), QStringLiteral("QTY VARCHAR(30)"));
+    }
+
+    // A dBase table's target is named by its file without the extension, upper case as dBase
+    // names are, through the dialect's name rule; two files of one name (NUMS.DBF beside nums.dbf)
+    // get two tables, and the rows of each reach its own.
+    void tableNamesLeaveTheExtension_data()
+    {
+        QTest::addColumn<int>("dialect");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("names");
+        const QStringList files{"my table.dbf", "nums.dbf", "NUMS.DBF", "select.dbf", "x.y.Dbf"};
+        QTest::newRow("dialect 3") << 3 << files
+                                   << QStringList{"\"MY TABLE\"", "NUMS", "NUMS1", "SELECT1", "\"X.Y\""};
+        QTest::newRow("dialect 1") << 1 << files << QStringList{"MY_TABLE", "NUMS", "NUMS1", "SELECT1", "X_Y"};
+    }
+    void tableNamesLeaveTheExtension()
+    {
+        QFETCH(int, dialect);
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, names);
+        QTemporaryDir folder;
+        for (int i = 0; i < files.size(); ++i)
+            QVERIFY(dbffixture::Write(folder.filePath(files.at(i)),
+                                      dbffixture::Table(0x03, {{"ID", 'N', 5, 0}},
+                                                        {" " + QByteArray::number(i + 1).rightJustified(5, ' ')})));
+        testsupport::TempDatabase database({}, QStringLiteral("UTF8"), 8192, dialect);
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        fb::Attachment attachment = Attach(database);
+        DBFSource source(folder.path());
+        RecordingHost host;
+        TConvertStructure structure(source, host, &attachment);
+        structure.Prepare(DatabaseKind::InterBase);
+        QStringList shown;
+        QStringList sources;
+        for (int i = 0; i < structure.TableCount(); ++i) {
+            shown << structure.GetTable(i)->ShownDstName();
+            sources << structure.GetTable(i)->GetSrcName();
+        }
+        QCOMPARE(sources, files);
+        QCOMPARE(shown, names);
+        RunAll(structure);
+        QCOMPARE(structure.FailureCount(), 0);
+        for (int i = 0; i < names.size(); ++i)
+            QCOMPARE(Rows(attachment, QStringLiteral("select ID from ") + names.at(i)), QStringList{QString::number(i + 1)});
     }
 
     // Every type the field box offers creates its column in a target of that dialect, as chosen
@@ -859,7 +903,7 @@ private slots:
         structure.GetTable(0)->SetConvert(false);
         structure.GetTable(1)->SetConvert(false);
         RunAll(structure);
-        QCOMPARE(Rows(attachment, tables), QStringList{QStringLiteral("PLAIN.DBF")});
+        QCOMPARE(Rows(attachment, tables), QStringList{QStringLiteral("PLAIN")});
     }
 
     // Field names are read in the code page the file names, as the values are, so a target
@@ -966,6 +1010,50 @@ private slots:
         QCOMPARE(arrived, expected);
     }
 
+    // A NUL inside a character field is part of its text, as dbfread reads it: the bytes after it
+    // arrive too, and only the padding after the text (NULs and blanks) goes.
+    void characterFieldKeepsBytesAfterANul()
+    {
+        QTemporaryDir folder;
+        const QList<Field> fields = {{"NR", 'N', 2, 0}, {"NAME", 'C', 6, 0}};
+        const QList<QByteArray> texts = {QByteArray("a\0b   ", 6), QByteArray("ab\0\0\0\0", 6), QByteArray("\0abc  ", 6),
+                                         QByteArray("a\0 b\0 ", 6), QByteArray("plain ", 6)};
+        QList<QByteArray> records;
+        for (int i = 0; i < texts.size(); ++i)
+            records << " " + QByteArray::number(i + 1).rightJustified(2, ' ') + texts.at(i);
+        const QString table = folder.filePath(QStringLiteral("NULS.DBF"));
+        QVERIFY(dbffixture::Write(table, dbffixture::Table(0x03, fields, records)));
+        testsupport::TempDatabase database;
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        {
+            fb::Attachment attachment = Attach(database);
+            CustomerRun run(folder.path(), attachment);
+            auto& [host, source, structure] = run;
+            run.prepare(QStringLiteral("NULS"));
+            RunAll(structure);
+            QCOMPARE(structure.FailureCount(), 0);
+        }
+        QString error;
+        const QStringList target = peerreaders::IsqlRows(
+            database.path(),
+            QStringLiteral("select cast(trim(trailing from NAME) as varchar(32) character set octets) from NULS order by NR"),
+            &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QList<QByteArray> arrived;
+        for (const QString& row : target)
+            arrived << QByteArray::fromHex(row.toLatin1());
+        const QList<QByteArray> expected = {QByteArray("a\0b", 3), QByteArray("ab"), QByteArray("\0abc", 4),
+                                            QByteArray("a\0 b", 4), QByteArray("plain")};
+        QCOMPARE(arrived, expected);
+        const std::optional<QJsonArray> peer = peerreaders::DbfreadRecords(table, QStringLiteral("cp1251"));
+        if (!peer)
+            QSKIP("python3-dbfread is not installed");
+        QList<QByteArray> read;
+        for (const QJsonValue& record : *peer)
+            read << record.toObject().value(QStringLiteral("NAME")).toString().toLatin1();
+        QCOMPARE(read, expected);
+    }
+
     // A file that ends before the records its header counts: the records it holds are copied,
     // and the run names the shortfall instead of reporting success.
     void fileShorterThanItsHeader()
@@ -1066,6 +1154,7 @@ private slots:
         QList<QByteArray> records;
         for (int i = 1; i <= 3 * ConversionHost::RowsBetweenEvents; ++i)
             records << " " + QByteArray::number(i).rightJustified(5, ' ');
+        std::optional<convertertest::StopLine> stop;
         QVERIFY(dbffixture::Write(folder.filePath(QStringLiteral("MANY.DBF")),
                                   dbffixture::Table(0x03, {{"ID", 'N', 5, 0}}, records)));
         testsupport::TempDatabase database;
@@ -1079,15 +1168,66 @@ private slots:
             host.stopAfter = 1;
             structure.ImportTables();
             structure.ImportTablesData();
-            QCOMPARE(host.log.last(),
-                     QStringLiteral("STOP: the copy of MANY.DBF ended after record 500; the 500 rows copied until then "
-                                    "are kept."));
+            stop = convertertest::ReadStopLine(host.log.last());
+            QVERIFY2(stop && stop->table == QStringLiteral("MANY.DBF"), qPrintable(host.log.last()));
+            QVERIFY(stop->record >= 1 && stop->record <= ConversionHost::RowsBetweenEvents);
+            QCOMPARE(stop->kept, stop->record);
+            QCOMPARE(stop->refused, 0);
             QVERIFY(!structure.transaction()->isActive());
         }
         QString error;
         QCOMPARE(peerreaders::IsqlRows(database.path(), QStringLiteral("select count(*) || '|' || max(ID) from MANY"), &error),
-                 QStringList{QStringLiteral("500|500")});
+                 QStringList{QStringLiteral("%1|%1").arg(stop->record)});
         QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    // Records refused on reading take STOP as copied ones do: a table whose every record holds
+    // an impossible date ends its copy at the next batch of records, and the log counts the
+    // records refused until then; left to run, it counts them all.
+    void stopTakenBetweenRefusedRecords_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("STOP") << true;
+        QTest::newRow("to the end") << false;
+    }
+    void stopTakenBetweenRefusedRecords()
+    {
+        QFETCH(bool, stop);
+        QTemporaryDir folder;
+        const int count = 3 * ConversionHost::RowsBetweenEvents;
+        QList<QByteArray> records;
+        for (int i = 1; i <= count; ++i)
+            records << " " + QByteArray::number(i).rightJustified(5, ' ') + "20231301";
+        QVERIFY(dbffixture::Write(folder.filePath(QStringLiteral("ODD.DBF")),
+                                  dbffixture::Table(0x03, {{"ID", 'N', 5, 0}, {"DAY", 'D', 8, 0}}, records)));
+        testsupport::TempDatabase database;
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        fb::Attachment attachment = Attach(database);
+        CustomerRun run(folder.path(), attachment);
+        auto& [host, source, structure] = run;
+        run.prepare(QStringLiteral("ODD"));
+        structure.ImportTables();
+        // STOP comes with the copy's first look at the window.
+        host.stopAfter = stop ? 0 : -1;
+        host.stopChecks = 0;
+        structure.ImportTablesData();
+        const qsizetype refused = std::count_if(host.log.begin(), host.log.end(), [](const QString& line) {
+            return line.startsWith(QStringLiteral("Record ")) && line.contains(QStringLiteral(" of ODD.DBF was refused: "));
+        });
+        QCOMPARE(structure.FailureCount(), int(refused));
+        QCOMPARE(Rows(attachment, QStringLiteral("select count(*) from ODD")), QStringList{QStringLiteral("0")});
+        if (!stop) {
+            QCOMPARE(host.log.last(), QStringLiteral("Importing table's data done"));
+            QVERIFY(host.log.contains(QStringLiteral("Records of ODD.DBF refused: %1 of %1.").arg(count)));
+            QCOMPARE(refused, count);
+            return;
+        }
+        const std::optional<convertertest::StopLine> line = convertertest::ReadStopLine(host.log.last());
+        QVERIFY2(line && line->table == QStringLiteral("ODD.DBF"), qPrintable(host.log.last()));
+        QVERIFY(line->record >= 1 && line->record <= ConversionHost::RowsBetweenEvents);
+        QCOMPARE(line->kept, 0);
+        QCOMPARE(line->refused, line->record);
+        QCOMPARE(refused, line->record);
     }
 
     void autoIncrementFields()

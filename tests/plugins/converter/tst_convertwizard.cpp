@@ -6,12 +6,14 @@
 #include "DbfFixture.h"
 #include "QueryRows.h"
 #include "MemorySource.h"
+#include "StopLine.h"
 
 #include "ConvertTreeDelegate.h"
 #include "ObjectClsDialog.h"
 #include "OdbcConnectionDialog.h"
 #include "OffersPage.h"
 #include "RunLog.h"
+#include "RunLogModel.h"
 #include "SourceTargetPage.h"
 #include "SourceTreePage.h"
 #include "TConvert.h"
@@ -159,10 +161,7 @@ QStringList Children(const QTreeWidgetItem* item)
 
 QStringList LogLines(const TConvert& wizard)
 {
-    QStringList lines;
-    for (int i = 0; i < wizard.runLog()->count(); ++i)
-        lines << wizard.runLog()->item(i)->text();
-    return lines;
+    return wizard.runLog()->lines();
 }
 
 // The rows of a query on a database the wizard has let go.
@@ -280,32 +279,45 @@ private slots:
     {
         QTest::addColumn<int>("source");
         QTest::addColumn<int>("target");
+        // The source file: the target's by another spelling, or another one.
+        QTest::addColumn<QString>("sourceFile");
         QTest::addColumn<QString>("message");
         const QString same = QStringLiteral("Please specify different Source and Target databases");
+        const QString kinds = QStringLiteral("Ferrim converts between two kinds of database: an Access database, DBF "
+                                             "tables or MS SQL Server into InterBase. Choose a source of another kind "
+                                             "than the target.");
         const QString noIB = QStringLiteral("Source or Target database must be IB");
         const QString access = QStringLiteral("Writing Access databases is not available on this platform.");
-        QTest::newRow("Access to Access") << 0 << 0 << same;
-        QTest::newRow("InterBase to InterBase") << 1 << 1 << same;
-        QTest::newRow("dBase to Access") << 2 << 0 << noIB;
-        QTest::newRow("SQL Server to Access") << 3 << 0 << noIB;
-        QTest::newRow("InterBase to Access") << 1 << 0 << access;
+        QTest::newRow("Access to the same Access") << 0 << 0 << "NEW.FDB" << same;
+        QTest::newRow("InterBase to the same InterBase") << 1 << 1 << "sub/../NEW.FDB" << same;
+        QTest::newRow("InterBase to another InterBase") << 1 << 1 << "OTHER.FDB" << kinds;
+        QTest::newRow("Access to another Access") << 0 << 0 << "OTHER.MDB" << kinds;
+        QTest::newRow("dBase to Access") << 2 << 0 << "" << noIB;
+        QTest::newRow("SQL Server to Access") << 3 << 0 << "" << noIB;
+        QTest::newRow("InterBase to Access") << 1 << 0 << "OTHER.FDB" << access;
     }
     void firstPageRefusals()
     {
         QFETCH(int, source);
         QFETCH(int, target);
+        QFETCH(QString, sourceFile);
         QFETCH(QString, message);
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("NEW.FDB"));
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("sub")));
+        QVERIFY(dbffixture::Write(file, "not opened"));
+        QVERIFY(dbffixture::Write(folder.filePath(QStringLiteral("OTHER.FDB")), "not opened"));
         auto wizard = wizardOnFolder(file);
         wizard->sourceTargetPage()->DataSourceCombo->setCurrentIndex(source);
         wizard->sourceTargetPage()->DataTargetCombo->setCurrentIndex(target);
+        wizard->sourceTargetPage()->DBName->setText(sourceFile.isEmpty() ? QString() : folder.filePath(sourceFile));
         BoxAnswerer boxes;
         Click(wizard.get(), "btnNext");
         QCOMPARE(boxes.seen, QStringList{QStringLiteral("Error: ") + message});
         QCOMPARE(wizard->currentPage(), 0);
         QVERIFY(!wizard->structure());
-        QVERIFY(!QFile::exists(file));
+        // Nothing was opened, created or written.
+        QCOMPARE(dbffixture::Read(file), QByteArray("not opened"));
         QVERIFY(!wizard->gauge()->isVisibleTo(wizard.get()));
     }
 
@@ -340,12 +352,18 @@ private slots:
         log.show();
         QVERIFY(QTest::qWaitForWindowExposed(&log));
         log.AddLog(QStringLiteral("line"), level);
-        new QListWidgetItem(QStringLiteral("without entry"), &log);
-        QCOMPARE(log.visualItemRect(log.item(0)).height(), 2 * pointSize);
-        QCOMPARE(log.visualItemRect(log.item(1)).height(), 18);
+        log.AddLog(QStringLiteral("title"), 0);
+        log.flush();
+        // Every row is as high as the largest level's text needs.
+        const QRect row = log.visualRect(log.model()->index(0, 0));
+        QCOMPARE(log.visualRect(log.model()->index(1, 0)).height(), row.height());
+        QFont font = log.font();
+        font.setPointSize(16);
+        font.setBold(true);
+        QVERIFY(row.height() >= QFontMetrics(font).height());
         log.setLogOn(false);
         log.AddLog(QStringLiteral("not recorded"), level);
-        QCOMPARE(log.count(), 2);
+        QCOMPARE(log.lines(), (QStringList{QStringLiteral("line"), QStringLiteral("title")}));
     }
 
     // A refusal longer than the log is wide wraps, at blanks or inside a long path, and is
@@ -371,20 +389,34 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&log));
         log.AddLog(text, 5);
         log.AddLog(QStringLiteral("short"), 5);
-        const QFontMetrics metrics(log.font());
-        const QRect rect = log.visualItemRect(log.item(0));
-        QVERIFY2(rect.height() >= lines * metrics.height(), qPrintable(QString::number(rect.height())));
-        QVERIFY(rect.right() < log.viewport()->width());
-        QCOMPARE(log.visualItemRect(log.item(1)).top(), rect.bottom() + 1);
-        // The red text reaches the lowest of the wrapped lines.
+        log.flush();
+        QAbstractItemModel* rows = log.model();
+        const int wrapped = rows->rowCount() - 1;
+        QVERIFY2(wrapped >= lines, qPrintable(QString::number(wrapped)));
+        QFont font = log.font();
+        font.setPointSize(12);
+        font.setBold(true);
+        const QFontMetrics metrics(font);
+        QString shown;
+        for (int row = 0; row < wrapped; ++row) {
+            const QString piece = rows->index(row, 0).data().toString();
+            QVERIFY2(metrics.horizontalAdvance(piece) < log.viewport()->width(), qPrintable(piece));
+            shown += piece;
+        }
+        QCOMPARE(rows->index(wrapped, 0).data().toString(), QStringLiteral("short"));
+        // Every piece of the text is shown, whatever blanks the wrapping took away.
+        const auto bare = [](QString text) { return text.remove(u' ').remove(u'\n'); };
+        QCOMPARE(bare(shown), bare(text));
+        // The red text reaches the lowest of the wrapped rows.
+        const QRect rect = log.visualRect(rows->index(wrapped - 1, 0));
         const QImage image = log.viewport()->grab().toImage();
-        bool redInLastLine = false;
-        for (int y = rect.bottom() - metrics.height(); y <= rect.bottom(); ++y)
+        bool redInLastRow = false;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
             for (int x = rect.left(); x <= rect.right(); ++x) {
                 const QColor pixel = image.pixelColor(x, y);
-                redInLastLine = redInLastLine || (pixel.red() > 200 && pixel.green() < 80 && pixel.blue() < 80);
+                redInLastRow = redInLastRow || (pixel.red() > 200 && pixel.green() < 80 && pixel.blue() < 80);
             }
-        QVERIFY(redInLastLine);
+        QVERIFY(redInLastRow);
         log.selectAll();
         QGuiApplication::clipboard()->clear();
         QTest::keySequence(&log, QKeySequence::Copy);
@@ -681,7 +713,7 @@ private slots:
             QCOMPARE(m_phases, (QStringList{QStringLiteral("Creating the tables ..."), QStringLiteral("Importing tables' data ..."),
                                             QStringLiteral("Altering the tables ..."), QStringLiteral("Creating the foreign keys ...")}));
             const QStringList lines = LogLines(*wizard);
-            QVERIFY(lines.contains(QStringLiteral("Start import data for table \"B_ORDERS.DBF\"")));
+            QVERIFY(lines.contains(QStringLiteral("Start import data for table B_ORDERS")));
             for (const QString& line : lines)
                 QVERIFY2(!line.contains(QStringLiteral("quillborn")), qPrintable(line));
             // The banner, driven tick by tick, then its line.
@@ -697,8 +729,8 @@ private slots:
             QCOMPARE(wizard->runLog()->lastLine(), QStringLiteral("Conversion successfully completed!"));
             QCOMPARE(LogLines(*wizard).size(), lines.size() + 1);
         }
-        QCOMPARE(Rows(database, QStringLiteral("select count(*) from \"A_BIG.DBF\"")), QStringList{QString::number(BigRows)});
-        QCOMPARE(Rows(database, QStringLiteral("select PRICE from \"B_ORDERS.DBF\" order by ID")),
+        QCOMPARE(Rows(database, QStringLiteral("select count(*) from A_BIG")), QStringList{QString::number(BigRows)});
+        QCOMPARE(Rows(database, QStringLiteral("select PRICE from B_ORDERS order by ID")),
                  (QStringList{QStringLiteral("10.50"), QStringLiteral("7.25"), QStringLiteral("0.00")}));
     }
 
@@ -726,7 +758,7 @@ private slots:
             QVERIFY2(wizard->runLog()->lastLine().startsWith(QStringLiteral("Conversion completed with 1 warning")),
                      qPrintable(wizard->runLog()->lastLine()));
         }
-        QCOMPARE(Rows(database, QStringLiteral("select ID, trim(NAME) from \"PEOPLE.DBF\" order by ID")),
+        QCOMPARE(Rows(database, QStringLiteral("select ID, trim(NAME) from PEOPLE order by ID")),
                  QStringList{QStringLiteral("2|Plain")});
     }
 
@@ -784,7 +816,7 @@ private slots:
         QCOMPARE(run(*wizard), int(TExecForm::ResultOK));
         QCOMPARE(boxes.seen, QStringList());
         wizard.reset();
-        QCOMPARE(Rows(database, QStringLiteral("select ID from \"MÜLLER.DBF\"")), QStringList{QStringLiteral("1")});
+        QCOMPARE(Rows(database, QStringLiteral("select ID from \"MÜLLER\"")), QStringList{QStringLiteral("1")});
     }
 
     // Leaving the wizard after the target was created and before any run removes it again.
@@ -809,7 +841,7 @@ private slots:
         QCOMPARE(run(*retry), int(TExecForm::ResultOK));
         QCOMPARE(boxes.seen, QStringList());
         retry.reset();
-        QCOMPARE(Rows(database, QStringLiteral("select count(*) from \"B_ORDERS.DBF\"")), QStringList{QStringLiteral("3")});
+        QCOMPARE(Rows(database, QStringLiteral("select count(*) from B_ORDERS")), QStringList{QStringLiteral("3")});
     }
 
     // A NONE target stores the bytes it is given: it gets the source's own code page, so twenty
@@ -831,7 +863,7 @@ private slots:
             QCOMPARE(boxes.seen, QStringList());
             QVERIFY2(wizard->bannerTimer().isActive(), qPrintable(LogLines(*wizard).join(u'\n')));
         }
-        const QString sql = QStringLiteral("select ID, octet_length(NAME), NAME from \"FISH.DBF\"");
+        const QString sql = QStringLiteral("select ID, octet_length(NAME), NAME from FISH");
         QCOMPARE(Rows(database, sql, QStringLiteral("WIN1251")),
                  QStringList{QStringLiteral("1|20|") + QStringLiteral("Щука").repeated(5)});
     }
@@ -917,11 +949,12 @@ private slots:
         QFETCH(QString, how);
         QTemporaryDir folder;
         const QString database = folder.filePath(QStringLiteral("NEW.FDB"));
+        std::optional<convertertest::StopLine> stop;
         {
             auto wizard = wizardOnFolder(database);
             BoxAnswerer boxes;
             connect(wizard.get(), &TConvert::logged, wizard.get(), [&](const QString& text) {
-                if (text.startsWith(QStringLiteral("Start import data for table \"A_BIG")))
+                if (text.startsWith(QStringLiteral("Start import data for table A_BIG")))
                     if (auto* form = wizard->findChild<TExecForm*>()) {
                         if (how == QLatin1String("STOP"))
                             QMetaObject::invokeMethod(Child<QPushButton>(form, "btnStop"), "click", Qt::QueuedConnection);
@@ -932,31 +965,102 @@ private slots:
             QCOMPARE(run(*wizard), int(TExecForm::ResultAbort));
             const QStringList lines = LogLines(*wizard);
             QCOMPARE(lines.last(), QStringLiteral("Process was interrupted by user!"));
-            QCOMPARE(lines.at(lines.size() - 2),
-                     QStringLiteral("STOP: the copy of A_BIG.DBF ended after record 500; the 500 rows copied until then "
-                                    "are kept."));
+            stop = convertertest::ReadStopLine(lines.at(lines.size() - 2));
+            QVERIFY2(stop && stop->table == QStringLiteral("A_BIG.DBF"), qPrintable(lines.at(lines.size() - 2)));
+            QVERIFY(stop->record >= 1 && stop->record <= ConversionHost::RowsBetweenEvents);
+            QCOMPARE(stop->kept, stop->record);
             QCOMPARE(m_phases.last(), QStringLiteral("Please wait for exit conversion ..."));
-            QVERIFY(!lines.contains(QStringLiteral("Start import data for table \"B_ORDERS.DBF\"")));
+            QVERIFY(!lines.contains(QStringLiteral("Start import data for table B_ORDERS")));
             QVERIFY(!lines.contains(QStringLiteral("Import additional information ...")));
             QVERIFY(!lines.contains(QStringLiteral("Import relations ...")));
             QVERIFY(!wizard->bannerTimer().isActive());
         }
         // STOP ends the table's copy at the next batch of rows, which are kept.
-        QCOMPARE(Rows(database, QStringLiteral("select count(*) from \"A_BIG.DBF\"")),
-                 QStringList{QString::number(ConversionHost::RowsBetweenEvents)});
-        QCOMPARE(Rows(database, QStringLiteral("select count(*) from \"B_ORDERS.DBF\"")), QStringList{QStringLiteral("0")});
+        QCOMPARE(Rows(database, QStringLiteral("select count(*), max(ID) from A_BIG")),
+                 QStringList{QStringLiteral("%1|%1").arg(stop->record)});
+        QCOMPARE(Rows(database, QStringLiteral("select count(*) from B_ORDERS")), QStringList{QStringLiteral("0")});
+    }
+
+    // A table whose every record is refused on reading takes STOP at the next batch of records,
+    // the log saying how many were refused; left to run, the window keeps the last lines, says
+    // how many it holds back and where the whole log is, and the log file holds every line.
+    void refusedRecordsKeepTheRunAnswering_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("STOP") << true;
+        QTest::newRow("to the end") << false;
+    }
+    void refusedRecordsKeepTheRunAnswering()
+    {
+        QFETCH(bool, stop);
+        const int count = RunLogModel::MaxLines + 3 * ConversionHost::RowsBetweenEvents;
+        QTemporaryDir source;
+        QList<QByteArray> records;
+        const QList<Field> fields = {{"ID", 'N', 6, 0}, {"DAY", 'D', 8, 0}};
+        for (int i = 1; i <= count; ++i)
+            records << Record({QByteArray::number(i), "20231301"}, fields);
+        QVERIFY(dbffixture::Write(source.filePath(QStringLiteral("ODD.DBF")), dbffixture::Table(0x03, fields, records)));
+        QTemporaryDir folder;
+        const QString database = folder.filePath(QStringLiteral("NEW.FDB"));
+        auto wizard = wizardOnFolder(database);
+        wizard->sourceTargetPage()->DBFName->setText(source.path());
+        wizard->runLog()->resize(600, 300);
+        BoxAnswerer boxes;
+        connect(wizard.get(), &TConvert::logged, wizard.get(), [&](const QString& text) {
+            if (stop && text.startsWith(QStringLiteral("Record 1 of ODD.DBF was refused")))
+                if (auto* form = wizard->findChild<TExecForm*>())
+                    QMetaObject::invokeMethod(Child<QPushButton>(form, "btnStop"), "click", Qt::QueuedConnection);
+        });
+        QCOMPARE(run(*wizard), int(stop ? TExecForm::ResultAbort : TExecForm::ResultOK));
+        TRunLog& log = *wizard->runLog();
+        log.flush();
+        const QStringList lines = log.lines();
+        const QString first = QStringLiteral("Record 1 of ODD.DBF was refused: The text \"20231301\" of the field DAY is "
+                                             "not a date.");
+        if (stop) {
+            const std::optional<convertertest::StopLine> line = convertertest::ReadStopLine(lines.at(lines.size() - 2));
+            QVERIFY2(line && line->table == QStringLiteral("ODD.DBF"), qPrintable(lines.at(lines.size() - 2)));
+            QVERIFY(line->record >= 1 && line->record <= ConversionHost::RowsBetweenEvents);
+            QCOMPARE(line->kept, 0);
+            QCOMPARE(line->refused, line->record);
+            QCOMPARE(log.heldBack(), 0);
+            QVERIFY(lines.contains(first));
+            return;
+        }
+        QVERIFY(lines.contains(QStringLiteral("Records of ODD.DBF refused: %1 of %1.").arg(count)));
+        QCOMPARE(lines.last(), QStringLiteral("Conversion completed with %1 warning(s): see the red lines above and the "
+                                              "whole log in %2.")
+                                   .arg(count)
+                                   .arg(QDir::toNativeSeparators(TRunLog::logFilePath())));
+        QCOMPARE(lines.size(), RunLogModel::MaxLines);
+        QVERIFY(log.heldBack() > 0);
+        QVERIFY(!lines.contains(first));
+        QVERIFY2(log.heldBackText().startsWith(QStringLiteral("%1 earlier lines are not shown here; the whole log is in ")
+                                                   .arg(log.heldBack())),
+                 qPrintable(log.heldBackText()));
+        QCOMPARE(log.model()->index(0, 0).data().toString(), log.heldBackText());
+        QFile file(TRunLog::logFilePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList written = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(written.size(), log.heldBack() + lines.size());
+        QCOMPARE(written.mid(int(log.heldBack())), lines);
+        QVERIFY(written.contains(first));
+        const qsizetype refused = std::count_if(written.begin(), written.end(), [](const QString& line) {
+            return line.startsWith(QStringLiteral("Record ")) && line.contains(QStringLiteral(" of ODD.DBF was refused: "));
+        });
+        QCOMPARE(refused, count);
     }
 
     void failingTable()
     {
-        testsupport::TempDatabase database(QStringLiteral("create table \"B_ORDERS.DBF\" (X integer);\ncommit;\n"));
+        testsupport::TempDatabase database(QStringLiteral("create table B_ORDERS (X integer);\ncommit;\n"));
         QVERIFY2(database.isValid(), qPrintable(database.errorText()));
         auto wizard = wizardOnFolder(database.path(), false);
         BoxAnswerer boxes;
         QCOMPARE(run(*wizard), int(TExecForm::ResultCancel));
-        const QString error = QStringLiteral("Table \"B_ORDERS.DBF\" already exist");
+        const QString error = QStringLiteral("Table B_ORDERS already exist");
         QCOMPARE(boxes.seen.size(), 2);
-        QVERIFY(boxes.seen.at(0).startsWith(QStringLiteral("Collision: The table \"B_ORDERS.DBF\" is already exist.")));
+        QVERIFY(boxes.seen.at(0).startsWith(QStringLiteral("Collision: The table B_ORDERS is already exist.")));
         QCOMPARE(boxes.seen.at(1), QStringLiteral("Error!: ") + error);
         QCOMPARE(wizard->runLog()->lastLine(), error);
         QVERIFY(!LogLines(*wizard).contains(QStringLiteral("Import data ...")));
@@ -996,7 +1100,7 @@ private slots:
                 QVERIFY2(!line.startsWith(QStringLiteral("Import data")) && !line.startsWith(QStringLiteral("Start import data")),
                          qPrintable(line));
         }
-        QCOMPARE(Rows(database, QStringLiteral("select count(*) from \"B_ORDERS.DBF\"")), QStringList{QStringLiteral("0")});
+        QCOMPARE(Rows(database, QStringLiteral("select count(*) from B_ORDERS")), QStringList{QStringLiteral("0")});
     }
 
     void exitAsksFirst()

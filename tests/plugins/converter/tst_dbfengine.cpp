@@ -479,6 +479,54 @@ private slots:
         QCOMPARE(table->value(0).toString(), QStringLiteral("new\r\nmemo"));
     }
 
+    // A memo set to NULL leaves its field without a block, as each layout writes that: blanks in
+    // a dBase III field, the binary 0 in a four-byte Visual FoxPro one, where four blanks would
+    // name block 0x20202020. The table reads back, through the engine and through dbfread.
+    void nullMemoLeavesNoBlock_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("dBase III, ten characters") << 10 << QByteArray(10, ' ');
+        QTest::newRow("Visual FoxPro, four bytes") << 4 << QByteArray(4, '\0');
+    }
+    void nullMemoLeavesNoBlock()
+    {
+        QFETCH(int, length);
+        QFETCH(QByteArray, stored);
+        const QString name = QStringLiteral("nullmemo%1").arg(length);
+        const QList<Field> fields = {{"ID", 'N', 4, 0}, {"NOTE", 'M', length, 0}};
+        const QByteArray block = length == 4 ? dbffixture::LittleEndian32(8) : QByteArray("8").rightJustified(10, ' ');
+        QVERIFY(dbffixture::Write(path(name + ".dbf"),
+                                  dbffixture::Table(length == 4 ? 0x30 : 0x83, fields, {" " + QByteArray("   1") + block},
+                                                    length == 4 ? QByteArray(263, '\0') : QByteArray())));
+        QVERIFY(dbffixture::Write(path(name + (length == 4 ? ".fpt" : ".dbt")),
+                                  length == 4 ? dbffixture::FoxProMemo(64, {QByteArray("old memo")})
+                                              : dbffixture::DBaseIIIMemo({QByteArray("old memo")})));
+        {
+            auto table = openTable(name + ".dbf");
+            table->edit();
+            table->setValue(1, QVariant());
+            table->post();
+            QVERIFY(table->value(1).isNull());
+        }
+        QCOMPARE(dbffixture::Read(path(name + ".dbf")).right(length), stored);
+        auto table = openTable(name + ".dbf");
+        QCOMPARE(ErrorOf([&] { QVERIFY(table->value(1).isNull()); }), QStringLiteral("(no error)"));
+        QCOMPARE(table->value(0).toString(), QStringLiteral("1"));
+        const QString python = peerreaders::DbfreadPython();
+        if (python.isEmpty())
+            QSKIP("python3-dbfread is not installed");
+        QProcess reader;
+        reader.start(python, {QStringLiteral("-c"),
+                              QStringLiteral("import dbfread, sys\n"
+                                             "for r in dbfread.DBF(sys.argv[1]):\n"
+                                             "    print(r['ID'], r['NOTE'])\n"),
+                              path(name + ".dbf")});
+        QVERIFY(reader.waitForFinished(30000));
+        QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+        QCOMPARE(QString::fromLatin1(reader.readAllStandardOutput()).trimmed(), QStringLiteral("1 None"));
+    }
+
     // What Visual FoxPro and Clipper lay out reads as dbfread reads it: a memo field of four
     // bytes holds its block as a binary number, and a character field longer than 255 keeps its
     // length's high byte where the decimals stand, so the fields after it stay in place.

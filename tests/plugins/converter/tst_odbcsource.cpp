@@ -17,6 +17,7 @@
 #include "core/UnixOdbcCatalog.h"
 
 #include "support/TempDatabase.h"
+#include "support/TimeBounds.h"
 
 #include "fb/Attachment.h"
 #include "fb/Statement.h"
@@ -26,6 +27,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace converter;
 using convertertest::Attach;
@@ -559,7 +562,7 @@ private slots:
         }
         QCOMPARE(Rows(attachment, QStringLiteral("select count(*) from A_B")), QStringList{QStringLiteral("0")});
         QCOMPARE(StoredTypes(attachment, QStringLiteral("ORDERS")),
-                 (QStringList{QStringLiteral("ID|8|0|0|0|0|"), QStringLiteral("NAME|37|0|0|0|40|UTF8"),
+                 (QStringList{QStringLiteral("ID|16|0|0|0|0|"), QStringLiteral("NAME|37|0|0|0|40|UTF8"),
                               QStringLiteral("NOTE|261|1|0|0|0|UTF8"), QStringLiteral("MADE|35|0|0|0|0|"),
                               QStringLiteral("FLAG|14|0|0|0|1|UTF8"), QStringLiteral("BIG|16|0|0|0|0|"),
                               QStringLiteral("PRICE|27|0|0|0|0|")}));
@@ -657,6 +660,123 @@ private slots:
         for (const QString& row : QString::fromUtf8(reader.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
             expected << sameForm(row);
         QCOMPARE(arrived, expected);
+    }
+
+    // SQLite keeps an INTEGER in 64 bits: in dialect 3 the column becomes BIGINT and holds its
+    // values beyond 32 bits; dialect 1, without BIGINT, keeps INTEGER, and a value beyond it
+    // refuses its record with the server's reason.
+    void sqliteIntegersKeepSixtyFourBits_data()
+    {
+        QTest::addColumn<int>("dialect");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("refused");
+        QTest::newRow("dialect 3") << 3 << "BIGINT"
+                                   << QStringList{"1|3000000000", "2|-9223372036854775808", "3|9223372036854775807", "4|7"}
+                                   << QStringList();
+        QTest::newRow("dialect 1") << 1 << "INTEGER" << QStringList{"4|7"}
+                                   << QStringList{"Record 1 of W was refused", "Record 2 of W was refused",
+                                                  "Record 3 of W was refused"};
+    }
+    void sqliteIntegersKeepSixtyFourBits()
+    {
+        QFETCH(int, dialect);
+        QFETCH(QString, type);
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, refused);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString connection = SqliteSource(
+            folder, QStringLiteral("wide.db"),
+            {QStringLiteral("create table W (NR integer, N integer)"), QStringLiteral("insert into W values (1, 3000000000)"),
+             QStringLiteral("insert into W values (2, -9223372036854775808)"),
+             QStringLiteral("insert into W values (3, 9223372036854775807)"), QStringLiteral("insert into W values (4, 7)")});
+        if (connection.isEmpty())
+            QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed");
+        testsupport::TempDatabase database({}, QStringLiteral("UTF8"), 8192, dialect);
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        {
+            fb::Attachment attachment = Attach(database);
+            OdbcSource source(connection);
+            LevelHost host;
+            TConvertStructure structure(source, host, &attachment);
+            structure.Prepare(DatabaseKind::InterBase);
+            QCOMPARE(structure.GetTable(0)->GetField(1)->GetDstType(), type);
+            RunAll(structure);
+            QStringList starts;
+            for (const QString& line : host.at(5))
+                starts << line.section(u':', 0, 0);
+            QCOMPARE(starts, refused);
+        }
+        QString error;
+        const QStringList stored = peerreaders::IsqlRows(
+            database.path(), QStringLiteral("select NR || '|' || cast(N as varchar(30)) from W order by NR"), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(stored, rows);
+    }
+
+    // SQLite's doubles arrive to the bit, as Python's sqlite3 reads them from the file, the
+    // largest and the subnormal ones too, however the driver writes them; an infinity, which
+    // Firebird does not keep, refuses its record.
+    void sqliteDoublesArriveToTheBit()
+    {
+        const QString python = peerreaders::DbfreadPython();
+        if (python.isEmpty())
+            QSKIP("No Python to read the SQLite file with");
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString connection = SqliteSource(
+            folder, QStringLiteral("doubles.db"),
+            {QStringLiteral("create table F (NR integer, R real, D double precision)"),
+             QStringLiteral("insert into F values (1, 1.7976931348623157e308, -1.7976931348623157e308)"),
+             QStringLiteral("insert into F values (2, 123456789012345678.0, 1.2345678901234568e17)"),
+             QStringLiteral("insert into F values (3, 0.1, 4.9406564584124654e-324)"),
+             QStringLiteral("insert into F values (4, 1e-307, -2.2250738585072014e-308)"),
+             QStringLiteral("insert into F values (5, 9e999, 1)"),
+             QStringLiteral("insert into F values (6, 1, -9e999)"),
+             QStringLiteral("insert into F values (7, 3, 0.30000000000000004)")});
+        if (connection.isEmpty())
+            QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed");
+        testsupport::TempDatabase database;
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        fb::Attachment attachment = Attach(database);
+        {
+            OdbcSource source(connection);
+            LevelHost host;
+            TConvertStructure structure(source, host, &attachment);
+            structure.Prepare(DatabaseKind::InterBase);
+            RunAll(structure);
+            QCOMPARE(host.at(5), (QStringList{QStringLiteral("Record 5 of F was refused: The value Infinity of the field R "
+                                                             "is not a number Firebird keeps."),
+                                              QStringLiteral("Record 6 of F was refused: The value -Infinity of the field D "
+                                                             "is not a number Firebird keeps.")}));
+        }
+        const QStringList arrived = Rows(attachment, QStringLiteral("select NR, R, D from F order by NR"));
+        QProcess reader;
+        reader.start(python, {QStringLiteral("-c"),
+                              QStringLiteral("import sqlite3, sys\n"
+                                             "for row in sqlite3.connect(sys.argv[1]).execute("
+                                             "'select NR, R, D from F where NR not in (5, 6) order by NR'):\n"
+                                             "    print('|'.join(repr(v) for v in row))\n"),
+                              folder.filePath(QStringLiteral("doubles.db"))});
+        QVERIFY(reader.waitForFinished(testsupport::eventBound()));
+        const QStringList expected =
+            QString::fromUtf8(reader.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(arrived.size(), expected.size());
+        for (int row = 0; row < arrived.size(); ++row) {
+            const QStringList stored = arrived.at(row).split(u'|');
+            const QStringList read = expected.at(row).split(u'|');
+            QCOMPARE(stored.size(), read.size());
+            for (int column = 1; column < stored.size(); ++column) {
+                bool storedNumber = false;
+                bool readNumber = false;
+                const double storedValue = stored.at(column).toDouble(&storedNumber);
+                const double readValue = read.at(column).toDouble(&readNumber);
+                QVERIFY2(storedNumber && readNumber && storedValue == readValue && std::isfinite(storedValue),
+                         qPrintable(arrived.at(row) + QStringLiteral(" against ") + expected.at(row)));
+            }
+        }
+        QVERIFY(arrived.first().startsWith(QStringLiteral("1|1.7976931348623157e+308|-1.7976931348623157e+308")));
     }
 
     // A value the driver cannot convert to its column's type (SQLite keeps any text in a REAL or

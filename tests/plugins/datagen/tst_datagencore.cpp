@@ -6,6 +6,7 @@
 #include "datagen/core/RuleCheck.h"
 #include "datagen/core/TTestField.h"
 #include "datagen/core/ValueGenerator.h"
+#include "datagen/core/ListLine.h"
 
 #include <QtTest>
 
@@ -91,6 +92,9 @@ class tst_datagencore : public QObject {
     Q_OBJECT
 
 private slots:
+    // The lines of the tests are written the C way, whatever locale the test runs in.
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+    void cleanupTestCase() { QLocale::setDefault(QLocale::system()); }
     void startingValues_data();
     void startingValues();
     void groupsFollowTypeAndMode_data();
@@ -109,6 +113,8 @@ private slots:
     void listModePicksLinesAndConverts_data();
     void listModePicksLinesAndConverts();
     void sameSeedSameValues();
+    void listLinesReadOneWayInTheUsersLocale_data();
+    void listLinesReadOneWayInTheUsersLocale();
     void checksRefuseListLinesTheColumnCannotHold_data();
     void checksRefuseListLinesTheColumnCannotHold();
     void checksRefuseUnusableRules_data();
@@ -488,6 +494,73 @@ void tst_datagencore::sameSeedSameValues()
     ValueGenerator first(99), second(99);
     for (int i = 0; i < 10; ++i)
         QCOMPARE(first.next(field), second.next(field));
+}
+
+void tst_datagencore::listLinesReadOneWayInTheUsersLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("line");
+    // INTEGER, NUMERIC(18,4), DOUBLE PRECISION and FLOAT; an invalid value where the line is refused.
+    QTest::addColumn<QVariantList>("values");
+    const QVariant refused;
+    const auto row = [](const char* locale, const char* line) {
+        return std::ref(QTest::addRow("%s %s", locale, line) << QString::fromLatin1(locale) << QString::fromUtf8(line));
+    };
+    row("C", "1,500") << QVariantList{qint64(1500), "1500.0000", 1500.0, 1500.0};
+    row("C", "3,500") << QVariantList{qint64(3500), "3500.0000", 3500.0, 3500.0};
+    row("C", "1.5") << QVariantList{refused, "1.5000", 1.5, 1.5};
+    row("C", "1,5") << QVariantList{refused, refused, refused, refused};
+    row("C", "12,34") << QVariantList{refused, refused, refused, refused};
+    row("C", "-0.0001") << QVariantList{refused, "-0.0001", -0.0001, -0.0001};
+    row("C", "2.5e3") << QVariantList{qint64(2500), "2500.0000", 2500.0, 2500.0};
+    row("C", "1,234,567.8912") << QVariantList{refused, "1234567.8912", 1234567.8912, 1234567.8912};
+    row("C", "1 500") << QVariantList{refused, refused, refused, refused};
+    row("C", "-0") << QVariantList{qint64(0), "0.0000", -0.0, -0.0};
+    row("de_DE", "1,500") << QVariantList{refused, "1.5000", 1.5, 1.5};
+    row("de_DE", "3,500") << QVariantList{refused, "3.5000", 3.5, 3.5};
+    row("de_DE", "4,5") << QVariantList{refused, "4.5000", 4.5, 4.5};
+    row("de_DE", "1.500") << QVariantList{qint64(1500), "1500.0000", 1500.0, 1500.0};
+    row("de_DE", "1.500,25") << QVariantList{refused, "1500.2500", 1500.25, 1500.25};
+    row("de_DE", "1.5") << QVariantList{refused, refused, refused, refused};
+    row("de_DE", "-922.337.203.685.477,5808")
+        << QVariantList{refused, "-922337203685477.5808", -922337203685477.5808, -922337203685477.5808};
+    row("de_DE", "12.34") << QVariantList{refused, refused, refused, refused};
+}
+
+// A line means one number in the user's locale, the same for every numeric type, or it is
+// refused with its line; never one number in one column and another in the next.
+void tst_datagencore::listLinesReadOneWayInTheUsersLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, line);
+    QFETCH(QVariantList, values);
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    const QList<TTestField> columns{rule(8), rule(16, -4, 8), rule(27, 0, 8), rule(10)};
+    const QStringList typeTexts{"INTEGER", "NUMERIC(18,4)", "DOUBLE PRECISION", "FLOAT"};
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        TTestField field = columns.at(i);
+        field.typeText = typeTexts.at(i);
+        field.generationType = GenerationType::FromList;
+        field.listLines = {QStringLiteral("7"), line};
+        const std::optional<GeneratedValue> read = readListLine(field, line);
+        const QVariant expected = values.at(i);
+        if (!expected.isValid()) {
+            QVERIFY2(!read, qPrintable(field.typeText));
+            QCOMPARE(checkRule(field), QStringLiteral("Line 2 of the list of values of field F, \"%1\", is not a value "
+                                                      "that a column of type %2 can hold.")
+                                           .arg(line, field.typeText));
+            continue;
+        }
+        QVERIFY2(read, qPrintable(field.typeText));
+        QCOMPARE(checkRule(field), QString());
+        if (expected.typeId() == QMetaType::Double)
+            QCOMPARE(std::get<double>(*read), expected.toDouble());
+        else if (expected.typeId() == QMetaType::LongLong)
+            QCOMPARE(std::get<qint64>(*read), expected.toLongLong());
+        else
+            QCOMPARE(std::get<QString>(*read), expected.toString());
+    }
 }
 
 void tst_datagencore::checksRefuseListLinesTheColumnCannotHold_data()

@@ -21,8 +21,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTreeWidget>
 
@@ -37,6 +39,8 @@ using Step = std::function<bool(QWidget* window)>;
 
 std::vector<Step> g_steps;
 QStringList g_boxes;
+// The buttons that answer the next boxes, in turn; a box without one is accepted.
+QList<QMessageBox::StandardButton> g_answers;
 QString g_failure;
 
 // Runs the steps in turn from a timer, so the window's own events go on between them.
@@ -49,7 +53,10 @@ void runScript(QWidget* window)
             // A message box of the window: keep its text and answer it.
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 g_boxes << box->text();
-                box->accept();
+                if (QAbstractButton* button = g_answers.isEmpty() ? nullptr : box->button(g_answers.takeFirst()))
+                    button->click();
+                else
+                    box->accept();
             }
             return;
         }
@@ -152,6 +159,9 @@ private slots:
     void stopRollsBack();
     void startsOnTheCallersDatabase_data();
     void startsOnTheCallersDatabase();
+    void listLinesReadInTheUsersLocale_data();
+    void listLinesReadInTheUsersLocale();
+    void closeDuringARunAsksFirst();
 
 private:
     void runWindow(int databaseId = ORV_PLUGIN_NO_DATABASE);
@@ -169,6 +179,7 @@ void tst_datagenform::initTestCase()
         "create table T (A integer, B varchar(20) character set UTF8);\n"
         "create table CHECKED (V integer check (V < 50));\n"
         "create table ALLKINDS (I integer, S varchar(10), D date, F double precision, TM time, L integer);\n"
+        "create table NUMS (I integer, N numeric(18,4), D double precision, F float);\n"
         "commit;\n"));
     QVERIFY2(m_database->isValid(), qPrintable(m_database->errorText()));
     // Id 1 has been unregistered: the list must still find id 2.
@@ -194,6 +205,7 @@ void tst_datagenform::init()
 {
     g_steps.clear();
     g_boxes.clear();
+    g_answers.clear();
     g_failure.clear();
 }
 
@@ -498,6 +510,93 @@ void tst_datagenform::startsOnTheCallersDatabase()
     QCOMPARE(current, shown.isEmpty() ? QString() : shown.arg(m_database->path()));
     QCOMPARE(placeholderShown, placeholder);
     QCOMPARE(tables, shown.isEmpty() ? QStringLiteral("0") : QStringLiteral("3"));
+}
+
+// Close during a run says that it rolls the run back, and waits for the answer: No lets the run
+// go on, Yes rolls it back and closes, and no record of it is kept.
+void tst_datagenform::closeDuringARunAsksFirst()
+{
+    const qint64 before = count(QStringLiteral("T"));
+    qint64 doneWhileAsked = -1;
+    bool runningAfterNo = false;
+    bool openAfterNo = false;
+    g_steps = {
+        choose("cb", QStringLiteral("T")),
+        act([](QWidget* window) {
+            checkRow(window, 0, true);
+            child<QSpinBox>(window, "seNumGen")->setValue(5000000);
+            clickLater(child<QPushButton>(window, "Button1"));
+        }),
+        [](QWidget* window) {
+            if (!child<QPushButton>(window, "btnStop")->isEnabled())
+                return false;
+            g_answers = {QMessageBox::No};
+            clickLater(child<QPushButton>(window, "kitoBitBtn1"));
+            return true;
+        },
+        [&](QWidget* window) {
+            if (g_boxes.isEmpty())
+                return false;
+            doneWhileAsked = child<QProgressBar>(window, "pbProgress")->value();
+            runningAfterNo = child<QPushButton>(window, "btnStop")->isEnabled();
+            openAfterNo = window->isVisible();
+            return true;
+        },
+        // The run goes on after No.
+        [&](QWidget* window) { return child<QProgressBar>(window, "pbProgress")->value() > doneWhileAsked; },
+        act([](QWidget* window) {
+            g_answers = {QMessageBox::Yes};
+            clickLater(child<QPushButton>(window, "kitoBitBtn1"));
+        }),
+        [](QWidget* window) { return !window->isVisible(); },
+    };
+    runWindow();
+    QVERIFY2(g_failure.isEmpty(), qPrintable(g_failure));
+    QCOMPARE(g_boxes.size(), 2);
+    for (const QString& box : g_boxes) {
+        QVERIFY2(box.startsWith(QStringLiteral("The generation is running: ")), qPrintable(box));
+        QVERIFY2(box.endsWith(QStringLiteral(" of 5000000 record(s) are in. Closing rolls it back and no record is kept.\n"
+                                             "Stop it and close?")),
+                 qPrintable(box));
+    }
+    QVERIFY(runningAfterNo);
+    QVERIFY(openAfterNo);
+    QCOMPARE(count(QStringLiteral("T")), before);
+}
+
+void tst_datagenform::listLinesReadInTheUsersLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("C") << "C" << "1,500";
+    QTest::newRow("de_DE") << "de_DE" << "1.500";
+}
+
+// The same line of a list is the same number in every numeric column, read in the user's locale.
+void tst_datagenform::listLinesReadInTheUsersLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, line);
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
+    const qint64 before = count(QStringLiteral("NUMS"));
+    g_steps = {choose("cb", QStringLiteral("NUMS")), act([line](QWidget* window) {
+                   for (int row = 0; row < 4; ++row) {
+                       checkRow(window, row, true);
+                       selectRow(window, row);
+                       for (QRadioButton* button : window->findChildren<QRadioButton*>())
+                           if (button->text() == QStringLiteral("Get from &list"))
+                               button->click();
+                       child<QPlainTextEdit>(window, "lvList")->setPlainText(line);
+                   }
+                   child<QSpinBox>(window, "seNumGen")->setValue(3);
+                   clickLater(child<QPushButton>(window, "Button1"));
+               }),
+               boxesShown(1)};
+    runWindow();
+    QVERIFY2(g_failure.isEmpty(), qPrintable(g_failure));
+    QCOMPARE(g_boxes, QStringList{QStringLiteral("3 record(s) successfully generated!")});
+    QCOMPARE(count(QStringLiteral("NUMS where I = 1500 and N = 1500 and D = 1500 and F = 1500")), before + 3);
 }
 
 QTEST_MAIN(tst_datagenform)
