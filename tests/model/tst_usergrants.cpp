@@ -136,8 +136,23 @@ private slots:
     {
         QCOMPARE(grants(QStringLiteral("U_USAGE"), false, ObjectKind::User).count(), 0);
         QCOMPARE(grants(QStringLiteral("S_ORDERS"), true, ObjectKind::Generator).count(), 0);
-        // Column rights are not rights on the table.
-        QCOMPARE(grants(QStringLiteral("U_COLUMN"), false, ObjectKind::User).count(), 0);
+        QVERIFY(m_errors.isEmpty());
+    }
+
+    // A right on some columns is no right on the table: its record holds no bit and names the
+    // columns, seen from the grantee and from the table alike.
+    void columnRightsNameTheirColumns()
+    {
+        const TjxGrantsList held = grants(QStringLiteral("U_COLUMN"), false, ObjectKind::User);
+        QCOMPARE(held.names(), QStringList{"T_ORDERS"});
+        const QList<ColumnGrant> expected{{u'U', QStringLiteral("NOTE"), false}};
+        QCOMPARE(held.GetPrivileges(0), quint32(0));
+        QCOMPARE(held.record(0).columns, expected);
+        const TjxGrantsList onTable = grants(QStringLiteral("T_ORDERS"), true, ObjectKind::Table);
+        const int grantee = onTable.IndexOfGrant(QStringLiteral("U_COLUMN"), ObjectKind::User);
+        QVERIFY(grantee >= 0);
+        QCOMPARE(onTable.GetPrivileges(grantee), quint32(0));
+        QCOMPARE(onTable.record(grantee).columns, expected);
         QVERIFY(m_errors.isEmpty());
     }
 
@@ -153,7 +168,6 @@ private slots:
         const int role = list.IndexOfGrant(QStringLiteral("R_CLERK"), ObjectKind::Role);
         QVERIFY(role >= 0);
         QCOMPARE(list.GetPrivileges(role), Privilege::Delete);
-        QCOMPARE(list.IndexOfGrant(QStringLiteral("U_COLUMN"), ObjectKind::User), -1);
         // The owner holds every right with the grant option.
         const int owner = list.IndexOfGrant(QStringLiteral("SYSDBA"), ObjectKind::User);
         QVERIFY(owner >= 0);
