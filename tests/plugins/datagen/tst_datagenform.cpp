@@ -509,7 +509,9 @@ void tst_datagenform::startsOnTheCallersDatabase()
     QVERIFY2(g_failure.isEmpty(), qPrintable(g_failure));
     QCOMPARE(current, shown.isEmpty() ? QString() : shown.arg(m_database->path()));
     QCOMPARE(placeholderShown, placeholder);
-    QCOMPARE(tables, shown.isEmpty() ? QStringLiteral("0") : QStringLiteral("3"));
+    // Every table of the database it shows, none of another.
+    const qint64 userTables = count(QStringLiteral("RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 AND RDB$VIEW_BLR IS NULL"));
+    QCOMPARE(tables, shown.isEmpty() ? QStringLiteral("0") : QString::number(userTables));
 }
 
 // Close during a run says that it rolls the run back, and waits for the answer: No lets the run
