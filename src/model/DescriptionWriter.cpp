@@ -1,5 +1,7 @@
 #include "DescriptionWriter.h"
 
+#include "CatalogueRow.h"
+#include "CatalogueSession.h"
 #include "Quoting.h"
 
 #include "fb/Attachment.h"
@@ -44,26 +46,49 @@ QString DescriptionWriter::parameterCommentText(const QString& parameter, const 
 
 std::optional<QString> DescriptionWriter::StoreDescription(const QString& text)
 {
-    return run(databaseCommentText(text));
+    return run(databaseCommentText(text), QStringLiteral("select RDB$DESCRIPTION from RDB$DATABASE"), {});
 }
 
 std::optional<QString> DescriptionWriter::SetFieldDescription(const QString& column, const QString& table,
                                                               const QString& text)
 {
-    return run(columnCommentText(column, table, text));
+    return run(columnCommentText(column, table, text),
+               QStringLiteral("select RDB$DESCRIPTION from RDB$RELATION_FIELDS where RDB$RELATION_NAME = ? and "
+                              "RDB$FIELD_NAME = ?"),
+               {table, column});
 }
 
 std::optional<QString> DescriptionWriter::SetParamDescription(const QString& parameter, const QString& procedure,
                                                               const QString& text)
 {
-    return run(parameterCommentText(parameter, procedure, text));
+    return run(parameterCommentText(parameter, procedure, text),
+               QStringLiteral("select RDB$DESCRIPTION from RDB$PROCEDURE_PARAMETERS where RDB$PROCEDURE_NAME = ? "
+                              "and RDB$PARAMETER_NAME = ? and RDB$PACKAGE_NAME is null"),
+               {procedure, parameter});
 }
 
-std::optional<QString> DescriptionWriter::run(const QString& sql)
+std::optional<QString> DescriptionWriter::run(const QString& sql, const QString& storedSql,
+                                              const QVariantList& parameters)
 {
+    const std::optional<QString> expected = std::exchange(m_expected, std::nullopt);
+    m_changedMeanwhile.reset();
     try {
         fb::Transaction transaction(m_attachment);
         transaction.start();
+        if (expected) {
+            // Read in the write's own transaction: a change committed after this read makes the
+            // write below fail with a conflict instead of going over it.
+            QString stored;
+            CatalogueSession session(m_attachment, transaction);
+            session.readOne(storedSql, parameters, [&stored](const CatalogueRow& row) {
+                stored = row.isNull(0) ? QString() : row.blobText(0);
+            });
+            if (stored != *expected) {
+                m_changedMeanwhile = stored;
+                return QStringLiteral("Another connection changed the description after it was read; it was not "
+                                      "written.");
+            }
+        }
         m_attachment.executeImmediate(transaction, sql);
         transaction.commit();
         return std::nullopt;

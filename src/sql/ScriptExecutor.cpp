@@ -7,6 +7,7 @@
 #include "fb/FbError.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
+#include "model/Quoting.h"
 #include "model/SqlTextRule.h"
 
 #include <QRegularExpression>
@@ -700,7 +701,10 @@ void ScriptExecutor::connectTo(const ScriptStatement& statement, const QString& 
     model::ConnectionSettings settings;
     settings.userName = clauses.user;
     settings.password = clauses.password;
-    settings.role = clauses.role;
+    // The stored name, written as a registration's role is typed: quoted where it is no plain
+    // upper-case name.
+    if (!clauses.role.isEmpty())
+        settings.role = model::QuoteIdentifier(clauses.role, false, QSet<QString>());
     settings.characterSet = connectionCharset();
     tellConnectionCharset(statement);
     m_session->replaceAttachment(

@@ -152,6 +152,7 @@ private slots:
     void aDatabaseInUseThatIsNotConnectedIsConnectedFirst();
     void aCancelledLoginTakesNoOtherDatabase();
     void withoutADatabaseInUseTheCommandSaysSo();
+    void aUserItemOpensOnTheDatabaseInUse();
 
 private:
     shell::TInspectorForm& explorer() { return *shell::Explorer(); }
@@ -445,6 +446,36 @@ void TstDatabaseInUse::withoutADatabaseInUseTheCommandSaysSo()
     QCOMPARE(runCommand(QStringLiteral("aNewSQLEditor")), QStringLiteral("(nothing opened)"));
     QCOMPARE(m_messages, QStringList{shell::NoDatabaseInUseText()});
     QVERIFY(sqlEditors().isEmpty());
+}
+
+// A user item of the Project tab opens in the SQL editor of the database in use: not in the
+// window an earlier item opened on another database, and not on another database when the one
+// in use is not connected (that one is connected first).
+void TstDatabaseInUse::aUserItemOpensOnTheDatabaseInUse()
+{
+    const QString text = QStringLiteral("insert into K values (3, 'item')");
+    selectInExplorer(m_d1);
+    QPointer<sql::TSQLEditorForm> first = sql::TSQLEditorForm::OpenUserItemInSQLEditor(QStringLiteral("Item"), text, false);
+    QVERIFY(first);
+    QCOMPARE(first->GetDatabase(), m_d1);
+    selectInExplorer(m_drop2);
+    QPointer<sql::TSQLEditorForm> second = sql::TSQLEditorForm::OpenUserItemInSQLEditor(QStringLiteral("Item"), text, false);
+    QVERIFY(second);
+    QCOMPARE(second->GetDatabase(), m_drop2);
+    QCOMPARE(second->EditFm->GetText(), text);
+    QVERIFY(first && first->GetDatabase() == m_d1);
+    selectInExplorer(m_x3);
+    QVERIFY(!m_x3->IsConnected());
+    sql::TSQLEditorForm::OpenUserItemInSQLEditor(QStringLiteral("Item"), text, false);
+    QTRY_VERIFY(m_x3->IsConnected());
+    const auto openOnX3 = [this, &text] {
+        const QList<sql::TSQLEditorForm*> editors = sqlEditors();
+        return std::any_of(editors.begin(), editors.end(), [this, &text](sql::TSQLEditorForm* editor) {
+            return editor->GetDatabase() == m_x3 && editor->EditFm->GetText() == text;
+        });
+    };
+    QTRY_VERIFY(openOnX3());
+    QVERIFY(second && second->GetDatabase() == m_drop2);
 }
 
 QTEST_MAIN(TstDatabaseInUse)

@@ -6,13 +6,16 @@
 #include "ChildWindows.h"
 #include "editors/ui/ProcedureEditorRegistration.h"
 #include "editors/ui/TAddColumnForm.h"
+#include "editors/ui/TFieldsFrame.h"
 #include "editors/ui/TProcViewForm.h"
+#include "editors/ui/TTableViewForm.h"
 #include "editors/ui/TViewExcForm.h"
 #include "editors/ui/TViewTriggerForm.h"
 #include "editors/ui/TViewViewForm.h"
 #include "FirstValue.h"
 #include "support/ConnectedDatabase.h"
 #include "support/TempDatabase.h"
+#include "support/TimeBounds.h"
 
 #include "fb/Attachment.h"
 #include "fb/Transaction.h"
@@ -51,6 +54,8 @@ BEGIN
 END^
 SET TERM ; ^
 COMMENT ON PROCEDURE P_SUM IS 'sums';
+COMMENT ON COLUMN T1.C1 IS 'c1';
+COMMENT ON PARAMETER P_SUM.A IS 'a';
 )";
 
 // The custom question's buttons, in order: Reload, Cancel, Overwrite.
@@ -113,6 +118,16 @@ class TstOtherConnections : public QObject {
             return {"COMMENT ON PROCEDURE P_SUM IS 'sums, the other said'",
                     "select RDB$DESCRIPTION from RDB$PROCEDURES where RDB$PROCEDURE_NAME = 'P_SUM'", "sums here",
                     "the other said"};
+        if (kind == QLatin1String("column description"))
+            return {"COMMENT ON COLUMN T1.C1 IS 'c1, the other said'",
+                    "select RDB$DESCRIPTION from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'T1' and "
+                    "RDB$FIELD_NAME = 'C1'",
+                    "c1 here", "the other said"};
+        if (kind == QLatin1String("parameter description"))
+            return {"COMMENT ON PARAMETER P_SUM.A IS 'a, the other said'",
+                    "select RDB$DESCRIPTION from RDB$PROCEDURE_PARAMETERS where RDB$PROCEDURE_NAME = 'P_SUM' and "
+                    "RDB$PARAMETER_NAME = 'A'",
+                    "a here", "the other said"};
         return {"ALTER TABLE T1 ALTER C1 TYPE VARCHAR(30)",
                 "select coalesce(R.RDB$DESCRIPTION, '') || '|' || F.RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS R "
                 "join RDB$FIELDS F on F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE where R.RDB$RELATION_NAME = 'T1' and "
@@ -171,6 +186,35 @@ class TstOtherConnections : public QObject {
             window->SetModified(true);
             return {window, [window] { return window->textEdit()->text(); }, [window] { return window->Modified(); },
                     [window] { return window->Compile(); }};
+        }
+        if (kind == QLatin1String("column description")) {
+            // The description pane below the table window's list of columns.
+            TTableViewForm* window = OpenTableEditor(QStringLiteral("T1"), database);
+            window->Pages->setCurrentIndex(int(TablePage::Fields));
+            TFieldsFrame* frame = window->fieldsFrame();
+            frame->lvFields->setCurrentItem(frame->lvFields->topLevelItem(int(frame->rowNames().indexOf("C1"))));
+            frame->LoadFieldDescription();
+            frame->FieldDescM->setPlainText(QStringLiteral("c1 here"));
+            return {window, [frame] { return frame->FieldDescM->toPlainText(); },
+                    [frame] { return frame->descriptionEdited(); }, [frame] { return frame->SaveFieldDescription(); }};
+        }
+        if (kind == QLatin1String("parameter description")) {
+            database->LoadObjects(model::TjxObjectType::Procedure);
+            TProcViewForm* window = OpenProcedureEditor(QStringLiteral("P_SUM"), database);
+            window->Pages->setCurrentIndex(TProcViewForm::ParametersPage);
+            window->ProcParamsL->setCurrentItem(window->ProcParamsL->topLevelItem(0));
+            // The description is read a moment after the choice.
+            if (!QTest::qWaitFor([window] { return window->ParamDescCaption->text().endsWith(QLatin1String("[A]")); },
+                                 testsupport::eventBound()))
+                return {};
+            window->ParamDescM->setPlainText(QStringLiteral("a here"));
+            return {window, [window] { return window->ParamDescM->toPlainText(); },
+                    [window] { return window->parameterDescriptionChanged(); },
+                    [window] {
+                        window->StoreParameterDescription();
+                        return !window->parameterDescriptionChanged()
+                               && window->ParamDescM->toPlainText() == QLatin1String("a here");
+                    }};
         }
         auto* form = new TAddColumnForm(*database);
         form->setAttribute(Qt::WA_DeleteOnClose);
@@ -242,7 +286,8 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("answer");
-        for (const char* kind : {"procedure", "trigger", "view", "exception", "description", "column"})
+        for (const char* kind : {"procedure", "trigger", "view", "exception", "description", "column", "column description",
+                                 "parameter description"})
             for (const auto& [name, answer] : {std::pair{"cancel", Cancel}, {"reload", Reload}, {"overwrite", Overwrite}})
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(kind), QLatin1String(name))))
                     << QString::fromLatin1(kind) << int(answer);

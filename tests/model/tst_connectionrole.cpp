@@ -134,7 +134,8 @@ private slots:
         QTest::addColumn<QString>("role");
         QTest::addColumn<QString>("held");
         QTest::newRow("quote") << false << QStringLiteral("role'q") << QStringLiteral("role'q");
-        QTest::newRow("mixed case") << false << QStringLiteral("Mixed") << QStringLiteral("Mixed");
+        // A plain name in any case is upper-cased, as isql-fb's -role reads it.
+        QTest::newRow("plain, lower case") << false << QStringLiteral("plain") << QStringLiteral("PLAIN");
         QTest::newRow("plain") << false << QStringLiteral("PLAIN") << QStringLiteral("PLAIN");
         QTest::newRow("blank") << false << QStringLiteral("with space") << QStringLiteral("with space");
         QTest::newRow("double quote") << false << QStringLiteral("a\"b") << QStringLiteral("a\"b");
@@ -171,6 +172,8 @@ private slots:
         QTest::addColumn<QString>("role");
         QTest::newRow("not granted") << QStringLiteral("R_NOT_GRANTED");
         QTest::newRow("no such role") << QStringLiteral("nobody's");
+        // Bare, a mixed-case name is upper-cased, as by isql-fb: only "Mixed" in quotes is that role.
+        QTest::newRow("mixed case, bare") << QStringLiteral("Mixed");
     }
 
     void aRoleNotGrantedIsSaid()

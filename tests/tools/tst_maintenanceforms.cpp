@@ -620,6 +620,54 @@ private slots:
         QCOMPARE(storedDescription(check), text);
     }
 
+    // Another connection stores a description while the dialog shows the one it read: OK asks
+    // instead of writing over it. Reload (1) shows the stored one, Cancel (2) keeps the typed text,
+    // both with the dialog open and the other text stored; Overwrite (3) stores the typed text.
+    void descriptionChangedMeanwhileIsAskedAbout_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("reload") << 1;
+        QTest::newRow("cancel") << 2;
+        QTest::newRow("overwrite") << 3;
+    }
+    void descriptionChangedMeanwhileIsAskedAbout()
+    {
+        QFETCH(int, answer);
+        // The fixture is shared: each row's other text differs from what the rows before stored.
+        const QString otherText = QStringLiteral("Stored by the other, row %1").arg(answer);
+        BoxCatcher boxes;
+        boxes.answer = answer;
+        m_database->Connect({});
+        TDBPropertiesForm form;
+        form.show();
+        QVERIFY(form.SetDatabase(m_database));
+        form.Pages()->setCurrentWidget(form.DescriptionPage());
+        form.DescriptionM()->setPlainText(QStringLiteral("Typed here"));
+        {
+            fb::Attachment other = fb::Attachment::attach(m_source->path(), {QStringLiteral("user_name=SYSDBA")});
+            fb::Transaction transaction(other);
+            transaction.start();
+            other.executeImmediate(transaction, QStringLiteral("COMMENT ON DATABASE IS '%1'").arg(otherText));
+            transaction.commit();
+        }
+        QSignalSpy applied(&form, &TDBPropertiesForm::applied);
+        form.OkClick();
+        QVERIFY(applied.count() > 0 || applied.wait(60000));
+        QVERIFY2(boxes.texts().join(u'\n').contains(QLatin1String("Another connection has changed the description of "
+                                                                   "the database")),
+                 qPrintable(boxes.texts().join(u'\n')));
+        QCOMPARE(applied.first().at(0).toBool(), answer == 3);
+        QCOMPARE(form.isVisible(), answer != 3);
+        if (answer == 1)
+            QCOMPARE(form.DescriptionM()->toPlainText(), otherText);
+        if (answer == 2)
+            QCOMPARE(form.DescriptionM()->toPlainText(), QStringLiteral("Typed here"));
+        if (m_database->IsConnected())
+            m_database->Disconnect(true);
+        fb::Attachment check = fb::Attachment::attach(m_source->path(), {QStringLiteral("user_name=SYSDBA")});
+        QCOMPARE(storedDescription(check), answer == 3 ? QStringLiteral("Typed here") : otherText);
+    }
+
     // Choosing another database in the combo shows that database's description: the text edited
     // for the first one is never stored into the second, from either page.
     void anotherDatabaseShowsItsOwnDescription_data()

@@ -13,6 +13,8 @@
 #include "model/CatalogueSession.h"
 #include "model/ColumnReader.h"
 #include "model/DescriptionWriter.h"
+#include "model/StoredDefinition.h"
+#include "model/ui/RunCompileSequence.h"
 #include "model/NameFormat.h"
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
@@ -262,9 +264,13 @@ void TFieldsFrame::LoadFieldDescription()
     const QString column = GetSelectedName();
     if (column.isEmpty() || !m_database)
         return;
-    // An edit not yet written belongs to the column shown so far.
-    if (m_descriptionEdited && column != m_descriptionColumn && !SaveFieldDescription())
-        return;
+    // An edit not yet written belongs to the column shown so far; one still not written (refused,
+    // or kept by the user's Cancel) keeps that column's text shown.
+    if (m_descriptionEdited && column != m_descriptionColumn) {
+        SaveFieldDescription();
+        if (m_descriptionEdited)
+            return;
+    }
     Panel3->setText(descriptionCaption() + QStringLiteral(" [") + column + u']');
     QString text;
     {
@@ -276,6 +282,7 @@ void TFieldsFrame::LoadFieldDescription()
     FieldDescM->setPlainText(text);
     m_settingDescription = false;
     m_descriptionColumn = column;
+    m_loadedDescription = text;
     m_descriptionEdited = false;
 }
 
@@ -286,11 +293,35 @@ bool TFieldsFrame::SaveFieldDescription()
     const model::IdentifierOptions options = m_database->identifierOptions();
     model::DescriptionWriter writer(*m_database->connection().mainAttachment(),
                                     [&options](const QString& name) { return model::FormatName(name, options); });
-    if (const std::optional<QString> error =
-            writer.SetFieldDescription(m_descriptionColumn, m_table, FieldDescM->toPlainText())) {
-        kito::ShowErrorMsg(*error);
-        return false;
+    for (;;) {
+        // Written only over the description this frame read: another connection's is asked about.
+        writer.expect(m_loadedDescription);
+        const std::optional<QString> error =
+            writer.SetFieldDescription(m_descriptionColumn, m_table, FieldDescM->toPlainText());
+        if (!error)
+            break;
+        const std::optional<QString> stored = writer.changedMeanwhile();
+        if (!stored) {
+            kito::ShowErrorMsg(*error);
+            return false;
+        }
+        const model::DefinitionKey key{.kind = model::ObjectKind::Column,
+                                       .name = m_descriptionColumn,
+                                       .table = m_table,
+                                       .part = model::DefinitionPart::Description};
+        switch (model::AskChangedDefinition(model::ChangedDescriptionQuestion(model::DefinitionLabel(key)))) {
+        case model::ChangedDefinitionAnswer::Overwrite: m_loadedDescription = *stored; continue;
+        case model::ChangedDefinitionAnswer::Reload:
+            m_settingDescription = true;
+            FieldDescM->setPlainText(*stored);
+            m_settingDescription = false;
+            m_loadedDescription = *stored;
+            m_descriptionEdited = false;
+            return false;
+        case model::ChangedDefinitionAnswer::Cancel: return false;
+        }
     }
+    m_loadedDescription = FieldDescM->toPlainText();
     m_descriptionEdited = false;
     return true;
 }

@@ -88,6 +88,8 @@ private:
     bool m_settingDescription = false;
     // The column whose description the memo holds.
     QString m_descriptionColumn;
+    // The column's description as read: a save goes on only while it is the one stored.
+    QString m_loadedDescription;
     FieldsFrameState m_state;
     QString m_newText, m_editText, m_dropText, m_reorderText;
     bool m_structureReadOnly = false;

@@ -116,6 +116,8 @@ public:
     void FillOperations();
     // Stores the parameter description memo for the selected parameter.
     void StoreParameterDescription();
+    // A parameter's description typed and not yet written.
+    bool parameterDescriptionChanged() const { return m_paramDescriptionChanged; }
 
 signals:
     // A run, commit or rollback ended (successfully or not).
@@ -167,6 +169,8 @@ private:
     QTreeWidgetItem* m_editedNode = nullptr;
     bool m_paramDescriptionChanged = false;
     QString m_paramDescriptionName;
+    // The parameter's description as read: a store goes on only while it is the one stored.
+    QString m_paramDescriptionLoaded;
     std::unique_ptr<model::BackgroundConnection> m_connection;
     quint64 m_job = 0;
     enum class JobKind { None, Run, Commit, Rollback } m_jobKind = JobKind::None;

@@ -13,6 +13,7 @@
 #include "model/CatalogueSession.h"
 #include "model/ColumnReader.h"
 #include "model/DescriptionWriter.h"
+#include "model/ui/RunCompileSequence.h"
 #include "model/MetadataError.h"
 #include "model/TCompileSequence.h"
 #include "model/TjxDatabase.h"
@@ -229,6 +230,9 @@ void TProcViewForm::FillParameterList()
 void TProcViewForm::parameterSelectionChanged()
 {
     StoreParameterDescription();
+    // Edits the user kept (Cancel) stay shown, with the caption of their parameter.
+    if (m_paramDescriptionChanged)
+        return;
     if (ProcParamsL->currentItem() && ProcParamsL->currentItem()->isSelected()) {
         m_changeTimer->start();
         ParamDescM->setEnabled(true);
@@ -248,8 +252,9 @@ void TProcViewForm::ParametersChange()
     m_paramDescriptionName = row->data(0, Qt::UserRole).toString();
     ParamDescCaption->setText(QStringLiteral(" Parameter Description [") + m_paramDescriptionName + u']');
     m_settingText = true;
-    ParamDescM->setPlainText(
-        model::ColumnReader(*database->catalogueSession()).GetParamDescription(m_paramDescriptionName, GetObjectName()));
+    m_paramDescriptionLoaded =
+        model::ColumnReader(*database->catalogueSession()).GetParamDescription(m_paramDescriptionName, GetObjectName());
+    ParamDescM->setPlainText(m_paramDescriptionLoaded);
     m_settingText = false;
     ParamDescM->setEnabled(true);
     m_paramDescriptionChanged = false;
@@ -260,11 +265,37 @@ void TProcViewForm::StoreParameterDescription()
     model::TjxDatabase* database = GetDatabase();
     if (!m_paramDescriptionChanged || m_paramDescriptionName.isEmpty() || !database || !database->IsConnected())
         return;
-    m_paramDescriptionChanged = false;
     model::DescriptionWriter writer(*database->connection().mainAttachment(),
                                     [this](const QString& name) { return formatName(name); });
-    if (const auto error = writer.SetParamDescription(m_paramDescriptionName, GetObjectName(), ParamDescM->toPlainText()))
-        showMessage(*error);
+    for (;;) {
+        // Written only over the description this window read: another connection's is asked about.
+        writer.expect(m_paramDescriptionLoaded);
+        const std::optional<QString> error =
+            writer.SetParamDescription(m_paramDescriptionName, GetObjectName(), ParamDescM->toPlainText());
+        const std::optional<QString> stored = writer.changedMeanwhile();
+        if (!error || !stored) {
+            m_paramDescriptionChanged = false;
+            if (error)
+                showMessage(*error);
+            else
+                m_paramDescriptionLoaded = ParamDescM->toPlainText();
+            return;
+        }
+        const QString label = QStringLiteral("the description of parameter %1 of procedure %2")
+                                  .arg(m_paramDescriptionName, GetObjectName());
+        switch (model::AskChangedDefinition(model::ChangedDescriptionQuestion(label))) {
+        case model::ChangedDefinitionAnswer::Overwrite: m_paramDescriptionLoaded = *stored; continue;
+        case model::ChangedDefinitionAnswer::Reload:
+            m_settingText = true;
+            ParamDescM->setPlainText(*stored);
+            m_settingText = false;
+            m_paramDescriptionLoaded = *stored;
+            m_paramDescriptionChanged = false;
+            return;
+        // The edits stay, still to be written.
+        case model::ChangedDefinitionAnswer::Cancel: return;
+        }
+    }
 }
 
 bool TProcViewForm::eventFilter(QObject* watched, QEvent* event)

@@ -45,13 +45,7 @@ ChangedDefinitionAnswer ask(const CompileTarget& target, const QString& question
 {
     if (target.askChangedDefinitions)
         return target.askChangedDefinitions(question);
-    // Cancel is the default button: Enter neither drops the edits nor writes over the change.
-    switch (kito::KtMessageDlgCustom(question, kito::MsgDlgType::Warning,
-                                     {QStringLiteral("&Reload"), QStringLiteral("Cancel"), QStringLiteral("&Overwrite")})) {
-    case 1: return ChangedDefinitionAnswer::Reload;
-    case 3: return ChangedDefinitionAnswer::Overwrite;
-    default: return ChangedDefinitionAnswer::Cancel;
-    }
+    return AskChangedDefinition(question);
 }
 
 // Starts the runner's transaction once the definitions it expects are those the user chose to
@@ -86,6 +80,25 @@ QString ChangedDefinitionsQuestion(const std::vector<DefinitionKey>& keys)
                           "Reload shows what is stored now and drops your edits; Overwrite compiles your version over "
                           "the other change; Cancel keeps your edits and compiles nothing.")
         .arg(labels.join(QStringLiteral(", ")));
+}
+
+QString ChangedDescriptionQuestion(const QString& label)
+{
+    return QStringLiteral("Another connection has changed %1 since this window read it.\n\n"
+                          "Reload shows what is stored now and drops your edits; Overwrite writes your text over "
+                          "the other change; Cancel keeps your edits and writes nothing.")
+        .arg(label);
+}
+
+ChangedDefinitionAnswer AskChangedDefinition(const QString& question)
+{
+    // Cancel is the default button: Enter neither drops the edits nor writes over the change.
+    switch (kito::KtMessageDlgCustom(question, kito::MsgDlgType::Warning,
+                                     {QStringLiteral("&Reload"), QStringLiteral("Cancel"), QStringLiteral("&Overwrite")})) {
+    case 1: return ChangedDefinitionAnswer::Reload;
+    case 3: return ChangedDefinitionAnswer::Overwrite;
+    default: return ChangedDefinitionAnswer::Cancel;
+    }
 }
 
 bool RunCompileSequence(TCompileSequence& sequence, const QString& caption, bool showDialog,

@@ -36,6 +36,10 @@ struct CompileTarget {
 
 // The question asked before a compile would write over what another connection committed.
 QString ChangedDefinitionsQuestion(const std::vector<DefinitionKey>& keys);
+// The same question about a description written by itself ("the description of column C of
+// table T"), and the answer the user gives to it: Reload, Cancel (the default) or Overwrite.
+QString ChangedDescriptionQuestion(const QString& label);
+ChangedDefinitionAnswer AskChangedDefinition(const QString& question);
 
 // Before anything runs, the definitions the sequence expects are read in the compile's
 // transaction; when another connection changed one the user chooses: reload (nothing runs, and

@@ -41,9 +41,10 @@ public:
     static TSQLEditorForm* OpenSQLEditor(model::TjxDatabase& database);
     // The saved-query file the tabs live in.
     static QString SavedQueriesFile();
-    // Puts a user item's text into the window this routine made (made again when it was
-    // closed), on the database in use (the first connected one when that is not connected): a
-    // new query tab first when `newQuery` (Ctrl held). Null when no database is connected.
+    // Puts a user item's text into the window this routine made (made again when it was closed
+    // or works on another database), on the database in use: a new query tab first when
+    // `newQuery` (Ctrl held). Null when no database is in use (the user is told) or it is not
+    // connected yet (it is connected first, and the item opens once it is).
     static TSQLEditorForm* OpenUserItemInSQLEditor(const QString& caption, const QString& text, bool newQuery);
     // The parser that checks procedure and trigger texts on dialect-1 databases before they go
     // to the server; none checks nothing. Not owned.

@@ -8,6 +8,7 @@
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/Globals.h"
 #include "shell/ShellServices.h"
+#include "shell/ui/DatabaseInUse.h"
 #include "sql/SqlEditorRules.h"
 
 #include <QAction>
@@ -95,17 +96,24 @@ void TSQLEditorForm::switchDatabase(quint16 databaseId)
 
 TSQLEditorForm* TSQLEditorForm::OpenUserItemInSQLEditor(const QString& caption, const QString& text, bool newQuery)
 {
+    // The database the user works in, never another one: connected first when it is not (the
+    // item then opens once it is), and without one in use the user is told.
     model::TjxDatabase* database = shell::DatabaseInUse();
-    if (!database || !database->IsConnected()) {
-        model::TjxRegisteredDatabases& databases = shell::RegisteredDatabases();
-        database = nullptr;
-        for (int i = 0; i < databases.Count() && !database; ++i)
-            if (databases.Get(i).IsConnected())
-                database = &databases.Get(i);
-    }
-    if (!database)
+    if (!database) {
+        kito::ShowInfoMsg(shell::NoDatabaseInUseText());
         return nullptr;
+    }
+    if (!database->IsConnected()) {
+        shell::UseConnected(*database, [caption, text, newQuery](model::TjxDatabase&) {
+            OpenUserItemInSQLEditor(caption, text, newQuery);
+        });
+        return nullptr;
+    }
     QPointer<TSQLEditorForm>& window = userItemWindow();
+    // The window made for an earlier item works on another database: it stays as it is, and this
+    // item gets a window of its own database.
+    if (window && window->GetDatabase() != database)
+        window = nullptr;
     if (!window) {
         window = new TSQLEditorForm;
         window->OpenExisting(QStringLiteral("SQL Editor"), database);

@@ -10,6 +10,7 @@
 #include "fb/Transaction.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/DescriptionWriter.h"
+#include "model/ui/RunCompileSequence.h"
 #include "model/TjxDatabase.h"
 #include "shell/FileRelease.h"
 #include "shell/Globals.h"
@@ -272,8 +273,10 @@ void TDBPropertiesForm::LoadDescription()
         fb::Statement select(attachment);
         select.prepare(transaction, QStringLiteral("SELECT RDB$DESCRIPTION FROM RDB$DATABASE"));
         select.execute(transaction);
+        m_storedDescription.clear();
         if (select.fetch())
-            m_description->setPlainText(select.getString(0).value_or(QString()));
+            m_storedDescription = select.getString(0).value_or(QString());
+        m_description->setPlainText(m_storedDescription);
         select.close();
         transaction.commit();
         m_loadedDescription = m_description->toPlainText();
@@ -291,9 +294,28 @@ QString TDBPropertiesForm::StoreDescription()
     if (!m_database || !m_database->connection().mainAttachment())
         return QStringLiteral("The database is not connected.");
     model::DescriptionWriter writer(*m_database->connection().mainAttachment());
-    if (const std::optional<QString> refusal = writer.StoreDescription(m_description->toPlainText()))
-        return *refusal;
-    m_loadedDescription = m_description->toPlainText();
+    for (;;) {
+        // Written only over the description this dialog read: another connection's is asked about.
+        writer.expect(m_storedDescription);
+        const std::optional<QString> refusal = writer.StoreDescription(m_description->toPlainText());
+        if (!refusal)
+            break;
+        const std::optional<QString> stored = writer.changedMeanwhile();
+        if (!stored)
+            return *refusal;
+        switch (model::AskChangedDefinition(model::ChangedDescriptionQuestion(QStringLiteral("the description of "
+                                                                                             "the database")))) {
+        case model::ChangedDefinitionAnswer::Overwrite: m_storedDescription = *stored; continue;
+        case model::ChangedDefinitionAnswer::Reload:
+            m_storedDescription = *stored;
+            m_description->setPlainText(*stored);
+            m_loadedDescription = m_description->toPlainText();
+            return QStringLiteral("another connection changed it; the page now shows the stored one.");
+        case model::ChangedDefinitionAnswer::Cancel:
+            return QStringLiteral("another connection changed it; your text is kept on the page.");
+        }
+    }
+    m_loadedDescription = m_storedDescription = m_description->toPlainText();
     return {};
 }
 

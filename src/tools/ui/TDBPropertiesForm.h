@@ -86,6 +86,7 @@ private:
     QWidget* m_descriptionPage = nullptr;
     QPlainTextEdit* m_description = nullptr;
     std::optional<QString> m_loadedDescription; // as read, while the page shows it
+    QString m_storedDescription; // as the server gave it: a store goes on only while it is stored
     QString m_descriptionFailure;
     bool m_applying = false;
     // The database to show once the changes being applied are in.
