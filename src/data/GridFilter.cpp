@@ -254,6 +254,14 @@ bool MatchFilterValue(const FilterValue& field, const QString& rawValue, FilterO
         const bool equal = !field.value.isNull() && compareTyped(field, field.text, rawValue, form) == 0;
         return operation == FilterOperation::Equals ? equal : !equal;
     }
+    // So is a date, time or timestamp as the grid shows it ("12/14/2026", "10:00:00"): its text
+    // here is another form ("2026-12-14", "10:00:00.0000"), which only a pattern is matched with.
+    if (field.kind == CompareKind::DateTime
+        && (operation == FilterOperation::Equals || operation == FilterOperation::NotEquals)
+        && !rawValue.contains(QLatin1Char('*')) && !rawValue.contains(QLatin1Char('?')) && FilterTimestamp(rawValue)) {
+        const bool equal = !field.value.isNull() && compareTyped(field, field.text, rawValue, form) == 0;
+        return operation == FilterOperation::Equals ? equal : !equal;
+    }
     QString text = field.text;
     QString value = number ? patternInCForm(rawValue, form) : rawValue;
     if (!caseSensitive) {

@@ -11,6 +11,7 @@
 #include "fb/Transaction.h"
 
 #include "kito/DataFolder.h"
+#include "kito/FileReplacement.h"
 #include "kito/Error.h"
 
 #include <QDateTime>
@@ -223,11 +224,18 @@ qint64 firstLineOf(model::BackgroundJob& job, const TextImportRequest& request)
     QFile log(request.resumeLog);
     if (!log.open(QIODevice::ReadOnly))
         throw fb::FbError(QStringLiteral("Cannot read the log %1: %2").arg(request.resumeLog, log.errorString()));
-    const qint64 line = ResumeLineOfImportLog(QString::fromUtf8(log.readAll()), [&](qint64 transaction) {
+    const QString text = QString::fromUtf8(log.readAll());
+    const qint64 line = ResumeLineOfImportLog(text, [&](qint64 transaction) {
         return rowsOfTransactionAreIn(job, request.table, transaction);
     });
     if (line <= 0)
         throw fb::FbError(QStringLiteral("The log %1 is not the log of an import.").arg(request.resumeLog));
+    // The lines a log counts are those of its own file and table: another file's (one of the same
+    // name elsewhere, say) or another table's would skip lines that never went in.
+    if (!ImportLogIsOf(text, request.fileName, request.table))
+        throw fb::FbError(QStringLiteral("The log %1 is not the log of an import of %2 into %3: going on after its last "
+                                         "commit would skip lines that this table never received.")
+                              .arg(request.resumeLog, request.fileName, request.table));
     return line;
 }
 
@@ -397,6 +405,29 @@ TextImportResult RunTextImport(model::BackgroundJob& job, const TextImportReques
                       .arg(result.fractionsDropped > 0 ? QLatin1Char(' ') + DroppedFractionsText(result) : QString()));
     job.reportProgress(ImportStatusText(result.committed), result.count);
     return result;
+}
+
+bool ImportLogIsOf(const QString& logText, const QString& fileName, const QString& table)
+{
+    // The run's first entry: "<time> Import of <file> into <table> from line <n>." The file is
+    // what stands between, so that a name holding " into " is read whole.
+    static const QRegularExpression started(QStringLiteral("^\\S+ Import of (.*) from line \\d+\\.$"));
+    // The log writes a line break of a name as \r or \n (ImportLog).
+    const auto asLogged = [](QString text) {
+        return text.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    };
+    const QString tail = QStringLiteral(" into ") + asLogged(table);
+    for (const QString& line : logText.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = started.match(line);
+        if (!match.hasMatch())
+            continue;
+        const QString fileAndTable = match.captured(1);
+        if (!fileAndTable.endsWith(tail))
+            return false;
+        const QString logged = fileAndTable.chopped(tail.size());
+        return logged == asLogged(fileName) || kito::SameFile(logged, fileName);
+    }
+    return false;
 }
 
 qint64 ResumeLineOfImportLog(const QString& logText, const std::function<bool(qint64 transaction)>& committed)

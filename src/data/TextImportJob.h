@@ -111,6 +111,10 @@ TextImportResult RunTextImport(model::BackgroundJob& job, const TextImportReques
 // After a stopped run: commits or rolls back the lines since the last commit, and says so in the log.
 void EndTextImport(model::BackgroundJob& job, bool commit, const QString& logFile = {}, const TextImportResult& result = {});
 
+// Whether the log is that of a run of the file (by this name or another name of the same file)
+// into the table: a run goes on only after the lines its own file and table received.
+bool ImportLogIsOf(const QString& logText, const QString& fileName, const QString& table);
+
 // The first line a run going on after the run of this log imports: the line after the last
 // commit the log confirms, or after the last one it announced (the process ended before it could
 // confirm it) when `committed` says rows of that commit's transaction are in the table; 0 when

@@ -611,6 +611,61 @@ private slots:
         QCOMPARE(MatchFilterValue(field, value, FilterOperation(operation), false), passes);
     }
 
+    // A date, time or timestamp typed as the grid shows it (its default masks) without a wildcard
+    // is that value for "equals": the grid's "12/14/2026" finds the day, "10:00:00" the time that
+    // the field holds as 10:00:00.0000. A pattern still matches the field's text.
+    void dateFiltersReadTheGridsForm_data()
+    {
+        QTest::addColumn<int>("sqlType");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("passes");
+        const auto add = [](const char* name, int sqlType, const QByteArray& stored, FilterOperation operation,
+                            const char* value, bool passes) {
+            QTest::newRow(name) << sqlType << stored << int(operation) << QString::fromUtf8(value) << passes;
+        };
+        const QByteArray day = storedDate(2026, 12, 14);
+        const QByteArray ten = storedTime(10, 0, 0, 0);
+        const QByteArray last = storedTime(23, 59, 59, 9999);
+        const QByteArray stamp = storedTimestamp(2026, 12, 14, 10, 0, 0, 0);
+        const QByteArray fraction = storedTimestamp(2026, 12, 14, 10, 0, 0, 5);
+        add("date as the grid shows it", SQL_TYPE_DATE, day, FilterOperation::Equals, "12/14/2026", true);
+        add("date as the grid shows it, not equals", SQL_TYPE_DATE, day, FilterOperation::NotEquals, "12/14/2026", false);
+        add("another date", SQL_TYPE_DATE, day, FilterOperation::Equals, "12/15/2026", false);
+        add("another date, not equals", SQL_TYPE_DATE, day, FilterOperation::NotEquals, "12/15/2026", true);
+        add("date, day first", SQL_TYPE_DATE, day, FilterOperation::Equals, "14.12.2026", true);
+        add("date, ISO", SQL_TYPE_DATE, day, FilterOperation::Equals, "2026-12-14", true);
+        add("date, pattern", SQL_TYPE_DATE, day, FilterOperation::Equals, "2026-12-*", true);
+        add("time as the grid shows it", SQL_TYPE_TIME, ten, FilterOperation::Equals, "10:00:00", true);
+        add("time, other", SQL_TYPE_TIME, ten, FilterOperation::Equals, "10:00:01", false);
+        add("last time of a day", SQL_TYPE_TIME, last, FilterOperation::Equals, "23:59:59.9999", true);
+        add("last time of a day, rounded", SQL_TYPE_TIME, last, FilterOperation::Equals, "23:59:59", false);
+        add("timestamp as the grid shows it", SQL_TIMESTAMP, stamp, FilterOperation::Equals, "12/14/2026 10:00:00", true);
+        add("timestamp with a fraction as the grid shows it", SQL_TIMESTAMP, fraction, FilterOperation::Equals,
+            "12/14/2026 10:00:00.0005", true);
+        add("timestamp with a fraction is not its second", SQL_TIMESTAMP, fraction, FilterOperation::Equals,
+            "12/14/2026 10:00:00", false);
+        add("timestamp is not its day", SQL_TIMESTAMP, stamp, FilterOperation::Equals, "12/14/2026", false);
+        add("NULL equals no date", SQL_TYPE_DATE, QByteArray(), FilterOperation::Equals, "12/14/2026", false);
+        add("NULL is not that date", SQL_TYPE_DATE, QByteArray(), FilterOperation::NotEquals, "12/14/2026", true);
+    }
+    void dateFiltersReadTheGridsForm()
+    {
+        QFETCH(int, sqlType);
+        QFETCH(QByteArray, stored);
+        QFETCH(int, operation);
+        QFETCH(QString, value);
+        QFETCH(bool, passes);
+        fb::ColumnInfo column;
+        column.sqlType = sqlType;
+        column.length = sqlType == SQL_TIMESTAMP ? 8 : 4;
+        const FilterValue field = stored.isEmpty() ? FilterValue{QString(), fb::ParameterValue(), CompareKind::DateTime}
+                                                   : FilterValueOf(ValueDecoder(), stored, column);
+        QCOMPARE(field.kind, CompareKind::DateTime);
+        QCOMPARE(MatchFilterValue(field, value, FilterOperation(operation), false), passes);
+    }
+
     // Integers and NUMERIC/DECIMAL values compare with the typed value exactly: neighbours at
     // the ends of 64 bits stay apart, whatever the value's length or form.
     void exactNumbersCompareExactly_data()

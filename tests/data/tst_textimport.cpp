@@ -18,6 +18,7 @@
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 
+#include <QDir>
 #include <QBuffer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -1040,6 +1041,58 @@ private slots:
         QCOMPARE(result.rejectedCount, 0);
         QCOMPARE(result.count, 26 - resumeLine + 1);
         QCOMPARE(committedRows(QStringLiteral("ITEMS")), 25 - (kill == QLatin1String("empty") ? 5 : 0));
+    }
+
+    // A run goes on only after the log of its own file and table: the log of a file of the same
+    // name in another folder, or of the same file into another table, is refused with the reason
+    // instead of skipping the lines it counts; the file by another name (a link) is its own.
+    void goingOnTakesTheLogOfItsOwnFileAndTable()
+    {
+        execute(QStringLiteral("DELETE FROM ITEMS"));
+        QVERIFY(QDir(m_files.path()).mkpath(QStringLiteral("own")));
+        QVERIFY(QDir(m_files.path()).mkpath(QStringLiteral("elsewhere")));
+        TextImportRequest request = itemsRequest(writeFile(QStringLiteral("own/items into x.csv"), itemLines(20)));
+        request.commitInterval = 5;
+        request.logFile = m_files.filePath(QStringLiteral("logs/own.log"));
+        request.gate = std::make_shared<kito::RunGate>();
+        request.afterLine = [gate = request.gate](const TextImportResult& sofar) {
+            if (sofar.count == 12)
+                gate->stop();
+        };
+        QCOMPARE(import(request).committedLine, 10);
+        runJob([](model::BackgroundJob& job) {
+            data::EndTextImport(job, false);
+            return QVariant();
+        });
+        QCOMPARE(committedRows(QStringLiteral("ITEMS")), 10);
+
+        const auto goOn = [&](const QString& file, const QString& table, QString* error) {
+            TextImportRequest rest = itemsRequest(file);
+            rest.table = table;
+            if (table != QLatin1String("ITEMS"))
+                rest.fields = {{1, 0, 0, QStringLiteral("ID")}};
+            rest.resumeLog = request.logFile;
+            return import(rest, error);
+        };
+        // A file of the same name elsewhere, holding other lines.
+        const QString other = writeFile(QStringLiteral("elsewhere/items into x.csv"), itemLines(20));
+        QString error;
+        goOn(other, QStringLiteral("ITEMS"), &error);
+        QVERIFY2(error.contains(QLatin1String("is not the log of an import of")), qPrintable(error));
+        QCOMPARE(committedRows(QStringLiteral("ITEMS")), 10);
+        // The same file into another table.
+        error.clear();
+        goOn(request.fileName, QStringLiteral("ALL_COPY"), &error);
+        QVERIFY2(error.contains(QLatin1String("is not the log of an import of")), qPrintable(error));
+        QCOMPARE(committedRows(QStringLiteral("ALL_COPY")), 0);
+        // The same file through a link goes on after line 10.
+        const QString link = m_files.filePath(QStringLiteral("link.csv"));
+        QVERIFY(QFile::link(request.fileName, link));
+        error.clear();
+        const TextImportResult rest = goOn(link, QStringLiteral("ITEMS"), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(rest.count, 10);
+        QCOMPARE(committedRows(QStringLiteral("ITEMS")), 20);
     }
 
     void theWizardsGuessesComeFromTheFile()
