@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <array>
+#include <map>
 
 namespace fb {
 
@@ -38,6 +39,52 @@ constexpr std::array<CharsetInfo, 52> Charsets = {{
     {66, "TIS620", "TIS-620", 1}, {67, "GBK", "GBK", 2},            {68, "CP943C", "", 2},
     {69, "GB18030", "GB18030", 4},
 }};
+
+// Where the platform's converters of the IBM (DOS) code pages part from the code pages' published
+// tables, which Firebird and dBase readers use: they swap the controls 0x1A, 0x1C and 0x7F, and
+// give a few letters other code points (0xE6 of code page 437 as the Greek mu, not the micro
+// sign). The published character of each such byte.
+struct PublishedByte {
+    const char* codecName;
+    uchar byte;
+    char16_t code;
+};
+constexpr std::array<PublishedByte, 12> PublishedBytes = {{
+    {"IBM437", 0xE6, 0x00B5}, {"IBM860", 0xE6, 0x00B5}, {"IBM861", 0xE6, 0x00B5}, {"IBM862", 0xE6, 0x00B5},
+    {"IBM863", 0xE6, 0x00B5}, {"IBM865", 0xE6, 0x00B5}, {"IBM852", 0xAA, 0x00AC}, {"IBM869", 0x88, 0x00B7},
+    {"IBM869", 0xEF, 0x0384}, {"IBM864", 0xD7, 0xFEC1}, {"IBM864", 0xD8, 0xFEC5}, {"IBM864", 0xF1, 0x0651},
+}};
+
+} // namespace
+
+struct TextCodec::SingleByteTable {
+    std::array<char16_t, 256> characters{};
+    QHash<char16_t, char> bytes;
+};
+
+namespace {
+
+// The table of an IBM code page: the converter's characters, each byte of the ASCII range as
+// itself, and the published bytes above; 0xFFFD where the set has no character.
+TextCodec::SingleByteTable makeSingleByteTable(const char* codecName)
+{
+    TextCodec::SingleByteTable table;
+    for (int byte = 0; byte < 256; ++byte) {
+        const char c = char(byte);
+        QStringDecoder decoder(codecName, QStringConverter::Flag::Stateless);
+        const QString character = decoder.decode(QByteArrayView(&c, 1));
+        table.characters[size_t(byte)] =
+            byte < 0x80 ? char16_t(byte)
+                        : (decoder.hasError() || character.size() != 1 ? char16_t(0xFFFD) : character.at(0).unicode());
+    }
+    for (const PublishedByte& published : PublishedBytes)
+        if (qstrcmp(published.codecName, codecName) == 0)
+            table.characters[published.byte] = published.code;
+    for (int byte = 255; byte >= 0; --byte)
+        if (table.characters[size_t(byte)] != 0xFFFD)
+            table.bytes.insert(table.characters[size_t(byte)], char(byte));
+    return table;
+}
 
 // Whether this platform has the converter of each set, asked once.
 bool hasConverter(const CharsetInfo& info)
@@ -96,9 +143,20 @@ TextCodec::TextCodec(const QString& firebirdCharset)
         m_kind = Kind::Latin1;
     else if (m_codecName == "US-ASCII")
         m_kind = Kind::Ascii;
-    else if (hasConverter(*info))
+    else if (hasConverter(*info)) {
         m_kind = Kind::Other;
-    else
+        if (m_codecName.startsWith("IBM")) {
+            static const std::map<QByteArray, SingleByteTable> tables = [] {
+                std::map<QByteArray, SingleByteTable> made;
+                for (const CharsetInfo& set : Charsets)
+                    if (QByteArray(set.codecName).startsWith("IBM") && set.maxBytes == 1 && hasConverter(set))
+                        made.emplace(QByteArray(set.codecName), makeSingleByteTable(set.codecName));
+                return made;
+            }();
+            const auto found = tables.find(m_codecName);
+            m_table = found == tables.end() ? nullptr : &found->second;
+        }
+    } else
         m_kind = Kind::AsciiOnly;
 }
 
@@ -124,6 +182,12 @@ QString TextCodec::decode(const char* data, qsizetype size) const
     case Kind::Latin1:
     case Kind::Ascii: return QString::fromLatin1(data, size);
     case Kind::Other: {
+        if (m_table) {
+            QString text(size, Qt::Uninitialized);
+            for (qsizetype i = 0; i < size; ++i)
+                text[i] = QChar(m_table->characters[uchar(data[i])]);
+            return text;
+        }
         QStringDecoder decoder(m_codecName.constData());
         return decoder.decode(QByteArrayView(data, size));
     }
@@ -175,6 +239,8 @@ bool TextCodec::holds(QStringView character) const
     case Kind::Other: {
         if (character.size() == 1 && first <= 0x7F)
             return true;
+        if (m_table)
+            return character.size() == 1 && m_table->bytes.contains(first);
         QStringEncoder encoder(m_codecName.constData(), QStringConverter::Flag::Stateless);
         const QByteArray bytes = encoder.encode(character);
         return !encoder.hasError() && !bytes.isEmpty();
@@ -185,7 +251,7 @@ bool TextCodec::holds(QStringView character) const
 
 qsizetype TextCodec::unencodableAt(const QString& text) const
 {
-    if (m_kind == Kind::Other) {
+    if (m_kind == Kind::Other && !m_table) {
         // The fast way first: the whole text in one pass.
         QStringEncoder encoder(m_codecName.constData(), QStringConverter::Flag::Stateless);
         const QByteArray bytes = encoder.encode(text); // the conversion runs when assigned
@@ -220,6 +286,14 @@ QByteArray TextCodec::encodeUnchecked(const QString& text) const
     case Kind::Ascii:
     case Kind::AsciiOnly: return text.toLatin1();
     case Kind::Other: {
+        if (m_table) {
+            QByteArray bytes(text.size(), Qt::Uninitialized);
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                const char16_t c = text.at(i).unicode();
+                bytes[i] = c <= 0x7F ? char(c) : m_table->bytes.value(c, '?');
+            }
+            return bytes;
+        }
         QStringEncoder encoder(m_codecName.constData(), QStringConverter::Flag::Stateless);
         return encoder.encode(text);
     }

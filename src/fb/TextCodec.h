@@ -56,6 +56,10 @@ public:
     // The same with the converter's flags (a stateless one, one that keeps an initial BOM).
     QStringDecoder decoder(QStringConverter::Flags flags) const;
 
+    // The characters of a single-byte IBM (DOS) set as its published table has them, which
+    // Firebird and dBase readers follow, and the byte of each.
+    struct SingleByteTable;
+
 private:
     enum class Kind { Utf8, Latin1, Ascii, Other, AsciiOnly, None };
     QByteArray encodeUnchecked(const QString& text) const;
@@ -65,6 +69,7 @@ private:
     Kind m_kind = Kind::None;
     QByteArray m_codecName;
     int m_maxBytes = 1;
+    const SingleByteTable* m_table = nullptr;
 };
 
 } // namespace fb

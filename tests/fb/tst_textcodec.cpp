@@ -18,6 +18,13 @@ private slots:
         QTest::newRow("ISO8859_1") << "ISO8859_1" << QStringLiteral("Köln") << QByteArray("K\xf6ln");
         QTest::newRow("DOS866") << "DOS866" << QStringLiteral("Жж") << QByteArray("\x86\xa6");
         QTest::newRow("DOS437") << "dos437" << QStringLiteral("Müller") << QByteArray("M\x81ller");
+        // As the code pages' published tables and Firebird have them: the controls as themselves,
+        // 0xE6 of 437 the micro sign.
+        QTest::newRow("DOS437 micro sign and controls")
+            << "DOS437" << QString::fromUtf16(u"5 \u00B5g \u001A\u001C\u007F") << QByteArray("5 \xE6g \x1A\x1C\x7F");
+        QTest::newRow("DOS850 controls") << "DOS850" << QString::fromUtf16(u"\u007F\u001A\u00E6") << QByteArray("\x7F\x1A\x91");
+        QTest::newRow("DOS852 not sign") << "DOS852" << QString::fromUtf16(u"\u00AC") << QByteArray("\xAA");
+        QTest::newRow("DOS869 middle dot and tonos") << "DOS869" << QString::fromUtf16(u"\u00B7\u0384") << QByteArray("\x88\xEF");
         QTest::newRow("KOI8R") << "KOI8R" << QStringLiteral("Жж") << QByteArray("\xf6\xd6");
         QTest::newRow("ASCII") << "ASCII" << QStringLiteral("plain 'text'\r\n") << QByteArray("plain 'text'\r\n");
         QTest::newRow("UTF8 emoji and CJK") << "UTF8" << QStringLiteral("😀 漢字") << QStringLiteral("😀 漢字").toUtf8();

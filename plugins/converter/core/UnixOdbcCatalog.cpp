@@ -3,6 +3,8 @@
 #include "core/ConverterError.h"
 #include "core/OdbcConnection.h"
 
+#include "kito/Numeric.h"
+
 #include <sql.h>
 #include <sqlext.h>
 
@@ -474,6 +476,26 @@ bool HasTimeZone(const QString& text)
 
 bool IsFloating(SQLSMALLINT type) { return type == SQL_REAL || type == SQL_FLOAT || type == SQL_DOUBLE; }
 
+// Types whose values are read as the driver's text: numbers of other kinds, characters, and
+// types the reader does not know.
+bool ReadAsText(SQLSMALLINT type)
+{
+    switch (type) {
+    case SQL_BIT:
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_TYPE_DATE:
+    case SQL_DATE:
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_TIMESTAMP:
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+    case SQL_LONGVARBINARY: return false;
+    default: return true;
+    }
+}
+
 // A number as SQLite's quote() writes it: digits of a whole number, or a double in as many
 // digits as read back to the bit ("9.0e+999" for an infinity). Nothing for other text.
 std::optional<fb::ParameterValue> SqliteNumber(const QString& text)
@@ -514,12 +536,16 @@ std::optional<fb::ParameterValue> SqliteNumber(const QString& text)
 // SQLite's driver hands every double on through its own 15-digit text, SQL_C_DOUBLE too, so that
 // 1.7976931348623157e308 arrives as an infinity and 1.2345678901234568e17 as another number: a
 // floating column of SQLite is selected a third time ("exact") as SQLite's quote() writes its
-// numbers, which read back to the bit, and that reading wins wherever it gives a number.
+// numbers, which read back to the bit, and that reading wins wherever it gives a number. SQLite
+// keeps a double in a column of any other declared type too (none, DECIMAL(18,4), TEXT): where
+// one is read as text, the double's text is its shortest exact form, as Python's sqlite3 shows it,
+// not the driver's 15 digits (0.30000000000000004, not 0.3).
 class UnixOdbcRows : public OdbcRows {
 public:
-    UnixOdbcRows(std::unique_ptr<Statement> statement, QList<SQLSMALLINT> types, QList<int> checked, QList<int> exact)
+    UnixOdbcRows(std::unique_ptr<Statement> statement, QList<SQLSMALLINT> types, QList<int> checked, QList<int> exact,
+                 QList<int> exactText)
         : m_statement(std::move(statement)), m_types(std::move(types)), m_checked(std::move(checked)),
-          m_exact(std::move(exact))
+          m_exact(std::move(exact)), m_exactText(std::move(exactText))
     {
     }
 
@@ -548,6 +574,14 @@ public:
             if (const std::optional<QString> text = m_statement->text(exactFrom + k + 1))
                 if (std::optional<fb::ParameterValue> number = SqliteNumber(*text))
                     row[m_exact.at(k)] = std::move(*number);
+        const int exactTextFrom = exactFrom + int(m_exact.size());
+        for (int k = 0; k < m_exactText.size(); ++k) {
+            const std::optional<QString> text = m_statement->text(exactTextFrom + k + 1);
+            const std::optional<fb::ParameterValue> number = text ? SqliteNumber(*text) : std::nullopt;
+            const double* real = number ? std::get_if<double>(&number->storage()) : nullptr;
+            if (real && std::isfinite(*real))
+                row[m_exactText.at(k)] = fromText(kito::ShortestDoubleText(*real), m_types.at(m_exactText.at(k)));
+        }
         return row;
     }
 
@@ -572,11 +606,7 @@ private:
             // SQLite allows) to 7 without a word. Text that is no whole number is passed on for
             // the target to refuse.
             const std::optional<QString> text = m_statement->text(column);
-            if (!text)
-                return {};
-            bool whole = false;
-            const qint64 number = text->trimmed().toLongLong(&whole);
-            return whole ? fb::ParameterValue(number) : fb::ParameterValue(*text);
+            return text ? fromText(*text, type) : fb::ParameterValue();
         }
         case SQL_REAL:
         case SQL_FLOAT:
@@ -606,26 +636,38 @@ private:
         const std::optional<QString> text = m_statement->text(column);
         if (!text)
             return {};
+        return fromText(*text, type);
+    }
+
+    // A value of a column read as text, in the kind its type asks for.
+    static fb::ParameterValue fromText(const QString& text, SQLSMALLINT type)
+    {
+        if (type == SQL_TINYINT || type == SQL_SMALLINT || type == SQL_INTEGER || type == SQL_BIGINT) {
+            bool whole = false;
+            const qint64 number = text.trimmed().toLongLong(&whole);
+            return whole ? fb::ParameterValue(number) : fb::ParameterValue(text);
+        }
         if (type == SQL_DECIMAL || type == SQL_NUMERIC) {
             // Exact when it fits 64 bits; wider numbers go as text and the server converts them.
-            if (const std::optional<fb::Numeric> number = fb::Numeric::fromString(text->trimmed()))
+            if (const std::optional<fb::Numeric> number = fb::Numeric::fromString(text.trimmed()))
                 return *number;
         }
         if (type == SqlServerTime || type == SQL_TYPE_TIME || type == SQL_TIME) {
             // Read as text, since ODBC's time structure has no fraction of a second; time(7) has
             // seven fraction digits, Firebird keeps four.
-            const QString trimmed = text->trimmed();
+            const QString trimmed = text.trimmed();
             const qsizetype dot = trimmed.indexOf(u'.');
             if (const auto time = fb::TimeOfDay::fromString(dot < 0 ? trimmed : trimmed.left(dot + 5)))
                 return *time;
         }
-        return *text;
+        return text;
     }
 
     std::unique_ptr<Statement> m_statement;
     QList<SQLSMALLINT> m_types;
     QList<int> m_checked;
     QList<int> m_exact;
+    QList<int> m_exactText;
 };
 
 } // namespace
@@ -659,8 +701,15 @@ std::unique_ptr<OdbcRows> UnixOdbcCatalog::rows(const OdbcTable& table, const QS
                 exact << i;
                 selected << QStringLiteral("CASE WHEN typeof(%1) IN ('real', 'integer') THEN quote(%1) END").arg(names.at(i));
             }
+    QList<int> exactText;
+    if (isSqlite())
+        for (int i = 0; i < types.size() && i < names.size(); ++i)
+            if (ReadAsText(types.at(i))) {
+                exactText << i;
+                selected << QStringLiteral("CASE WHEN typeof(%1) = 'real' THEN quote(%1) END").arg(names.at(i));
+            }
     std::unique_ptr<Statement> statement = run(selected, QString());
-    return std::make_unique<UnixOdbcRows>(std::move(statement), types, checked, exact);
+    return std::make_unique<UnixOdbcRows>(std::move(statement), types, checked, exact, exactText);
 }
 
 } // namespace converter

@@ -79,7 +79,10 @@ std::optional<double> readFloat(const TTestField& rule, const QString& number)
     const double value = QLocale::c().toDouble(number, &ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
-    if (rule.typeCode == FieldTypeCode::Float && std::abs(value) > std::numeric_limits<float>::max())
+    // FLOAT holds neither a number beyond its largest nor one so small that it would be stored
+    // as 0 (1e-50).
+    if (rule.typeCode == FieldTypeCode::Float
+        && (std::abs(value) > std::numeric_limits<float>::max() || (value != 0 && float(value) == 0)))
         return std::nullopt;
     return value;
 }

@@ -773,6 +773,12 @@ private slots:
             << 3 << "UTF8" << 0x01 << "DOS437"
             << NumsRecords({{.note = "1", .name = "\x8E\x94\x81\xAB \x80\x90 \xB0\xB1\xB2"}, {.note = "2"}})
             << QList<QByteArray>{"Gr\x81\xE1e", "x"} << QStringList() << 0;
+        QTest::newRow("DOS 437 micro sign and controls")
+            << 3 << "UTF8" << 0x01 << "DOS437"
+            << NumsRecords({{.note = "1", .name = "\xE6g \x7F\x1A\x1C"}}) << QList<QByteArray>{"x"} << QStringList() << 0;
+        QTest::newRow("DOS 852 not sign")
+            << 3 << "UTF8" << 0x1F << "DOS852"
+            << NumsRecords({{.name = "\xAA"}}) << QList<QByteArray>() << QStringList() << 0;
         QTest::newRow("DOS 850 into a dialect 1 WIN1251 database")
             << 1 << "WIN1251" << 0x02 << "DOS850"
             << NumsRecords({{.name = "\x8E\x94"}, {.name = "Plain \xF8"}}) << QList<QByteArray>()

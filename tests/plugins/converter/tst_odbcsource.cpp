@@ -779,6 +779,71 @@ private slots:
         QVERIFY(arrived.first().startsWith(QStringLiteral("1|1.7976931348623157e+308|-1.7976931348623157e+308")));
     }
 
+    // SQLite keeps a double in a column of any declared type: one read as text (no type, TEXT,
+    // DECIMAL, which the driver describes as text) arrives as the double's exact digits, as
+    // Python's sqlite3 reads it, never as the driver's 15-digit text.
+    void sqliteDoublesInTextColumnsKeepTheirDigits()
+    {
+        const QString python = peerreaders::DbfreadPython();
+        if (python.isEmpty())
+            QSKIP("No Python to read the SQLite file with");
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString connection = SqliteSource(
+            folder, QStringLiteral("texts.db"),
+            {QStringLiteral("create table T (NR integer, U, X text, D decimal(18,4))"),
+             QStringLiteral("insert into T values (1, 0.30000000000000004, 123456789.12345678, 1.2345678901234568e17)"),
+             QStringLiteral("insert into T values (2, 2.2250738585072014e-308, 1.7976931348623157e308, 4.9406564584124654e-324)"),
+             QStringLiteral("insert into T values (3, 'word', 7, 2.5)")});
+        if (connection.isEmpty())
+            QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed");
+        testsupport::TempDatabase database;
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        {
+            fb::Attachment attachment = Attach(database);
+            OdbcSource source(connection);
+            LevelHost host;
+            TConvertStructure structure(source, host, &attachment);
+            structure.Prepare(DatabaseKind::InterBase);
+            TConvertTable* table = structure.GetTable(0);
+            for (int i = 1; i < table->FieldCount(); ++i) {
+                table->GetField(i)->SetDstType(QStringLiteral("VARCHAR"));
+                table->GetField(i)->SetDstLength(40);
+            }
+            RunAll(structure);
+            QCOMPARE(host.at(5), QStringList());
+        }
+        QString error;
+        const QStringList arrived = peerreaders::IsqlRows(
+            database.path(), QStringLiteral("select NR || '|' || U || '|' || X || '|' || D from T order by NR"), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QProcess reader;
+        reader.start(python, {QStringLiteral("-c"),
+                              QStringLiteral("import sqlite3, sys\n"
+                                             "for row in sqlite3.connect(sys.argv[1]).execute("
+                                             "'select NR, U, X, D from T order by NR'):\n"
+                                             "    print('|'.join(str(v) for v in row))\n"),
+                              folder.filePath(QStringLiteral("texts.db"))});
+        QVERIFY(reader.waitForFinished(testsupport::eventBound()));
+        const QStringList expected =
+            QString::fromUtf8(reader.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(arrived.size(), expected.size());
+        for (int row = 0; row < arrived.size(); ++row) {
+            const QStringList stored = arrived.at(row).split(u'|');
+            const QStringList read = expected.at(row).split(u'|');
+            QCOMPARE(stored.size(), read.size());
+            for (int column = 1; column < stored.size(); ++column) {
+                bool storedNumber = false;
+                bool readNumber = false;
+                const double storedValue = stored.at(column).toDouble(&storedNumber);
+                const double readValue = read.at(column).toDouble(&readNumber);
+                const bool same = storedNumber && readNumber ? storedValue == readValue
+                                                             : stored.at(column) == read.at(column);
+                QVERIFY2(same, qPrintable(arrived.at(row) + QStringLiteral(" against ") + expected.at(row)));
+            }
+        }
+    }
+
     // A value the driver cannot convert to its column's type (SQLite keeps any text in a REAL or
     // a date column), or a timestamp with a zone the driver would drop, arrives as the source's
     // text for the target to refuse with its record, never as NULL or as another moment; a true

@@ -591,6 +591,8 @@ void tst_datagencore::checksRefuseListLinesTheColumnCannotHold_data()
     QTest::newRow("numeric, a word") << 16 << -4 << "NUMERIC(18,4)" << QStringList{"ten"} << "1: ten";
     QTest::newRow("double, a word") << 27 << 0 << "DOUBLE PRECISION" << QStringList{"1e300", "x"} << "2: x";
     QTest::newRow("float, beyond FLOAT") << 10 << 0 << "FLOAT" << QStringList{"1e39"} << "1: 1e39";
+    QTest::newRow("float, below its smallest") << 10 << 0 << "FLOAT" << QStringList{"1e-40", "-1e-50"} << "2: -1e-50";
+    QTest::newRow("double, its smallest fits") << 27 << 0 << "DOUBLE PRECISION" << QStringList{"4.9e-324", "1e-50"} << "";
     QTest::newRow("date, unreadable") << 12 << 0 << "DATE" << QStringList{"2024-02-29", "soon"} << "2: soon";
     QTest::newRow("date, no such day") << 12 << 0 << "DATE" << QStringList{"2023-02-29"} << "1: 2023-02-29";
     QTest::newRow("date, with a time of day") << 12 << 0 << "DATE" << QStringList{"2024-01-01 10:00:00"} << "1: 2024-01-01 10:00:00";
