@@ -291,34 +291,41 @@ void ScriptExecutor::stopAt(const ScriptStatement* ended, bool cancelled)
     m_state = State::Stopped;
     if (!m_stopDescription.isEmpty())
         return;
+    // A line of a file INPUT read is named with its file: the script's own line of that number
+    // is another statement.
+    const auto where = [](qint64 line, const QString& file) {
+        return file.isEmpty() ? QStringLiteral("line %1").arg(line) : QStringLiteral("line %1 of %2").arg(line).arg(file);
+    };
+    const QString stopped = where(m_statementLine, m_statementFile);
     if (ended)
         m_stopDescription = cancelled
-                                ? QStringLiteral("The script was stopped at line %1: the statement there was cancelled "
+                                ? QStringLiteral("The script was stopped at %1: the statement there was cancelled "
                                                  "and changed nothing.")
-                                      .arg(m_statementLine)
-                                : QStringLiteral("The script was stopped at line %1: the statement there failed and "
+                                      .arg(stopped)
+                                : QStringLiteral("The script was stopped at %1: the statement there failed and "
                                                  "changed nothing.")
-                                      .arg(m_statementLine);
+                                      .arg(stopped);
     else
         m_stopDescription = m_statements.isEmpty()
                                 ? QStringLiteral("The script was stopped before its first statement.")
-                                : QStringLiteral("The script was stopped after the statement at line %1.")
-                                      .arg(m_statementLine);
+                                : QStringLiteral("The script was stopped after the statement at %1.").arg(stopped);
     if (m_uncommitted && m_keptLine > 0)
-        m_stopDescription += QStringLiteral(" The last statement whose work a commit keeps is the one at line %1.")
-                                 .arg(m_keptLine);
+        m_stopDescription += QStringLiteral(" The last statement whose work a commit keeps is the one at %1.")
+                                 .arg(where(m_keptLine, m_keptFile));
 }
 
 void ScriptExecutor::keepWork()
 {
     m_uncommitted = true;
     m_keptLine = m_statementLine;
+    m_keptFile = m_statementFile;
 }
 
 void ScriptExecutor::forgetWork()
 {
     m_uncommitted = false;
     m_keptLine = 0;
+    m_keptFile.clear();
 }
 
 bool ScriptExecutor::endStoppedRun(bool commit)
@@ -356,6 +363,7 @@ void ScriptExecutor::execute(const ScriptStatement& statement, const ScannedStat
     m_textLine = scanner().lineOf(scanned.startPos + first);
     m_textColumn = scanner().columnOf(scanned.startPos + first);
     m_statementLine = m_textLine;
+    m_statementFile = inputFile();
     if (const auto refused = unsendable(scanned.text, first)) {
         fail(statement, refused->second.arg(scanner().lineOf(scanned.startPos + refused->first)));
         m_reporter.afterStatement(statement);

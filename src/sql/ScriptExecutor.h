@@ -147,6 +147,8 @@ private:
     bool nextStatement(ScannedStatement& scanned);
     // A statement as the run records it: one from a file INPUT read stands where the INPUT does.
     ScriptStatement recorded(const ScriptStatement& statement) const;
+    // The file INPUT reads now; empty while the script itself is read.
+    QString inputFile() const { return m_inputs.empty() ? QString() : m_inputs.back().file; }
     void execute(const ScriptStatement& statement, const ScannedStatement& scanned, bool ddl);
     void executeClientSide(const ScriptStatement& statement, const QString& text);
     void executeOnServer(const ScriptStatement& statement, const QString& text, bool query, bool ddl);
@@ -203,6 +205,8 @@ private:
     bool m_uncommitted = false;
     // The line of the last statement whose work waits for the commit; 0 when none does.
     qint64 m_keptLine = 0;
+    // The file INPUT read that line from; empty for the script itself.
+    QString m_keptFile;
     // Whether the dialect of the statements is the script's own: set by SET SQL DIALECT,
     // CREATE DATABASE or the first CONNECT, it stays in force for every later CONNECT, as
     // isql-fb keeps it.
@@ -216,6 +220,8 @@ private:
     qint64 m_textLine = 1;
     qint64 m_textColumn = 1;
     qint64 m_statementLine = 0;
+    // The file INPUT read that statement from; empty for the script itself.
+    QString m_statementFile;
     std::optional<model::ConnectionSettings> m_connection;
     std::unique_ptr<ScriptScanner> m_scanner;
     qint64 m_chunkSize = ScriptScanner::DefaultChunkSize;

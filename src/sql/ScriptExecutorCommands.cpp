@@ -153,6 +153,7 @@ void ScriptExecutor::runBulkLine()
     ScriptBulkInsert& insert = *bulk();
     const BulkLine line = scanner().nextBulkLine();
     m_statementLine = scanner().lineOf(line.startPos);
+    m_statementFile = inputFile();
     const ScriptStatement row = recorded(
         {ScriptKind::Insert, line.startPos, line.endPos, insert.origin().objectName, m_statementLine});
     switch (line.kind) {

@@ -45,14 +45,19 @@ public:
     ScriptFileCheck finish(const QString& setNames)
     {
         // A character the end of the file cuts is no UTF-8 either: the decoder still holds it.
+        // The rest of the file is UTF-8 all the same, and UTF8 the set it was written in: read
+        // in a single-byte set, its every letter would come out as two others.
+        bool cutUtf8 = false;
         if (m_check.utf8 && endsInsideACharacter()) {
             m_check.utf8 = false;
             m_check.firstInvalidLine = m_lines;
+            cutUtf8 = true;
         }
         if (!m_check.utf8) {
             m_check.setNames = setNames;
-            m_check.likelySet =
-                m_highInWords > m_highAlone ? QStringLiteral("WIN1251") : QStringLiteral("WIN1252");
+            m_check.likelySet = cutUtf8                         ? QStringLiteral("UTF8")
+                                : m_highInWords > m_highAlone ? QStringLiteral("WIN1251")
+                                                              : QStringLiteral("WIN1252");
         }
         return m_check;
     }

@@ -18,7 +18,8 @@ struct ScriptFileCheck {
     qint64 firstInvalidLine = 0;
     // The set of the script's first SET NAMES, upper-cased; empty without one.
     QString setNames;
-    // For a file that is not UTF-8: the single-byte set its text most likely is.
+    // For a file that is not UTF-8: the set its text most likely is; UTF8 for one that is UTF-8
+    // up to a character its end cuts, else a single-byte set.
     QString likelySet;
 };
 

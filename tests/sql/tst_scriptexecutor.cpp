@@ -106,6 +106,7 @@ private slots:
     void stopThenResumeContinuesAfterTheStatement();
     void stopCancelsARunningStatement();
     void stopDuringAFailedStatementNamesTheOneBefore();
+    void stopInAnInputFileNamesItsFile();
     void describeWritesDescriptions();
     void textTheConnectionCannotHoldIsRefused();
     void setNamesOfAnotherSetIsTold();
@@ -712,6 +713,47 @@ void tst_ScriptExecutor::runnerStopEndsTheRunAsTheUserSays_data()
     QTest::addColumn<int>("rowsKept");
     QTest::newRow("commit") << true << 2;
     QTest::newRow("rollback") << false << 0;
+}
+
+// A stop in a file INPUT read names the line with that file: the script's own line of the same
+// number is another statement, and resuming from it would run the wrong one.
+void tst_ScriptExecutor::stopInAnInputFileNamesItsFile()
+{
+    QTemporaryDir folder;
+    const QString inner = QDir(folder.path()).filePath(QStringLiteral("inner.sql"));
+    const QString outer = QDir(folder.path()).filePath(QStringLiteral("outer.sql"));
+    {
+        QFile file(inner);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("INSERT INTO IN1 VALUES (1);\nINSERT INTO IN1 VALUES (2);\nINSERT INTO IN1 VALUES (3);\n");
+    }
+    {
+        QFile file(outer);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("CONNECT %1;\nCREATE TABLE IN1 (X INT);\nINPUT inner.sql;\nINSERT INTO IN1 VALUES (9);\n")
+                       .arg(literal(m_db->path()))
+                       .toUtf8());
+    }
+    Recorder recorder;
+    ScriptExecutor executor(recorder);
+    int inserts = 0;
+    recorder.onBefore = [&](const ScriptStatement& statement) {
+        if (statement.kind == ScriptKind::Insert && ++inserts == 3)
+            executor.requestStop();
+    };
+    executor.options().inputFolder = folder.path();
+    executor.start(std::make_unique<FileScriptSource>(outer));
+    QCOMPARE(executor.run(), ScriptExecutor::Outcome::Stopped);
+    const QString description = executor.stopDescription();
+    const QRegularExpressionMatch named =
+        QRegularExpression(QStringLiteral("stopped after the statement at line 3 of (.*inner\\.sql)\\. The last statement "
+                                          "whose work a commit keeps is the one at line 3 of (.*inner\\.sql)\\.$"))
+            .match(description);
+    QVERIFY2(named.hasMatch(), qPrintable(description));
+    QCOMPARE(QFileInfo(named.captured(1)).canonicalFilePath(), QFileInfo(inner).canonicalFilePath());
+    QVERIFY(recorder.failures.isEmpty());
+    QVERIFY(executor.endStoppedRun(true));
+    QCOMPARE(queryValue(m_db->path(), QStringLiteral("SELECT MAX(X) FROM IN1")).toInt(), 3);
 }
 
 // Stop cancels the running statement, asks what becomes of the work since the last commit, and

@@ -428,6 +428,17 @@ void tst_ScriptScanner::scriptFileCharsets()
     QVERIFY2(refused.errorMessage().contains(QLatin1String("line 2")), qPrintable(refused.errorMessage()));
     QVERIFY(ScriptCharsets().startsWith(QStringLiteral("UTF8")));
     QVERIFY(ScriptCharsets().contains(QStringLiteral("WIN1251")));
+    // UTF-8 whose last character the end cuts is still UTF-8 text: UTF8 is proposed, not the
+    // single-byte set its Cyrillic or Latin letters would pass for, and the cut line is named.
+    for (const QString& text : {QStringLiteral("SELECT 1 FROM RDB$DATABASE;\n-- Привет"), QStringLiteral("-- Müllé")}) {
+        const QByteArray cut = text.toUtf8().chopped(1);
+        const ScriptFileCheck cutCheck = CheckScriptBytes(cut);
+        QVERIFY(!cutCheck.utf8);
+        QCOMPARE(cutCheck.likelySet, QStringLiteral("UTF8"));
+        const DecodedScript read = DecodeScriptBytes(cut, cutCheck.likelySet);
+        QCOMPARE(read.text, text.chopped(1) + QChar::ReplacementCharacter);
+        QCOMPARE(read.unreadableLine, cutCheck.firstInvalidLine);
+    }
 }
 
 void tst_ScriptScanner::scriptFileInPieces_data()
