@@ -117,7 +117,8 @@ private slots:
         QTest::addColumn<QStringList>("roleLines");
         QTest::newRow("plain") << "READER" << 3 << QStringList{"sql_role_name=READER", "sql_dialect=3"};
         QTest::newRow("quote") << "role'q" << 3 << QStringList{"sql_role_name=\"role'q\"", "sql_dialect=3"};
-        QTest::newRow("mixed case") << "Reader" << 3 << QStringList{"sql_role_name=\"Reader\"", "sql_dialect=3"};
+        // A plain name in any case goes bare: the server upper-cases it, as isql-fb's -role does.
+        QTest::newRow("mixed case") << "Reader" << 3 << QStringList{"sql_role_name=Reader", "sql_dialect=3"};
         QTest::newRow("double quote") << "a\"b" << 3 << QStringList{"sql_role_name=\"a\"\"b\"", "sql_dialect=3"};
         QTest::newRow("typed quoted") << "\"Reader\"" << 3 << QStringList{"sql_role_name=\"Reader\"", "sql_dialect=3"};
         QTest::newRow("dialect 1") << "reader" << 1 << QStringList{"sql_role_name=reader"};
