@@ -209,11 +209,11 @@ void tst_ScriptExecutor::stopThenResumeContinuesAfterTheStatement()
             .arg(literal(m_db->path()))));
     QCOMPARE(executor.run(), ScriptExecutor::Outcome::Stopped);
     QCOMPARE(executor.state(), ScriptExecutor::State::Stopped);
-    QCOMPARE(executor.statements().size(), 3);
+    QCOMPARE(executor.statementCount(), qint64(3));
     QCOMPARE(recorder.done, 3);
     recorder.onBefore = nullptr;
     QCOMPARE(executor.run(), ScriptExecutor::Outcome::Finished);
-    QCOMPARE(executor.statements().size(), 4);
+    QCOMPARE(executor.statementCount(), qint64(4));
     QCOMPARE(recorder.done, 4);
     QVERIFY(recorder.failures.isEmpty());
     QCOMPARE(queryValue(m_db->path(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME "
