@@ -20,8 +20,18 @@
 #include <QTextStream>
 #include <cstdio>
 #include <optional>
+#include <sys/resource.h>
 
 namespace {
+
+// The processor time this process has taken, in every thread, in milliseconds.
+qint64 processorMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (qint64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
 
 long statusKilobytes(const char* field)
 {
@@ -113,6 +123,7 @@ int main(int argc, char* argv[])
         loaded = ok;
         wait.quit();
     });
+    const qint64 processorBefore = processorMs();
     QElapsedTimer timer;
     timer.start();
     QString error;
@@ -133,12 +144,14 @@ int main(int argc, char* argv[])
     while (!ended)
         wait.exec();
     const qint64 ms = timer.elapsed();
+    const qint64 processor = processorMs() - processorBefore;
     const long peak = statusKilobytes("VmHWM");
     const int problems = window->messageList()->topLevelItemCount();
-    std::printf("window (%s%s): rows %d, script %lld MB, %lld ms, peak resident %ld MB (%ld MB before), "
-                "messages %d, status \"%s\"\n",
+    std::printf("window (%s%s): rows %d, script %lld MB, %lld ms (processor %lld ms), peak resident %ld MB (%ld MB "
+                "before), messages %d, status \"%s\"\n",
                 open ? "Open, then Run" : "Execute Script from File", monitor ? ", monitor open" : "", rows,
-                QFileInfo(script).size() >> 20, ms, peak >> 10, before >> 10, problems, qPrintable(window->statusText()));
+                QFileInfo(script).size() >> 20, ms, processor, peak >> 10, before >> 10, problems,
+                qPrintable(window->statusText()));
     std::fflush(stdout);
     window->closeWithoutQuestions();
     delete window;
@@ -156,7 +169,7 @@ int main(int argc, char* argv[])
     process.setProcessChannelMode(QProcess::MergedChannels);
     timer.restart();
     if (timed)
-        process.start(timeTool, QStringList{QStringLiteral("-f"), QStringLiteral("%M"), QStringLiteral("-o"), timeFile,
+        process.start(timeTool, QStringList{QStringLiteral("-f"), QStringLiteral("%U %S %M"), QStringLiteral("-o"), timeFile,
                                             QStringLiteral("isql-fb")}
                                     + isqlArgs);
     else
@@ -165,13 +178,21 @@ int main(int argc, char* argv[])
     const qint64 isqlMs = timer.elapsed();
     const QByteArray isqlOutput = process.readAll();
     long isqlPeak = -1;
+    qint64 isqlProcessor = -1;
     if (timed) {
         QFile times(timeFile);
-        if (times.open(QIODevice::ReadOnly))
-            isqlPeak = QString::fromLatin1(times.readAll()).trimmed().section(u'\n', -1).toLong();
+        if (times.open(QIODevice::ReadOnly)) {
+            const QStringList figures =
+                QString::fromLatin1(times.readAll()).trimmed().section(u'\n', -1).split(u' ');
+            if (figures.size() == 3) {
+                isqlProcessor = qint64((figures.at(0).toDouble() + figures.at(1).toDouble()) * 1000);
+                isqlPeak = figures.at(2).toLong();
+            }
+        }
     }
-    std::printf("isql-fb: %lld ms, peak resident %ld MB%s; ratio %.2f\n", isqlMs, isqlPeak >> 10,
-                isqlOutput.trimmed().isEmpty() ? "" : " (it wrote messages)",
-                isqlMs > 0 ? double(ms) / double(isqlMs) : 0.0);
+    std::printf("isql-fb: %lld ms (processor %lld ms), peak resident %ld MB%s; ratio %.2f (processor %.2f)\n", isqlMs,
+                isqlProcessor, isqlPeak >> 10, isqlOutput.trimmed().isEmpty() ? "" : " (it wrote messages)",
+                isqlMs > 0 ? double(ms) / double(isqlMs) : 0.0,
+                isqlProcessor > 0 ? double(processor) / double(isqlProcessor) : 0.0);
     return problems == 0 ? 0 : 1;
 }

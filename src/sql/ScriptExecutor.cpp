@@ -493,6 +493,8 @@ bool ScriptExecutor::executePreparedInsert(const QString& text, fb::Transaction&
     if (!prepared) {
         if (cache.statements.size() >= PreparedInserts::MaxStatements)
             cache.statements.clear();
+        if (cache.refused.size() >= PreparedInserts::MaxStatements)
+            cache.refused.clear();
         prepared = std::make_shared<fb::Statement>(*attachment());
         try {
             prepared->prepare(preparing, insert->shape, fb::ParameterMarkers::AsWritten);

@@ -18,6 +18,7 @@ public:
     explicit Reader(const QString& text) : m_text(text) {}
 
     qsizetype position() const { return m_pos; }
+    QChar peek() const { return m_pos < m_text.size() ? m_text.at(m_pos) : QChar(); }
     bool atEnd()
     {
         skipBlanks();
@@ -120,8 +121,10 @@ public:
                 break;
             ++m_pos;
         }
-        if (m_pos < m_text.size() && isWordChar(m_text.at(m_pos).unicode()))
+        if (m_pos < m_text.size() && isWordChar(m_text.at(m_pos).unicode())) {
+            m_pos = start;
             return {};
+        }
         return m_text.mid(start, m_pos - start);
     }
 
@@ -263,7 +266,10 @@ std::optional<LiteralInsert> ReadLiteralInsert(const QString& text)
         const qsizetype start = reader.position();
         std::optional<fb::ParameterValue> value;
         LiteralInsert::Kind kind = LiteralInsert::Number;
-        if (const std::optional<QString> string = reader.string()) {
+        if (reader.peek() == u'\'') {
+            const std::optional<QString> string = reader.string();
+            if (!string)
+                return std::nullopt;
             value = fb::ParameterValue(*string);
             kind = LiteralInsert::Text;
         } else if (reader.symbol(u'-')) {

@@ -13,6 +13,7 @@
 #include "sql/ScriptExecutor.h"
 #include "sql/ScriptRunner.h"
 #include "support/EventWaits.h"
+#include "support/PrepareCount.h"
 #include "support/TempDatabase.h"
 #include "support/TestServer.h"
 #include "support/TimeBounds.h"
@@ -103,6 +104,7 @@ private slots:
     void autoDdlCommitsAfterAFailureButNotAfterInserts();
     void rollbackOnAbortLeavesNothing();
     void commitAndRollbackKeepTheTransaction();
+    void insertsOfLiteralsArePreparedOncePerForm();
     void stopThenResumeContinuesAfterTheStatement();
     void stopCancelsARunningStatement();
     void stopDuringAFailedStatementNamesTheOneBefore();
@@ -194,6 +196,30 @@ void tst_ScriptExecutor::commitAndRollbackKeepTheTransaction()
     QVERIFY2(recorder.failures.isEmpty(), qPrintable(recorder.failures.join(u'\n')));
     QCOMPARE(queryValue(m_db->path(), QStringLiteral("SELECT LIST(X) FROM (SELECT X FROM C1 ORDER BY X)")).toString(),
              QStringLiteral("1,3"));
+}
+
+// The rows of one form are prepared once, across COMMIT, and the SQL monitor names each row's own
+// statement as it runs; another form, and the same after DDL, are prepared afresh.
+void tst_ScriptExecutor::insertsOfLiteralsArePreparedOncePerForm()
+{
+    const QString shape = QStringLiteral("INSERT INTO P1 VALUES (?, ?)");
+    testsupport::PrepareCount prepares(shape);
+    testsupport::TraceCount executes([](const QString& report) {
+        return report.startsWith(fb::trace::reportText(fb::TraceOperation::Execute, QStringLiteral("INSERT INTO P1 VALUES (")));
+    });
+    Recorder recorder;
+    run(recorder, QStringLiteral("CREATE TABLE P1 (X INTEGER, S VARCHAR(10));\nINSERT INTO P1 VALUES (1, 'a');\n"
+                                 "INSERT INTO P1 VALUES (2, 'b');\nCOMMIT;\nINSERT INTO P1 VALUES (3, NULL);\n"
+                                 "INSERT INTO P1 (X) VALUES (4);\nALTER TABLE P1 ADD Y INTEGER;\n"
+                                 "INSERT INTO P1 VALUES (5, 'e');\nCOMMIT;\n"));
+    QVERIFY2(recorder.failures.size() == 1 && recorder.failures.first().contains(QLatin1String("Count of column list")),
+             qPrintable(recorder.failures.join(u'\n')));
+    QCOMPARE(prepares.count(), 2);
+    QCOMPARE(executes.count(), 3);
+    QCOMPARE(queryValue(m_db->path(), QStringLiteral("SELECT LIST(X || ':' || COALESCE(S, '-')) FROM "
+                                                     "(SELECT X, S FROM P1 ORDER BY X)"))
+                 .toString(),
+             QStringLiteral("1:a,2:b,3:-,4:-"));
 }
 
 void tst_ScriptExecutor::stopThenResumeContinuesAfterTheStatement()
@@ -1067,6 +1093,52 @@ void tst_ScriptExecutor::storesWhatIsqlStores_data()
         << create + QStringLiteral("CREATE TABLE T (I INTEGER, S VARCHAR(10));\n-- note\rINSERT INTO T VALUES (1, 'c');\n"
                                    "INSERT INTO T VALUES (2, 'x');\rINSERT INTO T VALUES (3, 'y');\r\n/* a */ -- b\r\n"
                                    "INSERT INTO T VALUES (4, 'z');\nCOMMIT;\n")
+        << QStringLiteral("UTF8") << QString();
+    // Each INSERT of literals alone runs prepared once per form with its values as parameters:
+    // every kind of value into every kind of column, the failures, and DDL between the rows.
+    const QString everyKind = QStringLiteral(
+        "CREATE TABLE K (ID INTEGER NOT NULL PRIMARY KEY, SM SMALLINT, BIG BIGINT, N NUMERIC(18,4), D9 DECIMAL(9,2), "
+        "F FLOAT, DP DOUBLE PRECISION, C CHAR(8), V VARCHAR(12), W VARCHAR(12) CHARACTER SET WIN1251, "
+        "B BLOB SUB_TYPE TEXT, DT DATE, TM TIME, TS TIMESTAMP, FL BOOLEAN);\n"
+        "CREATE SEQUENCE KS;\nSET TERM ^ ;\nCREATE TRIGGER KT FOR K BEFORE INSERT AS BEGIN "
+        "NEW.SM = COALESCE(NEW.SM, 0) + 0 * GEN_ID(KS, 1); END^\nSET TERM ; ^\n");
+    const QString everyRow = QStringLiteral(
+        "INSERT INTO K VALUES (1, -32768, 922337203685477580, 99999999999999.9999, -1234567.89, 1.5, 0.1, 'a', "
+        "'O''Brien', 'x', 'text', DATE '2000-02-29', TIME '23:59:59.9999', TIMESTAMP '1899-12-31 00:00:00.1', TRUE);\n"
+        "INSERT INTO K VALUES (2, NULL, -2147483648, -0.00005, 0.005, -0, 123456789012345678, '', '', '', '', "
+        "DATE '0001-01-01', TIME '00:00:00', TIMESTAMP '9999-12-31 23:59:59.9999', FALSE);\n"
+        "INSERT INTO K VALUES (3, 7, 12.5, '12', '-3.25', '1e3', 2.5, 12, 34.5, 1, NULL, "
+        "'2024-01-02', '10:11', '2024-01-02 03:04:05', 'true');\n"
+        "INSERT INTO K (ID, BIG, DP, B) VALUES (15, 9223372036854775807, 1.7976931348623157E308, 'text');\n"
+        "insert into k (ID, V, FL) values (4, 'NULL', NULL);\n"
+        "INSERT INTO K (ID, DT) VALUES (5, DATE 'TODAY');\n"
+        "INSERT INTO K (ID, V) VALUES (6, 'far too long a text');\n"
+        "INSERT INTO K (ID, SM) VALUES (7, 99999);\n"
+        "INSERT INTO K (ID, SM) VALUES (8, 'abc');\n"
+        "INSERT INTO K (ID, FL) VALUES (9, 1);\n"
+        "INSERT INTO K (ID, V) VALUES (1, 'duplicate');\n"
+        "INSERT INTO K (ID, V) VALUES (NULL, 'no id');\n"
+        "INSERT INTO K (ID, V) VALUES (10, TRUE);\n"
+        "INSERT INTO K (ID, N) VALUES (11, 1234567890123456789.5);\n"
+        "INSERT INTO K (ID, TS) VALUES (12, TIMESTAMP '2024-02-30 00:00:00');\n"
+        "INSERT INTO K (ID, V) VALUES (13, /* a comment */ 'c');\n"
+        "INSERT INTO K (ID, V) VALUES (14, 'a' || 'b');\n"
+        "INSERT INTO NOSUCH VALUES (1);\n");
+    QTest::newRow("INSERTs of literals of every kind, with failures, store what isql-fb stores")
+        << create + everyKind + everyRow
+               + QStringLiteral("COMMIT;\nALTER TABLE K ADD EXTRA INTEGER DEFAULT 5;\n"
+                                "INSERT INTO K (ID, V) VALUES (20, 'after ALTER');\nCOMMIT;\n"
+                                "CREATE TABLE GONE (I INTEGER);\nINSERT INTO GONE VALUES (1);\nCOMMIT;\n"
+                                "DROP TABLE GONE;\nCREATE TABLE GONE (I VARCHAR(5), J INTEGER);\n"
+                                "INSERT INTO GONE VALUES (1);\nINSERT INTO GONE VALUES ('x', 2);\nCOMMIT;\n")
+        << QStringLiteral("UTF8") << QString();
+    QTest::newRow("INSERTs of literals in a WIN1252 database on a UTF8 connection")
+        << QStringLiteral("SET NAMES UTF8;\nCREATE DATABASE %1 DEFAULT CHARACTER SET WIN1252;\n") + everyKind + everyRow
+        << QStringLiteral("UTF8") << QString();
+    QTest::newRow("INSERTs of literals in dialect 1")
+        << QStringLiteral("SET SQL DIALECT 1;\nCREATE DATABASE %1;\nCREATE TABLE D1 (N NUMERIC(15,2), I INTEGER, "
+                          "V VARCHAR(30), D DATE);\nINSERT INTO D1 VALUES (1.25, 3000000000, 1.5, '2024-01-02');\n"
+                          "INSERT INTO D1 VALUES (2.5, 4, 12345678901, '2024-01-03 10:00:00');\nCOMMIT;\n")
         << QStringLiteral("UTF8") << QString();
     const QString insertCyrillic = QStringLiteral("INSERT INTO W VALUES ('\u041f\u0440\u0438\u0432\u0435\u0442 \u0401\u0451');\n");
     QTest::newRow("INPUT reads a UTF-8 file as UTF-8 from a WIN1251 script")
