@@ -13,7 +13,7 @@
 #include "sql/ScriptExecutor.h"
 #include "sql/ScriptRunner.h"
 #include "support/EventWaits.h"
-#include "support/PrepareCount.h"
+#include "support/TraceCount.h"
 #include "support/TempDatabase.h"
 #include "support/TestServer.h"
 #include "support/TimeBounds.h"
@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -202,20 +203,24 @@ void tst_ScriptExecutor::commitAndRollbackKeepTheTransaction()
 // statement as it runs; another form, and the same after DDL, are prepared afresh.
 void tst_ScriptExecutor::insertsOfLiteralsArePreparedOncePerForm()
 {
-    const QString shape = QStringLiteral("INSERT INTO P1 VALUES (?, ?)");
-    testsupport::PrepareCount prepares(shape);
-    testsupport::TraceCount executes([](const QString& report) {
-        return report.startsWith(fb::trace::reportText(fb::TraceOperation::Execute, QStringLiteral("INSERT INTO P1 VALUES (")));
+    // One sink counts both: the trace holds one at a time.
+    const QString prepared = fb::trace::reportText(fb::TraceOperation::Prepare, QStringLiteral("INSERT INTO P1 VALUES (?, ?)"));
+    const QString executed = fb::trace::reportText(fb::TraceOperation::Execute, QStringLiteral("INSERT INTO P1 VALUES ("));
+    std::atomic<int> executes{0};
+    testsupport::TraceCount prepares([&](const QString& report) {
+        if (report.startsWith(executed))
+            ++executes;
+        return report == prepared;
     });
     Recorder recorder;
     run(recorder, QStringLiteral("CREATE TABLE P1 (X INTEGER, S VARCHAR(10));\nINSERT INTO P1 VALUES (1, 'a');\n"
                                  "INSERT INTO P1 VALUES (2, 'b');\nCOMMIT;\nINSERT INTO P1 VALUES (3, NULL);\n"
                                  "INSERT INTO P1 (X) VALUES (4);\nALTER TABLE P1 ADD Y INTEGER;\n"
                                  "INSERT INTO P1 VALUES (5, 'e');\nCOMMIT;\n"));
-    QVERIFY2(recorder.failures.size() == 1 && recorder.failures.first().contains(QLatin1String("Count of column list")),
+    QVERIFY2(recorder.failures.size() == 1 && recorder.failures.first().contains(QLatin1String("Count of read-write columns")),
              qPrintable(recorder.failures.join(u'\n')));
     QCOMPARE(prepares.count(), 2);
-    QCOMPARE(executes.count(), 3);
+    QCOMPARE(executes.load(), 3);
     QCOMPARE(queryValue(m_db->path(), QStringLiteral("SELECT LIST(X || ':' || COALESCE(S, '-')) FROM "
                                                      "(SELECT X, S FROM P1 ORDER BY X)"))
                  .toString(),
