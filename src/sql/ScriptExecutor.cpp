@@ -516,7 +516,16 @@ bool ScriptExecutor::executePreparedInsert(const QString& text, fb::Transaction&
         prepared->setParameter(int(i), insert->values.at(i));
     prepared->setTracedText(text);
     const CancellableSpan span(*m_session);
-    prepared->execute(tr);
+    try {
+        prepared->execute(tr);
+    } catch (const fb::FbError& error) {
+        // A value the server would not take as its parameter is refused before the statement
+        // runs, in other words and perhaps for another value than the literal's: the row is
+        // sent as written, for the server to store it or refuse it as it refuses the literal.
+        if (error.gdsCode() != isc_dsql_error)
+            throw;
+        return false;
+    }
     return true;
 }
 
