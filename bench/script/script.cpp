@@ -5,10 +5,12 @@
 #include "fb/ClientLibrary.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
+#include "MixedRows.h"
 #include "sql/ScriptExecutor.h"
 #include "kito/NumericLocale.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -99,6 +101,9 @@ QString quoted(const QString& text)
 struct Sizes {
     int inserts = 100000;
     int ddl = 30000;
+    // The INSERT script holds columns of every kind and commits every so many rows (0: once).
+    bool mixed = false;
+    int commitEvery = 0;
     // Which scripts and places to compare (empty: all), and whether each side runs twice.
     QString only;
     QString place;
@@ -112,7 +117,9 @@ void writeScript(const QString& file, const QString& header, bool ddl, const Siz
         return;
     QTextStream s(&out);
     s << header;
-    if (!ddl) {
+    if (!ddl && sizes.mixed) {
+        WriteMixedRows(s, sizes.inserts, sizes.commitEvery);
+    } else if (!ddl) {
         s << "CREATE TABLE T (ID INTEGER NOT NULL, NAME VARCHAR(40), AMOUNT NUMERIC(15,2));\n";
         for (int i = 0; i < sizes.inserts; ++i)
             s << "INSERT INTO T VALUES (" << i << ", 'Name " << i << "; with a terminator', " << i % 997 << ".25);\n";
@@ -358,10 +365,28 @@ int main(int argc, char* argv[])
                 sizes.place = args.at(++i);
             else if (args.at(i) == QLatin1String("--once"))
                 sizes.twice = false;
+            else if (args.at(i) == QLatin1String("--mixed"))
+                sizes.mixed = true;
+            else if (args.at(i) == QLatin1String("--commit-every") && i + 1 < args.size())
+                sizes.commitEvery = args.at(++i).toInt();
             else
                 folder = args.at(i);
         }
         return compare(folder, sizes);
+    }
+    // --write FILE DATABASE [ROWS] [COMMIT_EVERY]: only writes the mixed INSERT script for DATABASE.
+    if (args.value(0) == QLatin1String("--write") && args.size() >= 3) {
+        QFile out(args.at(1));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 2;
+        QTextStream s(&out);
+        s << "SET SQL DIALECT 3;\nCREATE DATABASE " << quoted(args.at(2));
+        if (!qEnvironmentVariableIsEmpty("ISC_USER"))
+            s << " USER " << quoted(qEnvironmentVariable("ISC_USER")) << " PASSWORD " << quoted(qEnvironmentVariable("ISC_PASSWORD"));
+        s << " PAGE_SIZE 8192;\n";
+        WriteMixedRows(s, args.value(3, QStringLiteral("100000")).toInt(), args.value(4, QStringLiteral("1000")).toInt());
+        s << "COMMIT;\n";
+        return 0;
     }
     if (args.value(0) == QLatin1String("--reference") && args.size() >= 2)
         return reference(args.at(1), args.value(2));

@@ -53,6 +53,7 @@ Statement::Statement(Statement&& other) noexcept
     , m_transaction(other.m_transaction)
     , m_handle(std::exchange(other.m_handle, 0))
     , m_sql(std::move(other.m_sql))
+    , m_tracedSql(std::move(other.m_tracedSql))
     , m_names(std::move(other.m_names))
     , m_type(other.m_type)
     , m_input(std::move(other.m_input))
@@ -77,6 +78,7 @@ Statement& Statement::operator=(Statement&& other) noexcept
         m_transaction = other.m_transaction;
         m_handle = std::exchange(other.m_handle, 0);
         m_sql = std::move(other.m_sql);
+        m_tracedSql = std::move(other.m_tracedSql);
         m_names = std::move(other.m_names);
         m_type = other.m_type;
         m_input = std::move(other.m_input);
@@ -117,6 +119,7 @@ void Statement::prepare(Transaction& transaction, const QString& sql, ParameterM
         FbError::check(status);
     }
     m_sql = sql;
+    m_tracedSql.clear();
     m_names = markers == ParameterMarkers::Named ? NamedParameters::parse(sql) : NamedParameters{sql, {}};
     m_transaction = &transaction;
     trace::report(TraceOperation::Prepare, [&sql] { return sql; });
@@ -243,7 +246,7 @@ void Statement::execute(Transaction& transaction)
     m_fetchTraced = 0;
     m_fetchTracedAt = std::chrono::steady_clock::now();
     bindInput(transaction);
-    trace::report(TraceOperation::Execute, [this] { return m_sql; });
+    trace::report(TraceOperation::Execute, [this] { return m_tracedSql.isEmpty() ? m_sql : m_tracedSql; });
     const XSQLDA* input = m_input.count() > 0 ? m_input.get() : nullptr;
     const bool singleton = m_type == StatementType::ExecProcedure && m_output.count() > 0;
     ISC_STATUS_ARRAY status;

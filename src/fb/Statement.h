@@ -45,6 +45,9 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     void prepare(Transaction& transaction, const QString& sql, ParameterMarkers markers = ParameterMarkers::Named);
+    // The text the SQL monitor shows for the next executions (the statement a prepared one with
+    // parameters stands for); empty: the prepared text. A prepare clears it.
+    void setTracedText(const QString& text) { m_tracedSql = text; }
     bool isPrepared() const { return m_prepared; }
     QString sql() const { return m_sql; }
     StatementType type() const { return m_type; }
@@ -128,6 +131,8 @@ private:
     Transaction* m_transaction = nullptr;
     isc_stmt_handle m_handle = 0;
     QString m_sql;
+    // What the SQL monitor is told an execution runs, when it is not the prepared text.
+    QString m_tracedSql;
     NamedParameters m_names;
     StatementType m_type = StatementType::Unknown;
     SqlDescriptor m_input;

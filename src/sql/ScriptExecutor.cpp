@@ -2,6 +2,7 @@
 
 #include "ScriptBulkInsert.h"
 #include "ScriptCommands.h"
+#include "ScriptLiteralInsert.h"
 #include "ScriptQueryOutput.h"
 #include "fb/Attachment.h"
 #include "fb/FbError.h"
@@ -10,8 +11,11 @@
 #include "model/Quoting.h"
 #include "model/SqlTextRule.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -24,6 +28,16 @@ const QString rollbackNotice = QStringLiteral("Transaction rolled back all uncom
 // The run's work on its attachment is kept by the session, which lets it go before the
 // attachment: a runner that goes in the middle of a run leaves nothing open on the database.
 const QString KeptDdlTransaction = QStringLiteral("script: DDL transaction");
+
+// The INSERTs of literals prepared once, by their statement with "?" for the values, and the
+// statements the server would not prepare so (left to run as written).
+struct PreparedInserts {
+    // Enough for the tables of a data script; more are prepared afresh.
+    static constexpr qsizetype MaxStatements = 64;
+    QHash<QString, std::shared_ptr<fb::Statement>> statements;
+    QSet<QString> refused;
+};
+const QString KeptInserts = QStringLiteral("script: prepared inserts");
 
 // A statement that may give rows, which are fetched and shown as the server's script tool
 // does: a query (the rows of a selectable procedure are made while they are fetched), EXECUTE
@@ -139,7 +153,8 @@ void ScriptExecutor::start(std::unique_ptr<ScriptSource> source, qint64 chunkSiz
     m_chunkSize = chunkSize;
     m_inputs.clear();
     m_transactionStatement.clear();
-    m_statements.clear();
+    m_statementCount = 0;
+    m_current = {};
     m_viewNames.clear();
     m_problems = 0;
     m_run = m_options;
@@ -196,9 +211,11 @@ ScriptExecutor::Outcome ScriptExecutor::run(model::BackgroundSession& session)
             if (classified.kind == ScriptKind::CreateView || classified.kind == ScriptKind::DropView)
                 m_viewNames.append(classified.objectName);
             const qint64 firstWord = scanned.head.isEmpty() ? scanned.startPos : scanned.head.first().start + 1;
-            m_statements.append(recorded({classified.kind, scanned.startPos, scanned.endPos, classified.objectName,
-                                          scanner().lineOf(firstWord)}));
-            execute(m_statements.constLast(), scanned, classified.ddl);
+            // Only the statement that runs is kept: a script of a million statements holds none of the others.
+            m_current = recorded({classified.kind, scanned.startPos, scanned.endPos, classified.objectName,
+                                  scanner().lineOf(firstWord)});
+            ++m_statementCount;
+            execute(m_current, scanned, classified.ddl);
         }
         finishRun();
         return Outcome::Finished;
@@ -267,6 +284,7 @@ void ScriptExecutor::finishRun()
 
 void ScriptExecutor::releaseAttachmentWork()
 {
+    m_session->kept().release(KeptInserts);
     m_session->kept().release(ScriptBulkInsert::KeptName);
     // Every DDL statement was committed as it ran: nothing is left to lose.
     m_session->kept().release(KeptDdlTransaction);
@@ -306,7 +324,7 @@ void ScriptExecutor::stopAt(const ScriptStatement* ended, bool cancelled)
                                                  "changed nothing.")
                                       .arg(stopped);
     else
-        m_stopDescription = m_statements.isEmpty()
+        m_stopDescription = m_statementCount == 0
                                 ? QStringLiteral("The script was stopped before its first statement.")
                                 : QStringLiteral("The script was stopped after the statement at %1.").arg(stopped);
     if (m_uncommitted && m_keptLine > 0)
@@ -364,6 +382,11 @@ void ScriptExecutor::execute(const ScriptStatement& statement, const ScannedStat
     m_textColumn = scanner().columnOf(scanned.startPos + first);
     m_statementLine = m_textLine;
     m_statementFile = inputFile();
+    // A prepared INSERT holds its table: DDL, another statement (a block may change metadata) or
+    // a command lets them go first, as isql-fb holds none.
+    if (statement.kind != ScriptKind::Insert && statement.kind != ScriptKind::Commit
+        && statement.kind != ScriptKind::Rollback)
+        m_session->kept().release(KeptInserts);
     if (const auto refused = unsendable(scanned.text, first)) {
         fail(statement, refused->second.arg(scanner().lineOf(scanned.startPos + refused->first)));
         m_reporter.afterStatement(statement);
@@ -442,6 +465,10 @@ void ScriptExecutor::executeOnServer(const ScriptStatement& statement, const QSt
     }
     fb::Transaction& tr = transaction();
     fb::Transaction& preparing = preparingTransaction();
+    if (!query && statement.kind == ScriptKind::Insert && executePreparedInsert(text, tr, preparing)) {
+        keepWork();
+        return;
+    }
     fb::Statement sent(*attachment());
     {
         const CancellableSpan span(*m_session);
@@ -452,6 +479,63 @@ void ScriptExecutor::executeOnServer(const ScriptStatement& statement, const QSt
             sent.execute(tr);
     }
     keepWork();
+}
+
+// An INSERT of literals runs as its statement with parameters, prepared once for all the rows
+// of its form; false when it is to be sent as written.
+bool ScriptExecutor::executePreparedInsert(const QString& text, fb::Transaction& tr, fb::Transaction& preparing)
+{
+    // Dialect 1 reads exact numbers as DOUBLE PRECISION.
+    if (attachment()->sqlDialect() != 3)
+        return false;
+    const std::optional<LiteralInsert> insert = ReadLiteralInsert(text);
+    if (!insert)
+        return false;
+    model::BackgroundKeptObjects& kept = m_session->kept();
+    auto* inserts = kept.find<std::unique_ptr<PreparedInserts>>(KeptInserts);
+    if (!inserts)
+        inserts = &kept.keep(KeptInserts, std::make_unique<PreparedInserts>());
+    PreparedInserts& cache = **inserts;
+    if (cache.refused.contains(insert->shape))
+        return false;
+    std::shared_ptr<fb::Statement> prepared = cache.statements.value(insert->shape);
+    if (!prepared) {
+        if (cache.statements.size() >= PreparedInserts::MaxStatements)
+            cache.statements.clear();
+        if (cache.refused.size() >= PreparedInserts::MaxStatements)
+            cache.refused.clear();
+        prepared = std::make_shared<fb::Statement>(*attachment());
+        try {
+            prepared->prepare(preparing, insert->shape, fb::ParameterMarkers::AsWritten);
+        } catch (const fb::FbError&) {
+            // Sent as written, it fails with the server's own words and positions.
+            cache.refused.insert(insert->shape);
+            return false;
+        }
+        if (prepared->parameterCount() != insert->values.size()) {
+            cache.refused.insert(insert->shape);
+            return false;
+        }
+        cache.statements.insert(insert->shape, prepared);
+    }
+    for (qsizetype i = 0; i < insert->values.size(); ++i)
+        if (!LiteralFitsParameter(insert->kinds.at(i), prepared->parameter(int(i)).sqlType))
+            return false;
+    for (qsizetype i = 0; i < insert->values.size(); ++i)
+        prepared->setParameter(int(i), insert->values.at(i));
+    prepared->setTracedText(text);
+    const CancellableSpan span(*m_session);
+    try {
+        prepared->execute(tr);
+    } catch (const fb::FbError& error) {
+        // A value the server would not take as its parameter is refused before the statement
+        // runs, in other words and perhaps for another value than the literal's: the row is
+        // sent as written, for the server to store it or refuse it as it refuses the literal.
+        if (error.gdsCode() != isc_dsql_error)
+            throw;
+        return false;
+    }
+    return true;
 }
 
 bool ScriptExecutor::ownDdlTransaction() const

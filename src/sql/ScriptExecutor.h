@@ -120,7 +120,9 @@ public:
     QString stopDescription() const { return m_stopDescription; }
 
     State state() const { return m_state; }
-    const QList<ScriptStatement>& statements() const { return m_statements; }
+    // The statements the current or last run began, and the last of them.
+    qint64 statementCount() const { return m_statementCount; }
+    const ScriptStatement& currentStatement() const { return m_current; }
     // Failed statements and scan warnings of the current run.
     int problems() const { return m_problems; }
 
@@ -152,6 +154,7 @@ private:
     void execute(const ScriptStatement& statement, const ScannedStatement& scanned, bool ddl);
     void executeClientSide(const ScriptStatement& statement, const QString& text);
     void executeOnServer(const ScriptStatement& statement, const QString& text, bool query, bool ddl);
+    bool executePreparedInsert(const QString& text, fb::Transaction& tr, fb::Transaction& preparing);
     // Under AUTODDL a DDL statement runs in a transaction of its own and is committed at once.
     bool ownDdlTransaction() const;
     fb::Transaction& ddlTransaction();
@@ -225,7 +228,8 @@ private:
     std::optional<model::ConnectionSettings> m_connection;
     std::unique_ptr<ScriptScanner> m_scanner;
     qint64 m_chunkSize = ScriptScanner::DefaultChunkSize;
-    QList<ScriptStatement> m_statements;
+    qint64 m_statementCount = 0;
+    ScriptStatement m_current;
     QStringList m_viewNames;
     std::vector<Input> m_inputs;
     // The last SET TRANSACTION, which starts the transactions after COMMIT and ROLLBACK while

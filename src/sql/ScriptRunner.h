@@ -82,7 +82,6 @@ public:
 
     // From the start until runEnded(), the time a stopped run waits for its answer included.
     bool isRunning() const { return m_running; }
-    const QList<ScriptStatement>& statements() const { return m_executor.statements(); }
 
 signals:
     // Something waits in takeReport(): emitted once until the owner takes it.

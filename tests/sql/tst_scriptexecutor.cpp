@@ -13,6 +13,7 @@
 #include "sql/ScriptExecutor.h"
 #include "sql/ScriptRunner.h"
 #include "support/EventWaits.h"
+#include "support/TraceCount.h"
 #include "support/TempDatabase.h"
 #include "support/TestServer.h"
 #include "support/TimeBounds.h"
@@ -23,6 +24,7 @@
 #include <QTest>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -68,10 +70,13 @@ struct RunnerReports {
         results += report.results;
         statements = report.statements;
         for (const ScriptRunMessage& message : report.messages)
-            if (message.kind == ScriptRunMessage::Failure)
+            if (message.kind == ScriptRunMessage::Failure) {
                 failures.append(message.message);
+                placedFailures.append(QStringLiteral("line %1: %2").arg(message.line).arg(message.message));
+            }
     }
-    QStringList results, failures;
+    // The failures, each after "line N: ", N the line of its statement.
+    QStringList results, failures, placedFailures;
     qint64 statements = 0;
 };
 
@@ -103,6 +108,7 @@ private slots:
     void autoDdlCommitsAfterAFailureButNotAfterInserts();
     void rollbackOnAbortLeavesNothing();
     void commitAndRollbackKeepTheTransaction();
+    void insertsOfLiteralsArePreparedOncePerForm();
     void stopThenResumeContinuesAfterTheStatement();
     void stopCancelsARunningStatement();
     void stopDuringAFailedStatementNamesTheOneBefore();
@@ -132,10 +138,15 @@ private slots:
     void runnerGoingMidRunLetsTheDatabaseGo();
     void storesWhatIsqlStores_data();
     void storesWhatIsqlStores();
+    void failsWhereIsqlFails_data();
+    void failsWhereIsqlFails();
     void isqlCommandsNeverReachTheServer();
     void createdFileIsNamedAsIsqlNamesIt();
 
 private:
+    // Runs the row's script through the Script window's runner and through isql-fb into separate
+    // databases and compares what they hold, and with failures, what each refused.
+    void compareWithIsql(bool failures);
     // Runs a script on the fixture database (a CONNECT in front).
     ScriptExecutor::Outcome run(Recorder& recorder, const QString& script, ScriptOptions options = {});
 
@@ -197,6 +208,34 @@ void tst_ScriptExecutor::commitAndRollbackKeepTheTransaction()
              QStringLiteral("1,3"));
 }
 
+// The rows of one form are prepared once, across COMMIT, and the SQL monitor names each row's own
+// statement as it runs; another form, and the same after DDL, are prepared afresh.
+void tst_ScriptExecutor::insertsOfLiteralsArePreparedOncePerForm()
+{
+    // One sink counts both: the trace holds one at a time.
+    const QString prepared = fb::trace::reportText(fb::TraceOperation::Prepare, QStringLiteral("INSERT INTO P1 VALUES (?, ?)"));
+    const QString executed = fb::trace::reportText(fb::TraceOperation::Execute, QStringLiteral("INSERT INTO P1 VALUES ("));
+    std::atomic<int> executes{0};
+    testsupport::TraceCount prepares([&](const QString& report) {
+        if (report.startsWith(executed))
+            ++executes;
+        return report == prepared;
+    });
+    Recorder recorder;
+    run(recorder, QStringLiteral("CREATE TABLE P1 (X INTEGER, S VARCHAR(10));\nINSERT INTO P1 VALUES (1, 'a');\n"
+                                 "INSERT INTO P1 VALUES (2, 'b');\nCOMMIT;\nINSERT INTO P1 VALUES (3, NULL);\n"
+                                 "INSERT INTO P1 (X) VALUES (4);\nALTER TABLE P1 ADD Y INTEGER;\n"
+                                 "INSERT INTO P1 VALUES (5, 'e');\nCOMMIT;\n"));
+    QVERIFY2(recorder.failures.size() == 1 && recorder.failures.first().contains(QLatin1String("Count of read-write columns")),
+             qPrintable(recorder.failures.join(u'\n')));
+    QCOMPARE(prepares.count(), 2);
+    QCOMPARE(executes.load(), 3);
+    QCOMPARE(queryValue(m_db->path(), QStringLiteral("SELECT LIST(X || ':' || COALESCE(S, '-')) FROM "
+                                                     "(SELECT X, S FROM P1 ORDER BY X)"))
+                 .toString(),
+             QStringLiteral("1:a,2:b,3:-,4:-"));
+}
+
 void tst_ScriptExecutor::stopThenResumeContinuesAfterTheStatement()
 {
     Recorder recorder;
@@ -210,11 +249,11 @@ void tst_ScriptExecutor::stopThenResumeContinuesAfterTheStatement()
             .arg(literal(m_db->path()))));
     QCOMPARE(executor.run(), ScriptExecutor::Outcome::Stopped);
     QCOMPARE(executor.state(), ScriptExecutor::State::Stopped);
-    QCOMPARE(executor.statements().size(), 3);
+    QCOMPARE(executor.statementCount(), qint64(3));
     QCOMPARE(recorder.done, 3);
     recorder.onBefore = nullptr;
     QCOMPARE(executor.run(), ScriptExecutor::Outcome::Finished);
-    QCOMPARE(executor.statements().size(), 4);
+    QCOMPARE(executor.statementCount(), qint64(4));
     QCOMPARE(recorder.done, 4);
     QVERIFY(recorder.failures.isEmpty());
     QCOMPARE(queryValue(m_db->path(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME "
@@ -1110,6 +1149,52 @@ void tst_ScriptExecutor::storesWhatIsqlStores_data()
                                    "INSERT INTO T VALUES (2, 'x');\rINSERT INTO T VALUES (3, 'y');\r\n/* a */ -- b\r\n"
                                    "INSERT INTO T VALUES (4, 'z');\nCOMMIT;\n")
         << QStringLiteral("UTF8") << QString();
+    // Each INSERT of literals alone runs prepared once per form with its values as parameters:
+    // every kind of value into every kind of column, the failures, and DDL between the rows.
+    const QString everyKind = QStringLiteral(
+        "CREATE TABLE K (ID INTEGER NOT NULL PRIMARY KEY, SM SMALLINT, BIG BIGINT, N NUMERIC(18,4), D9 DECIMAL(9,2), "
+        "F FLOAT, DP DOUBLE PRECISION, C CHAR(8), V VARCHAR(12), W VARCHAR(12) CHARACTER SET WIN1251, "
+        "B BLOB SUB_TYPE TEXT, DT DATE, TM TIME, TS TIMESTAMP, FL BOOLEAN);\n"
+        "CREATE SEQUENCE KS;\nSET TERM ^ ;\nCREATE TRIGGER KT FOR K BEFORE INSERT AS BEGIN "
+        "NEW.SM = COALESCE(NEW.SM, 0) + 0 * GEN_ID(KS, 1); END^\nSET TERM ; ^\n");
+    const QString everyRow = QStringLiteral(
+        "INSERT INTO K VALUES (1, -32768, 922337203685477580, 99999999999999.9999, -1234567.89, 1.5, 0.1, 'a', "
+        "'O''Brien', 'x', 'text', DATE '2000-02-29', TIME '23:59:59.9999', TIMESTAMP '1899-12-31 00:00:00.1', TRUE);\n"
+        "INSERT INTO K VALUES (2, NULL, -2147483648, -0.00005, 0.005, -0, 123456789012345678, '', '', '', '', "
+        "DATE '0001-01-01', TIME '00:00:00', TIMESTAMP '9999-12-31 23:59:59.9999', FALSE);\n"
+        "INSERT INTO K VALUES (3, 7, 12.5, '12', '-3.25', '1e3', 2.5, 12, 34.5, 1, NULL, "
+        "'2024-01-02', '10:11', '2024-01-02 03:04:05', 'true');\n"
+        "INSERT INTO K (ID, BIG, DP, B) VALUES (15, 9223372036854775807, 1.7976931348623157E308, 'text');\n"
+        "insert into k (ID, V, FL) values (4, 'NULL', NULL);\n"
+        "INSERT INTO K (ID, DT) VALUES (5, DATE 'TODAY');\n"
+        "INSERT INTO K (ID, V) VALUES (6, 'far too long a text');\n"
+        "INSERT INTO K (ID, SM) VALUES (7, 99999);\n"
+        "INSERT INTO K (ID, SM) VALUES (8, 'abc');\n"
+        "INSERT INTO K (ID, FL) VALUES (9, 1);\n"
+        "INSERT INTO K (ID, V) VALUES (1, 'duplicate');\n"
+        "INSERT INTO K (ID, V) VALUES (NULL, 'no id');\n"
+        "INSERT INTO K (ID, V) VALUES (10, TRUE);\n"
+        "INSERT INTO K (ID, N) VALUES (11, 1234567890123456789.5);\n"
+        "INSERT INTO K (ID, TS) VALUES (12, TIMESTAMP '2024-02-30 00:00:00');\n"
+        "INSERT INTO K (ID, V) VALUES (13, /* a comment */ 'c');\n"
+        "INSERT INTO K (ID, V) VALUES (14, 'a' || 'b');\n"
+        "INSERT INTO NOSUCH VALUES (1);\n");
+    QTest::newRow("INSERTs of literals of every kind, with failures, store what isql-fb stores")
+        << create + everyKind + everyRow
+               + QStringLiteral("COMMIT;\nALTER TABLE K ADD EXTRA INTEGER DEFAULT 5;\n"
+                                "INSERT INTO K (ID, V) VALUES (20, 'after ALTER');\nCOMMIT;\n"
+                                "CREATE TABLE GONE (I INTEGER);\nINSERT INTO GONE VALUES (1);\nCOMMIT;\n"
+                                "DROP TABLE GONE;\nCREATE TABLE GONE (I VARCHAR(5), J INTEGER);\n"
+                                "INSERT INTO GONE VALUES (1);\nINSERT INTO GONE VALUES ('x', 2);\nCOMMIT;\n")
+        << QStringLiteral("UTF8") << QString();
+    QTest::newRow("INSERTs of literals in a WIN1252 database on a UTF8 connection")
+        << QStringLiteral("SET NAMES UTF8;\nCREATE DATABASE %1 DEFAULT CHARACTER SET WIN1252;\n") + everyKind + everyRow
+        << QStringLiteral("UTF8") << QString();
+    QTest::newRow("INSERTs of literals in dialect 1")
+        << QStringLiteral("SET SQL DIALECT 1;\nCREATE DATABASE %1;\nCREATE TABLE D1 (N NUMERIC(15,2), I INTEGER, "
+                          "V VARCHAR(30), D DATE);\nINSERT INTO D1 VALUES (1.25, 3000000000, 1.5, '2024-01-02');\n"
+                          "INSERT INTO D1 VALUES (2.5, 4, 12345678901, '2024-01-03 10:00:00');\nCOMMIT;\n")
+        << QStringLiteral("UTF8") << QString();
     const QString insertCyrillic = QStringLiteral("INSERT INTO W VALUES ('\u041f\u0440\u0438\u0432\u0435\u0442 \u0401\u0451');\n");
     QTest::newRow("INPUT reads a UTF-8 file as UTF-8 from a WIN1251 script")
         << create + QStringLiteral("CREATE TABLE W (S VARCHAR(20));\nINPUT inner.sql;\nCOMMIT;\n") << QStringLiteral("WIN1251")
@@ -1130,6 +1215,145 @@ void tst_ScriptExecutor::storesWhatIsqlStores_data()
 // databases: both hold the same metadata, rows and sequence values.
 void tst_ScriptExecutor::storesWhatIsqlStores()
 {
+    compareWithIsql(false);
+}
+
+// An INSERT of literals that the server refuses is refused in the words isql-fb shows for the
+// same statement, and keeps the rows isql-fb keeps, whether it ran prepared with its values as
+// parameters or as written.
+void tst_ScriptExecutor::failsWhereIsqlFails_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("charset");
+    QTest::addColumn<QString>("inner");
+    const QString create = QStringLiteral("CREATE DATABASE %1 DEFAULT CHARACTER SET UTF8;\n");
+    // Hostile values, each in its own form and in forms shared by rows of other kinds.
+    const QString hostileTables = QStringLiteral(
+        "CREATE TABLE H (ID INTEGER, C CHAR(5), V VARCHAR(5), CO CHAR(5) CHARACTER SET OCTETS, "
+        "VO VARCHAR(5) CHARACTER SET OCTETS, CN CHAR(5) CHARACTER SET NONE, VW VARCHAR(5) CHARACTER SET WIN1251, "
+        "I INTEGER, SM SMALLINT, BIG BIGINT, N2 NUMERIC(5,2), N92 NUMERIC(9,2), N184 NUMERIC(18,4), "
+        "DP DOUBLE PRECISION, F FLOAT, FL BOOLEAN, DT DATE, TM TIME, TS TIMESTAMP, BT BLOB SUB_TYPE TEXT, "
+        "BO BLOB SUB_TYPE BINARY, DF INTEGER DEFAULT 7, CB COMPUTED BY (I * 2));\n"
+        "CREATE TABLE TR (ID INTEGER, V VARCHAR(10), N NUMERIC(9,2));\nSET TERM ^ ;\n"
+        "CREATE TRIGGER TRB FOR TR BEFORE INSERT AS BEGIN NEW.V = UPPER(NEW.V) || '!'; NEW.N = NEW.N * 2; END^\n"
+        "CREATE VIEW VV (ID, V) AS SELECT ID, V FROM TR^\n"
+        "CREATE TRIGGER VVI FOR VV BEFORE INSERT AS BEGIN INSERT INTO TR (ID, V, N) VALUES (NEW.ID + 100, NEW.V, 1.25); END^\n"
+        "SET TERM ; ^\n");
+    const QString hostileRows = QStringLiteral(
+        "INSERT INTO H (ID, C, V) VALUES (1, '  a  ', ' b   ');\n"
+        "INSERT INTO H (ID, C, V) VALUES (2, '', '');\n"
+        "INSERT INTO H (ID, C, V) VALUES (3, 'abcdef', 'x');\n"
+        "INSERT INTO H (ID, C, V) VALUES (4, 'x', 'abcdef');\n"
+        "INSERT INTO H (ID, C, V) VALUES (5, 'abc     ', 'de      ');\n"
+        "INSERT INTO H (ID, C, V) VALUES (6, 'it''s', '''''');\n"
+        "INSERT INTO H (ID, CO, VO, CN, VW) VALUES (7, 'ab', 'cd ', 'ef', 'gh ');\n"
+        "INSERT INTO H (ID, CO, VO, CN, VW) VALUES (8, '', '', '', '');\n"
+        "INSERT INTO H (ID, CO, VO, CN, VW) VALUES (9, 'abcdef', 'x', 'y', 'z');\n"
+        "INSERT INTO H (ID, I) VALUES (10, '');\n"
+        "INSERT INTO H (ID, N2) VALUES (11, '12.5');\n"
+        "INSERT INTO H (ID, I) VALUES (12, '1e3');\n"
+        "INSERT INTO H (ID, I) VALUES (13, ' 42 ');\n"
+        "INSERT INTO H (ID, N184) VALUES (14, 922337203685477.5807);\n"
+        "INSERT INTO H (ID, N184) VALUES (15, -922337203685477.5808);\n"
+        "INSERT INTO H (ID, N184) VALUES (16, 92233720368547.7580);\n"
+        "INSERT INTO H (ID, N184) VALUES (17, -92233720368547.7580);\n"
+        "INSERT INTO H (ID, N92) VALUES (18, 1.23456);\n"
+        "INSERT INTO H (ID, N92) VALUES (19, 1.235);\n"
+        "INSERT INTO H (ID, N92) VALUES (20, -1.235);\n"
+        "INSERT INTO H (ID, N92) VALUES (21, 0.005);\n"
+        "INSERT INTO H (ID, N92) VALUES (22, -0.005);\n"
+        "INSERT INTO H (ID, N92) VALUES (23, 0.0049999999999999);\n"
+        "INSERT INTO H (ID, N2) VALUES (24, 999.995);\n"
+        "INSERT INTO H (ID, N2) VALUES (25, 1234.5);\n"
+        "INSERT INTO H (ID, DP, F) VALUES (26, 0.1, 0.1);\n"
+        "INSERT INTO H (ID, DP, F) VALUES (27, 1e-307, 1e-307);\n"
+        "INSERT INTO H (ID, DP, F) VALUES (28, 1.797e308, 1.797e308);\n"
+        "INSERT INTO H (ID, DP, F) VALUES (29, -0.0, -0.0);\n"
+        "INSERT INTO H (ID, DP, F) VALUES (30, 0.123456789012345678, 0.123456789012345678);\n"
+        "INSERT INTO H (ID, DP, F) VALUES (31, 123456789.123456789, 16777217);\n"
+        "INSERT INTO H (ID, DP, F) VALUES (32, 0.3, 3.4);\n"
+        "INSERT INTO H (ID, DP, F) VALUES (33, 99999999999999999.9, 0.000000000000000001);\n"
+        "INSERT INTO H (ID, BIG) VALUES (34, 9223372036854775807);\n"
+        "INSERT INTO H (ID, BIG) VALUES (35, -9223372036854775808);\n"
+        "INSERT INTO H (ID, BIG) VALUES (36, 999999999999999999);\n"
+        "INSERT INTO H (ID, BIG) VALUES (37, -999999999999999999);\n"
+        "INSERT INTO H (ID, SM) VALUES (38, 999999999999999999);\n"
+        "INSERT INTO H (ID, SM) VALUES (39, -32769);\n"
+        "INSERT INTO H (ID, SM) VALUES (40, 32767.5);\n"
+        "INSERT INTO H (ID, SM) VALUES (41, -32768.5);\n"
+        "INSERT INTO H (ID, FL) VALUES (42, 'TRUE');\n"
+        "INSERT INTO H (ID, FL) VALUES (43, ' false ');\n"
+        "INSERT INTO H (ID, FL) VALUES (44, 'yes');\n"
+        "INSERT INTO H (ID, FL) VALUES (45, 0);\n"
+        "INSERT INTO H (ID, FL) VALUES (46, UNKNOWN);\n"
+        "INSERT INTO H (ID, TM, TS) VALUES (47, TIME '23:59:59.9999', TIMESTAMP '9999-12-31 23:59:59.9999');\n"
+        "INSERT INTO H (ID, TM, TS) VALUES (48, TIME '00:00:00.0001', TIMESTAMP '0001-01-01 00:00:00.0001');\n"
+        "INSERT INTO H (ID, TM, TS) VALUES (49, '23:59:59.9999', '0001-01-01 00:00:00.0001');\n"
+        "INSERT INTO H (ID, TM, TS) VALUES (50, TIME '23:59:59.99999', TIMESTAMP '2024-01-01 1:2:3');\n"
+        "INSERT INTO H (ID, TM, TS) VALUES (51, TIME '24:00:00', TIMESTAMP '2024-01-01 00:00:60');\n"
+        "INSERT INTO H (ID, TM, TS) VALUES (52, TIME '12:00', TIMESTAMP '2024-01-01');\n"
+        "INSERT INTO H (ID, DT) VALUES (53, DATE '0001-01-01');\n"
+        "INSERT INTO H (ID, DT) VALUES (54, DATE '9999-12-31');\n"
+        "INSERT INTO H (ID, DT) VALUES (55, DATE '10000-01-01');\n"
+        "INSERT INTO H (ID, DT) VALUES (56, '1.2.2024');\n"
+        "INSERT INTO H (ID, DT) VALUES (57, DATE '2024-1-2');\n"
+        "INSERT INTO H (ID, DT) VALUES (58, TIMESTAMP '2024-01-02 23:59:59.9999');\n"
+        "INSERT INTO H (ID, DT, TM) VALUES (59, 1, 2);\n"
+        "INSERT INTO H (ID, V, C) VALUES (60, DATE '2024-01-02', TIME '01:02:03');\n"
+        "INSERT INTO H (ID, V, C) VALUES (61, 1.50, -0.0);\n"
+        "INSERT INTO H (ID, V, C) VALUES (62, 123456, 12.5);\n"
+        "INSERT INTO H (ID, V, C) VALUES (63, TRUE, FALSE);\n"
+        "INSERT INTO H (ID, BT, BO) VALUES (64, 'text  ', 'octets');\n"
+        "INSERT INTO H (ID, BT, BO) VALUES (65, '', 1.5);\n"
+        "INSERT INTO H (ID, DF) VALUES (66, NULL);\n"
+        "INSERT INTO H (ID, CB) VALUES (67, 1);\n"
+        "INSERT INTO H (ID, V, I) VALUES (68, 'a\tb', 1);\n"
+        "INSERT INTO H (ID, V, I) VALUES (69, 1, 1.5);\n"
+        "INSERT INTO H (ID, V, I) VALUES (70, 'x', 'y');\n"
+        "INSERT INTO H (ID, V, I) VALUES (71, 1.5, 2147483647);\n"
+        "INSERT INTO H (ID, V, I) VALUES (72, 'z', 2147483648);\n"
+        "INSERT INTO H (ID, V, I) VALUES (73, 'w', -2147483648);\n"
+        "INSERT INTO H (ID, V, I) VALUES (74, 'q', 2147483647.5);\n"
+        "INSERT INTO H (ID, V, I) VALUES (75, 'q', -2.5);\n"
+        "INSERT INTO H (ID, V, I) VALUES (76, 'q', .5);\n"
+        "INSERT INTO H (ID, V, I) VALUES (77, 'q', 5.);\n"
+        "INSERT INTO H (ID, V, I) VALUES (78, 'q', - 7);\n"
+        "INSERT INTO H (ID, V, I) VALUES (79, 'q', +7);\n"
+        "INSERT INTO H (ID, V, I) VALUES (80, 'q', 0x7F);\n"
+        "INSERT INTO H (ID, V, I) VALUES (81, 'q', 007);\n"
+        "INSERT INTO H (ID, N184, DP) VALUES (82, 0.00005, 0.00005);\n"
+        "INSERT INTO H (ID, N184, DP) VALUES (83, 0.00015, -0.00015);\n"
+        "INSERT INTO H (ID, N184, DP) VALUES (84, 12345678901234.56789, 1.00000000000000001);\n"
+        "INSERT INTO TR (ID, V, N) VALUES (1, 'abc', 1.005);\n"
+        "INSERT INTO TR (ID, V, N) VALUES (2, 'abcdefghij', 2);\n"
+        "INSERT INTO TR (ID, V, N) VALUES (3, 'abcdefghi', 9999999.99);\n"
+        "INSERT INTO VV (ID, V) VALUES (4, 'view');\n"
+        "INSERT INTO VV (ID, V) VALUES (5, 'view too long');\n"
+        "INSERT INTO VV (ID, V) VALUES (6, 1.5);\n"
+        "CREATE TABLE DUMP (ID INTEGER, DPX DOUBLE PRECISION, FX DOUBLE PRECISION, DPS VARCHAR(40), FS VARCHAR(40));\n"
+        "INSERT INTO DUMP SELECT ID, DP - 0.1e0, F - CAST(0.1e0 AS FLOAT), CAST(DP AS VARCHAR(40)), CAST(F AS VARCHAR(40)) "
+        "FROM H WHERE ID = 26;\n"
+        "INSERT INTO DUMP SELECT ID, DP - 0.123456789012345678e0, F, CAST(DP AS VARCHAR(40)), CAST(F AS VARCHAR(40)) "
+        "FROM H WHERE ID IN (30, 31, 32, 33, 82, 83, 84);\n"
+        "COMMIT;\n");
+    QTest::newRow("literals of every kind")
+        << create + hostileTables + hostileRows << QStringLiteral("UTF8") << QString();
+    QTest::newRow("literals in dialect 1")
+        << QStringLiteral("SET SQL DIALECT 1;\nCREATE DATABASE %1 DEFAULT CHARACTER SET UTF8;\n")
+               + QString(hostileTables).replace(QStringLiteral(", FL BOOLEAN"), QString())
+                     .replace(QStringLiteral(" TM TIME,"), QString())
+                     .replace(QStringLiteral("BIG BIGINT"), QStringLiteral("BIG NUMERIC(18,0)"))
+               + hostileRows
+        << QStringLiteral("UTF8") << QString();
+}
+
+void tst_ScriptExecutor::failsWhereIsqlFails()
+{
+    compareWithIsql(true);
+}
+
+void tst_ScriptExecutor::compareWithIsql(bool failures)
+{
     QFETCH(QString, script);
     QFETCH(QString, charset);
     QFETCH(QString, inner);
@@ -1148,14 +1372,43 @@ void tst_ScriptExecutor::storesWhatIsqlStores()
                         inner.startsWith(QLatin1String("-- ")) ? inner.mid(3, inner.indexOf(u'\n') - 3) : charset);
     }
     ScriptRunner runner;
+    RunnerReports reports(runner, this);
     QSignalSpy ended(&runner, &ScriptRunner::runEnded);
     QVERIFY(runner.startFile(dir.filePath(QStringLiteral("ours/script.sql")), charset).ok());
     QVERIFY(ended.wait(60000));
+    reports.take(runner);
     QString output, error;
     TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-i"), dir.filePath(QStringLiteral("theirs/script.sql"))},
                           {}, &output, &error);
     QString theirsStored = stored(theirs).replace(theirs, ours);
     QCOMPARE(stored(ours), theirsStored);
+    if (!failures)
+        return;
+    // isql-fb tells each failure as "Statement failed, SQLSTATE = ...", the server's messages
+    // (the details behind dashes) and "At line N" of a statement the server did not prepare,
+    // "After line N" (the line before the statement's) of one that failed as it ran.
+    QStringList theirFailures;
+    // A warning ("SQL warning code = 301") may stand before or after a failure.
+    // The place in the statement, which the runner tells as the place in the script, is left out.
+    static const QRegularExpression position(QStringLiteral("^-?At line \\d+, column \\d+$"));
+    for (QString& failure : reports.placedFailures) {
+        QStringList parts = failure.split(u'\n');
+        parts.removeIf([](const QString& part) { return position.match(part).hasMatch(); });
+        failure = parts.join(u'\n');
+    }
+    static const QRegularExpression after(QStringLiteral("^(After|At) line (\\d+) in file "));
+    const QStringList told = error.split(QStringLiteral("Statement failed, "));
+    for (qsizetype i = 1; i < told.size(); ++i) {
+        const QStringList lines = told.at(i).split(u'\n', Qt::SkipEmptyParts);
+        QStringList parts;
+        QRegularExpressionMatch line;
+        for (qsizetype j = 1; j < lines.size() && !(line = after.match(lines.at(j))).hasMatch(); ++j)
+            if (!position.match(lines.at(j)).hasMatch())
+                parts.append(lines.at(j).startsWith(u'-') ? lines.at(j).mid(1) : lines.at(j));
+        QVERIFY2(line.hasMatch(), qPrintable(told.at(i)));
+        theirFailures.append(QStringLiteral("line %1: %2").arg(line.captured(2).toInt() + (line.captured(1) == QLatin1String("After") ? 1 : 0)).arg(parts.join(u'\n')));
+    }
+    QCOMPARE(reports.placedFailures, theirFailures);
 }
 
 // Every command of isql-fb that is not SQL is carried out, or passed over with a line that says

@@ -5,6 +5,9 @@
 #include "sql/ScriptCommands.h"
 #include "sql/ScriptFileText.h"
 #include "sql/ScriptGroups.h"
+#include "sql/ScriptLiteralInsert.h"
+#include "fb/Numeric.h"
+#include "fb/Timestamp.h"
 #include "sql/ScriptScanner.h"
 #include "sql/TextOffset.h"
 
@@ -60,6 +63,8 @@ private slots:
     void bulkValues();
     void explorerGroups();
     void textOffsets();
+    void literalInserts_data();
+    void literalInserts();
 };
 
 namespace {
@@ -761,6 +766,61 @@ void tst_ScriptScanner::textOffsets()
     QCOMPARE(TextOffsetToPos(text, 5), QPoint(2, 2));
     QCOMPARE(TextOffsetToPos(text, 1000), QPoint(9, 5));
     QCOMPARE(SkipBlanksAndComments(text, 6), qint64(text.indexOf(QLatin1String("SELECT")) + 1));
+}
+
+void tst_ScriptScanner::literalInserts_data()
+{
+    QTest::addColumn<QString>("text");
+    // The statement with "?" for its values; empty when it is sent as written.
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<int>("values");
+    QTest::newRow("every kind of literal")
+        << QStringLiteral("INSERT INTO T VALUES (1, -2, 3.25, -.5, 'it''s; -- /*', NULL, true, FALSE, DATE '2024-02-29', "
+                          "TIME '10:11:12.5', TIMESTAMP '2024-01-02 03:04:05.1234', '')")
+        << QStringLiteral("INSERT INTO T VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)") << 12;
+    QTest::newRow("columns, quoted names, line breaks")
+        << QStringLiteral("insert into \"My \"\"T\"\"\"\n  (\"a\", B)\nvalues\n(\n1 ,'x'\n)\n")
+        << QStringLiteral("insert into \"My \"\"T\"\"\"\n  (\"a\", B)\nvalues\n(\n? ,?\n)\n") << 2;
+    QTest::newRow("18 digits") << QStringLiteral("INSERT INTO T VALUES (123456789.123456789)")
+                               << QStringLiteral("INSERT INTO T VALUES (?)") << 1;
+    for (const char* text :
+         {"INSERT INTO T VALUES (1234567890.123456789)", "INSERT INTO T VALUES (1e3)", "INSERT INTO T VALUES (1.5E-3)",
+          "INSERT INTO T VALUES (9223372036854775807)", "INSERT INTO T VALUES ('\u00e9')", "INSERT INTO T VALUES (_UTF8 'a')",
+          "INSERT INTO T VALUES (x'41')", "INSERT INTO T VALUES (1 + 1)", "INSERT INTO T VALUES (?)",
+          "INSERT INTO T VALUES (:a)", "INSERT INTO T VALUES (1) RETURNING X", "INSERT INTO T VALUES (/* c */ 1)",
+          "INSERT INTO T VALUES (1) -- c", "INSERT INTO T SELECT 1 FROM RDB$DATABASE", "INSERT INTO T DEFAULT VALUES",
+          "INSERT INTO T VALUES (DATE 'TODAY')", "INSERT INTO T VALUES (DATE '2023-02-29')",
+          "INSERT INTO T VALUES (TIME '24:00:00')", "INSERT INTO T VALUES (TIMESTAMP '2024-01-02')",
+          "INSERT INTO T VALUES (TIME '10:11:12.12345')", "INSERT INTO T VALUES ('a'", "INSERT INTO T VALUES ('a)",
+          "INSERT INTO T VALUES (CURRENT_DATE)", "INSERT INTO T VALUES (- - 1)", "UPDATE T SET X = 1"})
+        QTest::newRow(text) << QString::fromUtf8(text) << QString() << 0;
+}
+
+// An INSERT of literals alone is read as its statement with parameters; anything else is sent as
+// it is written.
+void tst_ScriptScanner::literalInserts()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shape);
+    QFETCH(int, values);
+    const std::optional<LiteralInsert> insert = ReadLiteralInsert(text);
+    QCOMPARE(insert.has_value(), !shape.isEmpty());
+    if (!insert)
+        return;
+    QCOMPARE(insert->shape, shape);
+    QCOMPARE(insert->values.size(), values);
+    if (values == 12) {
+        QCOMPARE(std::get<qint64>(insert->values.at(1).storage()), qint64(-2));
+        QCOMPARE(std::get<fb::Numeric>(insert->values.at(2).storage()).value, qint64(325));
+        QCOMPARE(std::get<fb::Numeric>(insert->values.at(3).storage()).scale, -1);
+        QCOMPARE(std::get<QString>(insert->values.at(4).storage()), QStringLiteral("it's; -- /*"));
+        QVERIFY(std::holds_alternative<std::monostate>(insert->values.at(5).storage()));
+        QCOMPARE(std::get<bool>(insert->values.at(7).storage()), false);
+        QCOMPARE(std::get<QDate>(insert->values.at(8).storage()), QDate(2024, 2, 29));
+        QCOMPARE(std::get<fb::TimeOfDay>(insert->values.at(9).storage()).fractions, quint32(366725000));
+        QCOMPARE(std::get<fb::Timestamp>(insert->values.at(10).storage()).time.tenThousandths(), 1234);
+        QVERIFY(std::get<QString>(insert->values.at(11).storage()).isEmpty());
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_ScriptScanner)

@@ -73,6 +73,7 @@ private slots:
     void loadEndedEarlyKeepsTheText_data();
     void loadEndedEarlyKeepsTheText();
     void runFileRunsTheWholeFileOnceLoaded();
+    void runFileOfAFileTooLargeForTheEditorRunsFromTheDisk();
     void resultsFileIsReplacedOnlyWhenTheRunEnds_data();
     void resultsFileIsReplacedOnlyWhenTheRunEnds();
     void resultsNeverGoOverWhatMustStay_data();
@@ -762,6 +763,40 @@ void tst_ScriptWindow::runFileRunsTheWholeFileOnceLoaded()
     QCOMPARE(readValue(m_db->path(), QStringLiteral("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = "
                                                     "'LATE_ONE'")),
              QStringLiteral("1"));
+}
+
+// Execute from File on a file of more than 32 MB: it runs from the disk, the editor keeps its own
+// text and file name (a Save never writes the editor's text over the script), the Results say
+// so, and a message of that run leads nowhere in the editor.
+void tst_ScriptWindow::runFileOfAFileTooLargeForTheEditorRunsFromTheDisk()
+{
+    QByteArray script = (connectLine() + QStringLiteral("CREATE TABLE DISK_FIRST (A INTEGER);\n"
+                                                        "INSERT INTO MISSING_T VALUES (1);\n/*"))
+                            .toUtf8();
+    const QByteArray filler(1 << 20, 'x');
+    for (int megabyte = 0; megabyte < 33; ++megabyte)
+        script += filler + '\n';
+    script += "*/\nCREATE TABLE DISK_LAST (A INTEGER);\nCOMMIT;\n";
+    const QString file = writeFile(QDir(m_home.path()).filePath(QStringLiteral("run-disk.sql")), script);
+    m_window->setScriptText(QStringLiteral("-- before"));
+    QSignalSpy loaded(m_window.data(), &ScriptWindow::loadEnded);
+    QSignalSpy ended(m_window.data(), &ScriptWindow::runEnded);
+    QString error;
+    QVERIFY2(m_window->runFile(file, {}, &error), qPrintable(error));
+    QVERIFY(ended.wait(120000));
+    QCOMPARE(loaded.size(), 0);
+    QCOMPARE(m_window->editFrame()->GetText(), QStringLiteral("-- before"));
+    QVERIFY(m_window->fileName().isEmpty());
+    QVERIFY2(m_window->results()->toPlainText().contains(QStringLiteral("runs from the disk and is not shown in the editor")),
+             qPrintable(m_window->results()->toPlainText().left(2000)));
+    QTreeWidget* messages = m_window->messageList();
+    QCOMPARE(messages->topLevelItemCount(), 1);
+    QCOMPARE(messages->topLevelItem(0)->text(0), QStringLiteral("3"));
+    messages->setCurrentItem(messages->topLevelItem(0));
+    QVERIFY(m_window->editFrame()->EditM->selectedText().isEmpty());
+    QCOMPARE(readValue(m_db->path(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN "
+                                                    "('DISK_FIRST', 'DISK_LAST')")),
+             QStringLiteral("2"));
 }
 
 // A run from a file writes its results to a file of its own beside their file (the one a link

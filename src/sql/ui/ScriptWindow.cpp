@@ -1,9 +1,11 @@
 #include "ScriptWindow.h"
 
 #include "ScriptFileLoad.h"
+#include "ScriptFileReading.h"
 #include "TEditFrame.h"
 #include "TSQLMemo.h"
 #include "kito/AppUtils.h"
+#include "kito/BackgroundWork.h"
 #include "kito/FileReplacement.h"
 #include "kito/ui/TailTextView.h"
 #include "kito/SafeSaveFile.h"
@@ -27,6 +29,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -54,6 +57,9 @@ constexpr int MaxRecent = 10;
 constexpr int ResultsInterval = 200;
 // The lines the Results page keeps; a run from a file writes every line to its results file.
 constexpr int MaxResultLines = 20000;
+// A script file larger than this is run from the disk without coming into the editor, whose
+// document would hold several times the file; the editor keeps its own text meanwhile.
+constexpr qint64 LargeScriptBytes = 32LL << 20;
 constexpr int ScriptHelpContext = 810;
 
 const QString filter = QStringLiteral("SQL scripts (*.sql);;Text Files (*.txt);;All Files (*)");
@@ -348,7 +354,7 @@ bool ScriptWindow::loadFile(const QString& file, QString* error)
 bool ScriptWindow::startLoad(const QString& file, QString* error, const std::function<void()>& whenLoaded)
 {
     QString refusal;
-    if (isLoading())
+    if (isLoading() || isCheckingFile())
         refusal = QStringLiteral("A script is being loaded: wait for it, or stop it with Esc.");
     else if (m_runner.isRunning())
         refusal = QStringLiteral("A script is running: wait for it, or stop it.");
@@ -390,14 +396,26 @@ void ScriptWindow::loadFinished(bool loaded, const QString& error, const std::fu
     m_fileName = load->path();
     setWindowTitle(QStringLiteral("SQL script [%1]").arg(m_fileName));
     m_scriptSaved = true;
-    startExplorerBuild(load->text());
     if (whenLoaded)
         whenLoaded();
+    // A run started from the loaded file rebuilds the explorer at its end: a parse beside the
+    // run would take the run's processor and hold a second copy of the text meanwhile.
+    if (!m_runner.isRunning())
+        startExplorerBuild(load->text());
     emit loadEnded(true);
 }
 
 void ScriptWindow::stopLoading()
 {
+    // The check before a run from the disk: the run does not start.
+    if (m_fileCheck) {
+        QFutureWatcherBase* check = m_fileCheck;
+        m_fileCheck = nullptr;
+        check->disconnect(this);
+        check->deleteLater();
+        setLoading(false);
+        setStatus(QStringLiteral("Loading stopped"));
+    }
     if (m_load)
         m_load->stop();
 }
@@ -560,6 +578,7 @@ void ScriptWindow::explorerItemSelected(QTreeWidgetItem* item)
 
 void ScriptWindow::messageSelected(QTreeWidgetItem* item)
 {
+    // A message of a file run from the disk has no text in the editor to lead to.
     if (item && item->data(0, StartRole).toLongLong() > 0)
         selectText(item->data(0, StartRole).toLongLong(), item->data(0, EndRole).toLongLong(), true);
 }
@@ -569,6 +588,7 @@ void ScriptWindow::run()
     if (m_runner.isRunning())
         return;
     m_fromFileRun = false;
+    m_runFromDisk = false;
     m_errors->clear();
     const QString text = m_editFrame->GetText();
     m_runner.setScriptFile(m_fileName, m_editFrame->FileCharset());
@@ -629,8 +649,10 @@ void ScriptWindow::addMessage(const ScriptRunMessage& message)
         new QTreeWidgetItem(m_errors, {message.line > 0 ? QString::number(message.line) : QString(), line});
     item->setToolTip(1, message.message);
     item->setData(0, MessageRole, message.message);
-    item->setData(0, StartRole, message.startPos);
-    item->setData(0, EndRole, message.endPos);
+    if (!m_runFromDisk) {
+        item->setData(0, StartRole, message.startPos);
+        item->setData(0, EndRole, message.endPos);
+    }
 }
 
 void ScriptWindow::appendResults(const QString& text)
@@ -697,12 +719,73 @@ bool ScriptWindow::runFile(const QString& file, const QString& resultsFile, QStr
 {
     if (m_runner.isRunning())
         return false;
+    if (QFileInfo(file).size() > LargeScriptBytes)
+        return startDiskRun(file, resultsFile, error);
     // The window shows the file it runs, so that a message leads to its statement; the run
     // starts once the editor shows the whole file.
-    return startLoad(file, error, [this, file, resultsFile] { runLoadedFile(file, resultsFile); });
+    return startLoad(file, error, [this, file, resultsFile] {
+        m_runFromDisk = false;
+        runLoadedFile(file, resultsFile, m_editFrame->FileCharset());
+    });
 }
 
-void ScriptWindow::runLoadedFile(const QString& file, const QString& resultsFile)
+bool ScriptWindow::isCheckingFile() const
+{
+    return !m_fileCheck.isNull();
+}
+
+bool ScriptWindow::startDiskRun(const QString& file, const QString& resultsFile, QString* error)
+{
+    QString refusal;
+    if (isLoading() || isCheckingFile())
+        refusal = QStringLiteral("A script is being loaded: wait for it, or stop it with Esc.");
+    else if (const kito::Result<> opens = CheckScriptFileOpens(file); !opens)
+        refusal = opens.errorMessage();
+    if (!refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
+        return false;
+    }
+    // The set the file is read in is found as a load finds it, reading the file in pieces on a
+    // worker; the run then reads the file itself.
+    using CheckResult = kito::Result<ScriptFileCheck>;
+    auto* check = new QFutureWatcher<CheckResult>(this);
+    m_fileCheck = check;
+    connect(check, &QFutureWatcherBase::finished, this, [this, check, file, resultsFile] {
+        check->deleteLater();
+        m_fileCheck = nullptr;
+        setLoading(false);
+        setStatus({});
+        if (check->future().resultCount() == 0) {
+            kito::ShowErrorMsg(QStringLiteral("Cannot read %1.").arg(file));
+            return;
+        }
+        const CheckResult checked = check->result();
+        if (!checked) {
+            if (!checked.errorMessage().isEmpty())
+                kito::ShowErrorMsg(checked.errorMessage());
+            return;
+        }
+        const std::optional<QString> charset = ChooseScriptFileCharset(this, file, checked.value());
+        if (!charset || m_runner.isRunning())
+            return;
+        m_runFromDisk = true;
+        runLoadedFile(file, resultsFile, *charset);
+        if (m_runner.isRunning())
+            appendResults(QStringLiteral("-- %1 (%2 MB) runs from the disk and is not shown in the editor, which keeps "
+                                         "its own text; Open shows the file.")
+                              .arg(QDir::toNativeSeparators(file))
+                              .arg(QFileInfo(file).size() >> 20));
+    });
+    setLoading(true);
+    setStatus(QStringLiteral("Reading script file..."));
+    check->setFuture(kito::runInBackground<CheckResult>([file](QPromise<CheckResult>& promise) {
+        promise.addResult(CheckScriptFile(file));
+    }));
+    return true;
+}
+
+void ScriptWindow::runLoadedFile(const QString& file, const QString& resultsFile, const QString& charset)
 {
     if (!resultsFile.isEmpty()) {
         // The results never go over the script they come from, nor over what a save must not replace.
@@ -728,7 +811,7 @@ void ScriptWindow::runLoadedFile(const QString& file, const QString& resultsFile
     bool started = false;
     // A run that cannot start says why in startRun's box.
     startRun([&](QString* startError) {
-        const kito::Result<> run = m_runner.startFile(file, m_editFrame->FileCharset());
+        const kito::Result<> run = m_runner.startFile(file, charset);
         started = run.ok();
         if (!started)
             *startError = run.errorMessage();

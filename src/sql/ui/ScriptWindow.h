@@ -62,6 +62,7 @@ public:
     void run();
     void stop();
     // Loads the file as loadFile does and, once the editor shows it whole, runs it from the file.
+    // A file of more than 32 MB runs from the disk at once, the editor keeping its text.
     bool runFile(const QString& file, const QString& resultsFile, QString* error);
     // Parses the editor's text on a worker; the explorer shows its groups when the parse ends.
     void rebuildExplorer();
@@ -122,7 +123,10 @@ private:
     bool startLoad(const QString& file, QString* error, const std::function<void()>& whenLoaded);
     void loadFinished(bool loaded, const QString& error, const std::function<void()>& whenLoaded);
     void setLoading(bool loading);
-    void runLoadedFile(const QString& file, const QString& resultsFile);
+    void runLoadedFile(const QString& file, const QString& resultsFile, const QString& charset);
+    // A file too large for the editor: its set is found on a worker, then it runs from the disk.
+    bool startDiskRun(const QString& file, const QString& resultsFile, QString* error);
+    bool isCheckingFile() const;
     // The explorer: a parse of the text on a worker, then the tree.
     void startExplorerBuild(const QByteArray& utf8);
     void stopExplorerBuild();
@@ -162,6 +166,9 @@ private:
     QStringList m_databaseRecent;
     bool m_scriptSaved = true;
     bool m_fromFileRun = false;
+    // The run reads a file the editor does not show: its messages lead nowhere in the editor.
+    bool m_runFromDisk = false;
+    QPointer<QFutureWatcherBase> m_fileCheck;
     // The window was closed while its script ran: what the run changed since its last commit
     // is rolled back, as the close said, and nothing more is asked or told.
     bool m_closedMidRun = false;

@@ -1,0 +1,325 @@
+#include "ScriptLiteralInsert.h"
+
+#include "fb/Numeric.h"
+#include "fb/Timestamp.h"
+
+#include <ibase.h>
+
+namespace sql {
+
+namespace {
+
+// Reads the text from the start; every method answers false, leaving the place undefined, when
+// the text does not go on as asked.
+class Reader {
+public:
+    static constexpr qsizetype MaxText = 32000;
+
+    explicit Reader(const QString& text) : m_text(text) {}
+
+    qsizetype position() const { return m_pos; }
+    QChar peek() const { return m_pos < m_text.size() ? m_text.at(m_pos) : QChar(); }
+    bool atEnd()
+    {
+        skipBlanks();
+        return m_pos == m_text.size();
+    }
+    // Blanks only: a comment leaves the statement to be sent as written.
+    void skipBlanks()
+    {
+        while (m_pos < m_text.size()) {
+            const char16_t c = m_text.at(m_pos).unicode();
+            if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r')
+                break;
+            ++m_pos;
+        }
+    }
+    bool symbol(char16_t c)
+    {
+        skipBlanks();
+        if (m_pos < m_text.size() && m_text.at(m_pos).unicode() == c) {
+            ++m_pos;
+            return true;
+        }
+        return false;
+    }
+    // A keyword or unquoted name, upper-cased.
+    QString word()
+    {
+        skipBlanks();
+        const qsizetype start = m_pos;
+        if (m_pos < m_text.size() && isLetter(m_text.at(m_pos).unicode())) {
+            ++m_pos;
+            while (m_pos < m_text.size() && isWordChar(m_text.at(m_pos).unicode()))
+                ++m_pos;
+        }
+        return m_text.mid(start, m_pos - start).toUpper();
+    }
+    bool keyword(const char* expected)
+    {
+        const qsizetype start = m_pos;
+        if (word() == QLatin1String(expected))
+            return true;
+        m_pos = start;
+        return false;
+    }
+    // A name: unquoted or in double quotes.
+    bool name()
+    {
+        skipBlanks();
+        if (m_pos < m_text.size() && m_text.at(m_pos) == u'"') {
+            for (++m_pos; m_pos < m_text.size(); ++m_pos) {
+                if (m_text.at(m_pos) != u'"')
+                    continue;
+                if (m_pos + 1 < m_text.size() && m_text.at(m_pos + 1) == u'"') {
+                    ++m_pos;
+                    continue;
+                }
+                ++m_pos;
+                return true;
+            }
+            return false;
+        }
+        return !word().isEmpty();
+    }
+    // A string literal of printable ASCII, line breaks and tabs, its quotes doubled.
+    std::optional<QString> string()
+    {
+        skipBlanks();
+        if (m_pos >= m_text.size() || m_text.at(m_pos) != u'\'')
+            return std::nullopt;
+        QString value;
+        for (++m_pos; m_pos < m_text.size(); ++m_pos) {
+            const char16_t c = m_text.at(m_pos).unicode();
+            if (c == u'\'') {
+                if (m_pos + 1 < m_text.size() && m_text.at(m_pos + 1) == u'\'') {
+                    value += u'\'';
+                    ++m_pos;
+                    continue;
+                }
+                ++m_pos;
+                return value;
+            }
+            // A literal the server would refuse as too long is left to refuse as written.
+            if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c > 0x7E || value.size() >= MaxText)
+                return std::nullopt;
+            value += QChar(c);
+        }
+        return std::nullopt;
+    }
+    // Digits with at most one point, no exponent, not run into a name.
+    QString number()
+    {
+        skipBlanks();
+        const qsizetype start = m_pos;
+        bool point = false;
+        while (m_pos < m_text.size()) {
+            const char16_t c = m_text.at(m_pos).unicode();
+            if (c == u'.' && !point)
+                point = true;
+            else if (c < u'0' || c > u'9')
+                break;
+            ++m_pos;
+        }
+        if (m_pos < m_text.size() && isWordChar(m_text.at(m_pos).unicode())) {
+            m_pos = start;
+            return {};
+        }
+        return m_text.mid(start, m_pos - start);
+    }
+
+    static bool isLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+    static bool isWordChar(char16_t c)
+    {
+        return isLetter(c) || (c >= u'0' && c <= u'9') || c == u'_' || c == u'$' || c == u'.';
+    }
+
+private:
+    const QString& m_text;
+    qsizetype m_pos = 0;
+};
+
+int digitCount(const QString& number)
+{
+    int digits = 0;
+    for (const QChar c : number)
+        if (c != u'.')
+            ++digits;
+    return digits;
+}
+
+// A number of the statement: a whole number is an INTEGER or BIGINT literal, one with a point an
+// exact one whose scale is its digits after the point, as dialect 3 reads them.
+std::optional<fb::ParameterValue> numberValue(const QString& number, bool negative)
+{
+    const int digits = digitCount(number);
+    if (digits == 0 || digits > 18)
+        return std::nullopt;
+    const std::optional<fb::Numeric> value = fb::Numeric::fromString(number);
+    if (!value)
+        return std::nullopt;
+    const qint64 signedValue = negative ? -value->value : value->value;
+    if (value->scale == 0)
+        return fb::ParameterValue(signedValue);
+    return fb::ParameterValue(fb::Numeric{signedValue, value->scale});
+}
+
+bool readDigits(const QString& text, qsizetype& pos, int count, int& value)
+{
+    value = 0;
+    for (int i = 0; i < count; ++i, ++pos) {
+        if (pos >= text.size() || text.at(pos) < u'0' || text.at(pos) > u'9')
+            return false;
+        value = value * 10 + (text.at(pos).unicode() - u'0');
+    }
+    return true;
+}
+
+bool readDate(const QString& text, qsizetype& pos, QDate& date)
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    if (!readDigits(text, pos, 4, year) || pos >= text.size() || text.at(pos++) != u'-'
+        || !readDigits(text, pos, 2, month) || pos >= text.size() || text.at(pos++) != u'-'
+        || !readDigits(text, pos, 2, day) || year < 1)
+        return false;
+    date = QDate(year, month, day);
+    return date.isValid();
+}
+
+// HH:MM:SS with up to four digits of fractions, which count ten-thousandths.
+bool readTime(const QString& text, qsizetype& pos, fb::TimeOfDay& time)
+{
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    if (!readDigits(text, pos, 2, hour) || pos >= text.size() || text.at(pos++) != u':'
+        || !readDigits(text, pos, 2, minute) || pos >= text.size() || text.at(pos++) != u':'
+        || !readDigits(text, pos, 2, second) || hour > 23 || minute > 59 || second > 59)
+        return false;
+    int fractions = 0;
+    if (pos < text.size() && text.at(pos) == u'.') {
+        ++pos;
+        int digits = 0;
+        while (pos < text.size() && text.at(pos) >= u'0' && text.at(pos) <= u'9' && digits < 4) {
+            fractions = fractions * 10 + (text.at(pos).unicode() - u'0');
+            ++pos;
+            ++digits;
+        }
+        if (digits == 0)
+            return false;
+        for (; digits < 4; ++digits)
+            fractions *= 10;
+    }
+    time.fractions = quint32(((hour * 60 + minute) * 60 + second) * 10000 + fractions);
+    return true;
+}
+
+std::optional<fb::ParameterValue> temporalValue(const QString& type, const QString& text)
+{
+    qsizetype pos = 0;
+    fb::ParameterValue value;
+    if (type == QLatin1String("DATE")) {
+        QDate date;
+        if (!readDate(text, pos, date))
+            return std::nullopt;
+        value = fb::ParameterValue(date);
+    } else if (type == QLatin1String("TIME")) {
+        fb::TimeOfDay time;
+        if (!readTime(text, pos, time))
+            return std::nullopt;
+        value = fb::ParameterValue(time);
+    } else {
+        fb::Timestamp stamp;
+        if (!readDate(text, pos, stamp.date) || pos >= text.size() || text.at(pos++) != u' '
+            || !readTime(text, pos, stamp.time))
+            return std::nullopt;
+        value = fb::ParameterValue(stamp);
+    }
+    if (pos != text.size())
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::optional<LiteralInsert> ReadLiteralInsert(const QString& text)
+{
+    Reader reader(text);
+    if (!reader.keyword("INSERT") || !reader.keyword("INTO") || !reader.name())
+        return std::nullopt;
+    if (reader.symbol(u'(')) {
+        do {
+            if (!reader.name())
+                return std::nullopt;
+        } while (reader.symbol(u','));
+        if (!reader.symbol(u')'))
+            return std::nullopt;
+    }
+    if (!reader.keyword("VALUES") || !reader.symbol(u'('))
+        return std::nullopt;
+    LiteralInsert insert;
+    qsizetype copied = 0;
+    do {
+        reader.skipBlanks();
+        const qsizetype start = reader.position();
+        std::optional<fb::ParameterValue> value;
+        LiteralInsert::Kind kind = LiteralInsert::Number;
+        if (reader.peek() == u'\'') {
+            const std::optional<QString> string = reader.string();
+            if (!string)
+                return std::nullopt;
+            value = fb::ParameterValue(*string);
+            kind = LiteralInsert::Text;
+        } else if (reader.symbol(u'-')) {
+            value = numberValue(reader.number(), true);
+        } else if (const QString number = reader.number(); !number.isEmpty()) {
+            value = numberValue(number, false);
+        } else {
+            const QString word = reader.word();
+            if (word == QLatin1String("NULL")) {
+                value = fb::ParameterValue();
+                kind = LiteralInsert::Null;
+            } else if (word == QLatin1String("TRUE") || word == QLatin1String("FALSE")) {
+                value = fb::ParameterValue(word == QLatin1String("TRUE"));
+                kind = LiteralInsert::Boolean;
+            } else if (word == QLatin1String("DATE") || word == QLatin1String("TIME")
+                       || word == QLatin1String("TIMESTAMP")) {
+                if (const std::optional<QString> string = reader.string())
+                    value = temporalValue(word, *string);
+                kind = LiteralInsert::Temporal;
+            }
+        }
+        if (!value)
+            return std::nullopt;
+        insert.shape += QStringView(text).mid(copied, start - copied);
+        insert.shape += u'?';
+        copied = reader.position();
+        insert.values.append(*value);
+        insert.kinds.append(kind);
+    } while (reader.symbol(u','));
+    if (!reader.symbol(u')') || !reader.atEnd())
+        return std::nullopt;
+    insert.shape += QStringView(text).mid(copied);
+    return insert;
+}
+
+bool LiteralFitsParameter(LiteralInsert::Kind kind, int sqlType)
+{
+    const int type = sqlType & ~1;
+    switch (kind) {
+    case LiteralInsert::Null:
+        return true;
+    case LiteralInsert::Boolean:
+        return type == SQL_BOOLEAN;
+    case LiteralInsert::Number:
+        return type != SQL_BLOB && type != SQL_ARRAY && type != SQL_BOOLEAN;
+    case LiteralInsert::Text:
+    case LiteralInsert::Temporal:
+        return type != SQL_BLOB && type != SQL_ARRAY;
+    }
+    return false;
+}
+
+} // namespace sql

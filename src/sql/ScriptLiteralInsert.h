@@ -1,0 +1,34 @@
+#pragma once
+// An INSERT of a script whose values are all plain literals, read as the statement it is with a
+// "?" for each value and the values the literals stand for, typed as the server types the
+// literals: a script of many such rows prepares its statement once and runs it for each row,
+// the server converting each value to its column as it converts the literal. Only what reads
+// alike both ways is taken: dialect 3 numbers of at most 18 digits without an exponent, plain
+// ASCII strings, NULL, TRUE and FALSE, and DATE, TIME and TIMESTAMP literals of the usual
+// forms; any other statement is left to be sent as written.
+#include "fb/ParameterValue.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace sql {
+
+struct LiteralInsert {
+    enum Kind { Null, Number, Text, Boolean, Temporal };
+    // The statement with "?" in place of each value, the rest as written.
+    QString shape;
+    QList<fb::ParameterValue> values;
+    QList<Kind> kinds;
+};
+
+// Nothing when the text is not an INSERT ... VALUES of literals alone (comments, expressions,
+// parameters, RETURNING, a literal that is not taken).
+std::optional<LiteralInsert> ReadLiteralInsert(const QString& text);
+
+// Whether a value of the kind goes to a parameter the server describes with the SQL type as
+// the literal would go to its column: a BLOB or array column takes no text parameter alike, and
+// only a BOOLEAN column takes TRUE and FALSE as the literals.
+bool LiteralFitsParameter(LiteralInsert::Kind kind, int sqlType);
+
+} // namespace sql
