@@ -1,6 +1,7 @@
 #include "model/BackgroundSession.h"
 
 #include "fb/Attachment.h"
+#include "fb/ConnectionString.h"
 #include "fb/FbError.h"
 #include "fb/Transaction.h"
 
@@ -24,6 +25,11 @@ void BackgroundSession::replaceAttachment(std::unique_ptr<fb::Attachment> attach
     m_attachment = std::move(attachment);
     m_transaction = std::move(transaction);
     m_cancelRaised = false;
+    // A database made by a statement is named by none: it may be a server's.
+    m_cancelWaitsForTheCall =
+        m_attachment && (m_attachment->databaseName().isEmpty()
+                         || fb::ConnectionString::parse(m_attachment->databaseName()).protocol
+                                != fb::ConnectionProtocol::Local);
 }
 
 void BackgroundSession::closeAttachment()
@@ -77,6 +83,8 @@ void BackgroundSession::setCancellable(bool cancellable)
 {
     const std::lock_guard lock(m_cancelMutex);
     m_cancellable = cancellable;
+    if (cancellable)
+        m_cancellableSince = std::chrono::steady_clock::now();
     if (cancellable || !m_cancelRaised || !m_attachment)
         return;
     m_cancelRaised = false;
@@ -114,6 +122,12 @@ void BackgroundSession::raiseCancel()
 {
     const std::lock_guard lock(m_cancelMutex);
     if (!m_cancellable || !m_attachment)
+        return;
+    // A cancel that reaches a server as a call begins can leave the call waiting for an answer
+    // that never comes: such a call is cancelled once it has run a moment. Quicker calls end by
+    // themselves, and the repeated raise reaches a long one.
+    constexpr std::chrono::milliseconds Settled{200};
+    if (m_cancelWaitsForTheCall && std::chrono::steady_clock::now() - m_cancellableSince < Settled)
         return;
     try {
         m_attachment->cancelOperation(fb::CancelOption::Raise);

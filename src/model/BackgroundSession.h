@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QtGlobal>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -82,6 +83,9 @@ private:
     std::mutex m_cancelMutex;
     bool m_cancellable = false;
     bool m_cancelRaised = false;
+    // A call through a server is cancelled once it has run a moment (raiseCancel).
+    bool m_cancelWaitsForTheCall = false;
+    std::chrono::steady_clock::time_point m_cancellableSince;
 };
 
 } // namespace model

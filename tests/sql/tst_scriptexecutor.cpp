@@ -134,6 +134,7 @@ private slots:
     void runnerStopEndsTheRunAsTheUserSays();
     void stopNamesTheLastStatementTheCommitKeeps_data();
     void stopNamesTheLastStatementTheCommitKeeps();
+    void stopsThroughAServerAtAnyMoment();
     void runnerGoingMidRunLetsTheDatabaseGo_data();
     void runnerGoingMidRunLetsTheDatabaseGo();
     void storesWhatIsqlStores_data();
@@ -907,6 +908,43 @@ void tst_ScriptExecutor::stopNamesTheLastStatementTheCommitKeeps()
         QCOMPARE(queryValue(database, QStringLiteral("SELECT COUNT(*) FROM S"), parameters).toInt(),
                  named.captured(1).toInt() - first + 1);
     }
+}
+
+// A stop through a server comes at any moment of a run of quick statements, as one begins too,
+// and each run stops and lets its work go.
+void tst_ScriptExecutor::stopsThroughAServerAtAnyMoment()
+{
+    ORV_REQUIRE_SERVER();
+    QTemporaryDir folder;
+    QFile::setPermissions(folder.path(), QFileDevice::Permissions(0x7777));
+    const QString database =
+        testsupport::TestServer::connectionString(QDir(folder.path()).filePath(QStringLiteral("stops.fdb")));
+    const QString login = QStringLiteral(" USER 'SYSDBA' PASSWORD %1").arg(literal(testsupport::TestServer::password()));
+    {
+        ScriptRunner runner;
+        QSignalSpy ended(&runner, &ScriptRunner::runEnded);
+        QVERIFY(runner.startText(QStringLiteral("CREATE DATABASE %1%2;\nCREATE TABLE S (ID INTEGER);\nCOMMIT;\n")
+                                     .arg(literal(database), login)));
+        QVERIFY(ended.wait(testsupport::eventBound()));
+    }
+    QString script = QStringLiteral("CONNECT %1%2;\n").arg(literal(database), login);
+    for (int line = 2; line < 3000; ++line)
+        script += QStringLiteral("INSERT INTO S VALUES (%1);\n").arg(line);
+    for (int round = 0; round < 12; ++round) {
+        ScriptRunner runner;
+        RunnerReports reports(runner, this);
+        QSignalSpy stopped(&runner, &ScriptRunner::stopped);
+        QSignalSpy ended(&runner, &ScriptRunner::runEnded);
+        QVERIFY(runner.startText(script));
+        QTRY_VERIFY_WITH_TIMEOUT(reports.statements >= 10 + round * 23, testsupport::eventBound());
+        runner.stop();
+        QVERIFY2(stopped.wait(testsupport::eventBound()), qPrintable(QStringLiteral("round %1").arg(round)));
+        runner.endStoppedRun(false);
+        QVERIFY(ended.wait(testsupport::eventBound()));
+    }
+    const QStringList parameters{QStringLiteral("user_name=SYSDBA"),
+                                 QStringLiteral("password=") + testsupport::TestServer::password()};
+    QCOMPARE(queryValue(database, QStringLiteral("SELECT COUNT(*) FROM S"), parameters).toInt(), 0);
 }
 
 void tst_ScriptExecutor::runnerGoingMidRunLetsTheDatabaseGo_data()
