@@ -1,6 +1,7 @@
 #include "fb/Attachment.h"
 #include "fb/Trace.h"
 
+#include "fb/ClientInterfaces.h"
 #include "fb/ClientLibrary.h"
 #include "fb/FbError.h"
 #include "fb/InfoReader.h"
@@ -15,6 +16,11 @@
 namespace fb {
 
 namespace {
+
+const unsigned char* dpbBytes(const ParameterBlock& block)
+{
+    return reinterpret_cast<const unsigned char*>(block.data());
+}
 
 QString characterSetOf(const QStringList& parameters)
 {
@@ -98,18 +104,26 @@ QByteArray encodeCreateStatement(const CreateStatementText& text, const TextCode
 
 Attachment::~Attachment()
 {
-    // After the library's shutdown every handle is closed already.
-    if (!m_handle || ClientLibrary::isShutDown())
+    // After the library's shutdown every attachment is closed already.
+    if (!m_interface || ClientLibrary::isShutDown())
         return;
-    ISC_STATUS_ARRAY status;
-    const ClientLibrary::EngineCall call;
-    // A destructor cannot report: a failed detach (lost connection) only frees the handle.
-    if (ClientLibrary::api().detachDatabase(status, &m_handle) && FbError::failed(status))
-        qWarning() << "detaching" << m_database << "failed:" << FbError::fromStatus(status).message();
+    Status status;
+    {
+        const ClientLibrary::EngineCall call;
+        m_interface->detach(status.get());
+    }
+    // A destructor cannot report: a failed detach (lost connection) only gives the reference
+    // back, which closes what is left.
+    if (status.failed()) {
+        qWarning() << "detaching" << m_database << "failed:" << status.error().message();
+        const ClientLibrary::EngineCall call;
+        releaseInterface(m_interface);
+    }
 }
 
 Attachment::Attachment(Attachment&& other) noexcept
-    : m_handle(std::exchange(other.m_handle, 0))
+    : m_interface(std::exchange(other.m_interface, nullptr))
+    , m_handle(std::exchange(other.m_handle, 0))
     , m_codec(other.m_codec)
     , m_dialect(other.m_dialect)
     , m_database(std::move(other.m_database))
@@ -120,12 +134,27 @@ Attachment& Attachment::operator=(Attachment&& other) noexcept
 {
     if (this != &other) {
         Attachment old(std::move(*this));
+        m_interface = std::exchange(other.m_interface, nullptr);
         m_handle = std::exchange(other.m_handle, 0);
         m_codec = other.m_codec;
         m_dialect = other.m_dialect;
         m_database = std::move(other.m_database);
     }
     return *this;
+}
+
+void Attachment::holdInterface(Firebird::IAttachment* opened)
+{
+    m_interface = opened;
+    ISC_STATUS_ARRAY status;
+    ClientLibrary::api().databaseHandle(status, &m_handle, opened);
+    FbError::check(status);
+}
+
+void Attachment::forgetInterface() noexcept
+{
+    m_interface = nullptr;
+    m_handle = 0;
 }
 
 namespace {
@@ -147,11 +176,16 @@ Attachment Attachment::attach(const QString& database, const QStringList& parame
     const ParameterBlock dpb = ParameterBlock::databaseParameters(parameters);
     const QByteArray name = database.toUtf8();
     Attachment attachment;
-    ISC_STATUS_ARRAY status;
-    const ClientLibrary::EngineCall call;
-    ClientLibrary::api().attachDatabase(status, static_cast<short>(name.size()), name.constData(),
-                                        &attachment.m_handle, dpb.size(), dpb.data());
-    FbError::check(status);
+    {
+        Status status;
+        const ClientLibrary::EngineCall call;
+        Firebird::IProvider* provider = ClientLibrary::master()->getDispatcher();
+        Firebird::IAttachment* opened = provider->attachDatabase(
+            status.get(), name.constData(), static_cast<unsigned>(dpb.size()), dpbBytes(dpb));
+        provider->release();
+        status.check();
+        attachment.holdInterface(opened);
+    }
     attachment.adoptConnection(database, parameters);
     trace::report(TraceOperation::Connect, [&] { return connectReport(database, parameters); });
     return attachment;
@@ -169,11 +203,16 @@ Attachment Attachment::create(const QString& database, const QStringList& parame
     dpb.addInteger(isc_dpb_set_db_sql_dialect, dialect);
     const QByteArray name = database.toUtf8();
     Attachment attachment;
-    ISC_STATUS_ARRAY status;
-    const ClientLibrary::EngineCall call;
-    ClientLibrary::api().createDatabase(status, static_cast<short>(name.size()), name.constData(),
-                                        &attachment.m_handle, dpb.size(), dpb.data(), 0);
-    FbError::check(status);
+    {
+        Status status;
+        const ClientLibrary::EngineCall call;
+        Firebird::IProvider* provider = ClientLibrary::master()->getDispatcher();
+        Firebird::IAttachment* created = provider->createDatabase(
+            status.get(), name.constData(), static_cast<unsigned>(dpb.size()), dpbBytes(dpb));
+        provider->release();
+        status.check();
+        attachment.holdInterface(created);
+    }
     attachment.adoptConnection(database, parameters);
     trace::report(TraceOperation::Connect, [&] { return connectReport(database, parameters); });
     return attachment;
@@ -199,12 +238,19 @@ Attachment Attachment::createByStatement(const QString& statement, int dialect, 
                                     : connectionCharset;
     const QByteArray bytes = encodeCreateStatement(text, TextCodec(textCharset));
     Attachment attachment;
-    isc_tr_handle transaction = 0;
-    ISC_STATUS_ARRAY status;
-    const ClientLibrary::EngineCall call;
-    ClientLibrary::api().executeImmediate(status, &attachment.m_handle, &transaction, 0, bytes.constData(),
-                                          static_cast<unsigned short>(dialect), nullptr);
-    FbError::check(status);
+    {
+        Status status;
+        FB_BOOLEAN isCreateDatabase = false;
+        const ClientLibrary::EngineCall call;
+        Firebird::IAttachment* created = ClientLibrary::master()->getUtilInterface()->executeCreateDatabase(
+            status.get(), static_cast<unsigned>(bytes.size()), bytes.constData(), static_cast<unsigned>(dialect),
+            &isCreateDatabase);
+        status.check();
+        // Any other statement needs an attachment.
+        if (!created)
+            throw libraryError(isc_bad_db_handle);
+        attachment.holdInterface(created);
+    }
     attachment.adoptConnection(QString(), {QStringLiteral("lc_ctype=") + textCharset});
     trace::report(TraceOperation::Connect, [&] { return statement; });
     return attachment;
@@ -220,32 +266,35 @@ void Attachment::adoptConnection(const QString& database, const QStringList& par
 
 void Attachment::detach()
 {
-    if (!m_handle)
+    if (!m_interface)
         return;
     trace::report(TraceOperation::Disconnect, [this] { return m_database; });
-    ISC_STATUS_ARRAY status;
-    {
-        const ClientLibrary::EngineCall call;
-        ClientLibrary::api().detachDatabase(status, &m_handle);
+    Status status;
+    const ClientLibrary::EngineCall call;
+    m_interface->detach(status.get());
+    if (!status.failed()) {
+        forgetInterface();
+        return;
     }
-    if (FbError::failed(status)) {
-        const FbError error = FbError::fromStatus(status);
-        // A connection that is already gone has nothing left to close.
-        if (!error.isConnectionLost())
-            throw error;
-        m_handle = 0;
-    }
+    const FbError error = status.error();
+    // A connection that is already gone has nothing left to close.
+    if (!error.isConnectionLost())
+        throw error;
+    releaseInterface(m_interface);
+    m_handle = 0;
 }
 
 void Attachment::drop()
 {
-    ISC_STATUS_ARRAY status;
+    if (!m_interface)
+        throw libraryError(isc_bad_db_handle);
+    Status status;
     {
         const ClientLibrary::EngineCall call;
-        ClientLibrary::api().dropDatabase(status, &m_handle);
+        m_interface->dropDatabase(status.get());
     }
-    FbError::check(status);
-    m_handle = 0;
+    status.check();
+    forgetInterface();
 }
 
 QByteArray Attachment::rawInfo(const QByteArray& items, int bufferSize)
@@ -304,11 +353,15 @@ void Attachment::cancelOperation(CancelOption option)
 void Attachment::executeImmediate(Transaction& transaction, const QString& sql)
 {
     trace::report(TraceOperation::Execute, [&sql] { return sql; });
+    if (!m_interface)
+        throw libraryError(isc_bad_db_handle);
     const QByteArray text = m_codec.encodeStatement(sql);
-    ISC_STATUS_ARRAY status;
-    ClientLibrary::api().executeImmediate(status, &m_handle, transaction.handle(), 0, text.constData(),
-                                          static_cast<unsigned short>(m_dialect), nullptr);
-    FbError::check(status);
+    Status status;
+    Firebird::ITransaction* after =
+        m_interface->execute(status.get(), transaction.interface(), static_cast<unsigned>(text.size()),
+                             text.constData(), static_cast<unsigned>(m_dialect), nullptr, nullptr, nullptr, nullptr);
+    status.check();
+    transaction.followStatement(after);
 }
 
 } // namespace fb

@@ -1,7 +1,9 @@
 #pragma once
 // One attachment to a database, move-only: attaches, creates or drops a database and detaches in
 // its destructor. Transactions and statements keep a pointer to it, so it must stay in place
-// (not be moved) while they live. One thread uses an attachment at a time.
+// (not be moved) while they live. One thread uses an attachment at a time. It holds the client
+// library's attachment interface (one counted reference) and the isc_ handle derived from it,
+// which lives as long as the interface's attachment.
 #include "fb/DatabaseInfo.h"
 #include "fb/TextCodec.h"
 
@@ -9,6 +11,10 @@
 
 #include <QByteArray>
 #include <QStringList>
+
+namespace Firebird {
+class IAttachment;
+}
 
 namespace fb {
 
@@ -46,8 +52,11 @@ public:
     // Drops the attached database; the attachment is closed afterwards.
     void drop();
 
-    bool isAttached() const { return m_handle != 0; }
+    bool isAttached() const { return m_interface != nullptr; }
+    // The isc_ handle, for the calls that stay on it (BLOBs, information, events, cancel).
     isc_db_handle* handle() { return &m_handle; }
+    // The attachment interface, for this layer's transactions and statements.
+    Firebird::IAttachment* interface() const { return m_interface; }
     const TextCodec& codec() const { return m_codec; }
     // The dialect the statements are prepared in: the database's own, unless a script's SET SQL
     // DIALECT chose another for this attachment.
@@ -71,8 +80,13 @@ public:
     void executeImmediate(Transaction& transaction, const QString& sql);
 
 private:
+    // Takes the reference of an attachment interface just opened, and its isc_ handle.
+    void holdInterface(Firebird::IAttachment* opened);
     void adoptConnection(const QString& database, const QStringList& parameters);
+    // Lets go of the interface without a call: the attachment is closed already.
+    void forgetInterface() noexcept;
 
+    Firebird::IAttachment* m_interface = nullptr;
     isc_db_handle m_handle = 0;
     TextCodec m_codec;
     int m_dialect = 3;

@@ -96,6 +96,9 @@ std::optional<QString> bindEntryPoints(QLibrary& library, ClientApi& api)
     resolve(library, api.interpret, "fb_interpret", missing);
     resolve(library, api.sqlState, "fb_sqlstate", missing);
     resolve(library, api.clientMajorVersion, "isc_get_client_major_version", missing);
+    resolve(library, api.masterInterface, "fb_get_master_interface", missing);
+    resolve(library, api.databaseHandle, "fb_get_database_handle", missing);
+    resolve(library, api.transactionHandle, "fb_get_transaction_handle", missing);
     api.shutdownCallback = reinterpret_cast<decltype(api.shutdownCallback)>(library.resolve("fb_shutdown_callback"));
     api.shutdown = reinterpret_cast<decltype(api.shutdown)>(library.resolve("fb_shutdown"));
     if (missing.isEmpty())
@@ -194,6 +197,13 @@ const ClientApi& ClientLibrary::api()
     if (const auto error = load())
         throw FbError(missingLibraryMessage() + QLatin1Char('\n') + *error);
     return state().api;
+}
+
+Firebird::IMaster* ClientLibrary::master()
+{
+    // The master interface lives as long as the library, which is never unloaded.
+    static Firebird::IMaster* const master = api().masterInterface();
+    return master;
 }
 
 namespace {

@@ -7,6 +7,10 @@
 #include <QString>
 #include <optional>
 
+namespace Firebird {
+class IMaster;
+}
+
 namespace fb {
 
 struct ClientApi {
@@ -49,6 +53,11 @@ struct ClientApi {
     decltype(&::fb_interpret) interpret = nullptr;
     decltype(&::fb_sqlstate) sqlState = nullptr;
     decltype(&::isc_get_client_major_version) clientMajorVersion = nullptr;
+    // The object interfaces, whose status holds all the server said (the isc_ calls keep 20
+    // slots of it), and the isc_ handles of their attachments and transactions.
+    Firebird::IMaster* (*masterInterface)() = nullptr;
+    decltype(&::fb_get_database_handle) databaseHandle = nullptr;
+    decltype(&::fb_get_transaction_handle) transactionHandle = nullptr;
     // Optional: a library without it simply keeps its own signal handling.
     decltype(&::fb_shutdown_callback) shutdownCallback = nullptr;
     // Optional: a library without it has no engine of its own to stop.
@@ -68,6 +77,8 @@ public:
 
     // The entry points; binds the library on first use and throws FbError when it cannot.
     static const ClientApi& api();
+    // The library's master interface, the root of its object interfaces (ClientInterfaces.h).
+    static Firebird::IMaster* master();
 
     // The program ends itself on SIGTERM and SIGINT (closing its connections in order): the
     // library is told not to shut its engine down on those signals behind the program's back.

@@ -3,6 +3,7 @@
 
 #include "fb/Attachment.h"
 #include "fb/Blob.h"
+#include "fb/ClientInterfaces.h"
 #include "fb/ClientLibrary.h"
 #include "fb/FbError.h"
 #include "fb/InfoReader.h"
@@ -17,8 +18,6 @@
 namespace fb {
 
 namespace {
-
-constexpr int InitialColumns = 32;
 
 StatementType statementType(qint64 code)
 {
@@ -38,8 +37,6 @@ StatementType statementType(qint64 code)
 
 Statement::Statement(Attachment& attachment)
     : m_attachment(&attachment)
-    , m_input(InitialColumns)
-    , m_output(InitialColumns)
 {
 }
 
@@ -51,7 +48,9 @@ Statement::~Statement()
 Statement::Statement(Statement&& other) noexcept
     : m_attachment(other.m_attachment)
     , m_transaction(other.m_transaction)
-    , m_handle(std::exchange(other.m_handle, 0))
+    , m_statement(std::exchange(other.m_statement, nullptr))
+    , m_cursor(std::exchange(other.m_cursor, nullptr))
+    , m_status(std::move(other.m_status))
     , m_sql(std::move(other.m_sql))
     , m_tracedSql(std::move(other.m_tracedSql))
     , m_names(std::move(other.m_names))
@@ -62,7 +61,6 @@ Statement::Statement(Statement&& other) noexcept
     , m_inputData(std::move(other.m_inputData))
     , m_inputNull(std::move(other.m_inputNull))
     , m_prepared(std::exchange(other.m_prepared, false))
-    , m_cursorOpen(std::exchange(other.m_cursorOpen, false))
     , m_singletonPending(std::exchange(other.m_singletonPending, false))
     , m_fetched(other.m_fetched)
     , m_fetchTraced(other.m_fetchTraced)
@@ -76,7 +74,9 @@ Statement& Statement::operator=(Statement&& other) noexcept
         freeHandle();
         m_attachment = other.m_attachment;
         m_transaction = other.m_transaction;
-        m_handle = std::exchange(other.m_handle, 0);
+        m_statement = std::exchange(other.m_statement, nullptr);
+        m_cursor = std::exchange(other.m_cursor, nullptr);
+        m_status = std::move(other.m_status);
         m_sql = std::move(other.m_sql);
         m_tracedSql = std::move(other.m_tracedSql);
         m_names = std::move(other.m_names);
@@ -87,7 +87,6 @@ Statement& Statement::operator=(Statement&& other) noexcept
         m_inputData = std::move(other.m_inputData);
         m_inputNull = std::move(other.m_inputNull);
         m_prepared = std::exchange(other.m_prepared, false);
-        m_cursorOpen = std::exchange(other.m_cursorOpen, false);
         m_fetchTraced = other.m_fetchTraced;
         m_fetchTracedAt = other.m_fetchTracedAt;
         m_singletonPending = std::exchange(other.m_singletonPending, false);
@@ -96,38 +95,55 @@ Statement& Statement::operator=(Statement&& other) noexcept
     return *this;
 }
 
+Status& Statement::status()
+{
+    if (!m_status)
+        m_status = std::make_unique<Status>();
+    return *m_status;
+}
+
 void Statement::freeHandle() noexcept
 {
-    // Statements die with their attachment: once it is detached there is nothing to free.
-    if (!m_handle || !m_attachment || !m_attachment->isAttached() || ClientLibrary::isShutDown())
+    if (!m_statement && !m_cursor)
         return;
-    ISC_STATUS_ARRAY status;
-    ClientLibrary::api().freeStatement(status, &m_handle, DSQL_drop);
-    if (FbError::failed(status))
-        qWarning() << "freeing a statement failed:" << FbError::fromStatus(status).message();
-    m_handle = 0;
+    // Statements die with their attachment: once it is detached only the references are left to
+    // give back.
+    if (m_statement && m_attachment && m_attachment->isAttached() && !ClientLibrary::isShutDown()) {
+        closeQuietly();
+        Status& current = *m_status; // made by the prepare that gave the statement
+        m_statement->free(current.get());
+        if (!current.failed()) {
+            m_statement = nullptr;
+            return;
+        }
+        try {
+            qWarning() << "freeing a statement failed:" << current.error().message();
+        } catch (...) {
+        }
+    }
+    releaseInterface(m_cursor);
+    releaseInterface(m_statement);
 }
 
 void Statement::prepare(Transaction& transaction, const QString& sql, ParameterMarkers markers)
 {
-    const ClientApi& api = ClientLibrary::api();
-    ISC_STATUS_ARRAY status;
     close();
     m_prepared = false;
-    if (!m_handle) {
-        api.allocateStatement(status, m_attachment->handle(), &m_handle);
-        FbError::check(status);
-    }
+    if (!m_attachment->isAttached())
+        throw libraryError(isc_bad_db_handle);
+    freeHandle();
     m_sql = sql;
     m_tracedSql.clear();
     m_names = markers == ParameterMarkers::Named ? NamedParameters::parse(sql) : NamedParameters{sql, {}};
     m_transaction = &transaction;
     trace::report(TraceOperation::Prepare, [&sql] { return sql; });
     const QByteArray text = m_attachment->codec().encodeStatement(m_names.sql);
-    m_output.resize(InitialColumns);
-    api.prepare(status, transaction.handle(), &m_handle, 0, text.constData(),
-                static_cast<unsigned short>(m_attachment->sqlDialect()), m_output.get());
-    FbError::check(status);
+    Status& current = status();
+    // Length 0: the text ends at its first zero byte, as the isc_ calls take it.
+    m_statement = m_attachment->interface()->prepare(current.get(), transaction.interface(), 0, text.constData(),
+                                                     static_cast<unsigned>(m_attachment->sqlDialect()),
+                                                     Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    current.check();
     describe();
     m_prepared = true;
 }
@@ -147,34 +163,17 @@ TextCodec Statement::textCodecOf(const ColumnInfo& info) const
 
 void Statement::describe()
 {
-    const ClientApi& api = ClientLibrary::api();
-    ISC_STATUS_ARRAY status;
-    if (m_output.count() > m_output.capacity()) {
-        m_output.resize(m_output.count());
-        api.describe(status, &m_handle, SQLDA_VERSION1, m_output.get());
-        FbError::check(status);
-    }
-    m_output.allocateBuffers();
-    m_input.resize(InitialColumns);
-    api.describeBind(status, &m_handle, SQLDA_VERSION1, m_input.get());
-    FbError::check(status);
-    if (m_input.count() > m_input.capacity()) {
-        m_input.resize(m_input.count());
-        api.describeBind(status, &m_handle, SQLDA_VERSION1, m_input.get());
-        FbError::check(status);
-    }
-    m_input.allocateBuffers();
+    Status& current = status();
+    Firebird::CheckStatusWrapper* const wrapper = current.get();
+    Firebird::IMessageMetadata* output = m_statement->getOutputMetadata(wrapper);
+    current.check();
+    m_output.describe(output, current);
+    Firebird::IMessageMetadata* input = m_statement->getInputMetadata(wrapper);
+    current.check();
+    m_input.describe(input, current);
     m_values.assign(size_t(m_input.count()), ParameterValue());
-
-    const char item = isc_info_sql_stmt_type;
-    char buffer[16] = {};
-    api.sqlInfo(status, &m_handle, 1, &item, sizeof buffer, buffer);
-    FbError::check(status);
-    InfoReader reader(QByteArray(buffer, sizeof buffer));
-    m_type = StatementType::Unknown;
-    while (reader.next())
-        if (reader.item() == isc_info_sql_stmt_type)
-            m_type = statementType(reader.integer());
+    m_type = statementType(m_statement->getType(wrapper));
+    current.check();
 }
 
 QStringList Statement::parameterNames() const
@@ -247,18 +246,29 @@ void Statement::execute(Transaction& transaction)
     m_fetchTracedAt = std::chrono::steady_clock::now();
     bindInput(transaction);
     trace::report(TraceOperation::Execute, [this] { return m_tracedSql.isEmpty() ? m_sql : m_tracedSql; });
-    const XSQLDA* input = m_input.count() > 0 ? m_input.get() : nullptr;
+    Status& current = status();
+    const SqlDescriptor::Message input = m_input.gather(current);
+    // A statement with a cursor opens it, as the isc_ calls do unless a singleton's output is asked.
     const bool singleton = m_type == StatementType::ExecProcedure && m_output.count() > 0;
-    ISC_STATUS_ARRAY status;
-    ClientLibrary::api().execute2(status, transaction.handle(), &m_handle, SQLDA_VERSION1, input,
-                                  singleton ? m_output.get() : nullptr);
-    if (FbError::failed(status)) {
-        const FbError error = FbError::fromStatus(status);
+    const bool cursor = !singleton && m_type != StatementType::ExecProcedure
+                        && (m_statement->getFlags(current.get()) & Firebird::IStatement::FLAG_HAS_CURSOR);
+    current.check();
+    Firebird::ITransaction* after = nullptr;
+    if (cursor) {
+        m_cursor = m_statement->openCursor(current.get(), transaction.interface(), input.metadata, input.buffer,
+                                           m_output.metadata(), 0);
+    } else {
+        after = m_statement->execute(current.get(), transaction.interface(), input.metadata, input.buffer,
+                                     singleton ? m_output.metadata() : nullptr, singleton ? m_output.buffer() : nullptr);
+    }
+    if (current.failed()) {
+        const FbError error = current.error();
         if (error.hasGdsCode(isc_transliteration_failed))
             throw error.withMessage(error.message() + transliterationDetail(m_values));
         throw error;
     }
-    m_cursorOpen = m_type == StatementType::Select || m_type == StatementType::SelectForUpdate;
+    if (!cursor)
+        transaction.followStatement(after);
     m_singletonPending = singleton;
 }
 
@@ -269,16 +279,16 @@ bool Statement::fetch()
         ++m_fetched;
         return true;
     }
-    if (!m_cursorOpen)
+    if (!m_cursor)
         return false;
-    ISC_STATUS_ARRAY status;
-    const ISC_STATUS code = ClientLibrary::api().fetch(status, &m_handle, SQLDA_VERSION1, m_output.get());
-    if (code == 100) {
+    Status& current = *m_status;
+    const int result = m_cursor->fetchNext(current.get(), m_output.buffer());
+    if (result == Firebird::IStatus::RESULT_NO_DATA) {
         if (trace::isEnabled())
             traceFetch(true);
         return false;
     }
-    FbError::check(status);
+    current.check();
     ++m_fetched;
     if (trace::isEnabled())
         traceFetch(false);
@@ -299,10 +309,10 @@ void Statement::traceFetch(bool last)
                   [this] { return QStringLiteral("%1\n\nRows fetched: %2").arg(m_sql).arg(m_fetched); });
 }
 
-bool Statement::closeCursor(ISC_STATUS* status) noexcept
+bool Statement::closeCursor() noexcept
 {
     m_singletonPending = false;
-    if (!m_cursorOpen)
+    if (!m_cursor)
         return false;
     if (trace::isEnabled()) {
         try {
@@ -310,34 +320,58 @@ bool Statement::closeCursor(ISC_STATUS* status) noexcept
         } catch (...) {
         }
     }
-    m_cursorOpen = false;
-    ClientLibrary::api().freeStatement(status, &m_handle, DSQL_close);
+    if (ClientLibrary::isShutDown()) {
+        m_cursor = nullptr;
+        return false;
+    }
+    Status& current = *m_status;
+    m_cursor->close(current.get());
+    if (!current.failed()) {
+        m_cursor = nullptr;
+        return true;
+    }
+    // The end of its transaction closed the cursor already: only the reference is left.
+    const bool alreadyClosed = current.failedWith(isc_bad_result_set);
+    releaseInterface(m_cursor);
+    if (alreadyClosed) {
+        current.get()->init();
+        return false;
+    }
     return true;
 }
 
 void Statement::close()
 {
-    ISC_STATUS_ARRAY status;
-    if (closeCursor(status))
-        FbError::check(status);
+    if (closeCursor())
+        m_status->check();
 }
 
 void Statement::closeQuietly() noexcept
 {
-    ISC_STATUS_ARRAY status;
-    if (closeCursor(status) && FbError::failed(status))
-        qWarning() << "closing a cursor failed:" << FbError::fromStatus(status).message();
+    if (closeCursor() && m_status->failed()) {
+        try {
+            qWarning() << "closing a cursor failed:" << m_status->error().message();
+        } catch (...) {
+        }
+    }
+}
+
+QByteArray Statement::statementInfo(char item, int bufferSize)
+{
+    if (!m_statement)
+        throw libraryError(isc_bad_stmt_handle);
+    QByteArray buffer(bufferSize, '\0');
+    Status& current = status();
+    m_statement->getInfo(current.get(), 1, reinterpret_cast<const unsigned char*>(&item), unsigned(buffer.size()),
+                         reinterpret_cast<unsigned char*>(buffer.data()));
+    current.check();
+    return buffer;
 }
 
 RowCounts Statement::rowCounts()
 {
-    const char item = isc_info_sql_records;
-    char buffer[128] = {};
-    ISC_STATUS_ARRAY status;
-    ClientLibrary::api().sqlInfo(status, &m_handle, 1, &item, sizeof buffer, buffer);
-    FbError::check(status);
     RowCounts counts;
-    InfoReader outer(QByteArray(buffer, sizeof buffer));
+    InfoReader outer(statementInfo(isc_info_sql_records, 128));
     while (outer.next()) {
         if (outer.item() != isc_info_sql_records)
             continue;
@@ -363,15 +397,9 @@ qint64 Statement::affectedRows()
 
 QString Statement::plan()
 {
-    const char item = isc_info_sql_get_plan;
     // A plan of a large query can be long; the buffer grows until it fits.
     for (int size = 4096; size <= 1 << 20; size *= 4) {
-        QByteArray buffer(size, '\0');
-        ISC_STATUS_ARRAY status;
-        ClientLibrary::api().sqlInfo(status, &m_handle, 1, &item, static_cast<short>(std::min(size, 32767)),
-                                     buffer.data());
-        FbError::check(status);
-        InfoReader reader(buffer);
+        InfoReader reader(statementInfo(isc_info_sql_get_plan, std::min(size, 32767)));
         while (reader.next())
             if (reader.item() == isc_info_sql_get_plan)
                 return m_attachment->codec().decode(reader.value()).trimmed();

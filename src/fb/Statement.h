@@ -1,7 +1,9 @@
 #pragma once
 // A prepared DSQL statement, move-only: prepare, bind parameters by position or ":NAME",
 // execute, fetch rows on demand and read columns through typed accessors where NULL is an empty
-// std::optional. Owns its XSQLDA buffers; the attachment and transaction must outlive it.
+// std::optional. Owns its XSQLDA buffers and the client library's statement and cursor
+// interfaces (whose failures carry all the server said); the attachment and transaction must
+// outlive it.
 #include "fb/ColumnInfo.h"
 #include "fb/NamedParameters.h"
 #include "fb/Numeric.h"
@@ -13,13 +15,20 @@
 #include <ibase.h>
 
 #include <QVariant>
-#include <optional>
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <vector>
+
+namespace Firebird {
+class IResultSet;
+class IStatement;
+}
 
 namespace fb {
 
 class Attachment;
+class Status;
 class Transaction;
 
 enum class StatementType { Unknown, Select, Insert, Update, Delete, Ddl, ExecProcedure, SelectForUpdate, Other };
@@ -71,7 +80,7 @@ public:
     void close();
     // Closes the cursor for cleanup paths: never throws; a failure is logged.
     void closeQuietly() noexcept;
-    bool isOpen() const { return m_cursorOpen || m_singletonPending; }
+    bool isOpen() const { return m_cursor != nullptr || m_singletonPending; }
     qint64 fetchedRows() const { return m_fetched; }
 
     RowCounts rowCounts();
@@ -109,12 +118,15 @@ public:
     // times and timestamps as exact text.
     QVariant value(int column) const;
 
-    isc_stmt_handle* handle() { return &m_handle; }
-
 private:
+    // The status of this statement's calls, made at the first.
+    Status& status();
     void freeHandle() noexcept;
-    // Closes an open cursor into the status; false when none was open.
-    bool closeCursor(ISC_STATUS* status) noexcept;
+    // Closes an open cursor; false when none was open. A failure is left in the status, and
+    // the cursor is let go either way.
+    bool closeCursor() noexcept;
+    // The result of one information item of the prepared statement.
+    QByteArray statementInfo(char item, int bufferSize);
     void describe();
     // Reports the rows fetched so far; last reports them whatever time has passed.
     void traceFetch(bool last);
@@ -129,7 +141,9 @@ private:
 
     Attachment* m_attachment = nullptr;
     Transaction* m_transaction = nullptr;
-    isc_stmt_handle m_handle = 0;
+    Firebird::IStatement* m_statement = nullptr;
+    Firebird::IResultSet* m_cursor = nullptr;
+    std::unique_ptr<Status> m_status;
     QString m_sql;
     // What the SQL monitor is told an execution runs, when it is not the prepared text.
     QString m_tracedSql;
@@ -141,7 +155,6 @@ private:
     std::vector<QByteArray> m_inputData;
     std::vector<short> m_inputNull;
     bool m_prepared = false;
-    bool m_cursorOpen = false;
     bool m_singletonPending = false;
     qint64 m_fetched = 0;
     // The row count of the last fetch report, and when it went.

@@ -2,6 +2,7 @@
 #include "fb/Trace.h"
 
 #include "fb/Attachment.h"
+#include "fb/ClientInterfaces.h"
 #include "fb/ClientLibrary.h"
 #include "fb/FbError.h"
 
@@ -9,17 +10,6 @@
 #include <utility>
 
 namespace fb {
-
-namespace {
-
-// The transaction element block that isc_start_multiple reads: one per database.
-struct TransactionElement {
-    isc_db_handle* database;
-    int parameterLength;
-    const char* parameters;
-};
-
-} // namespace
 
 Transaction::Transaction(Attachment& attachment, const QStringList& parameters)
     : m_attachment(&attachment)
@@ -35,6 +25,7 @@ Transaction::~Transaction()
 Transaction::Transaction(Transaction&& other) noexcept
     : m_attachment(std::exchange(other.m_attachment, nullptr))
     , m_parameters(std::move(other.m_parameters))
+    , m_interface(std::exchange(other.m_interface, nullptr))
     , m_handle(std::exchange(other.m_handle, 0))
 {
 }
@@ -45,6 +36,7 @@ Transaction& Transaction::operator=(Transaction&& other) noexcept
         rollbackQuietly();
         m_attachment = std::exchange(other.m_attachment, nullptr);
         m_parameters = std::move(other.m_parameters);
+        m_interface = std::exchange(other.m_interface, nullptr);
         m_handle = std::exchange(other.m_handle, 0);
     }
     return *this;
@@ -60,20 +52,53 @@ QString Transaction::traceBody() const
 
 void Transaction::rollbackQuietly() noexcept
 {
-    if (!m_handle)
+    if (!m_interface)
         return;
     if (ClientLibrary::isShutDown()) {
-        m_handle = 0;
+        forgetInterface();
         return;
     }
     try {
         trace::report(TraceOperation::Rollback, [this] { return traceBody(); });
     } catch (...) {
     }
-    ISC_STATUS_ARRAY status;
-    ClientLibrary::api().rollbackTransaction(status, &m_handle);
-    if (FbError::failed(status))
-        qWarning() << "rolling back a transaction failed:" << FbError::fromStatus(status).message();
+    try {
+        Status status;
+        m_interface->rollback(status.get());
+        if (!status.failed()) {
+            forgetInterface();
+            return;
+        }
+        qWarning() << "rolling back a transaction failed:" << status.error().message();
+    } catch (...) {
+        qWarning() << "rolling back a transaction failed";
+    }
+    // Giving the reference back ends what is left of the transaction.
+    releaseInterface(m_interface);
+    m_handle = 0;
+}
+
+void Transaction::forgetInterface() noexcept
+{
+    m_interface = nullptr;
+    m_handle = 0;
+}
+
+isc_tr_handle* Transaction::handle()
+{
+    if (m_interface && !m_handle) {
+        ISC_STATUS_ARRAY status;
+        ClientLibrary::api().transactionHandle(status, &m_handle, m_interface);
+        FbError::check(status);
+    }
+    return &m_handle;
+}
+
+void Transaction::followStatement(Firebird::ITransaction* after) noexcept
+{
+    if (after == m_interface)
+        return;
+    m_interface = after;
     m_handle = 0;
 }
 
@@ -86,13 +111,15 @@ void Transaction::start()
 {
     if (!m_attachment || !m_attachment->isAttached())
         throw FbError(QStringLiteral("The transaction has no open database."));
-    if (m_handle)
+    if (m_interface)
         throw FbError(QStringLiteral("The transaction is already active."));
     const ParameterBlock tpb = ParameterBlock::transactionParameters(m_parameters);
-    TransactionElement vector{m_attachment->handle(), tpb.size(), tpb.isEmpty() ? nullptr : tpb.data()};
-    ISC_STATUS_ARRAY status;
-    ClientLibrary::api().startMultiple(status, &m_handle, 1, &vector);
-    FbError::check(status);
+    Status status;
+    Firebird::ITransaction* started = m_attachment->interface()->startTransaction(
+        status.get(), static_cast<unsigned>(tpb.size()),
+        tpb.isEmpty() ? nullptr : reinterpret_cast<const unsigned char*>(tpb.data()));
+    status.check();
+    m_interface = started;
     trace::report(TraceOperation::StartTransaction, [this] { return traceBody(); });
 }
 
@@ -100,50 +127,60 @@ void Transaction::startByStatement(const QString& statement)
 {
     if (!m_attachment || !m_attachment->isAttached())
         throw FbError(QStringLiteral("The transaction has no open database."));
-    if (m_handle)
+    if (m_interface)
         throw FbError(QStringLiteral("The transaction is already active."));
     m_attachment->executeImmediate(*this, statement);
-    if (!m_handle)
+    if (!m_interface)
         throw FbError(QStringLiteral("The statement started no transaction: %1").arg(statement));
     trace::report(TraceOperation::StartTransaction, [&] { return traceBody() + QLatin1Char('\n') + statement; });
 }
 
 void Transaction::ensureStarted()
 {
-    if (!m_handle)
+    if (!m_interface)
         start();
 }
 
 void Transaction::commit()
 {
     trace::report(TraceOperation::Commit, [this] { return traceBody(); });
-    ISC_STATUS_ARRAY status;
-    ClientLibrary::api().commitTransaction(status, &m_handle);
-    FbError::check(status);
+    if (!m_interface)
+        throw libraryError(isc_bad_trans_handle);
+    Status status;
+    m_interface->commit(status.get());
+    status.check();
+    forgetInterface();
 }
 
 void Transaction::commitRetaining()
 {
     trace::report(TraceOperation::CommitRetaining, [this] { return traceBody(); });
-    ISC_STATUS_ARRAY status;
-    ClientLibrary::api().commitRetaining(status, &m_handle);
-    FbError::check(status);
+    if (!m_interface)
+        throw libraryError(isc_bad_trans_handle);
+    Status status;
+    m_interface->commitRetaining(status.get());
+    status.check();
 }
 
 void Transaction::rollback()
 {
     trace::report(TraceOperation::Rollback, [this] { return traceBody(); });
-    ISC_STATUS_ARRAY status;
-    ClientLibrary::api().rollbackTransaction(status, &m_handle);
-    FbError::check(status);
+    if (!m_interface)
+        throw libraryError(isc_bad_trans_handle);
+    Status status;
+    m_interface->rollback(status.get());
+    status.check();
+    forgetInterface();
 }
 
 void Transaction::rollbackRetaining()
 {
     trace::report(TraceOperation::RollbackRetaining, [this] { return traceBody(); });
-    ISC_STATUS_ARRAY status;
-    ClientLibrary::api().rollbackRetaining(status, &m_handle);
-    FbError::check(status);
+    if (!m_interface)
+        throw libraryError(isc_bad_trans_handle);
+    Status status;
+    m_interface->rollbackRetaining(status.get());
+    status.check();
 }
 
 } // namespace fb

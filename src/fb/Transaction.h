@@ -1,11 +1,17 @@
 #pragma once
 // One transaction on one attachment, move-only. Started explicitly; a transaction still active
-// when the object goes is rolled back, never committed. The attachment must outlive it.
+// when the object goes is rolled back, never committed. The attachment must outlive it. It holds
+// the client library's transaction interface (one counted reference) and, once asked for, the
+// isc_ handle derived from it.
 #include "fb/ParameterBlock.h"
 
 #include <ibase.h>
 
 #include <QStringList>
+
+namespace Firebird {
+class ITransaction;
+}
 
 namespace fb {
 
@@ -39,16 +45,28 @@ public:
     // the handle is given up, so the transaction is no longer active either way.
     void rollbackQuietly() noexcept;
 
-    bool isActive() const { return m_handle != 0; }
-    isc_tr_handle* handle() { return &m_handle; }
+    bool isActive() const { return m_interface != nullptr; }
+    // The isc_ handle, for the calls that stay on it (BLOBs, arrays); 0 while not active.
+    isc_tr_handle* handle();
+    // The transaction interface, for this layer's statements; null while not active.
+    Firebird::ITransaction* interface() const { return m_interface; }
     Attachment* attachment() const { return m_attachment; }
+
+    // Takes what a statement executed on this transaction left: the same transaction, none (a
+    // COMMIT or ROLLBACK statement ended it, and its reference went with it), or a new one (SET
+    // TRANSACTION started it, and its reference is this object's).
+    void followStatement(Firebird::ITransaction* after) noexcept;
 
 private:
     // What a trace report of this transaction shows: the database and the parameters.
     QString traceBody() const;
 
+    // Forgets the interface that a successful commit or rollback gave back.
+    void forgetInterface() noexcept;
+
     Attachment* m_attachment = nullptr;
     QStringList m_parameters;
+    Firebird::ITransaction* m_interface = nullptr;
     isc_tr_handle m_handle = 0;
 };
 

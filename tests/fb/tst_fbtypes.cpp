@@ -179,6 +179,85 @@ private slots:
         }
     }
 
+    // A server error longer than the 20 slots of the isc_ calls' status (a statement failing
+    // inside procedures called from procedures, in a block or a selectable procedure, or in a
+    // commit's trigger) keeps every line isql-fb shows, down to the last: the procedure it
+    // came through, the block's line and column.
+    void longServerErrorKeepsItsLastLines_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("lastLine");
+        QTest::newRow("procedure through procedures")
+            << "EXECUTE PROCEDURE OUTER_PROC" << "At procedure 'OUTER_PROC' line: 1, col: 38";
+        QTest::newRow("block") << "EXECUTE BLOCK AS BEGIN EXECUTE STATEMENT 'SELECT * FROM NO_SUCH_TABLE'; END"
+                               << "At block line: 1, col: 24";
+        QTest::newRow("fetch of a selectable procedure")
+            << "SELECT * FROM ROWS_PROC" << "At procedure 'ROWS_PROC' line: 1, col: 73";
+        QTest::newRow("commit") << "COMMIT" << "At trigger 'REFUSE_COMMIT' line: 1, col: 103";
+    }
+    void longServerErrorKeepsItsLastLines()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, lastLine);
+        static const QString procedures = QStringLiteral(
+            "CREATE TABLE REFUSALS (ID INTEGER);\n"
+            "SET TERM ^;\n"
+            "CREATE PROCEDURE INNER_PROC AS BEGIN EXECUTE STATEMENT 'SELECT * FROM NO_SUCH_TABLE'; END^\n"
+            "CREATE PROCEDURE MIDDLE_PROC AS BEGIN EXECUTE PROCEDURE INNER_PROC; END^\n"
+            "CREATE PROCEDURE OUTER_PROC AS BEGIN EXECUTE PROCEDURE MIDDLE_PROC; END^\n"
+            "CREATE PROCEDURE ROWS_PROC RETURNS (N INTEGER) AS BEGIN N = 1; SUSPEND; EXECUTE PROCEDURE MIDDLE_PROC; END^\n"
+            "CREATE TRIGGER REFUSE_COMMIT ON TRANSACTION COMMIT AS BEGIN IF (EXISTS (SELECT * FROM REFUSALS)) "
+            "THEN EXECUTE PROCEDURE OUTER_PROC; END^\n"
+            "SET TERM ;^\n");
+        testsupport::TempDatabase database(procedures);
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        // The commit case runs where a row makes the commit trigger fail.
+        const bool commit = sql == QLatin1String("COMMIT");
+        const QString setup = commit ? QStringLiteral("INSERT INTO REFUSALS VALUES (1);\n") : QString();
+
+        // What isql-fb says of the statement: the lines of its first failure, without its own
+        // "At line" note (it tries the commit again as it ends, and fails again).
+        QString output;
+        QString isqlError;
+        QVERIFY(!testsupport::TempDatabase::runIsql(testsupport::TempDatabase::isqlLogin(database.path()),
+                                                    setup + QStringLiteral("SET TERM ^;\n") + sql + QStringLiteral("^\n"),
+                                                    &output, &isqlError));
+        QStringList expected;
+        for (const QString& line : isqlError.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (line.startsWith(QLatin1String("Statement failed"))) {
+                if (!expected.isEmpty())
+                    break;
+                continue;
+            }
+            if (line.startsWith(QLatin1String("After line")) || line.contains(QLatin1String(" in file ")))
+                continue;
+            expected << (line.startsWith(QLatin1Char('-')) ? line.mid(1) : line);
+        }
+        QCOMPARE(expected.value(expected.size() - 1), lastLine);
+
+        fb::Attachment attachment = fb::Attachment::attach(
+            database.path(), {QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")});
+        fb::Transaction transaction(attachment);
+        transaction.start();
+        QString message;
+        try {
+            fb::Statement statement(attachment);
+            statement.prepare(transaction, commit ? QStringLiteral("INSERT INTO REFUSALS VALUES (1)") : sql);
+            statement.execute(transaction);
+            while (statement.fetch()) {
+            }
+            if (commit)
+                transaction.commit();
+            QFAIL("the statement must fail");
+        } catch (const fb::FbError& error) {
+            message = error.message();
+        }
+        QVERIFY2(!message.contains(QLatin1String("overflow")), qPrintable(message));
+        QCOMPARE(message.split(QLatin1Char('\n')), expected);
+        if (commit)
+            transaction.rollback();
+    }
+
     // A value whose characters the connection's character set, or with NONE the column's own,
     // has no place for is refused with its text named, and nothing of it is stored; what the
     // sets hold arrives unchanged, also through a NONE connection.
