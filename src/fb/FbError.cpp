@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <cstring>
+#include <vector>
 
 namespace fb {
 
@@ -24,18 +26,35 @@ QList<qint64> collectGdsCodes(const ISC_STATUS* status)
     return codes;
 }
 
+// The bytes of the vector's texts: a message holds its own words and at most these.
+size_t textBytes(const ISC_STATUS* status)
+{
+    size_t bytes = 0;
+    for (const ISC_STATUS* item = status; *item != isc_arg_end;) {
+        const ISC_STATUS kind = item[0];
+        if (kind == isc_arg_cstring)
+            bytes += size_t(item[1]);
+        else if (kind == isc_arg_string || kind == isc_arg_interpreted || kind == isc_arg_sql_state)
+            bytes += std::strlen(reinterpret_cast<const char*>(item[1]));
+        item += kind == isc_arg_cstring ? 3 : 2;
+    }
+    return bytes;
+}
+
 // One part per message of the vector; each call of interpret formats the message the cursor
-// stands on and moves past it.
+// stands on and moves past it. The buffer holds the longest message whole: one line of the
+// server (the procedures a call came through) can pass a thousand bytes, and interpret cuts
+// what does not fit.
 QList<FbError::MessagePart> interpretMessage(const ClientApi& api, const ISC_STATUS* status)
 {
     QList<FbError::MessagePart> parts;
     const ISC_STATUS* cursor = status;
-    char buffer[1024];
+    std::vector<char> buffer(1024 + textBytes(status));
     for (;;) {
         const qint64 code = cursor[0] == isc_arg_gds ? qint64(cursor[1]) : 0;
-        if (api.interpret(buffer, sizeof buffer, &cursor) <= 0)
+        if (api.interpret(buffer.data(), unsigned(buffer.size()), &cursor) <= 0)
             break;
-        parts.append({code, QString::fromUtf8(buffer)});
+        parts.append({code, QString::fromUtf8(buffer.data())});
     }
     return parts;
 }

@@ -258,6 +258,38 @@ private slots:
             transaction.rollback();
     }
 
+    // One line of a server error can be longer than a thousand bytes: the procedures a call went
+    // through, each on a line, the outermost last. It arrives whole, the outermost procedure's
+    // line too, where a short buffer ends it in "...".
+    void longErrorLineKeepsItsEnd()
+    {
+        QString procedures = QStringLiteral("SET TERM ^;\n");
+        const auto name = [](int level) { return QStringLiteral("P_CALLED_THROUGH_MANY_OTHERS_%1").arg(level, 2, 10, QLatin1Char('0')); };
+        procedures += QStringLiteral("CREATE PROCEDURE %1 AS BEGIN EXCEPTION REFUSED; END^\n").arg(name(0));
+        for (int level = 1; level <= 30; ++level)
+            procedures += QStringLiteral("CREATE PROCEDURE %1 AS BEGIN EXECUTE PROCEDURE %2; END^\n").arg(name(level), name(level - 1));
+        procedures += QStringLiteral("SET TERM ;^\n");
+        testsupport::TempDatabase database(QStringLiteral("CREATE EXCEPTION REFUSED 'refused';\n") + procedures);
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+
+        fb::Attachment attachment = fb::Attachment::attach(database.path(), {QStringLiteral("user_name=SYSDBA")});
+        fb::Transaction transaction(attachment);
+        transaction.start();
+        fb::Statement statement(attachment);
+        QString message;
+        try {
+            statement.prepare(transaction, QStringLiteral("EXECUTE PROCEDURE ") + name(30));
+            statement.execute(transaction);
+            QFAIL("the procedure must fail");
+        } catch (const fb::FbError& error) {
+            message = error.message();
+        }
+        const QStringList lines = message.split(QLatin1Char('\n'));
+        QVERIFY2(message.size() > 1024, qPrintable(message));
+        QCOMPARE(lines.value(lines.size() - 1), QStringLiteral("At procedure '%1' line: 1, col: 59").arg(name(30)));
+        QVERIFY2(!message.contains(QLatin1String("...")), qPrintable(message));
+    }
+
     // A value whose characters the connection's character set, or with NONE the column's own,
     // has no place for is refused with its text named, and nothing of it is stored; what the
     // sets hold arrives unchanged, also through a NONE connection.
