@@ -159,49 +159,115 @@ void SqlDescriptor::readColumns()
     }
 }
 
+namespace {
+
+// The longest VARCHAR a message holds, as the server sets it.
+constexpr int MaxVarying = 32765;
+
+bool valueIsNull(const XSQLVAR& var)
+{
+    return (var.sqltype & 1) && *var.sqlind < 0;
+}
+
+// A text that goes as a VARCHAR item.
+bool sentAsVarying(const XSQLVAR& var)
+{
+    return (var.sqltype & ~1) == SQL_TEXT && var.sqllen <= MaxVarying;
+}
+
+} // namespace
+
+SqlDescriptor::Shape SqlDescriptor::itemOf(const XSQLVAR& var)
+{
+    if (sentAsVarying(var))
+        return {short(SQL_VARYING | 1), var.sqlsubtype, var.sqllen, var.sqlscale};
+    return {short(var.sqltype | 1), var.sqlsubtype, var.sqllen, var.sqlscale};
+}
+
+bool SqlDescriptor::holds(const Shape& sent, const XSQLVAR& var)
+{
+    // A NULL's value is not read.
+    if (valueIsNull(var))
+        return true;
+    const Shape item = itemOf(var);
+    if (sentAsVarying(var))
+        return sent.type == item.type && sent.subType == item.subType && sent.scale == item.scale
+               && sent.length >= item.length;
+    return sent == item;
+}
+
 SqlDescriptor::Message SqlDescriptor::gather(Status& status)
 {
     const int n = count();
     if (n == 0 || !m_metadata)
         return {};
-    bool sameShapes = m_sentMetadata && m_sentShapes.size() == size_t(n);
-    for (int i = 0; sameShapes && i < n; ++i) {
-        const XSQLVAR& var = variable(i);
-        sameShapes = m_sentShapes[size_t(i)] == Shape{var.sqltype, var.sqlsubtype, var.sqllen, var.sqlscale};
-    }
-    if (!sameShapes)
+    bool fits = m_sentMetadata && m_sentShapes.size() == size_t(n);
+    for (int i = 0; fits && i < n; ++i)
+        fits = holds(m_sentShapes[size_t(i)], variable(i));
+    if (!fits)
         buildSentMetadata(status);
     char* const message = reinterpret_cast<char*>(m_sentMessage.data());
     for (int i = 0; i < n; ++i) {
         const XSQLVAR& var = variable(i);
-        const short indicator = (var.sqltype & 1) ? *var.sqlind : 0;
+        const short indicator = valueIsNull(var) ? -1 : 0;
         std::memcpy(message + m_sentNullOffsets[size_t(i)], &indicator, sizeof indicator);
-        if (indicator == 0)
-            std::memcpy(message + m_sentOffsets[size_t(i)], var.sqldata, valueBytes(var));
+        if (indicator != 0)
+            continue;
+        char* const item = message + m_sentOffsets[size_t(i)];
+        if (sentAsVarying(var)) {
+            const short length = var.sqllen;
+            std::memcpy(item, &length, sizeof length);
+            std::memcpy(item + sizeof length, var.sqldata, size_t(length));
+        } else {
+            std::memcpy(item, var.sqldata, valueBytes(var));
+        }
     }
     return {m_sentMetadata, message};
 }
 
 void SqlDescriptor::buildSentMetadata(Status& status)
 {
+    // The items: a NULL keeps the item it had, a text's VARCHAR the room it had (and at least
+    // the described length, rounded up), so that the next rows fit them too.
+    const int n = count();
+    const bool hadItems = m_sentShapes.size() == size_t(n);
+    std::vector<Shape> shapes(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const XSQLVAR& var = variable(i);
+        Shape& shape = shapes[size_t(i)];
+        const Shape* before = hadItems ? &m_sentShapes[size_t(i)] : nullptr;
+        if (before && valueIsNull(var)) {
+            shape = *before;
+            continue;
+        }
+        shape = itemOf(var);
+        if (sentAsVarying(var)) {
+            // The described length, unless a long column would make every message large.
+            const ColumnInfo& described = m_columns[i];
+            int room = std::max<int>(shape.length, described.isText() && described.length <= 4096 ? described.length : 0);
+            if (before && before->type == shape.type && before->subType == shape.subType && before->scale == shape.scale)
+                room = std::max<int>(room, before->length);
+            shape.length = static_cast<short>(std::max<int>(shape.length, std::min(MaxVarying, (room + 31) / 32 * 32)));
+        }
+    }
     releaseInterface(m_sentMetadata);
     m_sentShapes.clear();
     Firebird::IMetadataBuilder* builder = checked(status, [&] { return m_metadata->getBuilder(status.get()); });
     try {
         Firebird::CheckStatusWrapper* const wrapper = status.get();
-        for (int i = 0; i < count(); ++i) {
+        for (int i = 0; i < n; ++i) {
             // The message item of a variable, by the rules of the isc_ calls: a text's character
             // set is its subtype, a BLOB's its scale.
-            const XSQLVAR& var = variable(i);
-            const int type = var.sqltype & ~1;
+            const Shape& shape = shapes[size_t(i)];
+            const int type = shape.type & ~1;
             const bool text = type == SQL_TEXT || type == SQL_VARYING;
             const bool blob = type == SQL_BLOB;
             const auto index = unsigned(i);
             checked(status, [&] { builder->setType(wrapper, index, unsigned(type | 1)); });
-            checked(status, [&] { builder->setSubType(wrapper, index, text ? 0 : var.sqlsubtype); });
-            checked(status, [&] { builder->setLength(wrapper, index, unsigned(var.sqllen)); });
-            checked(status, [&] { builder->setCharSet(wrapper, index, unsigned(text ? var.sqlsubtype : blob ? var.sqlscale : 0)); });
-            checked(status, [&] { builder->setScale(wrapper, index, blob ? 0 : var.sqlscale); });
+            checked(status, [&] { builder->setSubType(wrapper, index, text ? 0 : shape.subType); });
+            checked(status, [&] { builder->setLength(wrapper, index, unsigned(shape.length)); });
+            checked(status, [&] { builder->setCharSet(wrapper, index, unsigned(text ? shape.subType : blob ? shape.scale : 0)); });
+            checked(status, [&] { builder->setScale(wrapper, index, blob ? 0 : shape.scale); });
         }
         m_sentMetadata = checked(status, [&] { return builder->getMetadata(wrapper); });
     } catch (...) {
@@ -211,17 +277,14 @@ void SqlDescriptor::buildSentMetadata(Status& status)
     builder->release();
     Firebird::CheckStatusWrapper* const wrapper = status.get();
     const unsigned length = checked(status, [&] { return m_sentMetadata->getMessageLength(wrapper); });
-    m_sentOffsets.resize(size_t(count()));
-    m_sentNullOffsets.resize(size_t(count()));
-    for (unsigned i = 0; i < unsigned(count()); ++i) {
+    m_sentOffsets.resize(size_t(n));
+    m_sentNullOffsets.resize(size_t(n));
+    for (unsigned i = 0; i < unsigned(n); ++i) {
         m_sentOffsets[i] = checked(status, [&] { return m_sentMetadata->getOffset(wrapper, i); });
         m_sentNullOffsets[i] = checked(status, [&] { return m_sentMetadata->getNullOffset(wrapper, i); });
     }
     m_sentMessage.assign(length / sizeof(qint64) + 1, 0);
-    for (int i = 0; i < count(); ++i) {
-        const XSQLVAR& var = variable(i);
-        m_sentShapes.push_back({var.sqltype, var.sqlsubtype, var.sqllen, var.sqlscale});
-    }
+    m_sentShapes = std::move(shapes);
 }
 
 } // namespace fb

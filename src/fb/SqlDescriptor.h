@@ -46,9 +46,12 @@ public:
     Firebird::IMessageMetadata* metadata() const { return m_metadata; }
     void* buffer() { return m_message.empty() ? nullptr : m_message.data(); }
 
-    // The message of the values the variables now point to, in the types, lengths and scales
-    // they now have (the server converts them to the described ones), as the isc_ calls make it
-    // of an XSQLDA. Valid until the next call; null when there are no variables.
+    // The message of the values the variables now point to, in the types, scales and character
+    // sets they now have (the server converts them to the described ones), as the isc_ calls make
+    // it of an XSQLDA; a text goes as a VARCHAR of its bytes, the same value to the server. The
+    // message's metadata is kept while the values fit it: a NULL fits any item, a text any
+    // VARCHAR item at least as long, so rows of texts of other lengths and of NULLs use one.
+    // Valid until the next call; null when there are no variables.
     struct Message {
         Firebird::IMessageMetadata* metadata = nullptr;
         void* buffer = nullptr;
@@ -56,8 +59,9 @@ public:
     Message gather(Status& status);
 
 private:
-    // What the message of gather is made of, per variable: the type with its NULL flag, the
-    // subtype, the length and the scale.
+    // One item of the message of gather: the type with its NULL flag, the subtype, the length
+    // and the scale, with the character set where the isc_ calls put it (a text's subtype, a
+    // BLOB's scale).
     struct Shape {
         short type = 0;
         short subType = 0;
@@ -65,6 +69,9 @@ private:
         short scale = 0;
         bool operator==(const Shape&) const = default;
     };
+    // The item a variable's value goes in, and whether the item sent holds it.
+    static Shape itemOf(const XSQLVAR& var);
+    static bool holds(const Shape& sent, const XSQLVAR& var);
     void resize(int count);
     void readColumns();
     void buildSentMetadata(Status& status);
@@ -75,7 +82,7 @@ private:
     std::vector<qint64> m_message; // 8-byte aligned, as every type in a message needs at most
     QList<ColumnInfo> m_columns;
 
-    // The last message gather made, kept while the variables keep their shapes.
+    // The last message gather made, kept while the variables' values fit its items.
     Firebird::IMessageMetadata* m_sentMetadata = nullptr;
     std::vector<Shape> m_sentShapes;
     std::vector<unsigned> m_sentOffsets;

@@ -55,6 +55,7 @@ Statement::Statement(Statement&& other) noexcept
     , m_tracedSql(std::move(other.m_tracedSql))
     , m_names(std::move(other.m_names))
     , m_type(other.m_type)
+    , m_hasCursor(other.m_hasCursor)
     , m_input(std::move(other.m_input))
     , m_output(std::move(other.m_output))
     , m_values(std::move(other.m_values))
@@ -81,6 +82,7 @@ Statement& Statement::operator=(Statement&& other) noexcept
         m_tracedSql = std::move(other.m_tracedSql);
         m_names = std::move(other.m_names);
         m_type = other.m_type;
+        m_hasCursor = other.m_hasCursor;
         m_input = std::move(other.m_input);
         m_output = std::move(other.m_output);
         m_values = std::move(other.m_values);
@@ -174,6 +176,8 @@ void Statement::describe()
     m_values.assign(size_t(m_input.count()), ParameterValue());
     m_type = statementType(m_statement->getType(wrapper));
     current.check();
+    m_hasCursor = (m_statement->getFlags(wrapper) & Firebird::IStatement::FLAG_HAS_CURSOR) != 0;
+    current.check();
 }
 
 QStringList Statement::parameterNames() const
@@ -250,9 +254,7 @@ void Statement::execute(Transaction& transaction)
     const SqlDescriptor::Message input = m_input.gather(current);
     // A statement with a cursor opens it, as the isc_ calls do unless a singleton's output is asked.
     const bool singleton = m_type == StatementType::ExecProcedure && m_output.count() > 0;
-    const bool cursor = !singleton && m_type != StatementType::ExecProcedure
-                        && (m_statement->getFlags(current.get()) & Firebird::IStatement::FLAG_HAS_CURSOR);
-    current.check();
+    const bool cursor = !singleton && m_type != StatementType::ExecProcedure && m_hasCursor;
     Firebird::ITransaction* after = nullptr;
     if (cursor) {
         m_cursor = m_statement->openCursor(current.get(), transaction.interface(), input.metadata, input.buffer,

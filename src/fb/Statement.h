@@ -149,6 +149,8 @@ private:
     QString m_tracedSql;
     NamedParameters m_names;
     StatementType m_type = StatementType::Unknown;
+    // Whether an execution opens a cursor, as the prepared statement says.
+    bool m_hasCursor = false;
     SqlDescriptor m_input;
     SqlDescriptor m_output;
     std::vector<ParameterValue> m_values;
