@@ -113,6 +113,69 @@ private slots:
         transaction.commit();
     }
 
+    // One prepared INSERT run again and again takes each row as given: texts shorter and longer
+    // than the row before (up to the column's length, and one beyond it refused), an empty text,
+    // NULLs between values, a number after a text in the same column and other scales.
+    void preparedInsertTakesRowsOfOtherShapes()
+    {
+        const QString longest(100, QLatin1Char('x'));
+        struct Row {
+            int id;
+            fb::ParameterValue c;
+            fb::ParameterValue v;
+            fb::ParameterValue n;
+            fb::ParameterValue i;
+        };
+        const QList<Row> rows{
+            {301, QStringLiteral("ab"), QStringLiteral("short"), fb::Numeric{15, -1}, QStringLiteral("42")},
+            {302, {}, longest, {}, {}},
+            {303, QStringLiteral("0123456789"), QString(), fb::Numeric{-123456, -4}, qint64(7)},
+            {304, QStringLiteral("Ёж"), QStringLiteral("Привет, 世界 😀"), QStringLiteral("2.5"), {}},
+            {305, {}, {}, fb::Numeric{3, 0}, QStringLiteral("-8")},
+        };
+        fb::Transaction transaction(m_attachment);
+        transaction.start();
+        fb::Statement insert(m_attachment);
+        insert.prepare(transaction, QStringLiteral("INSERT INTO T (ID, C, V, N, I) VALUES (:ID, :C, :V, :N, :I)"));
+        for (const Row& row : rows) {
+            insert.setParameter(QStringLiteral("ID"), row.id);
+            insert.setParameter(QStringLiteral("C"), row.c);
+            insert.setParameter(QStringLiteral("V"), row.v);
+            insert.setParameter(QStringLiteral("N"), row.n);
+            insert.setParameter(QStringLiteral("I"), row.i);
+            insert.execute();
+        }
+        insert.setParameter(QStringLiteral("ID"), 306);
+        insert.setParameter(QStringLiteral("V"), longest + QLatin1Char('y'));
+        QVERIFY_THROWS_EXCEPTION(fb::FbError, insert.execute());
+        insert.setParameter(QStringLiteral("ID"), 306);
+        insert.setParameter(QStringLiteral("C"), QStringLiteral("a"));
+        insert.setParameter(QStringLiteral("V"), QStringLiteral("v"));
+        insert.execute();
+        transaction.commit();
+
+        transaction.start();
+        fb::Statement select(m_attachment);
+        select.prepare(transaction, QStringLiteral("SELECT ID, C, V, N, I FROM T WHERE ID BETWEEN 301 AND 399 ORDER BY ID"));
+        select.execute();
+        const QStringList expected{
+            "301|ab        |short|1.5000|42",
+            "302|<null>|" + longest + "|<null>|<null>",
+            "303|0123456789||-12.3456|7",
+            "304|Ёж        |Привет, 世界 😀|2.5000|<null>",
+            "305|<null>|<null>|3.0000|-8",
+            "306|a         |v|3.0000|-8",
+        };
+        QStringList read;
+        while (select.fetch()) {
+            QStringList fields;
+            for (int column = 0; column < select.columnCount(); ++column)
+                fields << (select.isNull(column) ? QStringLiteral("<null>") : select.value(column).toString());
+            read << fields.join(QLatin1Char('|'));
+        }
+        QCOMPARE(read, expected);
+    }
+
     // FLOAT reads as the shortest text of the single-precision value, never rounded to 7
     // digits (16777216 is not 1.677722e+07) and never widened to the double's digits; DOUBLE
     // PRECISION as the shortest text of the double. Both keep the sign of a negative zero. The
