@@ -290,6 +290,16 @@ bool Statement::fetch()
             traceFetch(true);
         return false;
     }
+    if (current.failedWith(isc_bad_result_set)) {
+        // The end of its transaction closed the cursor: said as the server says it of a cursor
+        // that is no longer open, and only the reference is left to let go.
+        releaseInterface(m_cursor);
+        current.get()->init();
+        static const ISC_STATUS notOpen[] = {isc_arg_gds, isc_dsql_error, isc_arg_gds, isc_sqlerr, isc_arg_number, -504,
+                                             isc_arg_gds, isc_dsql_cursor_err, isc_arg_gds, isc_dsql_cursor_not_open,
+                                             isc_arg_end};
+        throw FbError::fromStatus(notOpen);
+    }
     current.check();
     ++m_fetched;
     if (trace::isEnabled())
