@@ -480,20 +480,7 @@ bool IsFloating(SQLSMALLINT type) { return type == SQL_REAL || type == SQL_FLOAT
 // types the reader does not know.
 bool ReadAsText(SQLSMALLINT type)
 {
-    switch (type) {
-    case SQL_BIT:
-    case SQL_REAL:
-    case SQL_FLOAT:
-    case SQL_DOUBLE:
-    case SQL_TYPE_DATE:
-    case SQL_DATE:
-    case SQL_TYPE_TIMESTAMP:
-    case SQL_TIMESTAMP:
-    case SQL_BINARY:
-    case SQL_VARBINARY:
-    case SQL_LONGVARBINARY: return false;
-    default: return true;
-    }
+    return !DriverConverts(type) && type != SQL_BINARY && type != SQL_VARBINARY && type != SQL_LONGVARBINARY;
 }
 
 // A number as SQLite's quote() writes it: digits of a whole number, or a double in as many
