@@ -306,8 +306,10 @@ void ScriptWindow::releaseDatabaseForDrop(const QString& connectionString)
         if (shell::ExplorerService* explorer = shell::explorerService())
             released = explorer->disconnectDatabase(*database, true);
         else
-            released = database->CloseWindowsForDisconnect([](const QString& question) { return kito::AskYesNo(question); })
-                       && database->Disconnect(true);
+            released = database->CloseWindowsForDisconnect() && database->Disconnect(true);
+        // A window that kept the database keeps this window's choice of it too.
+        if (!released)
+            SetDatabase(database);
         fillDatabases();
     }
     m_runner.answerDropDatabase(released);
@@ -940,10 +942,20 @@ bool ScriptWindow::FormCloseQuery()
 {
     if (!CloseSilently && !askToSave())
         return false;
-    if (!CloseSilently && m_runner.isRunning()
-        && !kito::AskYesNo(QStringLiteral("The script is still running.\nStop it and close the window? What it changed "
-                                          "since its last commit is rolled back.")))
-        return false;
+    if (!CloseSilently && m_runner.isRunning()) {
+        // The run holds still while the user is asked, so that the answer finds what the
+        // question describes; a Yes stops it when the window closes, a No lets it go on.
+        m_runner.hold(true);
+        const bool stop = kito::AskYesNo(QStringLiteral("The script is still running.\nStop it and close the window? What "
+                                                        "it changed since its last commit is rolled back."));
+        if (!stop) {
+            m_runner.hold(false);
+            if (model::TjxDatabase* database = GetDatabase())
+                database->RefuseDisconnect();
+            return false;
+        }
+        m_runner.stop();
+    }
     return shell::TjxChildForm::FormCloseQuery();
 }
 
