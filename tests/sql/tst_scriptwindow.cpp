@@ -895,6 +895,9 @@ void tst_ScriptWindow::resultsFileIsReplacedOnlyWhenTheRunEnds()
     QVERIFY(QFileInfo(results).isSymLink());
     if (stopped) {
         QCOMPARE(resultsText(real), QByteArray("old results"));
+        // The user hears that the file they asked for was not written.
+        QVERIFY2(m_boxes->texts.join(QLatin1Char('|')).contains(QLatin1String("results were not saved")),
+                 qPrintable(m_boxes->texts.join(QLatin1Char('|'))));
     } else {
         QVERIFY2(resultsText(real).contains(QStringLiteral("CREATE TABLE %1").arg(table).toUtf8()), resultsText(real).constData());
         QCOMPARE(resultsMode(real), mode_t(0640));

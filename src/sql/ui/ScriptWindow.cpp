@@ -826,8 +826,16 @@ void ScriptWindow::runLoadedFile(const QString& file, const QString& resultsFile
 void ScriptWindow::finishResultsFile(bool ranToItsEnd)
 {
     const std::unique_ptr<QTemporaryFile> file = std::move(m_resultsFile);
-    if (!file || !ranToItsEnd)
-        return; // the partial results go with the file object; the old file stays
+    if (!file)
+        return;
+    if (!ranToItsEnd) {
+        // The partial results go with the file object; the old file stays, and the user hears so.
+        if (!m_closedMidRun)
+            kito::ShowInfoMsg(QStringLiteral("The script was stopped: its results were not saved to %1, which is left "
+                                             "as it was.")
+                                  .arg(m_resultsTarget));
+        return;
+    }
     QString error = m_resultsError;
     if (error.isEmpty() && !file->flush())
         error = kito::WriteFailureReason(*file);
