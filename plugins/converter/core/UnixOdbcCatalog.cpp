@@ -715,11 +715,15 @@ private:
         }
         if (type == SqlServerTime || type == SQL_TYPE_TIME || type == SQL_TIME) {
             // Read as text, since ODBC's time structure has no fraction of a second; time(7) has
-            // seven fraction digits, Firebird keeps four.
+            // seven fraction digits, Firebird keeps four. Digits past the fourth are dropped only
+            // when they are zeros: a time they change goes on as text, to be refused with its
+            // record, as a moment's are.
             const QString trimmed = text.trimmed();
             const qsizetype dot = trimmed.indexOf(u'.');
-            if (const auto time = fb::TimeOfDay::fromString(dot < 0 ? trimmed : trimmed.left(dot + 5)))
-                return *time;
+            const QStringView beyond = dot < 0 ? QStringView() : QStringView(trimmed).mid(std::min(dot + 5, trimmed.size()));
+            if (std::all_of(beyond.begin(), beyond.end(), [](QChar c) { return c == u'0'; }))
+                if (const auto time = fb::TimeOfDay::fromString(dot < 0 ? trimmed : trimmed.left(dot + 5)))
+                    return *time;
         }
         return text;
     }
