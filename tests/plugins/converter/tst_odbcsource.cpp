@@ -1070,6 +1070,44 @@ private slots:
         QCOMPARE(rows, (QStringList{"3|23:59:59.9999", "4|00:00:00.0001", "5|13:14:15.1234", "6|13:14:00.0000", "7|<null>"}));
     }
 
+    // SQLite keeps bytes in a text column too, which its driver hands on as the text of an X'...'
+    // literal: bytes that are text of the connection's set arrive as that text (x'41' as "A", not
+    // "X'41'"), others refuse their record with a line.
+    void sqliteBytesInTextColumns()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString connection = SqliteSource(folder, QStringLiteral("bytes.db"),
+                                                {QStringLiteral("create table B (NR integer, NAME varchar(10), NOTE text)"),
+                                                 QStringLiteral("insert into B values (1, x'41', x'e6bca2')"),
+                                                 QStringLiteral("insert into B values (2, 'abc', x'00ff')"),
+                                                 QStringLiteral("insert into B values (3, x'c3', 'x')"),
+                                                 QStringLiteral("insert into B values (4, 'X''41''', null)")});
+        if (connection.isEmpty())
+            QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed");
+        testsupport::TempDatabase database;
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        {
+            fb::Attachment attachment = Attach(database);
+            OdbcSource source(connection);
+            LevelHost host;
+            TConvertStructure structure(source, host, &attachment);
+            structure.Prepare(DatabaseKind::InterBase);
+            RunAll(structure);
+            QStringList starts;
+            for (const QString& line : host.at(5))
+                starts << line.section(u':', 0, 0);
+            QVERIFY2(starts == (QStringList{"Record 2 of B was refused", "Record 3 of B was refused"}),
+                     qPrintable(host.at(5).join(u'\n')));
+        }
+        QString error;
+        const QStringList rows = peerreaders::IsqlRows(
+            database.path(),
+            QStringLiteral("select NR || '|' || NAME || '|' || coalesce(cast(NOTE as varchar(10)), '<null>') from B order by NR"), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(rows, (QStringList{QStringLiteral("1|A|漢"), QStringLiteral("4|X'41'|<null>")}));
+    }
+
     // Source names are data, whatever they hold: a table named with quotes of its own is not the
     // target's table of the bare name, a column name that reads like a column list stays one
     // column, and an index name with quotes and blanks is kept whole.
