@@ -59,23 +59,21 @@ bool givesRows(const QList<ScriptToken>& head, const QString& text)
 // and "At block line: 3, col: 5" of an EXECUTE BLOCK's stack trace. Those of a procedure or
 // trigger ("At procedure 'P' line: 3, col: 5") are in the object's own source and stay as they
 // are; so does every other text of the message, the user's own exception texts among them.
+bool isParserPosition(qint64 code)
+{
+    return code == isc_dsql_token_unk_err || code == isc_dsql_line_col_error || code == isc_command_end_err2
+           || code == fb::FbError::StatementPosition;
+}
+
 const QRegularExpression& positionIn(qint64 code)
 {
     static const QRegularExpression parser(QStringLiteral("\\b(line\\s+)(\\d+)(\\s*,\\s*column\\s+)(\\d+)"));
     static const QRegularExpression block(QStringLiteral("^(-?At block line:\\s*)(\\d+)(\\s*,\\s*col:\\s*)(\\d+)"),
                                           QRegularExpression::MultilineOption);
     static const QRegularExpression none(QStringLiteral("(?!)"));
-    switch (code) {
-    case isc_dsql_token_unk_err:
-    case isc_dsql_line_col_error:
-    case isc_command_end_err2:
-    case fb::FbError::StatementPosition:
+    if (isParserPosition(code))
         return parser;
-    case isc_stack_trace:
-        return block;
-    default:
-        return none;
-    }
+    return code == isc_stack_trace ? block : none;
 }
 
 // The span of a statement's server calls that a stop may cancel. It ends before the statement
@@ -519,22 +517,14 @@ bool ScriptExecutor::executePreparedInsert(const QString& text, fb::Transaction&
         cache.statements.insert(insert->shape, prepared);
     }
     for (qsizetype i = 0; i < insert->values.size(); ++i)
-        if (!LiteralFitsParameter(insert->kinds.at(i), prepared->parameter(int(i)).sqlType))
+        if (!LiteralFitsParameter(insert->values.at(i), insert->kinds.at(i), prepared->parameter(int(i))))
             return false;
     for (qsizetype i = 0; i < insert->values.size(); ++i)
         prepared->setParameter(int(i), insert->values.at(i));
     prepared->setTracedText(text);
+    // A row that reached the server is never sent again: its triggers may have run.
     const CancellableSpan span(*m_session);
-    try {
-        prepared->execute(tr);
-    } catch (const fb::FbError& error) {
-        // A value the server would not take as its parameter is refused before the statement
-        // runs, in other words and perhaps for another value than the literal's: the row is
-        // sent as written, for the server to store it or refuse it as it refuses the literal.
-        if (error.gdsCode() != isc_dsql_error)
-            throw;
-        return false;
-    }
+    prepared->execute(tr);
     return true;
 }
 
@@ -631,10 +621,18 @@ QString ScriptExecutor::scriptPositions(const QString& text, const fb::FbError& 
     if (!attachment())
         return error.message();
     const QStringList lines = text.split(u'\n');
+    // A message with a stack trace came from running the statement: a parser's position in it
+    // is in a text that ran inside (EXECUTE STATEMENT), not in the script's.
+    const bool ran = std::any_of(error.parts().cbegin(), error.parts().cend(),
+                                 [](const fb::FbError::MessagePart& part) { return part.code == isc_stack_trace; });
     QStringList parts;
     for (const fb::FbError::MessagePart& part : error.parts()) {
         QString result;
         qsizetype copied = 0;
+        if (ran && isParserPosition(part.code)) {
+            parts << part.text;
+            continue;
+        }
         QRegularExpressionMatchIterator matches = positionIn(part.code).globalMatch(part.text);
         while (matches.hasNext()) {
             const QRegularExpressionMatch match = matches.next();
