@@ -182,6 +182,8 @@ ScriptExecutor::Outcome ScriptExecutor::run(model::BackgroundSession& session)
         m_reporter.output({}, QStringLiteral("-- Rollback on Abort is on: DDL waits for COMMIT or the end of the run, "
                                              "instead of being committed at once as isql-fb does under AUTODDL, so "
                                              "that an abort can undo it."));
+    if (fresh)
+        m_useScriptDatabase.reset();
     try {
         if (fresh && m_connection) {
             const ScriptStatement connect{ScriptKind::Connect, 1, 1, m_connection->connectionString};
@@ -778,9 +780,22 @@ void ScriptExecutor::tellConnectionCharset(const ScriptStatement& statement)
                                      .arg(m_run.inputCharset));
 }
 
+bool ScriptExecutor::staysOnChosenDatabase(const ScriptStatement& statement, const QString& text, const QString& command)
+{
+    if (!onChosenDatabase())
+        return false;
+    if (!m_useScriptDatabase)
+        m_useScriptDatabase = m_reporter.useScriptDatabase(text, m_connection->connectionString);
+    if (*m_useScriptDatabase)
+        return false;
+    m_reporter.output(statement, QStringLiteral("-- %1 was passed over: the script runs in the chosen database %2.")
+                                     .arg(command, m_connection->connectionString));
+    return true;
+}
+
 void ScriptExecutor::connectTo(const ScriptStatement& statement, const QString& text)
 {
-    if (m_connection)
+    if (staysOnChosenDatabase(statement, text, QStringLiteral("CONNECT")))
         return;
     const ConnectClauses clauses = ReadConnectClauses(text);
     if (clauses.database.isEmpty())
@@ -814,7 +829,7 @@ void ScriptExecutor::connectTo(const ScriptStatement& statement, const QString& 
 
 void ScriptExecutor::createDatabase(const ScriptStatement& statement, const QString& text)
 {
-    if (m_connection)
+    if (staysOnChosenDatabase(statement, text, QStringLiteral("CREATE DATABASE")))
         return;
     const CreateDatabaseClauses clauses = ReadCreateDatabaseClauses(text);
     if (const QString why = UnsupportedConnectionString(clauses.file); !why.isEmpty())
@@ -834,7 +849,7 @@ void ScriptExecutor::dropDatabase(const ScriptStatement& statement)
         return;
     // A registered database is dropped only after the user agreed and its windows and
     // connection are gone: the server refuses while another attachment is open.
-    if (m_connection && !m_reporter.releaseDatabaseForDrop(m_connection->connectionString))
+    if (onChosenDatabase() && !m_reporter.releaseDatabaseForDrop(m_connection->connectionString))
         return fail(statement, QStringLiteral("DROP DATABASE was not confirmed: the database %1 is kept.")
                                    .arg(m_connection->connectionString));
     releaseAttachmentWork();

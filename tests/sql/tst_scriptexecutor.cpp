@@ -22,6 +22,8 @@
 #include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTest>
+#include "model/ConnectionSettings.h"
+
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -51,9 +53,15 @@ public:
     void warning(const ScriptWarning& warning) override { warnings.append(warning.message); }
     void notice(const QString& message) override { notices.append(message); }
     void output(const ScriptStatement&, const QString& text) override { outputs.append(text); }
+    bool useScriptDatabase(const QString& statement, const QString&) override
+    {
+        asked.append(statement);
+        return scriptDatabase;
+    }
 
-    QStringList texts, failures, warnings, notices, outputs;
+    QStringList texts, failures, warnings, notices, outputs, asked;
     int done = 0;
+    bool scriptDatabase = false;
     bool abortOnError = false;
     std::function<void(const ScriptStatement&)> onBefore;
 };
@@ -120,6 +128,8 @@ private slots:
     void clientCommandErrors_data();
     void clientCommandErrors();
     void createDatabaseInDialect3();
+    void scriptDatabaseOrTheChosenOneAsTheUserSays_data();
+    void scriptDatabaseOrTheChosenOneAsTheUserSays();
     void workDroppedWithItsDatabaseIsNotRolledBackLater();
     void everyRunStartsInDialect3();
     void runsAsIsqlAfterCommentsAndCommitsEveryDdlForm();
@@ -469,6 +479,44 @@ QString isqlOutput(const QString& database, const QString& script)
 
 // A run starts in dialect 3 whatever an earlier run of the same executor said; only the
 // script's own SET SQL DIALECT changes it.
+void tst_ScriptExecutor::scriptDatabaseOrTheChosenOneAsTheUserSays_data()
+{
+    QTest::addColumn<bool>("scriptDatabase");
+    QTest::newRow("the script's own database") << true;
+    QTest::newRow("the chosen database") << false;
+}
+
+// A script that names its own database while a registered one is chosen asks once which to
+// use: its own, made and filled as isql-fb would, or the chosen one, each CREATE DATABASE and
+// CONNECT passed over with a line in the Results.
+void tst_ScriptExecutor::scriptDatabaseOrTheChosenOneAsTheUserSays()
+{
+    QFETCH(bool, scriptDatabase);
+    QTemporaryDir folder;
+    const QString own = QDir(folder.path()).filePath(QStringLiteral("new3.fdb"));
+    const QString table = scriptDatabase ? QStringLiteral("T_OWN") : QStringLiteral("T_CHOSEN");
+    Recorder recorder;
+    recorder.scriptDatabase = scriptDatabase;
+    ScriptExecutor executor(recorder);
+    model::ConnectionSettings chosen;
+    chosen.connectionString = m_db->path();
+    executor.setConnection(chosen);
+    executor.start(std::make_unique<TextScriptSource>(
+        QStringLiteral("CREATE DATABASE %1;\nCREATE TABLE %2 (X INTEGER);\nCONNECT %1;\nINSERT INTO %2 VALUES (1);\nCOMMIT;\n")
+            .arg(literal(own), table)));
+    QCOMPARE(executor.run(), ScriptExecutor::Outcome::Finished);
+    QVERIFY2(recorder.failures.isEmpty(), qPrintable(recorder.failures.join(u'\n')));
+    QCOMPARE(recorder.asked, QStringList{QStringLiteral("CREATE DATABASE %1").arg(literal(own))});
+    QCOMPARE(QFile::exists(own), scriptDatabase);
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '%1'").arg(table);
+    QCOMPARE(queryValue(m_db->path(), count).toInt(), scriptDatabase ? 0 : 1);
+    if (scriptDatabase) {
+        QCOMPARE(queryValue(own, QStringLiteral("SELECT COUNT(*) FROM T_OWN")).toInt(), 1);
+    } else {
+        QCOMPARE(recorder.outputs.filter(QStringLiteral("was passed over: the script runs in the chosen database")).size(), 2);
+    }
+}
+
 void tst_ScriptExecutor::everyRunStartsInDialect3()
 {
     QTemporaryDir folder;
