@@ -725,6 +725,11 @@ void tst_ScriptExecutor::errorsNameTheScriptsLineAndColumn_data()
         << QStringLiteral("CREATE EXCEPTION E_POS 'Check the value at line 2, column 3 of the form';\nSET TERM ^ ;\n"
                           "EXECUTE BLOCK AS\nBEGIN\n  EXCEPTION E_POS;\nEND^\nSET TERM ; ^\n")
         << QStringLiteral("At block line: 6, col: 3") << QStringLiteral("Check the value at line 2, column 3 of the form");
+    // The position in the text an EXECUTE STATEMENT ran is that text's, as isql-fb shows it.
+    QTest::newRow("a failed EXECUTE STATEMENT")
+        << QStringLiteral("SET TERM ^ ;\nEXECUTE BLOCK AS\nDECLARE X INT;\nBEGIN\n  EXECUTE STATEMENT 'SELECT 1 FROM NOSUCH' "
+                          "INTO :X;\nEND^\nSET TERM ; ^\n")
+        << QStringLiteral("At block line: 6, col: 3") << QStringLiteral("At line 1, column 15");
 }
 
 void tst_ScriptExecutor::errorsNameTheScriptsLineAndColumn()
