@@ -1466,7 +1466,8 @@ void tst_ScriptExecutor::literalMatrixAsIsql_data()
             "V8 VARCHAR(8)", "VW VARCHAR(10) CHARACTER SET WIN1251", "VO VARCHAR(10) CHARACTER SET OCTETS",
             "BT BLOB SUB_TYPE TEXT", "DT DATE", "TS TIMESTAMP", "FL BOOLEAN", dialect == 3 ? "TM TIME" : "TM2 DATE"};
         QStringList rowLiterals = literals;
-        // Text beyond ASCII on a NONE connection is not yet stored as isql-fb stores it.
+        // Under SET NAMES NONE, text beyond ASCII goes in the set the script is read in, stored as
+        // the editor shows it, where isql-fb sends the bytes as they are: it is left out there.
         if (charset != QLatin1String("NONE"))
             rowLiterals << QStringLiteral("'caf\u00e9'");
         QString script = QStringLiteral("SET SQL DIALECT %1;\nSET NAMES %2;\nCREATE DATABASE %3 DEFAULT CHARACTER SET UTF8;\n")
