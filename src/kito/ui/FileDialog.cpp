@@ -49,6 +49,15 @@ void FileDialog::accept()
         acceptTypedName(typed);
         return;
     }
+    // So does an open: one file is opened by the name typed. Where several may be chosen, a
+    // list of quoted names is read as a list unless the whole text names a file.
+    if (acceptMode() == QFileDialog::AcceptOpen && typed.contains(QLatin1Char('"'))
+        && (fileMode() == QFileDialog::ExistingFile
+            || (fileMode() == QFileDialog::ExistingFiles
+                && QFileInfo(FileNamedBy(typedPath(typed, directory().absolutePath()))).isFile()))) {
+        acceptTypedOpenName(typed);
+        return;
+    }
     // Only a name that climbs out of a folder can lead elsewhere than its cleaned text.
     if (typed.isEmpty() || typed.contains(QLatin1Char('"')) || !typed.split(QLatin1Char('/')).contains(QLatin1String(".."))) {
         QFileDialog::accept();
@@ -101,6 +110,28 @@ void FileDialog::acceptTypedName(const QString& typed)
     if (file.exists() && !testOption(QFileDialog::DontConfirmOverwrite)
         && !AskYesNo(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(file.fileName())))
         return;
+    m_typedAnswer = named;
+    emit filesSelected({named});
+    emit fileSelected(named);
+    emit urlsSelected({QUrl::fromLocalFile(named)});
+    emit urlSelected(QUrl::fromLocalFile(named));
+    QDialog::accept();
+}
+
+void FileDialog::acceptTypedOpenName(const QString& typed)
+{
+    const QString named = FileNamedBy(typedPath(typed, directory().absolutePath()));
+    const QFileInfo file(named);
+    if (file.isDir()) {
+        setDirectory(named);
+        if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            edit->clear();
+        return;
+    }
+    if (!file.exists()) {
+        ShowErrorMsg(QStringLiteral("%1: the file does not exist.").arg(typed));
+        return;
+    }
     m_typedAnswer = named;
     emit filesSelected({named});
     emit fileSelected(named);

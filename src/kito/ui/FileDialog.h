@@ -5,7 +5,8 @@
 // file beside the link instead of the one the system names. This one first goes to the folder
 // the system resolves, so that its "already exists" question and its answer speak of that file.
 // A save's answer is the one file whose name was typed or picked: a typed name with double
-// quotes, which Qt's dialog reads as a list of quoted names, is taken whole.
+// quotes, which Qt's dialog reads as a list of quoted names, is taken whole; so is an open's,
+// where one file is opened or the whole text names a file.
 // The static functions stand for QFileDialog's and run the dialog through runDialog, so that
 // tests can answer it.
 #include <QFileDialog>
@@ -40,6 +41,8 @@ private:
     static QStringList run(FileDialog& dialog, const QString& directory, QString* selectedFilter);
     // A save's typed name with double quotes, taken whole as the name of one file.
     void acceptTypedName(const QString& typed);
+    // An open's typed name with double quotes, taken whole as the name of the file opened.
+    void acceptTypedOpenName(const QString& typed);
 
     QString m_typedAnswer;
 };
