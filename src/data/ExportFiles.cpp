@@ -93,8 +93,8 @@ QFile& ExportFiles::Create(const QString& destination)
 
 void ExportFiles::Commit()
 {
-    // First every file reaches the disk; then the old files are kept aside (hard links) so that
-    // a rename failing half-way puts every destination back as it was.
+    // First every file reaches the disk; then each takes its name so that a rename failing
+    // half-way puts every destination back as it was.
     for (Pending& pending : m_files) {
         QTemporaryFile& file = *pending.file;
         const QString destination = pending.destination;
@@ -120,10 +120,14 @@ void ExportFiles::Commit()
     // puts every destination back as it was: the old file renamed back, a file that was not
     // there before removed. Only once every file is in place do the old ones go.
     std::vector<QString> asides(m_files.size());
-    const auto putBack = [this, &asides](size_t placed) {
+    std::vector<bool> swapped(m_files.size(), false);
+    const auto putBack = [this, &asides, &swapped](size_t placed) {
         for (size_t done = placed; done-- > 0;) {
             const QByteArray put = QFile::encodeName(m_files[done].destination);
-            if (!asides[done].isEmpty())
+            if (swapped[done])
+                ::renameat2(AT_FDCWD, QFile::encodeName(asides[done]).constData(), AT_FDCWD, put.constData(),
+                            RENAME_EXCHANGE);
+            else if (!asides[done].isEmpty())
                 std::rename(QFile::encodeName(asides[done]).constData(), put.constData());
             else
                 ::unlink(put.constData());
@@ -135,6 +139,17 @@ void ExportFiles::Commit()
         QString reason;
         struct stat existing {};
         if (::lstat(QFile::encodeName(destination).constData(), &existing) == 0) {
+            // The new file and the old one swap names in one step, so that the name never stands
+            // empty, not even when the program is killed here; the old file then waits under the
+            // temporary name, which removes it when it goes. A file system that cannot swap
+            // takes the two renames.
+            if (::renameat2(AT_FDCWD, QFile::encodeName(temporary).constData(), AT_FDCWD,
+                            QFile::encodeName(destination).constData(), RENAME_EXCHANGE)
+                == 0) {
+                swapped[index] = true;
+                asides[index] = temporary;
+                continue;
+            }
             asides[index] = moveAside(destination, &reason);
             if (asides[index].isEmpty())
                 reason = QStringLiteral("the old file cannot be kept aside: %1").arg(reason);
