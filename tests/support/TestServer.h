@@ -1,7 +1,8 @@
 #pragma once
 // The Firebird server that ./test starts on 127.0.0.1, described by ORV_TEST_SERVER and
-// ORV_TEST_PASSWORD. A server test skips when they are unset, and fails when they are set
-// but the server cannot be reached.
+// ORV_TEST_PASSWORD (ORV_TEST_SERVER_DIR: its state folder, with its log). A server test skips
+// when they are unset, and fails when they are set but the server does not answer: at once,
+// naming the server and quoting the end of its log, rather than waiting on it.
 #include <QString>
 #include <QtTest/QTest>
 
@@ -14,6 +15,14 @@ struct TestServer {
     static QString user() { return QStringLiteral("SYSDBA"); }
     // A connection string on the server for a database file path.
     static QString connectionString(const QString& path) { return host() + QLatin1Char(':') + path; }
+
+    // Whether the configured server answers a login to its services manager (true when none is
+    // configured); one that answered in the last half minute is not asked again. Once it has not
+    // answered, every later call of the process answers false at once. `why` receives the
+    // server's name, its answer and the end of its log.
+    static bool answers(QString* why = nullptr);
+    // The last lines of the server's own output and of the engine's log, each headed by its path.
+    static QString logTail(int lines = 30);
 };
 
 } // namespace testsupport
@@ -22,4 +31,6 @@ struct TestServer {
     do {                                                                                                       \
         if (!testsupport::TestServer::configured())                                                            \
             QSKIP("no test server: ORV_TEST_SERVER and ORV_TEST_PASSWORD are not set (./test sets them)");    \
+        if (QString why_; !testsupport::TestServer::answers(&why_))                                            \
+            QFAIL(qPrintable(why_));                                                                           \
     } while (false)
