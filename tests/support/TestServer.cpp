@@ -7,6 +7,11 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace testsupport {
 
 namespace {
@@ -90,6 +95,71 @@ QString TestServer::logTail(int lines)
     const QString log = QString::fromLatin1(EngineLog);
     parts << QStringLiteral("--- the end of %1:\n%2").arg(log, lastLines(log, lines));
     return parts.join(QLatin1Char('\n'));
+}
+
+namespace {
+
+QString testServerScript()
+{
+    return qEnvironmentVariable("ORV_SOURCE_DIR") + QStringLiteral("/tools/test-server");
+}
+
+// A port nobody listens on now.
+int freePort()
+{
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (probe >= 0 && ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+        && ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    if (probe >= 0)
+        ::close(probe);
+    return port;
+}
+
+} // namespace
+
+QString PrivateServer::start()
+{
+    if (m_started || !TestServer::configured())
+        return {};
+    if (!m_state.isValid())
+        return QStringLiteral("no state folder for a server of its own: %1").arg(m_state.errorString());
+    const int port = freePort();
+    if (port <= 0)
+        return QStringLiteral("no free port for a server of its own");
+    QProcess script;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ORV_TEST_PORT"), QString::number(port));
+    environment.remove(QStringLiteral("ORV_TEST_SERVER_USER"));
+    script.setProcessEnvironment(environment);
+    script.start(testServerScript(), {QStringLiteral("start"), m_state.filePath(QStringLiteral("server"))});
+    if (!script.waitForFinished(eventBound()) || script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0)
+        return QStringLiteral("a server of its own did not start: %1%2")
+            .arg(script.errorString(), QString::fromLocal8Bit(script.readAllStandardError()));
+    m_started = true;
+    // The script says what to export; this process and its children take it.
+    for (const QString& line : QString::fromLocal8Bit(script.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        static const QString exported = QStringLiteral("export ");
+        if (!line.startsWith(exported) || !line.contains(QLatin1Char('=')))
+            continue;
+        const QString assignment = line.mid(exported.size());
+        qputenv(qPrintable(assignment.section(QLatin1Char('='), 0, 0)), assignment.section(QLatin1Char('='), 1).toLocal8Bit());
+    }
+    return {};
+}
+
+PrivateServer::~PrivateServer()
+{
+    if (!m_started)
+        return;
+    QProcess script;
+    script.start(testServerScript(), {QStringLiteral("stop"), m_state.filePath(QStringLiteral("server"))});
+    script.waitForFinished(eventBound());
 }
 
 } // namespace testsupport

@@ -4,6 +4,7 @@
 // when they are unset, and fails when they are set but the server does not answer: at once,
 // naming the server and quoting the end of its log, rather than waiting on it.
 #include <QString>
+#include <QTemporaryDir>
 #include <QtTest/QTest>
 
 namespace testsupport {
@@ -23,6 +24,28 @@ struct TestServer {
     static bool answers(QString* why = nullptr);
     // The last lines of the server's own output and of the engine's log, each headed by its path.
     static QString logTail(int lines = 30);
+};
+
+// A server of one test program's own, for a test that kills its clients in the middle of their
+// work: a client killed while the engine serves it can leave the engine's shared memory broken
+// (the server then refuses every connection, or ends), and only this server may break then,
+// never the one the whole run shares. tools/test-server starts it on a free port, with a state
+// folder of its own; from then on TestServer names it in this process and in the processes it
+// starts. It stops when it goes. Without a server for the run (ORV_TEST_SERVER unset) it starts
+// none, and the server tests skip as before.
+class PrivateServer {
+public:
+    PrivateServer() = default;
+    PrivateServer(const PrivateServer&) = delete;
+    PrivateServer& operator=(const PrivateServer&) = delete;
+    ~PrivateServer();
+
+    // Empty when it runs (or none was asked for); why not otherwise.
+    QString start();
+
+private:
+    QTemporaryDir m_state;
+    bool m_started = false;
 };
 
 } // namespace testsupport
