@@ -538,8 +538,10 @@ QByteArray TjxPluginManager::SaveToBytes()
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream.setByteOrder(QDataStream::LittleEndian);
     m_tree.SaveToStream(stream);
+    // A registration that a node of the tree holds is written there, with its node, whatever
+    // its kind: written after the tree as well, it would be read back as a second plug-in.
     for (const auto& r : m_registrations) {
-        if (r->storedAfterTree())
+        if (r->storedAfterTree() && !FindTreeNode(r.get()))
             WritePluginRecord(stream, *r);
     }
     return bytes;

@@ -184,6 +184,9 @@ bool runGbak(const QStringList& arguments, QString* output)
 class ServiceRunnerTest : public QObject {
     Q_OBJECT
 private:
+    // Runs through the server are stopped, and their clients end, in the middle: they are served
+    // by a server of the test's own.
+    testsupport::PrivateServer m_server;
     std::unique_ptr<TempDatabase> m_source;
     std::unique_ptr<TempDatabase> m_big; // made by the first test that needs it
     QTemporaryDir m_home; // the data folder, with the list of staged runs
@@ -207,6 +210,8 @@ private slots:
     void initTestCase()
     {
         qputenv("ORVANDALE_HOME", QFile::encodeName(m_home.path()));
+        const QString serverProblem = m_server.start();
+        QVERIFY2(serverProblem.isEmpty(), qPrintable(serverProblem));
         m_source = std::make_unique<TempDatabase>(Fixture);
         QVERIFY2(m_source->isValid(), qPrintable(m_source->errorText()));
     }

@@ -24,6 +24,7 @@
 #include "core/TypeTables.h"
 
 #include "support/TempDatabase.h"
+#include "support/TestServer.h"
 
 #include "fb/Attachment.h"
 #include "fb/Statement.h"
@@ -1491,14 +1492,13 @@ private slots:
 
     void createsDatabaseOnServer()
     {
-        const QString server = qEnvironmentVariable("ORV_TEST_SERVER");
-        if (server.isEmpty())
-            QSKIP("ORV_TEST_SERVER is not set");
+        ORV_REQUIRE_SERVER();
+        const QString server = testsupport::TestServer::host();
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString remote = QStringLiteral("/tmp/orv_convert_%1.fdb").arg(QCoreApplication::applicationPid());
         IBConnectionSettings settings{server.section(u':', 0, 0) + u':' + remote, QStringLiteral("SYSDBA"),
-                                      qEnvironmentVariable("ORV_TEST_PASSWORD"), QStringLiteral("UTF8"), 8192};
+                                      testsupport::TestServer::password(), QStringLiteral("UTF8"), 8192};
         ScriptedHost host;
         fb::Attachment created = OpenIBDatabase(settings, 0, &host);
         QCOMPARE(Rows(created, QStringLiteral("select MON$PAGE_SIZE from MON$DATABASE")), QStringList{QStringLiteral("8192")});
