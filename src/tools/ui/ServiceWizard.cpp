@@ -367,10 +367,16 @@ void ServiceWizard::reject()
         shell::TJXExpertForm::reject();
         return;
     }
-    const QString question = m_runner.canStop()
-                                 ? QStringLiteral("The %1 is still running. Stop it and close?").arg(m_operation.toLower())
-                                 : QStringLiteral("The %1 is still running and goes on at the server. Close anyway?")
-                                       .arg(m_operation.toLower());
+    // A run that cannot be stopped goes on; one that writes a staged file says where, and that
+    // the file takes its target's place only when the run completes.
+    const QString question =
+        m_runner.canStop()
+            ? QStringLiteral("The %1 is still running. Stop it and close?").arg(m_operation.toLower())
+        : m_runner.stagedFile().isEmpty()
+            ? QStringLiteral("The %1 is still running and goes on at the server. Close anyway?").arg(m_operation.toLower())
+            : QStringLiteral("The %1 is still running and goes on at the server, into %2, which takes the place of its "
+                             "target only if the %1 completes. Close anyway?")
+                  .arg(m_operation.toLower(), m_runner.stagedFile());
     if (!kito::AskYesNo(question))
         return;
     if (m_runner.canStop())
