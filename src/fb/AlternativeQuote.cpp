@@ -23,6 +23,14 @@ bool opensHere(char16_t q, char16_t apostrophe)
     return (q == u'q' || q == u'Q') && apostrophe == u'\'';
 }
 
+// isql-fb looks for the opening's first byte followed by an apostrophe, which a character of
+// more than one UTF-8 byte never is; the server reads no q-string there at all. Either way the
+// text that follows is no statement of its own: it stays inside, up to the end.
+bool closesAtAll(char32_t closer)
+{
+    return closer < 0x80;
+}
+
 } // namespace
 
 AlternativeQuoteOpening alternativeQuoteOpening(QStringView text, qsizetype at)
@@ -52,6 +60,8 @@ AlternativeQuoteOpening alternativeQuoteOpening(QByteArrayView text, qsizetype a
 
 qsizetype alternativeQuoteClose(QStringView text, char32_t closer, qsizetype from)
 {
+    if (!closesAtAll(closer))
+        return -1;
     const QString closing = QString::fromUcs4(&closer, 1) + u'\'';
     const qsizetype found = text.indexOf(closing, from);
     return found < 0 ? -1 : found + closing.size();
@@ -59,6 +69,8 @@ qsizetype alternativeQuoteClose(QStringView text, char32_t closer, qsizetype fro
 
 qsizetype alternativeQuoteClose(QByteArrayView text, char32_t closer, qsizetype from)
 {
+    if (!closesAtAll(closer))
+        return -1;
     const QByteArray closing = QString::fromUcs4(&closer, 1).toUtf8() + '\'';
     const qsizetype found = text.indexOf(closing, from);
     return found < 0 ? -1 : found + closing.size();

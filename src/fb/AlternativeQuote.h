@@ -2,7 +2,9 @@
 // Firebird 3's q-string, read as the server reads it: q or Q at the start of a token, an
 // apostrophe, then one opening character; the text ends at the first closing character that
 // an apostrophe follows. ( [ { < close with ) ] } >, any other character closes itself (a
-// blank, a line break and an apostrophe among them); nothing inside is doubled or escaped.
+// blank, a line break and an apostrophe among them); nothing inside is doubled or escaped. An
+// opening character beyond ASCII, more than one byte in UTF-8, never closes: isql-fb reads
+// the rest of the script as its text.
 // Every scanner of SQL text reads it through these functions: the script scanner, the
 // lexer, the PSQL precompiler's scanner and the highlighter.
 #include <QByteArrayView>

@@ -43,6 +43,8 @@ private slots:
     void texts();
     void alternativeQuotesAreReadAsTheServerReadsThem_data();
     void alternativeQuotesAreReadAsTheServerReadsThem();
+    void alternativeQuoteOpenedBeyondAsciiKeepsTheRest_data();
+    void alternativeQuoteOpenedBeyondAsciiKeepsTheRest();
     void largeScriptStreamed();
     void ddlStatements_data();
     void ddlStatements();
@@ -297,6 +299,33 @@ void tst_ScriptScanner::alternativeQuotesAreReadAsTheServerReadsThem()
             texts.append(statement.text.trimmed());
         QCOMPARE(texts, statements);
         QCOMPARE(warnings, QStringList());
+    }
+}
+
+void tst_ScriptScanner::alternativeQuoteOpenedBeyondAsciiKeepsTheRest_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::newRow("Cyrillic") << QStringLiteral("INSERT INTO T VALUES (2, q'\u0436 x \u0436'); DELETE FROM KEEP_ME; --');\nCOMMIT;");
+    QTest::newRow("euro sign") << QStringLiteral("INSERT INTO T VALUES (2, q'\u20ac x \u20ac'); DELETE FROM KEEP_ME; --');\nCOMMIT;");
+    QTest::newRow("emoji") << QStringLiteral("INSERT INTO T VALUES (2, q'\U0001F600 x \U0001F600'); DELETE FROM KEEP_ME;\nCOMMIT;");
+}
+
+// isql-fb never finds the end of such a q-string and runs nothing after it; the server reads the
+// text after q as ordinary literals. No statement after it may run on its own.
+void tst_ScriptScanner::alternativeQuoteOpenedBeyondAsciiKeepsTheRest()
+{
+    QFETCH(QString, script);
+    for (const qint64 chunk : {qint64(1), qint64(3), ScriptScanner::DefaultChunkSize}) {
+        ScriptScanner scanner(std::make_unique<TextScriptSource>(script), chunk);
+        QStringList warnings;
+        scanner.setWarningSink([&](const ScriptWarning& warning) { warnings << warning.message; });
+        ScannedStatement statement;
+        QStringList texts;
+        while (scanner.next(statement))
+            texts.append(statement.text.trimmed());
+        for (const QString& text : texts)
+            QVERIFY2(!text.startsWith(QLatin1String("DELETE")) && !text.startsWith(QLatin1String("COMMIT")), qPrintable(text));
+        QCOMPARE(warnings, QStringList{QStringLiteral("Unterminated string literal")});
     }
 }
 
