@@ -499,7 +499,7 @@ void TMetaDataExtractForm::runFinished(bool ok, bool stopped, const QString& mes
     }
     kito::ShowInfoMsg(QStringLiteral("Extracting completed successfully!"));
     const bool toEditor = m_lastFileTemporary || m_loadScript->isChecked();
-    if (toEditor && shell::sqlService() && shell::sqlService()->openScriptFile(m_lastFile))
+    if (toEditor && shell::sqlService() && shell::sqlService()->openScriptFileOnOwnConnection(m_lastFile))
         accept();
 }
 
