@@ -627,6 +627,10 @@ void setPluginLoadCheck(PluginLoadCheck check)
 
 QString CheckPluginLibrary(const QString& fileName)
 {
+    // A path the loader cannot find would be named by the last of the names it tried instead
+    // ("lib" before the name, other suffixes).
+    if (fileName.contains(QLatin1Char('/')) && !QFileInfo::exists(fileName))
+        return QStringLiteral("File not found: %1").arg(fileName);
     QString problem;
     std::unique_ptr<QLibrary> library = openLibrary(fileName, &problem);
     if (!library)
