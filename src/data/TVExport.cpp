@@ -509,10 +509,15 @@ void TVExport::ShowResult()
 
 std::unique_ptr<TVExportStream> TVExport::OpenOutput()
 {
+    return OpenOutput(m_codePage);
+}
+
+std::unique_ptr<TVExportStream> TVExport::OpenOutput(const QString& codePage)
+{
     if (m_device)
         return std::make_unique<TVExportStream>(*m_device, m_fileName.isEmpty() ? QStringLiteral("output") : m_fileName,
-                                                m_codePage);
-    return CreateOutput(m_fileName);
+                                                codePage);
+    return std::make_unique<TVExportStream>(m_files.Create(m_fileName), m_fileName, codePage);
 }
 
 std::unique_ptr<TVExportStream> TVExport::CreateOutput(const QString& destination)

@@ -150,6 +150,8 @@ protected:
 
     // The output: the device when one is set, else a new file that becomes FileName.
     std::unique_ptr<TVExportStream> OpenOutput();
+    // The same in another encoding than the chosen one (a format of its own encoding).
+    std::unique_ptr<TVExportStream> OpenOutput(const QString& codePage);
     // Another file of the export (a page, a style sheet, a memo file), committed with the rest.
     std::unique_ptr<TVExportStream> CreateOutput(const QString& destination);
     void BuildCaptions();

@@ -58,7 +58,9 @@ bool TVRTFExport::Write()
     m_fields = ExportedFieldList();
     if (OnBeginExport)
         OnBeginExport();
-    m_rtf = std::make_unique<TRTF>(OpenOutput());
+    // An RTF file is 7-bit text whatever the encoding chosen, every other character written as
+    // a Unicode control word: a reader finds its control words only in single bytes.
+    m_rtf = std::make_unique<TRTF>(OpenOutput(QString()));
     m_rtf->WriteHeader();
     m_rtf->AddFont(QStringLiteral("nil"), m_options.HeaderFont.Name);
     m_rtf->AddFont(QStringLiteral("nil"), m_options.DefaultFont.Name);
