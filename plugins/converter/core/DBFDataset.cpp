@@ -15,10 +15,14 @@ namespace converter {
 
 namespace {
 
+// Text is shown as it stands; bytes that are no printable text as their hexadecimal values.
 QString NotA(const QString& kind, const QByteArray& text, const DBFDescriptor& field)
 {
-    return QStringLiteral("The text \"%1\" of the field %2 is not %3.")
-        .arg(QString::fromLatin1(ReadDBFCharacters(text).trimmed()), field.name, kind);
+    const QByteArray shown = ReadDBFNumberText(text).trimmed();
+    if (std::all_of(shown.begin(), shown.end(), [](char c) { return uchar(c) >= 0x20 && uchar(c) < 0x7F; }))
+        return QStringLiteral("The text \"%1\" of the field %2 is not %3.").arg(QString::fromLatin1(shown), field.name, kind);
+    return QStringLiteral("The bytes %1 of the field %2 are not %3.")
+        .arg(QString::fromLatin1(text.toHex(' ').toUpper()), field.name, kind);
 }
 
 QDate DateOfText(const QString& text)
@@ -60,8 +64,12 @@ void TDBFDataset::open()
         throw ConverterError(QStringLiteral("Cannot perform this operation without Database property"));
     m_database->setConnected(true);
     auto records = std::make_unique<TRecordSet>(m_database->databaseName() + m_tableName);
-    for (const DBFDescriptor& descriptor : records->descriptors())
+    for (const DBFDescriptor& descriptor : records->descriptors()) {
         DBFTypeName(QChar::fromLatin1(descriptor.type));
+        if (descriptor.binaryDouble && descriptor.length != int(sizeof(double)))
+            throw ConverterError(QStringLiteral("Undefined data type B of %1 bytes: a Visual FoxPro double takes 8")
+                                     .arg(descriptor.length));
+    }
     m_charset = CharsetOfLanguageDriver(records->languageDriver(), m_defaultCharset, m_charsetProblem);
     // A code page that cannot be read keeps the bytes of the names as Latin-1 shows them; its
     // text is refused (see charsetProblem()).
@@ -227,7 +235,7 @@ QVariant TDBFDataset::load(int fieldNumber)
     case 'C': return decode(ReadDBFText(text), descriptor);
     case 'N':
     case 'F': {
-        if (ReadDBFCharacters(text).trimmed().isEmpty())
+        if (ReadDBFNumberText(text).trimmed().isEmpty())
             return QVariant(QMetaType(QMetaType::QString));
         if (const std::optional<QString> number = ReadDBFDecimalText(text))
             return *number;
@@ -253,12 +261,15 @@ QVariant TDBFDataset::load(int fieldNumber)
     }
     case 'M':
     case 'B': {
+        if (descriptor.binaryDouble) {
+            if (const std::optional<double> number = ReadDBFDouble(text))
+                return *number;
+            throw ConverterError(NotA(QStringLiteral("a double"), text, descriptor));
+        }
         const quint32 block = ReadDBFBlock(text);
-        // Text that is no block number (a Visual FoxPro double in a B field, damage) names no
-        // memo; it is refused as dbfread refuses it, not read as an empty field.
-        const QByteArray unset = ReadDBFCharacters(text).trimmed();
-        if (block == 0 && !unset.isEmpty() && text.size() != 4
-            && !std::all_of(unset.begin(), unset.end(), [](char c) { return c == '0'; }))
+        // Bytes that are no block number (damage, or binary data) name no memo; they are refused
+        // as dbfread refuses them, not read as an empty field.
+        if (block == 0 && text.size() != 4 && !IsBlankDBFBlock(text))
             throw ConverterError(NotA(QStringLiteral("a memo block"), text, descriptor));
         if (block == 0)
             return QVariant(QMetaType(descriptor.type == 'M' ? QMetaType::QString : QMetaType::QByteArray));
@@ -343,8 +354,19 @@ QByteArray TDBFDataset::formatChanged(int fieldNumber, int record)
             return QByteArray(descriptor.length, ' ');
         return FormatDBFLogical(value.typeId() == QMetaType::QString ? TextMeansTrue(value.toString()) : value.toBool())
             .leftJustified(descriptor.length, ' ', true);
-    case 'M':
-    case 'B': {
+    case 'B':
+        if (descriptor.binaryDouble) {
+            // The field has no bytes for an empty value: every eight bytes are some double.
+            if (value.isNull())
+                throw ConverterError(QStringLiteral("The field %1 holds a double and cannot be left empty.").arg(descriptor.name));
+            bool number = false;
+            const double real = value.toDouble(&number);
+            if (!number)
+                throw ConverterError(NotA(QStringLiteral("a number"), value.toString().toLatin1(), descriptor));
+            return FormatDBFDouble(real);
+        }
+        [[fallthrough]];
+    case 'M': {
         if (value.isNull()) {
             m_records->clearMemo(fieldNumber, record);
             return BlankDBFBlock(descriptor);
@@ -363,21 +385,34 @@ void TDBFDataset::post()
     requireActive();
     if (m_state == DatasetState::Browse)
         return;
-    if (m_state == DatasetState::Insert) {
-        if (m_records->atEnd())
+    const bool inserting = m_state == DatasetState::Insert;
+    const bool atEnd = m_records->atEnd();
+    if (inserting) {
+        if (atEnd)
             m_records->appendBlank();
         else
             m_records->insertBlank();
     }
     const int record = m_records->recordIndex();
-    QByteArray image = m_records->readRecordImage(record);
-    for (int i = 0; i < fieldCount(); ++i) {
-        if (!m_buffer.at(i).changed)
-            continue;
-        const DBFDescriptor& descriptor = m_records->descriptor(i);
-        image.replace(descriptor.position - 1, descriptor.length, formatChanged(i, record));
+    try {
+        QByteArray image = m_records->readRecordImage(record);
+        for (int i = 0; i < fieldCount(); ++i) {
+            if (!m_buffer.at(i).changed)
+                continue;
+            const DBFDescriptor& descriptor = m_records->descriptor(i);
+            image.replace(descriptor.position - 1, descriptor.length, formatChanged(i, record));
+        }
+        m_records->writeRecord(image, record);
+    } catch (const ConverterError&) {
+        // A value the record cannot take leaves no blank record behind; the new record stays
+        // pending, to be corrected or cancelled.
+        if (inserting) {
+            m_records->deleteCurrent();
+            if (atEnd)
+                m_records->moveToEnd();
+        }
+        throw;
     }
-    m_records->writeRecord(image, record);
     m_state = DatasetState::Browse;
     fetch();
 }

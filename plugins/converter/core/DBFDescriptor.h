@@ -15,6 +15,9 @@ struct DBFDescriptor {
     int decimals = 0;
     quint8 lastByte = 0;
     QByteArray storedName;
+    // A B field of a Visual FoxPro table (version 0x30 to 0x32) holds a double in its eight
+    // bytes, not a memo block number.
+    bool binaryDouble = false;
 };
 
 } // namespace converter

@@ -8,7 +8,7 @@ namespace converter {
 
 TDBFField::TDBFField(ConversionContext& context, const DBFDescriptor& descriptor)
     : TIBTargetField(context), m_name(descriptor.name), m_letter(QChar(descriptor.type).toUpper()),
-      m_length(descriptor.length), m_decimals(descriptor.decimals)
+      m_length(descriptor.length), m_decimals(descriptor.decimals), m_double(descriptor.binaryDouble)
 {
 }
 
@@ -18,7 +18,7 @@ QString TDBFField::GetSrcName() const
     return (nul < 0 ? m_name : m_name.left(nul)).left(10).trimmed().toUpper();
 }
 
-QString TDBFField::GetSrcType() const { return DBFTypeName(m_letter); }
+QString TDBFField::GetSrcType() const { return m_double ? QStringLiteral("DOUBLE") : DBFTypeName(m_letter); }
 
 // dBase numbers go to types that keep them exactly in the target's dialect. Whole numbers of up
 // to 9 digits become INTEGER. In dialect 3 wider whole numbers become BIGINT and those with
@@ -26,10 +26,10 @@ QString TDBFField::GetSrcType() const { return DBFTypeName(m_letter); }
 // decimals go to DOUBLE PRECISION. Dialect 1 has no BIGINT and keeps a NUMERIC of more than 9
 // digits in a double: a number that needs more digits goes to DOUBLE PRECISION, which holds 15
 // digits exactly. A value the column cannot keep exactly refuses its record when it is copied.
-// Dates become TIMESTAMP.
+// Dates become TIMESTAMP. A Visual FoxPro double stays a double.
 void TDBFField::PrepareType(DatabaseKind kind)
 {
-    const char letter = m_letter.toLatin1();
+    const char letter = m_double ? 'F' : m_letter.toLatin1();
     if (kind == DatabaseKind::Access) {
         switch (letter) {
         case 'B': SetAccessType(11, 0, 0); break;

@@ -14,6 +14,8 @@ public:
     QString GetSrcType() const override;
     QString GetSrcLength() const override { return QString::number(m_length); }
     QChar TypeLetter() const { return m_letter; }
+    // A Visual FoxPro B field, which holds a double.
+    bool HoldsDouble() const { return m_double; }
 
 protected:
     void PrepareType(DatabaseKind kind) override;
@@ -25,6 +27,7 @@ private:
     QChar m_letter;
     int m_length = 0;
     int m_decimals = 0;
+    bool m_double = false;
 };
 
 } // namespace converter

@@ -43,7 +43,7 @@ QByteArray ShiftPoint(const QByteArray& whole, const QByteArray& fraction, int e
 
 std::optional<QString> ReadDBFDecimalText(const QByteArray& stored)
 {
-    const QByteArray text = ReadDBFCharacters(stored).trimmed();
+    const QByteArray text = ReadDBFNumberText(stored).trimmed();
     if (text.isEmpty())
         return QStringLiteral("0");
     qsizetype at = 0;
@@ -134,6 +134,27 @@ DBFReading ReadDBFLogical(const QByteArray& text, bool& value)
     }
 }
 
+bool IsVisualFoxPro(quint8 version) { return version >= 0x30 && version <= 0x32; }
+
+std::optional<double> ReadDBFDouble(const QByteArray& bytes)
+{
+    if (bytes.size() != int(sizeof(double)))
+        return std::nullopt;
+    return qFromLittleEndian<double>(bytes.constData());
+}
+
+QByteArray FormatDBFDouble(double value)
+{
+    QByteArray bytes(sizeof(double), '\0');
+    qToLittleEndian<double>(value, bytes.data());
+    return bytes;
+}
+
+bool IsBlankDBFBlock(const QByteArray& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\0' || c == '0'; });
+}
+
 quint32 ReadDBFBlock(const QByteArray& text)
 {
     // Visual FoxPro keeps the block in four bytes as a binary number.
@@ -148,6 +169,15 @@ QByteArray ReadDBFCharacters(const QByteArray& text)
 {
     const qsizetype nul = text.indexOf('\0');
     return nul < 0 ? text : text.left(nul);
+}
+
+QByteArray ReadDBFNumberText(const QByteArray& text)
+{
+    const qsizetype nul = text.indexOf('\0');
+    if (nul < 0)
+        return text;
+    const bool padding = std::all_of(text.begin() + nul, text.end(), [](char c) { return c == '\0' || c == ' '; });
+    return padding ? text.left(nul) : text;
 }
 
 QByteArray ReadDBFText(const QByteArray& text)

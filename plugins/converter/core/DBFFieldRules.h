@@ -28,11 +28,23 @@ DBFReading ReadDBFDate(const QByteArray& text, QDate& date);
 // Every form dBase and FoxPro write: T, t, Y and y are true, F, f, N and n false, "?" and a blank
 // leave it unset; any other byte is invalid.
 DBFReading ReadDBFLogical(const QByteArray& text, bool& value);
+// Visual FoxPro marks its tables with the version bytes 0x30 to 0x32.
+bool IsVisualFoxPro(quint8 version);
+// The double a Visual FoxPro B field keeps in its eight bytes, little-endian; nothing for a field
+// of another length.
+std::optional<double> ReadDBFDouble(const QByteArray& bytes);
+QByteArray FormatDBFDouble(double value);
+// Whether a memo field's text names no block: blanks, NULs or zeros alone. Any other text that
+// is no block number is no memo reference at all.
+bool IsBlankDBFBlock(const QByteArray& text);
 // A memo block number: digits, or in a four-byte field (Visual FoxPro) a binary number; blank
 // or not a number is 0.
 quint32 ReadDBFBlock(const QByteArray& text);
 // Text as a name or a number field stores it, cut at the first NUL.
 QByteArray ReadDBFCharacters(const QByteArray& text);
+// A number field's text without a padding of NULs: cut at the first NUL only when NULs and
+// blanks alone follow it, since bytes after them are no padding and no number either.
+QByteArray ReadDBFNumberText(const QByteArray& text);
 // What a character field holds, as dbfread reads it: a NUL is part of the text and the bytes
 // after it are kept; only a padding of NULs and blanks after the text goes when it holds a NUL
 // (blanks alone stay, as dBase pads with them).

@@ -8,6 +8,8 @@
 
 #include "kito/Numeric.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -50,18 +52,28 @@ int SignificantDigits(const QString& canonical)
     return int(digits.size());
 }
 
-// Whether a floating column keeps the decimal: no more significant digits than every reader
-// shows back (15 for a double, 6 for a float), and the nearest floating number reads back as
-// the same decimal (not so for a number beyond the range or lost among the subnormals).
+// The exact value of a floating number as plain decimal text in its shortest form.
+QString ExactDecimal(double value)
+{
+    // A double's exact expansion has at most 309 digits before the point and 1074 after it.
+    std::array<char, 1500> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 1074);
+    return error == std::errc() ? CanonicalDecimal(QString::fromLatin1(buffer.data(), end - buffer.data())) : QString();
+}
+
+// Whether a floating column keeps the decimal: the nearest floating number is that decimal
+// exactly (123456789012345680 is a double), or the decimal has no more significant digits than
+// every reader shows back (15 for a double, 6 for a float) and the nearest floating number reads
+// back as the same decimal (not so for a number beyond the range or lost among the subnormals).
 bool SurvivesFloatingPoint(const QString& canonical, bool singlePrecision, double& nearest)
 {
-    if (SignificantDigits(canonical) > (singlePrecision ? std::numeric_limits<float>::digits10
-                                                         : std::numeric_limits<double>::digits10))
-        return false;
     const std::optional<double> value = ReadDBFNumber(canonical.toLatin1());
     if (!value || (singlePrecision && std::abs(*value) > double(std::numeric_limits<float>::max())))
         return false;
     nearest = singlePrecision ? double(float(*value)) : *value;
+    if (SignificantDigits(canonical) > (singlePrecision ? std::numeric_limits<float>::digits10
+                                                         : std::numeric_limits<double>::digits10))
+        return std::isfinite(nearest) && ExactDecimal(nearest) == canonical;
     const QString shortest = singlePrecision ? kito::ShortestFloatText(float(*value)) : kito::ShortestDoubleText(*value);
     const std::optional<QString> back = ReadDBFDecimalText(shortest.toLatin1());
     return back && CanonicalDecimal(*back) == canonical;
@@ -113,6 +125,13 @@ fb::ParameterValue NumberForColumn(const QString& text, const TIBTargetField& fi
 
 fb::ParameterValue HeldValue(const fb::ParameterValue& value, const TIBTargetField& field)
 {
+    // A DATE column would keep the day alone: a moment with a time of day is refused instead.
+    constexpr int DateType = 12;
+    if (const auto* stamp = std::get_if<fb::Timestamp>(&value.storage());
+        stamp && field.IBType() == DateType && stamp->time.fractions != 0)
+        throw ConverterError(QStringLiteral("The value %1 of the field %2 holds a time of day, which the DATE column %3 "
+                                            "does not keep.")
+                                 .arg(stamp->toString(), field.GetSrcName(), field.ShownDstName()));
     // Firebird keeps no infinity and no NaN: such a value would arrive as another one, or as
     // something no reader takes back.
     if (const auto* number = std::get_if<double>(&value.storage()); number && !std::isfinite(*number))

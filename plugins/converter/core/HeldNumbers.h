@@ -17,7 +17,8 @@ class TIBTargetField;
 fb::ParameterValue NumberForColumn(const QString& text, const TIBTargetField& field);
 // A source value on its way to the field's column: numbers (exact, whole, double, decimal text)
 // as NumberForColumn keeps them, a double going to a double column as it is; other values as
-// they are. An infinite double or NaN throws ConverterError: Firebird keeps neither.
+// they are. An infinite double or NaN throws ConverterError: Firebird keeps neither; so does a
+// moment with a time of day going to a DATE column.
 fb::ParameterValue HeldValue(const fb::ParameterValue& value, const TIBTargetField& field);
 
 } // namespace converter

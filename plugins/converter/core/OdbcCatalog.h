@@ -31,6 +31,8 @@ struct OdbcColumn {
     bool autoIncrement = false;
     // An INTEGER column whose source keeps 64 bits in it (SQLite).
     bool integerOf64Bits = false;
+    // A DATE column some of whose values hold a time of day too (SQLite keeps date-times there).
+    bool holdsTimes = false;
     QString description;
 };
 

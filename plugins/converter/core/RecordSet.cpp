@@ -107,6 +107,7 @@ void TRecordSet::readHeader()
             field.decimals = 0;
         }
         field.lastByte = quint8(raw.at(31));
+        field.binaryDouble = field.type == 'B' && IsVisualFoxPro(m_version);
         field.position = position;
         position += field.length;
         m_fields.append(field);
@@ -239,9 +240,20 @@ void TRecordSet::truncateAfterRecords()
         throw ConverterError(QStringLiteral("Cannot write file %1: %2").arg(m_path, m_file.errorString()));
 }
 
+// Blanks, except in binary fields, where four blanks would read as a memo block and eight as a
+// double: those hold zeros.
+QByteArray TRecordSet::blankRecord() const
+{
+    QByteArray record(m_recordLength, ' ');
+    for (const DBFDescriptor& field : m_fields)
+        if (field.binaryDouble || ((field.type == 'M' || field.type == 'B') && field.length == 4))
+            record.replace(field.position, field.length, QByteArray(field.length, '\0'));
+    return record;
+}
+
 void TRecordSet::appendBlank()
 {
-    writeAt(m_file, recordStart(m_recordCount), QByteArray(m_recordLength, ' '));
+    writeAt(m_file, recordStart(m_recordCount), blankRecord());
     ++m_recordCount;
     writeCount();
     truncateAfterRecords();
@@ -257,7 +269,7 @@ void TRecordSet::insertBlank()
     }
     const QByteArray following = readAt(m_file, recordStart(at), qint64(m_recordCount - at) * m_recordLength);
     writeAt(m_file, recordStart(at + 1), following);
-    writeAt(m_file, recordStart(at), QByteArray(m_recordLength, ' '));
+    writeAt(m_file, recordStart(at), blankRecord());
     ++m_recordCount;
     writeCount();
     truncateAfterRecords();

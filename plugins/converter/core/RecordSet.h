@@ -84,6 +84,7 @@ public:
 
 private:
     void readHeader();
+    QByteArray blankRecord() const;
     void openMemo();
     qint64 recordStart(int record) const;
     QByteArray readAt(QFile& file, qint64 offset, qint64 count);

@@ -140,7 +140,8 @@ void TSQLField::PrepareType(DatabaseKind kind)
     case 128: SetIBType(261, 0, 0, 0); break;
     case 129: PrepareText(false); break;
     case 130: PrepareText(true); break;
-    case 133: SetIBType(dialect3 ? 12 : 35, 0, 0, 0); break;
+    // A date column holding times of day too keeps them in a TIMESTAMP.
+    case 133: SetIBType(dialect3 && !m_column.holdsTimes ? 12 : 35, 0, 0, 0); break;
     case 134: SetIBType(dialect3 ? 13 : 35, 0, 0, 0); break;
     default: SetIBType(0, 0, 0, 0); break;
     }

@@ -24,6 +24,8 @@ namespace {
 
 // SQL Server's own types beyond ODBC's.
 constexpr SQLSMALLINT SqlServerTime = -154;
+// A date or timestamp column of SQLite, read as the text SQLite keeps (see SqliteMoment).
+constexpr SQLSMALLINT SqliteMomentType = -9001;
 
 SQLWCHAR* Wide(const QString& text) { return reinterpret_cast<SQLWCHAR*>(const_cast<ushort*>(text.utf16())); }
 
@@ -147,6 +149,27 @@ private:
     SQLHSTMT m_handle = SQL_NULL_HSTMT;
     QString m_password;
 };
+
+bool IsCharacterType(int type)
+{
+    return type == SQL_CHAR || type == SQL_VARCHAR || type == SQL_LONGVARCHAR || type == SQL_WCHAR
+           || type == SQL_WVARCHAR || type == SQL_WLONGVARCHAR;
+}
+
+// SQLite's driver reports a column declared DECIMAL(18,4) as VARCHAR(4): a declared precision
+// makes it the exact number it was declared as. A bare DECIMAL, which fixes no digits, stays text.
+void DeclaredDecimal(OdbcColumn& column)
+{
+    static const QRegularExpression declared(
+        QStringLiteral("^\\s*(decimal|numeric)\\s*\\(\\s*(\\d{1,4})\\s*(?:,\\s*(\\d{1,4})\\s*)?\\)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = declared.match(column.typeName);
+    if (!IsCharacterType(column.sqlType) || !match.hasMatch())
+        return;
+    column.sqlType = match.captured(1).compare(QLatin1String("numeric"), Qt::CaseInsensitive) == 0 ? SQL_NUMERIC : SQL_DECIMAL;
+    column.size = match.captured(2).toInt();
+    column.decimalDigits = match.captured(3).toInt();
+}
 
 } // namespace
 
@@ -282,13 +305,30 @@ QList<OdbcColumn> UnixOdbcCatalog::columns(const OdbcTable& table)
     // SQLite keeps every INTEGER in 64 bits (3000000000 is as much an INTEGER as 7), which its
     // driver reports as the 32-bit type.
     if (isSqlite())
-        for (OdbcColumn& column : columns)
+        for (OdbcColumn& column : columns) {
             column.integerOf64Bits = column.sqlType == SQL_INTEGER;
+            DeclaredDecimal(column);
+            if (column.sqlType == SQL_TYPE_DATE || column.sqlType == SQL_DATE)
+                column.holdsTimes = holdsTimes(table, column.name);
+        }
     markAutoIncrement(table, columns);
     const QHash<QString, QString> texts = descriptions(table);
     for (OdbcColumn& column : columns)
         column.description = texts.value(column.name);
     return columns;
+}
+
+// Whether a SQLite column holds a date with a time of day other than midnight.
+bool UnixOdbcCatalog::holdsTimes(const OdbcTable& table, const QString& column)
+{
+    Statement statement(m_connection, m_password);
+    const QString name = quoted(column);
+    const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE typeof(%2) = 'text' AND length(%2) > 10 "
+                                       "AND strftime('%H:%M:%f', %2) <> '00:00:00.000' LIMIT 1")
+                            .arg(tableText(table), name);
+    statement.check(SQLExecDirectW(statement.handle(), Wide(sql), SQL_NTS),
+                    QStringLiteral("Could not read the dates of %1").arg(table.name));
+    return statement.fetch();
 }
 
 // Identity columns are what the driver reports as auto-unique in the table's result set.
@@ -476,6 +516,38 @@ bool HasTimeZone(const QString& text)
 
 bool IsFloating(SQLSMALLINT type) { return type == SQL_REAL || type == SQL_FLOAT || type == SQL_DOUBLE; }
 
+bool IsDateOrTimestamp(SQLSMALLINT type)
+{
+    return type == SQL_TYPE_DATE || type == SQL_DATE || type == SQL_TYPE_TIMESTAMP || type == SQL_TIMESTAMP;
+}
+
+// A date or a moment in the forms SQLite's date functions write and read: "YYYY-MM-DD", then " " or
+// "T" and "HH:MM", "HH:MM:SS" or seconds with a fraction (digits past the fourth, which Firebird
+// does not keep, only when they are zeros). Any other text (a zone, a Julian day number, a time
+// alone, "now") goes on as it is, to be refused with its record. SQLite's driver would turn such
+// text into NULL, into today's date or into the date alone.
+fb::ParameterValue SqliteMoment(const QString& text)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^(\\d{4})-(\\d\\d)-(\\d\\d)(?:[ T](\\d\\d:\\d\\d(?::\\d\\d(?:\\.\\d{1,4})?)?)(\\d*))?$"));
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
+        return text;
+    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    if (!date.isValid())
+        return text;
+    if (!match.hasCaptured(4))
+        return date;
+    const QString beyond = match.captured(5);
+    const bool fraction = match.captured(4).contains(u'.');
+    if (!beyond.isEmpty() && (!fraction || beyond.count(u'0') != beyond.size()))
+        return text;
+    const std::optional<fb::TimeOfDay> time = fb::TimeOfDay::fromString(match.captured(4));
+    if (!time)
+        return text;
+    return fb::Timestamp{date, *time};
+}
+
 // Types whose values are read as the driver's text: numbers of other kinds, characters, and
 // types the reader does not know.
 bool ReadAsText(SQLSMALLINT type)
@@ -629,6 +701,8 @@ private:
     // A value of a column read as text, in the kind its type asks for.
     static fb::ParameterValue fromText(const QString& text, SQLSMALLINT type)
     {
+        if (type == SqliteMomentType)
+            return SqliteMoment(text);
         if (type == SQL_TINYINT || type == SQL_SMALLINT || type == SQL_INTEGER || type == SQL_BIGINT) {
             bool whole = false;
             const qint64 number = text.trimmed().toLongLong(&whole);
@@ -673,7 +747,17 @@ std::unique_ptr<OdbcRows> UnixOdbcCatalog::rows(const OdbcTable& table, const QS
         return statement;
     };
     // The columns' types come from a result without rows, which costs the source nothing.
-    const QList<SQLSMALLINT> types = ResultTypes(*run(names, QStringLiteral(" WHERE 1=0")));
+    QList<SQLSMALLINT> types = ResultTypes(*run(names, QStringLiteral(" WHERE 1=0")));
+    // SQLite keeps in a column whatever it is given: its driver would make a BOOLEAN's 2, -1 or
+    // 'yes' a bit of its own choosing, and a DATE's time would go. Such columns are read as the
+    // text SQLite keeps.
+    if (isSqlite())
+        for (SQLSMALLINT& type : types) {
+            if (type == SQL_BIT)
+                type = SQL_VARCHAR;
+            else if (IsDateOrTimestamp(type))
+                type = SqliteMomentType;
+        }
     QList<int> checked;
     QStringList selected = names;
     for (int i = 0; i < types.size() && i < names.size(); ++i)

@@ -40,6 +40,7 @@ private:
     // MS_Description of the table (empty key) and of its columns, SQL Server only.
     QHash<QString, QString> descriptions(const OdbcTable& table);
     void markAutoIncrement(const OdbcTable& table, QList<OdbcColumn>& columns);
+    bool holdsTimes(const OdbcTable& table, const QString& column);
 
     void* m_environment = nullptr;
     void* m_connection = nullptr;

@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -84,6 +86,17 @@ std::optional<double> readFloat(const TTestField& rule, const QString& number)
     if (rule.typeCode == FieldTypeCode::Float
         && (std::abs(value) > std::numeric_limits<float>::max() || (value != 0 && float(value) == 0)))
         return std::nullopt;
+    // Nor one it would store as another number: 16777217 is kept as 16777216, while 0.1 reads
+    // back as 0.1. The line must be the number its float reads back as.
+    if (rule.typeCode == FieldTypeCode::Float) {
+        std::array<char, 64> buffer{};
+        const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), float(value));
+        const std::optional<PlainNumber> asked = plainNumber(number.trimmed());
+        const std::optional<PlainNumber> kept =
+            error == std::errc() ? plainNumber(QString::fromLatin1(buffer.data(), end - buffer.data())) : std::nullopt;
+        if (!asked || !kept || asked->whole != kept->whole || asked->fraction != kept->fraction)
+            return std::nullopt;
+    }
     return value;
 }
 

@@ -35,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
 #include <optional>
 
 using namespace converter;
@@ -1058,6 +1059,71 @@ private slots:
         for (const QJsonValue& record : *peer)
             read << record.toObject().value(QStringLiteral("NAME")).toString().toLatin1();
         QCOMPARE(read, expected);
+    }
+
+    // A Visual FoxPro table keeps a double in the eight bytes of a B field: each arrives as the
+    // double dbfread reads, into a new dialect-3 table and into an existing dialect-1 one, and no
+    // record is refused or left NULL.
+    void visualFoxProDoublesArrive_data()
+    {
+        QTest::addColumn<int>("dialect");
+        QTest::addColumn<QString>("existing");
+        QTest::newRow("new dialect 3 table") << 3 << QString();
+        QTest::newRow("existing dialect 1 table")
+            << 1 << QStringLiteral("create table VFP (NR integer, DB double precision);\ncommit;\n");
+    }
+    void visualFoxProDoublesArrive()
+    {
+        QFETCH(int, dialect);
+        QFETCH(QString, existing);
+        const QList<double> values = {1.0, 2.5, -0.0, 1e308, 123.456, -4.9406564584124654e-324};
+        QList<QByteArray> records;
+        for (int i = 0; i < values.size(); ++i) {
+            QByteArray bytes(8, '\0');
+            qToLittleEndian<double>(values.at(i), bytes.data());
+            records << " " + QByteArray::number(i + 1).rightJustified(2, ' ') + bytes;
+        }
+        QTemporaryDir folder;
+        const QString table = folder.filePath(QStringLiteral("VFP.DBF"));
+        // Visual FoxPro keeps 263 bytes for the database container's name after the descriptors.
+        QVERIFY(dbffixture::Write(table, dbffixture::Table(0x30, {{"NR", 'N', 2, 0}, {"DB", 'B', 8, 0}}, records,
+                                                           QByteArray(263, '\0'), 0x03)));
+        // dbfread looks for a memo file wherever a B field stands.
+        QVERIFY(dbffixture::Write(folder.filePath(QStringLiteral("VFP.FPT")), dbffixture::FoxProMemo(64, {})));
+        testsupport::TempDatabase database(existing, QStringLiteral("UTF8"), 8192, dialect);
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        {
+            fb::Attachment attachment = Attach(database);
+            CustomerRun run(folder.path(), attachment);
+            auto& [host, source, structure] = run;
+            host.collision = CollisionAnswer::Ignore;
+            TConvertTable* converted = run.prepare(QStringLiteral("VFP"));
+            QCOMPARE(converted->GetField(1)->GetSrcType(), QStringLiteral("DOUBLE"));
+            QCOMPARE(converted->GetField(1)->GetDstType(), QStringLiteral("DOUBLE PRECISION"));
+            RunAll(structure);
+            QVERIFY2(structure.FailureCount() == 0, qPrintable(host.log.join(u'\n')));
+            QCOMPARE(structure.CompletionText(), QStringLiteral("Conversion successfully completed!"));
+        }
+        QString error;
+        const QStringList target = peerreaders::IsqlRows(
+            database.path(), QStringLiteral("select NR || '|' || coalesce(cast(DB as varchar(40)), '<null>') from VFP order by NR"),
+            &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(target.size(), values.size());
+        const std::optional<QJsonArray> peer = peerreaders::DbfreadRecords(table);
+        if (!peer)
+            QSKIP("python3-dbfread is not installed");
+        QCOMPARE(peer->size(), values.size());
+        for (int i = 0; i < values.size(); ++i) {
+            const QJsonValue read = peer->at(i).toObject().value(QStringLiteral("DB"));
+            QVERIFY2(read.isDouble(), qPrintable(QString::number(i + 1)));
+            bool number = false;
+            const double stored = target.at(i).section(u'|', 1).toDouble(&number);
+            QVERIFY2(number, qPrintable(target.at(i)));
+            // isql-fb shows 16 digits: the stored double is the one dbfread read, to those digits.
+            QCOMPARE(QString::number(stored, 'g', 15), QString::number(read.toDouble(), 'g', 15));
+            QCOMPARE(std::signbit(stored), std::signbit(read.toDouble()));
+        }
     }
 
     // A file that ends before the records its header counts: the records it holds are copied,

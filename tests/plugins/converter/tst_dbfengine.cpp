@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
 
 using namespace converter;
@@ -563,6 +564,91 @@ private slots:
         QVERIFY(reader.waitForFinished(30000));
         QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
         QCOMPARE(QString::fromLatin1(reader.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts), read);
+    }
+
+    // A field's bytes are read as what its kind keeps, or refused naming them: a Visual FoxPro B
+    // field holds a double, and bytes that are no memo block number or no number never read as
+    // an empty field.
+    void fieldBytesReadAsTheirKind_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<char>("type");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("read");
+        const auto binary = [](double value) {
+            QByteArray bytes(8, '\0');
+            qToLittleEndian<double>(value, bytes.data());
+            return bytes;
+        };
+        QTest::newRow("Visual FoxPro double") << 0x30 << 'B' << binary(2.5) << "2.5";
+        QTest::newRow("Visual FoxPro 1.0, NULs first") << 0x30 << 'B' << binary(1.0) << "1";
+        QTest::newRow("Visual FoxPro negative zero") << 0x31 << 'B' << binary(-0.0) << "-0";
+        QTest::newRow("Visual FoxPro zero") << 0x32 << 'B' << binary(0.0) << "0";
+        QTest::newRow("double in a dBase memo field")
+            << 0x8B << 'B' << binary(1.0) << "The bytes 00 00 00 00 00 00 F0 3F of the field F are not a memo block.";
+        QTest::newRow("binary after blanks in a memo field")
+            << 0x83 << 'M' << QByteArray("    \0\x01\x02\0", 8) << "The bytes 20 20 20 20 00 01 02 00 of the field F are not a memo block.";
+        QTest::newRow("NULs alone in a memo field") << 0x83 << 'M' << QByteArray(8, '\0') << "<null>";
+        QTest::newRow("number padded with NULs") << 0x03 << 'N' << QByteArray("12\0\0\0\0\0\0", 8) << "12";
+        QTest::newRow("bytes after a NUL in a number")
+            << 0x03 << 'N' << QByteArray("12\0\x05\0\0\0\0", 8) << "The bytes 31 32 00 05 00 00 00 00 of the field F are not a number.";
+        QTest::newRow("binary in a number") << 0x03 << 'N' << QByteArray("\0\x01\0\0\0\0\0\0", 8)
+                                            << "The bytes 00 01 00 00 00 00 00 00 of the field F are not a number.";
+        QTest::newRow("NULs alone in a number") << 0x03 << 'N' << QByteArray(8, '\0') << "<null>";
+    }
+    void fieldBytesReadAsTheirKind()
+    {
+        QFETCH(int, version);
+        QFETCH(char, type);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, read);
+        const QString name = QStringLiteral("kind%1.dbf").arg(QTest::currentDataTag()).remove(u' ').remove(u',');
+        QVERIFY(dbffixture::Write(path(name), dbffixture::Table(quint8(version), {{"F", type, 8, 0}}, {" " + bytes},
+                                                                version < 0x80 && version >= 0x30 ? QByteArray(263, '\0')
+                                                                                                  : QByteArray())));
+        auto table = openTable(name);
+        QString value;
+        const QString error = ErrorOf([&] {
+            const QVariant held = table->value(0);
+            const bool negativeZero = held.typeId() == QMetaType::Double && held.toDouble() == 0 && std::signbit(held.toDouble());
+            value = held.isNull() ? QStringLiteral("<null>") : negativeZero ? QStringLiteral("-0") : held.toString();
+        });
+        QCOMPARE(error == QLatin1String("(no error)") ? value : error, read);
+    }
+
+    // A Visual FoxPro double is written as its eight bytes; a B field of another width, which
+    // holds no double, refuses the table as other unknown kinds do.
+    void writesVisualFoxProDoubles()
+    {
+        QVERIFY(dbffixture::Write(path("vfpwrite.dbf"),
+                                  dbffixture::Table(0x30, {{"NR", 'N', 2, 0}, {"DB", 'B', 8, 0}}, {}, QByteArray(263, '\0'))));
+        {
+            auto table = openTable(QStringLiteral("vfpwrite.dbf"));
+            table->append();
+            table->setValue(0, 1);
+            table->setValue(1, 1e308);
+            table->post();
+            table->append();
+            table->setValue(0, 2);
+            table->setValue(1, QVariant());
+            QCOMPARE(ErrorOf([&] { table->post(); }), QStringLiteral("The field DB holds a double and cannot be left empty."));
+            QCOMPARE(table->recordCount(), 1);
+            table->cancel();
+            // A record whose double is not set holds 0, as Visual FoxPro writes a blank record.
+            table->append();
+            table->setValue(0, 3);
+            table->post();
+            table->first();
+            QCOMPARE(table->value(1).toDouble(), 1e308);
+            table->next();
+            QCOMPARE(table->value(1), QVariant(0.0));
+        }
+        QByteArray bytes(8, '\0');
+        qToLittleEndian<double>(1e308, bytes.data());
+        QVERIFY(dbffixture::Read(path("vfpwrite.dbf")).endsWith(" 01" + bytes + " 03" + QByteArray(8, '\0')));
+        QVERIFY(dbffixture::Write(path("vfpnarrow.dbf"), dbffixture::Table(0x30, {{"DB", 'B', 4, 0}}, {}, QByteArray(263, '\0'))));
+        QCOMPARE(ErrorOf([&] { openTable(QStringLiteral("vfpnarrow.dbf")); }),
+                 QStringLiteral("Undefined data type B of 4 bytes: a Visual FoxPro double takes 8"));
     }
 
     // A table and memo this user may only read (a copy from a CD, another user's folder) are

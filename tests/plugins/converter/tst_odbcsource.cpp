@@ -884,6 +884,149 @@ private slots:
                               QStringLiteral("5|<null>|<null>|<null>|<null>")}));
     }
 
+    // SQLite keeps in a BOOLEAN, a DECIMAL(18,4) or a NUMERIC what it was given, whatever the
+    // driver would make of it: each value arrives as Python's sqlite3 reads it, seen through
+    // isql-fb, or its record is refused with a line: a BOOLEAN's 'yes' or -1 has no room in
+    // CHAR(1), 'abc' is no number, 0.12345 has more decimals than 4, and 12345678901234567 is no
+    // double (123456789012345680 is one).
+    void sqliteValuesArriveAsStored()
+    {
+        const QString python = peerreaders::DbfreadPython();
+        if (python.isEmpty())
+            QSKIP("No Python to read the SQLite file with");
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString connection = SqliteSource(
+            folder, QStringLiteral("stored.db"),
+            {QStringLiteral("create table S (NR integer, FLAG boolean, PRICE decimal(18,4), BIG numeric)"),
+             QStringLiteral("insert into S values (1, 2, 1.5, 123456789012345680)"),
+             QStringLiteral("insert into S values (2, 1, 12345678901234.5678, 2)"),
+             QStringLiteral("insert into S values (3, 0, 7, -123456789012345680)"),
+             QStringLiteral("insert into S values (4, -1, 1, 2)"),
+             QStringLiteral("insert into S values (5, 'yes', 1, 2)"),
+             QStringLiteral("insert into S values (6, null, 'abc', 2)"),
+             QStringLiteral("insert into S values (7, 1, 0.12345, 2)"),
+             QStringLiteral("insert into S values (8, 1, 1, 12345678901234567)"),
+             QStringLiteral("insert into S values (9, null, null, null)")});
+        if (connection.isEmpty())
+            QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed");
+        testsupport::TempDatabase database;
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        {
+            fb::Attachment attachment = Attach(database);
+            OdbcSource source(connection);
+            LevelHost host;
+            TConvertStructure structure(source, host, &attachment);
+            structure.Prepare(DatabaseKind::InterBase);
+            const TConvertTable* table = structure.GetTable(0);
+            const auto typeText = [table](int field) {
+                return QStringLiteral("%1(%2,%3)")
+                    .arg(table->GetField(field)->GetDstType())
+                    .arg(table->GetField(field)->GetDstLength())
+                    .arg(table->GetField(field)->GetDstPrec());
+            };
+            QCOMPARE(typeText(1), QStringLiteral("CHAR(1,0)"));
+            QCOMPARE(typeText(2), QStringLiteral("NUMERIC(18,4)"));
+            QCOMPARE(table->GetField(3)->GetDstType(), QStringLiteral("DOUBLE PRECISION"));
+            RunAll(structure);
+            const QStringList lines = host.at(5);
+            QStringList refused;
+            for (const QString& line : lines)
+                refused << line.section(u':', 0, 0);
+            QVERIFY2(refused == (QStringList{"Record 4 of S was refused", "Record 5 of S was refused", "Record 6 of S was refused",
+                                             "Record 7 of S was refused", "Record 8 of S was refused"}),
+                     qPrintable(lines.join(u'\n')));
+            QVERIFY2(lines.at(0).contains(QStringLiteral("string right truncation")), qPrintable(lines.at(0)));
+            QVERIFY2(lines.at(2).contains(QStringLiteral("conversion error from string")), qPrintable(lines.at(2)));
+            QVERIFY2(lines.at(3).contains(QStringLiteral("has more decimals than the 4 the column PRICE keeps")),
+                     qPrintable(lines.at(3)));
+            QVERIFY2(lines.at(4).contains(QStringLiteral("has more digits than the column BIG keeps in a double-precision")),
+                     qPrintable(lines.at(4)));
+        }
+        QString error;
+        QStringList arrived = peerreaders::IsqlRows(
+            database.path(),
+            QStringLiteral("select NR || '|' || coalesce(trim(FLAG), '<null>') || '|' || coalesce(cast(PRICE as varchar(30)), '<null>') "
+                           "|| '|' || coalesce(cast(cast(BIG as numeric(18,0)) as varchar(30)), '<null>') from S order by NR"),
+            &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(arrived, (QStringList{"1|2|1.5000|123456789012345680", "2|1|12345678901234.5680|2",
+                                       "3|0|7.0000|-123456789012345680", "9|<null>|<null>|<null>"}));
+        QProcess reader;
+        reader.start(python, {QStringLiteral("-c"),
+                              QStringLiteral("import sqlite3, sys\n"
+                                             "for row in sqlite3.connect(sys.argv[1]).execute("
+                                             "'select NR, FLAG, PRICE, BIG from S where NR in (1, 2, 3, 9) order by NR'):\n"
+                                             "    print('|'.join('<null>' if v is None else str(v) for v in row))\n"),
+                              folder.filePath(QStringLiteral("stored.db"))});
+        QVERIFY(reader.waitForFinished(testsupport::eventBound()));
+        for (QString& row : arrived) {
+            QStringList fields = row.split(u'|');
+            for (QString& field : fields)
+                field = peerreaders::PlainDecimal(field);
+            row = fields.join(u'|');
+        }
+        QCOMPARE(arrived, QString::fromUtf8(reader.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts));
+    }
+
+    // SQLite keeps date-times in a column declared DATE: one that holds a time of day is proposed
+    // as TIMESTAMP and keeps it; chosen as DATE, a value with a time refuses its record. A value
+    // that is no date ("now", a zone) refuses its record, never arriving as another moment.
+    void sqliteDatesKeepTheirTimes_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("proposed");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("refused");
+        QTest::newRow("proposal") << QString() << "TIMESTAMP"
+                                  << QStringList{"1|2024-02-29 13:14:15.0000|2024-02-29", "2|2024-02-29 00:00:00.0000|2024-03-01",
+                                                 "3|2024-02-29 13:14:15.2500|2024-03-01", "6|<null>|<null>"}
+                                  << QStringList{"Record 4 of D was refused", "Record 5 of D was refused"};
+        QTest::newRow("DATE chosen") << "DATE" << "DATE" << QStringList{"2|2024-02-29|2024-03-01", "6|<null>|<null>"}
+                                     << QStringList{"Record 1 of D was refused", "Record 3 of D was refused",
+                                                    "Record 4 of D was refused", "Record 5 of D was refused"};
+    }
+    void sqliteDatesKeepTheirTimes()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, proposed);
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, refused);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString connection = SqliteSource(
+            folder, QStringLiteral("dates.db"),
+            {QStringLiteral("create table D (NR integer, AT_DAY date, DAY_ONLY date)"),
+             QStringLiteral("insert into D values (1, '2024-02-29 13:14:15', '2024-02-29')"),
+             QStringLiteral("insert into D values (2, '2024-02-29', '2024-03-01 00:00:00')"),
+             QStringLiteral("insert into D values (3, '2024-02-29T13:14:15.25', '2024-03-01')"),
+             QStringLiteral("insert into D values (4, 'now', '2024-03-01')"),
+             QStringLiteral("insert into D values (5, '2024-02-29 10:00:00+02:00', '2024-03-01')"),
+             QStringLiteral("insert into D values (6, null, null)")});
+        if (connection.isEmpty())
+            QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed");
+        testsupport::TempDatabase database;
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        fb::Attachment attachment = Attach(database);
+        {
+            OdbcSource source(connection);
+            LevelHost host;
+            TConvertStructure structure(source, host, &attachment);
+            structure.Prepare(DatabaseKind::InterBase);
+            TConvertTable* table = structure.GetTable(0);
+            if (!chosen.isEmpty())
+                table->GetField(1)->SetDstType(chosen);
+            QCOMPARE(table->GetField(1)->GetDstType(), proposed);
+            QCOMPARE(table->GetField(2)->GetDstType(), QStringLiteral("DATE"));
+            RunAll(structure);
+            QStringList starts;
+            for (const QString& line : host.at(5))
+                starts << line.section(u':', 0, 0);
+            QVERIFY2(starts == refused, qPrintable(host.at(5).join(u'\n')));
+        }
+        QCOMPARE(Rows(attachment, QStringLiteral("select NR, AT_DAY, DAY_ONLY from D order by NR")), rows);
+    }
+
     // Source names are data, whatever they hold: a table named with quotes of its own is not the
     // target's table of the bare name, a column name that reads like a column list stays one
     // column, and an index name with quotes and blanks is kept whole.

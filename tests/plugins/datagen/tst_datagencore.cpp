@@ -513,7 +513,8 @@ void tst_datagencore::listLinesReadOneWayInTheUsersLocale_data()
     row("C", "12,34") << QVariantList{refused, refused, refused, refused};
     row("C", "-0.0001") << QVariantList{refused, "-0.0001", -0.0001, -0.0001};
     row("C", "2.5e3") << QVariantList{qint64(2500), "2500.0000", 2500.0, 2500.0};
-    row("C", "1,234,567.8912") << QVariantList{refused, "1234567.8912", 1234567.8912, 1234567.8912};
+    // FLOAT keeps about seven digits: it would store 1234567.875.
+    row("C", "1,234,567.8912") << QVariantList{refused, "1234567.8912", 1234567.8912, refused};
     row("C", "1 500") << QVariantList{refused, refused, refused, refused};
     row("C", "-0") << QVariantList{qint64(0), "0.0000", -0.0, -0.0};
     row("de_DE", "1,500") << QVariantList{refused, "1.5000", 1.5, 1.5};
@@ -523,7 +524,7 @@ void tst_datagencore::listLinesReadOneWayInTheUsersLocale_data()
     row("de_DE", "1.500,25") << QVariantList{refused, "1500.2500", 1500.25, 1500.25};
     row("de_DE", "1.5") << QVariantList{refused, refused, refused, refused};
     row("de_DE", "-922.337.203.685.477,5808")
-        << QVariantList{refused, "-922337203685477.5808", -922337203685477.5808, -922337203685477.5808};
+        << QVariantList{refused, "-922337203685477.5808", -922337203685477.5808, refused};
     row("de_DE", "12.34") << QVariantList{refused, refused, refused, refused};
 }
 
@@ -592,6 +593,10 @@ void tst_datagencore::checksRefuseListLinesTheColumnCannotHold_data()
     QTest::newRow("double, a word") << 27 << 0 << "DOUBLE PRECISION" << QStringList{"1e300", "x"} << "2: x";
     QTest::newRow("float, beyond FLOAT") << 10 << 0 << "FLOAT" << QStringList{"1e39"} << "1: 1e39";
     QTest::newRow("float, below its smallest") << 10 << 0 << "FLOAT" << QStringList{"1e-40", "-1e-50"} << "2: -1e-50";
+    QTest::newRow("float, a whole number it rounds") << 10 << 0 << "FLOAT" << QStringList{"16777216", "16777217"}
+                                                     << "2: 16777217";
+    QTest::newRow("float, more digits than it keeps") << 10 << 0 << "FLOAT" << QStringList{"0.1", "-2.5e10", "1.00000001"}
+                                                      << "3: 1.00000001";
     QTest::newRow("double, its smallest fits") << 27 << 0 << "DOUBLE PRECISION" << QStringList{"4.9e-324", "1e-50"} << "";
     QTest::newRow("date, unreadable") << 12 << 0 << "DATE" << QStringList{"2024-02-29", "soon"} << "2: soon";
     QTest::newRow("date, no such day") << 12 << 0 << "DATE" << QStringList{"2023-02-29"} << "1: 2023-02-29";
