@@ -674,9 +674,10 @@ private slots:
         QVERIFY(bracesBalanced(text));
         QVERIFY(text.endsWith(QStringLiteral("\\pard\r\n\\par\r\n\\par\r\nFooter\r\n}")));
         if (golden == u"width.rtf") {
-            // NAME: 4 bold characters of 8 pixels; ID: ten bold "W"s.
-            QVERIFY(text.contains(QStringLiteral("\\cellx%1\r\n").arg(36 + 32 * 20 + 10)));
-            QVERIFY(text.contains(QStringLiteral("\\cellx%1\r\n").arg(36 + 32 * 20 + 10 + 80 * 20 + 10)));
+            // NAME: the thirty characters of 7 pixels its texts get (wider than its caption); ID:
+            // ten bold "W"s.
+            QVERIFY(text.contains(QStringLiteral("\\cellx%1\r\n").arg(36 + 210 * 20 + 10)));
+            QVERIFY(text.contains(QStringLiteral("\\cellx%1\r\n").arg(36 + 210 * 20 + 10 + 80 * 20 + 10)));
         }
     }
 
@@ -710,6 +711,25 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("\\pard\\intbl\\li30\\ri30\\cbpat2{\\cf1 row 1}\\cell")));
         QVERIFY(text.contains(QStringLiteral("\\pard\\intbl\\li30\\ri30\\cbpat4\\qr{\\f2\\fs20\\cf3 2}\\cell")));
         QVERIFY(text.endsWith(QStringLiteral("\\pard\r\n\\par\r\n}")));
+    }
+
+    // A column is as wide as its caption and as the values of its field's kind: a one-letter
+    // caption over twenty-character texts does not make a column of one letter a line.
+    void rtfColumnsFitTheirValues()
+    {
+        auto dataset = nameAndId({qMakePair(QStringLiteral("twenty characters ok"), QVariant(1234567890))});
+        TVRTFExport writer;
+        Target target(writer, *dataset, QStringLiteral("out.rtf"));
+        writer.Captions() = QStringList{QStringLiteral("NAME=N"), QStringLiteral("ID=I")};
+        QVERIFY(writer.Execute());
+        static const QRegularExpression cellx(QStringLiteral("\\\\cellx(\\d+)"));
+        QList<int> rights;
+        for (auto match = cellx.globalMatch(target.text()); match.hasNext();)
+            rights << match.next().captured(1).toInt();
+        QCOMPARE(rights.size(), 2);
+        // Twenty twips a pixel: the text and the ten digits each fit on one line.
+        QVERIFY2(rights[0] - 36 >= 20 * 20 * TVRTFExport::DefaultCharacterWidth, qPrintable(QString::number(rights[0])));
+        QVERIFY2(rights[1] - rights[0] >= 20 * 10 * TVRTFExport::DefaultCharacterWidth, qPrintable(QString::number(rights[1])));
     }
 
     void rtfReadBackByAnOfficeSuite()
