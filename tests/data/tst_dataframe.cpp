@@ -68,6 +68,7 @@
 #include <QPrintPreviewWidget>
 #include <QTabBar>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -83,7 +84,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -317,6 +317,22 @@ private slots:
         QVERIFY(!frame->GetReadOnly());
         QCOMPARE(frame->navigator()->width(), 240);
         QVERIFY(frame->navigator()->Button(kito::TkitoNavigateBtn::knbInsert)->isVisibleTo(frame.get()));
+
+        // At a large font the panes widen to their texts instead of cutting them.
+        QFont large = frame->font();
+        large.setPointSize(28);
+        frame->setFont(large);
+        frame->resize(900, 500);
+        QCoreApplication::processEvents();
+        for (const auto& [name, text] : {std::pair{"StatusPanel0", "Records Fetched: 200000"}, std::pair{"StatusPanel1", "Modified"}}) {
+            auto* pane = frame->findChild<QLabel*>(QString::fromLatin1(name));
+            QVERIFY(pane);
+            pane->setText(QString::fromLatin1(text));
+            frame->layout()->activate();
+            QVERIFY2(pane->contentsRect().width() >= pane->fontMetrics().horizontalAdvance(pane->text()),
+                     qPrintable(QStringLiteral("%1: %2 pixels for %3").arg(QString::fromLatin1(name)).arg(pane->contentsRect().width())
+                                    .arg(pane->fontMetrics().horizontalAdvance(pane->text()))));
+        }
 
         auto readOnly = openFrame(QStringLiteral("select NAME, count(*) from PEOPLE group by NAME"));
         QVERIFY(readOnly);

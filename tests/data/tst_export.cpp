@@ -19,6 +19,9 @@
 #include <QBuffer>
 #include <cmath>
 #include <optional>
+#include <QScopeGuard>
+
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -802,6 +805,63 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(data::ExportError, files.Create(refused));
         }
         QVERIFY(!QFileInfo(pipe).isFile());
+    }
+
+    // An export of several files whose later file cannot take its name leaves every destination
+    // as it was, where the old files cannot be kept through hard links: here the export runs as
+    // another user, to whom protected hard links refuse a link to the old page (which that user
+    // may write but not read), and the old style sheet, in a shared folder with the sticky bit,
+    // is another user's file, which this one may write but not replace. The old page stays,
+    // whole, with its owner and mode; so does the old style sheet; nothing is left beside them.
+    void aFailedExportKeepsTheOldFilesWhereLinksAreRefused()
+    {
+        if (::geteuid() != 0)
+            QSKIP("acting as another user toward files of this one needs a privileged process");
+        constexpr uid_t other = 65534;
+        QTemporaryDir dir;
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QString pages = dir.filePath(QStringLiteral("pages"));
+        const QString sheets = dir.filePath(QStringLiteral("sheets"));
+        QVERIFY(QDir().mkdir(pages) && QDir().mkdir(sheets));
+        QCOMPARE(::chown(QFile::encodeName(pages).constData(), other, other), 0);
+        QCOMPARE(::chmod(QFile::encodeName(sheets).constData(), 01777), 0);
+        const QString page = pages + QStringLiteral("/p.htm");
+        const QString sheet = sheets + QStringLiteral("/s.css");
+        for (const auto& [old, mode] : {std::pair{page, mode_t(0622)}, std::pair{sheet, mode_t(0666)}}) {
+            QFile file(old);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("old") == 3);
+            file.close();
+            QCOMPARE(::chmod(QFile::encodeName(old).constData(), mode), 0);
+        }
+        QString failure;
+        {
+            // This thread alone acts on files as the other user (without the privileges of this one).
+            ::setfsuid(other);
+            ::setfsgid(other);
+            const auto back = qScopeGuard([] {
+                ::setfsuid(0);
+                ::setfsgid(0);
+            });
+            if (::link(QFile::encodeName(page).constData(), QFile::encodeName(page + QStringLiteral(".link")).constData()) == 0)
+                QSKIP("this system lets the other user link to the page (protected hard links are off)");
+            try {
+                data::ExportFiles files;
+                files.Create(page).write("new page");
+                files.Create(sheet).write("new sheet");
+                files.Commit();
+            } catch (const data::ExportError& error) {
+                failure = error.message();
+            }
+        }
+        QVERIFY2(failure.contains(QLatin1String("s.css")), qPrintable(failure));
+        QCOMPARE(readAll(page), QByteArray("old"));
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(page).constData(), &status), 0);
+        QCOMPARE(status.st_uid, uid_t(0));
+        QCOMPARE(status.st_mode & 07777, mode_t(0622));
+        QCOMPARE(readAll(sheet), QByteArray("old"));
+        QCOMPARE(QDir(pages).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("p.htm")});
+        QCOMPARE(QDir(sheets).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("s.css")});
     }
 
     // What an export must not replace is refused before anything is written, and again when

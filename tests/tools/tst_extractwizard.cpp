@@ -563,6 +563,28 @@ private slots:
         QCOMPARE(freshRows, sourceRows);
     }
 
+    // An existing script is replaced only when the user says so: No leaves it as it was and
+    // starts nothing; Yes extracts into it.
+    void anExistingScriptIsReplacedOnlyWhenTheUserSaysSo()
+    {
+        BoxCatcher boxes;
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("kept.sql"));
+        const QString earlier = QStringLiteral("-- the user's own script\n");
+        QVERIFY(writeText(file, earlier));
+        auto form = wizardOn(m_database, file);
+        choose(form->ObjectsFrame(), 6, {QStringLiteral("G_ID")});
+        boxes.answer = kito::ModalResult::No;
+        form->ExtractClick();
+        QVERIFY(!form->isRunning());
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().first().contains(QLatin1String("kept.sql already exists")), qPrintable(boxes.texts().first()));
+        QCOMPARE(readText(file), earlier);
+        boxes.answer = kito::ModalResult::Yes;
+        QCOMPARE(extract(*form), QString());
+        QVERIFY(readText(file).contains(QLatin1String("G_ID")));
+    }
+
     void scriptEditorTargetIsAPrivateFile()
     {
         BoxCatcher boxes;
@@ -649,7 +671,9 @@ private slots:
         QCOMPARE(readText(file), earlier);
         QCOMPARE(QDir(rows.folder()).entryList({QStringLiteral("rows.sql*")}, QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("rows.sql")});
-        QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
+        // The earlier script was replaced only once the user said so.
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().first().contains(QLatin1String("already exists")), qPrintable(boxes.texts().first()));
         for (QLabel* label : form->ProgressLabels())
             QVERIFY(label->text().isEmpty());
 
@@ -658,7 +682,8 @@ private slots:
         choose(form->ObjectsFrame(), 2, {QStringLiteral("MANY")});
         QCOMPARE(extract(*form), QString());
         QVERIFY(readText(file).contains(QLatin1String("CREATE TABLE MANY")));
-        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Extracting completed successfully!")});
+        QCOMPARE(boxes.texts().size(), 3);
+        QCOMPARE(boxes.texts().last(), QStringLiteral("Extracting completed successfully!"));
         form.reset();
         database->Disconnect(true);
         shell::RegisteredDatabases().Unregister(database);

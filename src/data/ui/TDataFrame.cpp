@@ -144,13 +144,14 @@ TDataFrame::TDataFrame(QWidget* parent)
 
     auto* status = new QHBoxLayout;
     status->setContentsMargins(2, 1, 2, 1);
+    // The widths are the least a pane takes: a larger font widens it to its text.
     const int widths[3] = {200, 60, 0};
     for (int panel = 0; panel < 3; ++panel) {
         m_status[panel] = new QLabel(this);
         m_status[panel]->setObjectName(QStringLiteral("StatusPanel%1").arg(panel));
         m_status[panel]->setFrameShape(QFrame::StyledPanel);
         if (widths[panel] > 0)
-            m_status[panel]->setFixedWidth(widths[panel]);
+            m_status[panel]->setMinimumWidth(widths[panel]);
         status->addWidget(m_status[panel], widths[panel] > 0 ? 0 : 1);
     }
     layout->addLayout(status);

@@ -2,6 +2,7 @@
 
 #include "TSelectObjectsFrame.h"
 
+#include "kito/FileReplacement.h"
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TkitoExpertTree.h"
 #include "kito/ui/TkitoFilenameEdit.h"
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -400,7 +402,10 @@ bool TMetaDataExtractForm::prepareTarget(QString& fileName)
 {
     if (SaveToFile()) {
         fileName = m_fileName->text().trimmed();
-        return !fileName.isEmpty();
+        // An existing script is replaced only when the user says so, as every other save asks.
+        return !fileName.isEmpty()
+               && (!QFileInfo(kito::ReplacedFileOf(fileName)).exists()
+                   || kito::AskYesNo(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(fileName)));
     }
     // A private file of a unique name (mode 0600), kept for the script window.
     QTemporaryFile file(QDir::tempPath() + QStringLiteral("/orvandale-extract-XXXXXX.sql"));
@@ -509,7 +514,7 @@ void TMetaDataExtractForm::runFinished(bool ok, bool stopped, const QString& mes
                            kito::MsgDlgType::Warning, kito::MsgDlgBtn::OK);
     }
     const bool toEditor = m_lastFileTemporary || m_loadScript->isChecked();
-    if (toEditor && shell::sqlService() && shell::sqlService()->openScriptFile(m_lastFile))
+    if (toEditor && shell::sqlService() && shell::sqlService()->openScriptFileOnOwnConnection(m_lastFile))
         accept();
 }
 
