@@ -9,6 +9,7 @@
 #include "data/CompactRow.h"
 #include "data/ExportFiles.h"
 #include "data/ExportRows.h"
+#include "data/TVDBFExport.h"
 #include "data/TVExportStream.h"
 #include "data/TVHTMLExport.h"
 #include "fb/SqlDate.h"
@@ -599,7 +600,9 @@ private slots:
         QTest::newRow("1e300") << QVariant(1e300) << int(TFieldType::ftFloat) << "1e+300";
         QTest::newRow("largest double") << QVariant(1.7976931348623157e308) << int(TFieldType::ftCurrency) << "1.7976931348623157e+308";
         QTest::newRow("whole double past 2^64") << QVariant(123456789012345680000.0) << int(TFieldType::ftFloat) << "123456789012345680000";
-        QTest::newRow("exact without a scale") << QVariant(1e-5) << int(TFieldType::ftBCD) << "1e-05";
+        QTest::newRow("exact without a scale") << QVariant(1e-5) << int(TFieldType::ftBCD) << "0.00001";
+        QTest::newRow("small double") << QVariant(-1e-4) << int(TFieldType::ftFloat) << "-0.0001";
+        QTest::newRow("large double") << QVariant(9.223372036854776e17) << int(TFieldType::ftFloat) << "922337203685477600";
         QTest::newRow("exact, own scale") << QVariant(QStringLiteral("99999999999999.9999")) << int(TFieldType::ftBCD) << "99999999999999.9999";
         QTest::newRow("exact, tiny") << QVariant(QStringLiteral("-0.0001")) << int(TFieldType::ftBCD) << "-0.0001";
         QTest::newRow("BIGINT min") << QVariant(std::numeric_limits<qint64>::min()) << int(TFieldType::ftLargeint) << "-9223372036854775808";
@@ -610,6 +613,45 @@ private slots:
         QFETCH(int, type);
         QFETCH(QString, text);
         QCOMPARE(data::TVExport::ExactNumberText(data::TVExport::ExactValueOf(TFieldType(type), value)), text);
+    }
+
+    // A dialect-1 NUMERIC(15,4) is a double of scale 4: a dBase N field declares its four
+    // decimals and holds plain digits with them, and CSV writes the same plain decimal form
+    // (never "-1e-04"); a double without a scale keeps ten decimals where they hold it.
+    void scaledDoublesArePlainDecimals()
+    {
+        kito::TkitoMemoryDataSet dataset({{QStringLiteral("AMOUNT"), TFieldType::ftFloat, 8, 15, 4},
+                                          {QStringLiteral("D"), TFieldType::ftFloat, 8}});
+        dataset.AppendRecord({-0.0001, 0.1});
+        dataset.AppendRecord({922337203685477.625, -1e-5});
+        dataset.Open();
+        QTemporaryDir dir;
+        data::TVDBFExport dbf;
+        dbf.SetFileName(dir.filePath(QStringLiteral("t.dbf")));
+        dbf.SetDataset(&dataset);
+        QVERIFY(dbf.Execute());
+        const QByteArray table = readAll(dir.filePath(QStringLiteral("t.dbf")));
+        QVERIFY(table.size() > 32 + 2 * 32);
+        QStringList declared;
+        for (int field = 0; field < 2; ++field) {
+            const char* descriptor = table.constData() + 32 + 32 * field;
+            declared << QStringLiteral("%1(%2,%3)").arg(QLatin1Char(descriptor[11])).arg(quint8(descriptor[16])).arg(quint8(descriptor[17]));
+        }
+        QCOMPARE(declared, (QStringList{QStringLiteral("N(20,4)"), QStringLiteral("N(20,10)")}));
+        const int headerLength = quint8(table[8]) | (quint8(table[9]) << 8);
+        QStringList cells;
+        for (int record = 0; record < 2; ++record) {
+            const QByteArray bytes = table.mid(headerLength + record * 41 + 1, 40);
+            cells << QString::fromLatin1(bytes.left(20)).trimmed() << QString::fromLatin1(bytes.mid(20)).trimmed();
+        }
+        QCOMPARE(cells, (QStringList{QStringLiteral("-0.0001"), QStringLiteral("0.1000000000"),
+                                     QStringLiteral("922337203685477.6250"), QStringLiteral("-0.0000100000")}));
+
+        TVASCIIExport csv;
+        Run run(csv, TASCIIExportType::etCSV, &dataset);
+        QVERIFY(csv.Execute());
+        QCOMPARE(run.lines(), (QStringList{QStringLiteral("AMOUNT;D"), QStringLiteral("-0.0001;0.1"),
+                                           QStringLiteral("922337203685477.6;-0.00001")}));
     }
 
     void exactTimes()

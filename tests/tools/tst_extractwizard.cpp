@@ -9,6 +9,9 @@
 
 #include "BoxCatcher.h"
 
+#include "fb/Attachment.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
 #include "kito/ui/TkitoExpertTree.h"
 #include "kito/ui/TkitoFilenameEdit.h"
 #include "model/TjxDatabase.h"
@@ -596,6 +599,39 @@ private slots:
                  QFile::Permissions());
         QVERIFY(readText(file).contains(QLatin1String("G_ID")));
         QFile::remove(file);
+    }
+
+    // A script that cannot hold a column or a value does not end with "completed successfully":
+    // the box names what is missing.
+    void valuesTheScriptCannotHoldAreNamed()
+    {
+        BoxCatcher boxes;
+        TempDatabase held(QStringLiteral("CREATE TABLE HELD (ID INTEGER NOT NULL, A INTEGER [1:3], B BLOB SUB_TYPE BINARY);"));
+        QVERIFY2(held.isValid(), qPrintable(held.errorText()));
+        {
+            fb::Attachment attachment = fb::Attachment::attach(held.path(), {QStringLiteral("user_name=SYSDBA")});
+            fb::Transaction transaction(attachment);
+            transaction.start();
+            fb::Statement insert(attachment);
+            insert.prepare(transaction, QStringLiteral("INSERT INTO HELD (ID, B) VALUES (1, ?)"));
+            insert.setParameter(0, QByteArray(5600000, 'x'));
+            insert.execute(transaction);
+            transaction.commit();
+        }
+        model::TjxDatabase* database = addTestRegistration(26, QStringLiteral("Held"), held.path());
+        database->Connect({});
+        const QString file = held.folder() + QStringLiteral("/held.sql");
+        auto form = wizardOn(database, file);
+        form->DataBox()->setChecked(true);
+        choose(form->DataTablesFrame(), 2, {QStringLiteral("HELD")});
+        QCOMPARE(extract(*form), QString());
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Extracting completed, but the script does not hold every value. "
+                                                           "Not written: array column A of table HELD; HELD.B in row 1 "
+                                                           "(5600000 bytes).")});
+        QVERIFY(readText(file).contains(QLatin1String("INSERT INTO HELD (ID, B) VALUES (1, NULL);")));
+        form.reset();
+        database->Disconnect(true);
+        shell::RegisteredDatabases().Unregister(database);
     }
 
     // Stop while the rows of a table are written: the file of an earlier run stays as it was and

@@ -434,9 +434,9 @@ void TMetaDataExtractForm::ExtractClick()
     UpdateActions();
     if (!m_connection) {
         m_connection = std::make_unique<model::BackgroundConnection>();
-        connect(m_connection.get(), &model::BackgroundConnection::finished, this, [this](quint64 job) {
+        connect(m_connection.get(), &model::BackgroundConnection::finished, this, [this](quint64 job, const QVariant& result) {
             if (job == m_job)
-                runFinished(true, false, QString());
+                runFinished(true, false, QString(), result.toStringList());
         });
         connect(m_connection.get(), &model::BackgroundConnection::failed, this,
                 [this](quint64 job, const model::BackgroundError& error) {
@@ -473,11 +473,10 @@ void TMetaDataExtractForm::ExtractClick()
         events.onAfterExtractData = [post](model::TExtractObject, const QString&) { post(2, QString()); };
         events.stopRequested = [&job] { return job.stopRequested(); };
         try {
-            RunExtraction(job.attachment(), request, events);
+            return QVariant(RunExtraction(job.attachment(), request, events));
         } catch (const model::ExtractStopped&) {
             throw model::JobStopped{};
         }
-        return QVariant();
     });
 }
 
@@ -487,7 +486,7 @@ void TMetaDataExtractForm::StopClick()
         m_connection->cancel();
 }
 
-void TMetaDataExtractForm::runFinished(bool ok, bool stopped, const QString& message)
+void TMetaDataExtractForm::runFinished(bool ok, bool stopped, const QString& message, const QStringList& notWritten)
 {
     m_running = false;
     for (QLabel* label : m_progress)
@@ -502,7 +501,18 @@ void TMetaDataExtractForm::runFinished(bool ok, bool stopped, const QString& mes
             kito::ShowErrorMsg(message);
         return;
     }
-    kito::ShowInfoMsg(QStringLiteral("Extracting completed successfully!"));
+    // A script that lacks some values says which, rather than that all went well.
+    if (notWritten.isEmpty()) {
+        kito::ShowInfoMsg(QStringLiteral("Extracting completed successfully!"));
+    } else {
+        constexpr qsizetype Shown = 20;
+        QString list = notWritten.mid(0, Shown).join(QStringLiteral("; "));
+        if (notWritten.size() > Shown)
+            list += QStringLiteral(" and %1 more (each has a comment in the script)").arg(notWritten.size() - Shown);
+        kito::KtMessageDlg(QStringLiteral("Extracting completed, but the script does not hold every value. Not written: %1.")
+                               .arg(list),
+                           kito::MsgDlgType::Warning, kito::MsgDlgBtn::OK);
+    }
     const bool toEditor = m_lastFileTemporary || m_loadScript->isChecked();
     if (toEditor && shell::sqlService() && shell::sqlService()->openScriptFileOnOwnConnection(m_lastFile))
         accept();
