@@ -400,10 +400,15 @@ function(_orv_add_test name program labels timeout parts)
     add_test(NAME ${name} COMMAND ${program} ${ARGN})
     set(tests ${name})
   endif()
+  set(environment "QT_QPA_PLATFORM=offscreen;ORV_SOURCE_DIR=${PROJECT_SOURCE_DIR};ORV_BINARY_DIR=${PROJECT_BINARY_DIR};ORV_TEST_TIME_FACTOR=${ORV_TEST_TIME_FACTOR};QTEST_FUNCTION_TIMEOUT=${limit}000")
+  # A test of the server starts only once the server answers (tests/support/TestParts.cpp).
+  if("server" IN_LIST labels)
+    list(APPEND environment "ORV_TEST_NEEDS_SERVER=1")
+  endif()
   set_tests_properties(${tests} PROPERTIES
     LABELS "${labels}"
     TIMEOUT ${limit}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORV_SOURCE_DIR=${PROJECT_SOURCE_DIR};ORV_BINARY_DIR=${PROJECT_BINARY_DIR};ORV_TEST_TIME_FACTOR=${ORV_TEST_TIME_FACTOR};QTEST_FUNCTION_TIMEOUT=${limit}000")
+    ENVIRONMENT "${environment}")
 endfunction()
 
 # _orv_gather_tests()

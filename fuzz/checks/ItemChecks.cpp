@@ -69,12 +69,6 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 bool hasDamagedCopy(const QString& folder, const QString& fileName)
 {
     return !QDir(folder).entryList({fileName + QStringLiteral(".damaged*")}, QDir::Files).isEmpty();

@@ -238,6 +238,16 @@ CompareKind ColumnCompareKind(const fb::ColumnInfo& column)
     }
 }
 
+std::optional<model::TemporalKind> TemporalKindOfColumn(const fb::ColumnInfo& column)
+{
+    switch (column.sqlType) {
+    case SQL_TYPE_DATE: return model::TemporalKind::Date;
+    case SQL_TYPE_TIME: return model::TemporalKind::Time;
+    case SQL_TIMESTAMP: return model::TemporalKind::Timestamp;
+    default: return std::nullopt;
+    }
+}
+
 QDateTime SortKeyDateTime(const QVariant& sortKey, const fb::ColumnInfo& column)
 {
     const qint64 key = sortKey.toLongLong();
@@ -257,7 +267,7 @@ FilterValue FilterValueOf(const ValueDecoder& decoder, QByteArrayView raw, const
                           const QString& blobText)
 {
     return {column.isTextBlob() ? blobText : decoder.text(raw, column), decoder.parameter(raw, column),
-            ColumnCompareKind(column)};
+            ColumnCompareKind(column), column.sqlType == SQL_FLOAT};
 }
 
 bool SortKeyLess(const QVariant& left, const QVariant& right)

@@ -62,6 +62,8 @@ bool IsBlobColumn(const fb::ColumnInfo& column);
 
 // How the grid's filters compare values of the column.
 CompareKind ColumnCompareKind(const fb::ColumnInfo& column);
+// Which of date, time and timestamp a column holds; nothing for other columns.
+std::optional<model::TemporalKind> TemporalKindOfColumn(const fb::ColumnInfo& column);
 // A stored value as the grid's filters see it: its text (`blobText` for a text BLOB), its exact
 // typed value and the comparison kind.
 FilterValue FilterValueOf(const ValueDecoder& decoder, QByteArrayView raw, const fb::ColumnInfo& column,

@@ -24,8 +24,10 @@ public:
     // A new file, open for reading and writing, that will become `destination`. Throws
     // ExportError when it cannot be made (a missing folder, no right to write there).
     QFile& Create(const QString& destination);
-    // Renames every file over its destination, in the order made. Throws ExportError naming the
-    // file that could not be put in place; the files not yet renamed are removed.
+    // Puts every file in its destination's place, in the order made: each old file is renamed
+    // aside in its folder (never through a hard link) and removed only once every new file has
+    // its name. Throws ExportError naming the file that could not be put in place; then every
+    // destination is as it was (the old files renamed back, none removed) and the new files go.
     void Commit();
     void Discard();
     bool IsEmpty() const { return m_files.empty(); }

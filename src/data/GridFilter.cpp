@@ -45,27 +45,30 @@ QDate zeroDate()
 
 } // namespace
 
-std::optional<fb::Timestamp> FilterTimestamp(const QString& text)
+std::optional<fb::Timestamp> FilterTimestamp(const QString& text, model::TemporalKind kind,
+                                             const model::DateTimeForm& dates)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    if (const auto time = fb::TimeOfDay::fromString(trimmed))
-        return fb::Timestamp{zeroDate(), *time};
-    const qsizetype blank = trimmed.indexOf(QLatin1Char(' '));
-    const QString datePart = blank < 0 ? trimmed : trimmed.left(blank);
-    const QString timePart = blank < 0 ? QString() : trimmed.mid(blank + 1);
-    for (const char* format : {"yyyy-MM-dd", "MM/dd/yyyy", "dd.MM.yyyy"}) {
-        const QDate date = QDate::fromString(datePart, QLatin1String(format));
-        if (!date.isValid())
-            continue;
-        if (timePart.isEmpty())
-            return fb::Timestamp{date, {}};
-        if (const auto time = fb::TimeOfDay::fromString(timePart))
-            return fb::Timestamp{date, *time};
-        return std::nullopt;
-    }
+    // The column's own kind first; a filter compares instants, so a date and time on a date
+    // column or a time alone (on the zero date) on a timestamp column compare too.
+    if (const auto stamp = dates.read(text, kind))
+        return stamp;
+    if (kind != model::TemporalKind::Timestamp)
+        if (const auto stamp = dates.readTimestamp(text))
+            return stamp;
+    if (kind != model::TemporalKind::Time)
+        if (const auto time = dates.readTime(text))
+            return fb::Timestamp{zeroDate(), *time};
     return std::nullopt;
+}
+
+model::TemporalKind TemporalKindOf(const fb::ParameterValue& value)
+{
+    const auto& held = value.storage();
+    if (std::holds_alternative<QDate>(held))
+        return model::TemporalKind::Date;
+    if (std::holds_alternative<fb::TimeOfDay>(held))
+        return model::TemporalKind::Time;
+    return model::TemporalKind::Timestamp;
 }
 
 namespace {
@@ -179,7 +182,7 @@ Instant instantOf(const std::optional<fb::Timestamp>& stamp)
 
 // A date field starts at midnight, a time field stands on the zero date; an edited cell holds
 // the text typed.
-Instant fieldInstant(const fb::ParameterValue& value)
+Instant fieldInstant(const fb::ParameterValue& value, const model::DateTimeForm& dates)
 {
     const auto& held = value.storage();
     if (const auto* stamp = std::get_if<fb::Timestamp>(&held))
@@ -189,7 +192,7 @@ Instant fieldInstant(const fb::ParameterValue& value)
     if (const auto* time = std::get_if<fb::TimeOfDay>(&held))
         return instantOf(fb::Timestamp{zeroDate(), *time});
     if (const auto* text = std::get_if<QString>(&held))
-        return instantOf(FilterTimestamp(*text));
+        return instantOf(FilterTimestamp(*text, model::TemporalKind::Timestamp, dates));
     return instantOf(std::nullopt);
 }
 
@@ -226,15 +229,25 @@ QString patternInCForm(const QString& value, const kito::NumberForm& form)
 }
 
 // -1, 0 or 1 as the field compares with the value.
-int compareTyped(const FilterValue& field, const QString& text, const QString& value, const kito::NumberForm& form)
+int compareTyped(const FilterValue& field, const QString& text, const QString& value, const kito::NumberForm& form,
+                 const model::DateTimeForm& dates)
 {
     switch (field.kind) {
     case CompareKind::Integer:
     case CompareKind::Decimal:
         return compareDecimals(exactValue(field.value.toVariant()), readTypedDecimal(value, form).value_or(DecimalDigits{}));
     case CompareKind::Float:
-        return threeWay(field.value.toVariant().toDouble(), FilterFloat(value, form).value_or(0.0));
-    case CompareKind::DateTime: return threeWay(fieldInstant(field.value), instantOf(FilterTimestamp(value)));
+    {
+        const double typed = FilterFloat(value, form).value_or(0.0);
+        const double held = field.value.toVariant().toDouble();
+        // A FLOAT holds 0.1 as 0.100000001490116...: the typed 0.1 is that same float.
+        if (field.single)
+            return threeWay(float(held), float(typed));
+        return threeWay(held, typed);
+    }
+    case CompareKind::DateTime:
+        return threeWay(fieldInstant(field.value, dates),
+                        instantOf(FilterTimestamp(value, TemporalKindOf(field.value), dates)));
     case CompareKind::Text: break;
     }
     // Ordinal, code unit by code unit.
@@ -245,21 +258,21 @@ int compareTyped(const FilterValue& field, const QString& text, const QString& v
 } // namespace
 
 bool MatchFilterValue(const FilterValue& field, const QString& rawValue, FilterOperation operation,
-                      bool caseSensitive, const kito::NumberForm& form)
+                      bool caseSensitive, const kito::NumberForm& form, const model::DateTimeForm& dates)
 {
     const bool number = isNumberKind(field.kind);
     // "equals" a number as the grid shows it, grouped or not, is that number.
     if (number && (operation == FilterOperation::Equals || operation == FilterOperation::NotEquals)
         && !rawValue.contains(QLatin1Char('*')) && !rawValue.contains(QLatin1Char('?')) && form.toC(rawValue)) {
-        const bool equal = !field.value.isNull() && compareTyped(field, field.text, rawValue, form) == 0;
+        const bool equal = !field.value.isNull() && compareTyped(field, field.text, rawValue, form, dates) == 0;
         return operation == FilterOperation::Equals ? equal : !equal;
     }
     // So is a date, time or timestamp as the grid shows it ("12/14/2026", "10:00:00"): its text
     // here is another form ("2026-12-14", "10:00:00.0000"), which only a pattern is matched with.
     if (field.kind == CompareKind::DateTime
         && (operation == FilterOperation::Equals || operation == FilterOperation::NotEquals)
-        && !rawValue.contains(QLatin1Char('*')) && !rawValue.contains(QLatin1Char('?')) && FilterTimestamp(rawValue)) {
-        const bool equal = !field.value.isNull() && compareTyped(field, field.text, rawValue, form) == 0;
+        && !rawValue.contains(QLatin1Char('*')) && !rawValue.contains(QLatin1Char('?')) && FilterTimestamp(rawValue, TemporalKindOf(field.value), dates)) {
+        const bool equal = !field.value.isNull() && compareTyped(field, field.text, rawValue, form, dates) == 0;
         return operation == FilterOperation::Equals ? equal : !equal;
     }
     QString text = field.text;
@@ -278,10 +291,10 @@ bool MatchFilterValue(const FilterValue& field, const QString& rawValue, FilterO
     switch (operation) {
     case FilterOperation::Equals: return WildMatch(value, text);
     case FilterOperation::NotEquals: return !WildMatch(value, text);
-    case FilterOperation::Greater: return compareTyped(field, text, ordered, form) > 0;
-    case FilterOperation::GreaterOrEqual: return compareTyped(field, text, ordered, form) >= 0;
-    case FilterOperation::Less: return compareTyped(field, text, ordered, form) < 0;
-    case FilterOperation::LessOrEqual: return compareTyped(field, text, ordered, form) <= 0;
+    case FilterOperation::Greater: return compareTyped(field, text, ordered, form, dates) > 0;
+    case FilterOperation::GreaterOrEqual: return compareTyped(field, text, ordered, form, dates) >= 0;
+    case FilterOperation::Less: return compareTyped(field, text, ordered, form, dates) < 0;
+    case FilterOperation::LessOrEqual: return compareTyped(field, text, ordered, form, dates) <= 0;
     case FilterOperation::StartsWith: return occurs && text.startsWith(value);
     case FilterOperation::NotStartsWith: return !(occurs && text.startsWith(value));
     case FilterOperation::EndsWith: return text.endsWith(value);
@@ -296,7 +309,8 @@ bool MatchFilterValue(const FilterValue& field, const QString& rawValue, FilterO
 namespace {
 
 // Why the value cannot be compared with values of the kind; empty when it can.
-QString valueProblem(const QString& value, CompareKind kind, const QString& columnName, const kito::NumberForm& form)
+QString valueProblem(const QString& value, CompareKind kind, const QString& columnName, const kito::NumberForm& form,
+                     const model::DateTimeForm& dates, model::TemporalKind temporal)
 {
     switch (kind) {
     case CompareKind::Integer:
@@ -311,11 +325,14 @@ QString valueProblem(const QString& value, CompareKind kind, const QString& colu
             .arg(columnName, value, form.example());
     }
     case CompareKind::DateTime:
-        if (FilterTimestamp(value))
+        if (FilterTimestamp(value, temporal, dates))
             return {};
-        return QStringLiteral("The filter of the column \"%1\" compares dates and times: \"%2\" is neither. Type it as "
-                              "yyyy-mm-dd, mm/dd/yyyy or dd.mm.yyyy, a time hh:mm:ss.ffff after a blank or alone.")
-            .arg(columnName, value);
+        return QStringLiteral("The filter of the column \"%1\" compares %2: \"%3\" is none. Type it as %4.")
+            .arg(columnName,
+                 temporal == model::TemporalKind::Date   ? QStringLiteral("dates")
+                 : temporal == model::TemporalKind::Time ? QStringLiteral("times")
+                                                         : QStringLiteral("dates and times"),
+                 value, dates.forms(temporal));
     case CompareKind::Text: break;
     }
     return {};
@@ -324,33 +341,35 @@ QString valueProblem(const QString& value, CompareKind kind, const QString& colu
 } // namespace
 
 QString FilterValueProblem(const FilterData& filter, CompareKind kind, const QString& columnName,
-                           const kito::NumberForm& form)
+                           const kito::NumberForm& form, const model::DateTimeForm& dates, model::TemporalKind temporal)
 {
     for (const auto& [operation, value] : {std::pair{filter.operation1, filter.value1}, std::pair{filter.operation2, filter.value2}}) {
         if (!ordersValues(operation))
             continue;
-        if (const QString problem = valueProblem(value, kind, columnName, form); !problem.isEmpty())
+        if (const QString problem = valueProblem(value, kind, columnName, form, dates, temporal); !problem.isEmpty())
             return problem;
     }
     return {};
 }
 
-bool AcceptsCondition(const FilterData& filter, const FilterValue& field, const kito::NumberForm& form)
+bool AcceptsCondition(const FilterData& filter, const FilterValue& field, const kito::NumberForm& form,
+                      const model::DateTimeForm& dates)
 {
     if (filter.kind != FilterKind::Condition)
         return true;
-    const bool first = MatchFilterValue(field, filter.value1, filter.operation1, filter.caseSensitive, form);
+    const bool first = MatchFilterValue(field, filter.value1, filter.operation1, filter.caseSensitive, form, dates);
     if (filter.operation2 == FilterOperation::None)
         return first;
     if (filter.andJoin && !first)
         return false;
     if (!filter.andJoin && first)
         return true;
-    return MatchFilterValue(field, filter.value2, filter.operation2, filter.caseSensitive, form);
+    return MatchFilterValue(field, filter.value2, filter.operation2, filter.caseSensitive, form, dates);
 }
 
-FilterChain::FilterChain(QList<FilterData> filters, QList<int> columns, kito::NumberForm form)
-    : m_filters(std::move(filters)), m_columns(std::move(columns)), m_counters(m_filters.size(), 0), m_form(form)
+FilterChain::FilterChain(QList<FilterData> filters, QList<int> columns, kito::NumberForm form, model::DateTimeForm dates)
+    : m_filters(std::move(filters)), m_columns(std::move(columns)), m_counters(m_filters.size(), 0), m_form(form),
+      m_dates(std::move(dates))
 {
 }
 

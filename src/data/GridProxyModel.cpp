@@ -1,5 +1,7 @@
 #include "GridProxyModel.h"
 
+#include "ResultModel.h"
+
 #include "CompactRow.h"
 #include "DataRoles.h"
 
@@ -141,7 +143,10 @@ void GridProxyModel::refilter()
     QList<int> columns;
     for (const FilterData& filter : m_filters)
         columns << columnOf(filter.fieldName);
-    m_chain = FilterChain(m_filters, columns);
+    // Dates are read by the masks the grid shows them with.
+    const auto* result = qobject_cast<const ResultModel*>(sourceModel());
+    m_chain = FilterChain(m_filters, columns, kito::NumberForm::current(),
+                          result ? result->dateTimeForm() : model::DateTimeForm::current());
     m_decided.clear();
     if (sourceModel() && hasFirstTen()) {
         // The First-10 counts follow the order the user sees.
@@ -171,7 +176,9 @@ FilterValue GridProxyModel::valueAt(int sourceRow, int column) const
     const QModelIndex index = sourceModel()->index(sourceRow, column);
     FilterValue value;
     value.text = index.data(FilterTextRole).toString();
-    value.value = fb::ParameterValue::fromVariant(index.data(FilterValueRole));
+    const QVariant typed = index.data(FilterValueRole);
+    value.value = fb::ParameterValue::fromVariant(typed);
+    value.single = typed.typeId() == QMetaType::Float;
     value.kind = CompareKind(index.data(CompareKindRole).toInt());
     return value;
 }

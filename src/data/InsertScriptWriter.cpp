@@ -101,29 +101,6 @@ bool isBinary(TFieldType type, const QVariant& value)
     throw ExportError(QStringLiteral("The value \"%1\" cannot be written as an SQL literal").arg(value.toString().left(40)));
 }
 
-// Pieces of at most PieceCharacters characters (never a split surrogate pair).
-QStringList textPieces(const QString& text)
-{
-    QStringList pieces;
-    qsizetype at = 0;
-    while (at < text.size()) {
-        qsizetype length = std::min(InsertScriptWriter::PieceCharacters, text.size() - at);
-        if (at + length < text.size() && text.at(at + length).isLowSurrogate())
-            --length;
-        pieces << model::SqlTextLiteral(text.mid(at, length));
-        at += length;
-    }
-    return pieces;
-}
-
-QStringList bytePieces(const QByteArray& bytes)
-{
-    QStringList pieces;
-    for (qsizetype at = 0; at < bytes.size(); at += InsertScriptWriter::PieceCharacters)
-        pieces << model::SqlBytesLiteral(bytes.mid(at, InsertScriptWriter::PieceCharacters));
-    return pieces;
-}
-
 // Bytes the value takes as SQL text: the UTF-8 text, or two hex digits a byte.
 qsizetype literalSize(TFieldType type, const QVariant& value)
 {
@@ -581,9 +558,10 @@ void InsertScriptWriter::writeRecord()
         // Longer than one literal: appended piece by piece to a variable of the column's type.
         const QString variable = QStringLiteral("V%1").arg(declarations.size() + 1);
         declarations << QStringLiteral("DECLARE %1 TYPE OF COLUMN %2.%3;\r\n").arg(variable, m_table, column.name);
-        const QStringList pieces = isBinary(type, value) ? bytePieces(value.toByteArray())
-                                                         : textPieces(type == TFieldType::ftMemo ? QString::fromUtf8(bytesOf(value))
-                                                                                                 : value.toString());
+        const QStringList pieces = isBinary(type, value)
+                                       ? model::SqlBytesPieces(value.toByteArray(), PieceCharacters)
+                                       : model::SqlTextPieces(type == TFieldType::ftMemo ? QString::fromUtf8(bytesOf(value)) : value.toString(),
+                                                              PieceCharacters);
         assignments << QStringLiteral("  %1 = %2;\r\n").arg(variable, pieces.first());
         // A piece's literal may be a chain of concatenations (a CR or a control character goes as
         // ASCII_CHAR): joined first, it is one short text, appended to the BLOB once. Appended

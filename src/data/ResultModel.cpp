@@ -158,6 +158,7 @@ void ResultModel::resetState()
     m_editRow = -1;
     m_editState = RowEditState::Browse;
     m_editValues.clear();
+    m_editTexts.clear();
     m_blobTexts.clear();
     m_blobPending.clear();
 }
@@ -518,6 +519,11 @@ QString ResultModel::editText(int column, const fb::ParameterValue& value) const
     return CellValueText(value, width);
 }
 
+model::DateTimeForm ResultModel::dateTimeForm() const
+{
+    return model::DateTimeForm(m_formats.dateMask, m_formats.timeMask, m_formats.dateTimeMask);
+}
+
 std::optional<QVariant> ResultModel::typedValue(int column, const QString& text) const
 {
     const fb::ColumnInfo& info = m_columns[column];
@@ -543,6 +549,27 @@ std::optional<QVariant> ResultModel::typedValue(int column, const QString& text)
             return QVariant(*number);
         return unreadable();
     }
+    if (const auto kind = TemporalKindOfColumn(info)) {
+        // A date or time is read here, by the masks the grid shows it with: sent as text, the
+        // server would read "03/04/2024" month first whatever the mask. A text without digits
+        // ("NOW", "TODAY") goes as typed, for the server to read or refuse.
+        const model::DateTimeForm form = dateTimeForm();
+        switch (*kind) {
+        case model::TemporalKind::Date:
+            if (const auto date = form.readDate(text))
+                return QVariant(*date);
+            break;
+        case model::TemporalKind::Time:
+            if (const auto time = form.readTime(text))
+                return QVariant::fromValue(*time);
+            break;
+        case model::TemporalKind::Timestamp:
+            if (const auto stamp = form.readTimestamp(text))
+                return QVariant::fromValue(*stamp);
+            break;
+        }
+        return unreadable();
+    }
     if (info.isBinaryText()) {
         static const QRegularExpression hex(QStringLiteral("^(?:[0-9A-Fa-f]{2})*$"));
         const QString digits = QString(text).remove(QLatin1Char(' '));
@@ -561,7 +588,10 @@ QVariant ResultModel::displayValue(int row, int column) const
             return {};
         if (m_columns[column].sqlType == SQL_BLOB)
             return editedBlobText(column, edited.toByteArray());
-        const QString text = editText(column, fb::ParameterValue::fromVariant(edited));
+        const fb::ParameterValue value = fb::ParameterValue::fromVariant(edited);
+        if (const auto typed = m_editTexts.constFind(column); typed != m_editTexts.constEnd())
+            return *typed;
+        const QString text = editText(column, value);
         return isNumberColumn(m_columns[column]) ? kito::NumberForm::current().fromC(text) : text;
     }
     const auto raw = rawValue(row, column);
@@ -684,6 +714,8 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole: return displayValue(row, column);
     case Qt::EditRole: {
+        if (row == m_editRow && m_editTexts.contains(column))
+            return m_editTexts.value(column);
         const fb::ParameterValue value = cellParameter(row, column);
         if (value.isNull())
             return QString();
@@ -729,7 +761,9 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const
             return row == m_editRow && m_editValues.contains(column) ? m_editValues.value(column) : QVariant();
         if (role == SortKeyRole)
             return m_decoder.sortKey(*raw, info);
-        return m_decoder.parameter(*raw, info).toVariant();
+        const QVariant value = m_decoder.parameter(*raw, info).toVariant();
+        // A FLOAT's value as the float it is, for the filter to compare in single precision.
+        return info.sqlType == SQL_FLOAT && value.typeId() == QMetaType::Double ? QVariant(float(value.toDouble())) : value;
     }
     default: return {};
     }
@@ -788,6 +822,7 @@ bool ResultModel::beginEdit(int row)
     m_editRow = row;
     m_editState = RowEditState::Edit;
     m_editValues.clear();
+    m_editTexts.clear();
     emit headerDataChanged(Qt::Vertical, row, row);
     emit stateChanged();
     return true;
@@ -823,6 +858,12 @@ bool ResultModel::setData(const QModelIndex& index, const QVariant& value, int r
     if (!beginEdit(index.row()))
         return false;
     m_editValues.insert(index.column(), stored);
+    // A date or time shows as typed until the server reads it back.
+    if (value.typeId() == QMetaType::QString && TemporalKindOfColumn(m_columns[index.column()]) && stored.isValid()
+        && stored.typeId() != QMetaType::QString)
+        m_editTexts.insert(index.column(), value.toString());
+    else
+        m_editTexts.remove(index.column());
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
     return true;
 }
@@ -831,6 +872,8 @@ QString ResultModel::textProblem(int column, const QString& text) const
 {
     if (column < 0 || column >= columnCount() || typedValue(column, text))
         return {};
+    if (const auto kind = TemporalKindOfColumn(m_columns[column]))
+        return dateTimeForm().refusal(text, *kind);
     if (isNumberColumn(m_columns[column]))
         return QStringLiteral("\"%1\" is not a number as they are written here: %2.")
             .arg(text, kito::NumberForm::current().example());
@@ -890,6 +933,7 @@ bool ResultModel::insertRows(int row, int count, const QModelIndex& parent)
     m_editRow = row;
     m_editState = RowEditState::Insert;
     m_editValues.clear();
+    m_editTexts.clear();
     endInsertRows();
     emit stateChanged();
     return true;
@@ -904,6 +948,7 @@ void ResultModel::cancelEdit()
     m_editRow = -1;
     m_editState = RowEditState::Browse;
     m_editValues.clear();
+    m_editTexts.clear();
     if (inserting) {
         beginRemoveRows({}, row, row);
         m_rows.remove(row);
@@ -957,6 +1002,7 @@ bool ResultModel::post()
             m_editRow = -1;
             m_editState = RowEditState::Browse;
             m_editValues.clear();
+            m_editTexts.clear();
             m_modified = !m_autoCommit;
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
             emit headerDataChanged(Qt::Vertical, row, row);
@@ -986,6 +1032,7 @@ bool ResultModel::removeRows(int row, int count, const QModelIndex& parent)
     m_editRow = -1;
     m_editState = RowEditState::Browse;
     m_editValues.clear();
+    m_editTexts.clear();
     PostRequest request;
     request.kind = PostRequest::Kind::Delete;
     fillPostRequest(request);

@@ -44,6 +44,8 @@ public:
     model::BackgroundConnection* connection() const { return m_connection.data(); }
     void setDisplayFormats(const DisplayFormats& formats);
     const DisplayFormats& displayFormats() const { return m_formats; }
+    // How the cells and the filters read a date or time: by the masks the grid shows them with.
+    model::DateTimeForm dateTimeForm() const;
     void setAutoCommit(bool on) { m_autoCommit = on; }
     void setCountBeforehand(bool on) { m_countBeforehand = on; }
     // Rows a page brings when the view scrolls to the end.
@@ -252,6 +254,8 @@ private:
     int m_editRow = -1;
     RowEditState m_editState = RowEditState::Browse;
     QHash<int, QVariant> m_editValues;
+    // The text typed for an edited date or time cell, which it shows until the post.
+    QHash<int, QString> m_editTexts;
     bool m_modified = false;
 
     quint64 m_openJob = 0;

@@ -142,6 +142,8 @@ QVariant ResultModelDataset::FieldValue(int index) const
         const QVariant number = m_model.data(cell, FilterValueRole);
         if (number.typeId() == QMetaType::Double || number.metaType() == QMetaType::fromType<fb::Numeric>())
             return number;
+        if (number.typeId() == QMetaType::Float)
+            return QVariant(number.toDouble());
     }
     return typedValue(Field(index)->DataType(), m_model.data(cell, Qt::EditRole).toString());
 }

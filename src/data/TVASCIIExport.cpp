@@ -7,6 +7,7 @@
 #include "fb/Numeric.h"
 #include "fb/TimeOfDay.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -84,6 +85,38 @@ QString TVASCIIExport::valueText(const kito::TkitoField& field, bool escape) con
     text = ApplyExportText(field, text);
     return m_exportType == TASCIIExportType::etCSV ? text : oneLine(text);
 }
+
+namespace {
+
+// A DIF number with no decimal separator: its digits whole and a power of ten ("15E-1" for 1.5,
+// "-1E-4" for -0.0001). A spreadsheet reads a decimal separator in its own locale's way
+// (LibreOffice in a German locale takes "1.5" for an error, in an English one "1,5"), while this
+// form it reads as the same number in every locale. Whole numbers stay as they are.
+QString difNumber(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?(?:[eE]([+-]?\\d+))?$"));
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch() || (match.capturedLength(2) == 0 && match.capturedLength(3) == 0))
+        return text;
+    const QString sign = match.captured(1) == QLatin1String("-") ? QStringLiteral("-") : QString();
+    QString digits = match.captured(2) + match.captured(3);
+    qint64 exponent = match.captured(4).toLongLong() - match.capturedLength(3);
+    qsizetype first = 0;
+    while (first < digits.size() - 1 && digits[first] == QLatin1Char('0'))
+        ++first;
+    digits.remove(0, first);
+    if (digits == QLatin1String("0"))
+        return sign + digits;
+    while (exponent < 0 && digits.size() > 1 && digits.endsWith(QLatin1Char('0'))) {
+        digits.chop(1);
+        ++exponent;
+    }
+    if (exponent == 0)
+        return sign + digits;
+    return sign + digits + QLatin1Char('E') + QString::number(exponent);
+}
+
+} // namespace
 
 QString TVASCIIExport::difString(const QString& text, bool count) const
 {
@@ -473,11 +506,7 @@ void TVASCIIExport::writeDifValue(const kito::TkitoField& field)
             m_output->WriteLine(difString(text, true));
             return;
         }
-        // A spreadsheet reads a DIF number with its locale's decimal separator (LibreOffice in a
-        // German locale takes "0,1.5" for an error and reads no further): the formats' locale's.
-        const QChar decimal = Formats().Separators().decimalSeparator;
-        m_output->WriteLine(QStringLiteral("0,")
-                            + (text == exactText && decimal != QLatin1Char('.') ? QString(text).replace(QLatin1Char('.'), decimal) : text));
+        m_output->WriteLine(QStringLiteral("0,") + (text == exactText ? difNumber(text) : text));
         m_output->WriteLine(QStringLiteral("V"));
     } else {
         m_output->WriteLine(QStringLiteral("1,0"));

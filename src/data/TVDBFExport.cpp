@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -146,9 +147,10 @@ TDBFField TDBF::Descriptor(kito::TkitoField& field, const SingleByteCodePage& co
         set('N', std::min(MaxNumberLength, precision + (scale > 0 ? 2 : 1)), scale);
         break;
     }
-    // The shortest text that reads back as the same double; its decimals vary.
+    // A dialect-1 NUMERIC or DECIMAL is a double of its column's scale; another double has ten
+    // decimals where they hold it.
     case TFieldType::ftFloat:
-    case TFieldType::ftCurrency: set('N', MaxNumberLength, 10); break;
+    case TFieldType::ftCurrency: set('N', MaxNumberLength, field.Scale() > 0 ? std::min(field.Scale(), 15) : 10); break;
     case TFieldType::ftDate: set('D', 8); break;
     // A date field has no time of day: times and timestamps are text with every digit.
     case TFieldType::ftTime: set('C', 13); break;
@@ -208,6 +210,27 @@ QByteArray TVDBFExport::encoded(const TDBFField& descriptor, const QString& text
     return *bytes;
 }
 
+namespace {
+
+// A double as an N field holds it: plain digits with the field's decimals. A dialect-1 NUMERIC's
+// double is its value in its column's scale; another double keeps the declared decimals where
+// they give the same double back, else its shortest plain digits (never an exponent a dBase
+// reader cannot read).
+QByteArray numberField(double value, int decimals, bool scaled)
+{
+    char buffer[400];
+    auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (written.ec != std::errc() || !std::isfinite(value))
+        return TVExport::PlainDoubleText(value).toLatin1();
+    double back = 0;
+    if (!scaled && (std::from_chars(buffer, written.ptr, back).ec != std::errc() || back != value
+                    || std::signbit(back) != std::signbit(value)))
+        return TVExport::PlainDoubleText(value).toLatin1();
+    return QByteArray(buffer, written.ptr - buffer);
+}
+
+} // namespace
+
 void TVDBFExport::writeValue(const TDBFField& descriptor, char* target, qint64 recordNumber)
 {
     const kito::TkitoField& field = *descriptor.field;
@@ -216,7 +239,10 @@ void TVDBFExport::writeValue(const TDBFField& descriptor, char* target, qint64 r
         return;
     switch (descriptor.type) {
     case 'N': {
-        const QByteArray text = ExactNumberText(ExactValueOf(field)).toLatin1();
+        const fb::ParameterValue number = ExactValueOf(field);
+        const double* real = std::get_if<double>(&number.storage());
+        const QByteArray text = real ? numberField(*real, descriptor.decimals, field.Scale() > 0)
+                                     : ExactNumberText(number).toLatin1();
         if (!putRight(target, descriptor.length, text))
             refuse(descriptor, recordNumber, QStringLiteral("the value %1 is wider than the %2 characters of a dBase number field")
                                                  .arg(QString::fromLatin1(text)).arg(descriptor.length));

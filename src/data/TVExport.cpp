@@ -284,11 +284,48 @@ std::optional<fb::Numeric> TVExport::ExactNumberOf(const fb::ParameterValue& val
     return std::nullopt;
 }
 
+namespace {
+
+// The shortest text that reads back as the same number, in plain decimal form ("-0.0001", never
+// "-1e-04", which a reader of plain numbers takes for text); one too long for that (1e300) keeps
+// its exponent.
+QString plainShortestText(const QString& shortest)
+{
+    const qsizetype e = shortest.indexOf(QLatin1Char('e'));
+    if (e < 0)
+        return shortest;
+    const bool negative = shortest.startsWith(QLatin1Char('-'));
+    const QString mantissa = shortest.mid(negative ? 1 : 0, e - (negative ? 1 : 0));
+    bool ok = false;
+    const int exponent = shortest.mid(e + 1).toInt(&ok);
+    const qsizetype point = mantissa.indexOf(QLatin1Char('.'));
+    const QString digits = QString(mantissa).remove(QLatin1Char('.'));
+    // Where the point goes, counted from the digits' start.
+    const qsizetype at = (point < 0 ? mantissa.size() : point) + exponent;
+    if (!ok || at > 63 || at < -60)
+        return shortest;
+    QString plain;
+    if (at <= 0)
+        plain = QStringLiteral("0.") + QString(-at, QLatin1Char('0')) + digits;
+    else if (at >= digits.size())
+        plain = digits + QString(at - digits.size(), QLatin1Char('0'));
+    else
+        plain = digits.left(at) + QLatin1Char('.') + digits.mid(at);
+    return (negative ? QStringLiteral("-") : QString()) + plain;
+}
+
+} // namespace
+
+QString TVExport::PlainDoubleText(double value)
+{
+    return plainShortestText(kito::ShortestDoubleText(value));
+}
+
 QString TVExport::ExactNumberText(const fb::ParameterValue& value)
 {
     // A double goes out in its shortest exact spelling; every other kind as its plain text.
     if (const double* number = std::get_if<double>(&value.storage()))
-        return kito::ShortestDoubleText(*number);
+        return PlainDoubleText(*number);
     return CellValueText(value, FloatWidth::Double);
 }
 
@@ -428,7 +465,7 @@ QString TVExport::floatText(const kito::TkitoField& field, double number, const 
     const bool single = field.DataType() == TFieldType::ftFloat && field.Size() == int(sizeof(float));
     // A FLOAT's shortest text is its single-precision one, as the grid shows it.
     if (pattern.isEmpty() && format.isEmpty())
-        return single ? kito::ShortestFloatText(float(number)) : kito::ShortestDoubleText(number);
+        return single ? plainShortestText(kito::ShortestFloatText(float(number))) : PlainDoubleText(number);
     if (!pattern.isEmpty() || currency)
         return FormatFloatPattern(pattern.isEmpty() ? format : pattern, number, m_formats.Separators(), shortened);
     // A dialect-1 NUMERIC or DECIMAL is a double with its column's scale.
@@ -509,10 +546,15 @@ void TVExport::ShowResult()
 
 std::unique_ptr<TVExportStream> TVExport::OpenOutput()
 {
+    return OpenOutput(m_codePage);
+}
+
+std::unique_ptr<TVExportStream> TVExport::OpenOutput(const QString& codePage)
+{
     if (m_device)
         return std::make_unique<TVExportStream>(*m_device, m_fileName.isEmpty() ? QStringLiteral("output") : m_fileName,
-                                                m_codePage);
-    return CreateOutput(m_fileName);
+                                                codePage);
+    return std::make_unique<TVExportStream>(m_files.Create(m_fileName), m_fileName, codePage);
 }
 
 std::unique_ptr<TVExportStream> TVExport::CreateOutput(const QString& destination)

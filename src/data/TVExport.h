@@ -120,6 +120,9 @@ public:
     // A number whole: integers in decimal, exact numbers in their scale, doubles in the shortest
     // text that reads back as the same double; "." and no grouping.
     static QString ExactNumberText(const fb::ParameterValue& value);
+    // A double's shortest exact text in plain decimal form; an exponent only where that would be
+    // some 60 digits long.
+    static QString PlainDoubleText(double value);
     // Whether a spreadsheet, which takes a number as a double and shows 15 significant digits,
     // keeps every digit of the exact number.
     static bool SheetHoldsExactly(const fb::Numeric& number);
@@ -150,6 +153,8 @@ protected:
 
     // The output: the device when one is set, else a new file that becomes FileName.
     std::unique_ptr<TVExportStream> OpenOutput();
+    // The same in another encoding than the chosen one (a format of its own encoding).
+    std::unique_ptr<TVExportStream> OpenOutput(const QString& codePage);
     // Another file of the export (a page, a style sheet, a memo file), committed with the rest.
     std::unique_ptr<TVExportStream> CreateOutput(const QString& destination);
     void BuildCaptions();

@@ -20,7 +20,14 @@ TVExportStream::~TVExportStream() = default;
 void TVExportStream::initEncoder(const QString& codePage)
 {
     const QString name = codePage.isEmpty() ? QStringLiteral("UTF-8") : codePage;
-    m_encoder = QStringEncoder(name.toLatin1().constData());
+    // A reader tells UTF-16 and UTF-32 text, and their byte order, by the mark the first text
+    // written begins with; UTF-8 needs none.
+    const bool wide = name.startsWith(QLatin1String("UTF-16"), Qt::CaseInsensitive)
+                      || name.startsWith(QLatin1String("UTF-32"), Qt::CaseInsensitive)
+                      || name.startsWith(QLatin1String("UTF16"), Qt::CaseInsensitive)
+                      || name.startsWith(QLatin1String("UTF32"), Qt::CaseInsensitive);
+    m_encoder = QStringEncoder(name.toLatin1().constData(), wide ? QStringConverter::Flag::WriteBom
+                                                                : QStringConverter::Flag::Default);
     if (!m_encoder.isValid())
         throw ExportError(QStringLiteral("Unknown code page \"%1\" for \"%2\"").arg(name, m_name));
     if (!name.startsWith(QLatin1String("UTF"), Qt::CaseInsensitive))
@@ -69,13 +76,15 @@ void TVExportStream::WriteText(const QString& text)
 
 void TVExportStream::WriteLine(const QString& text)
 {
-    m_lineBuffer.resize(m_encoder.requiredSpace(text.size()) + 2);
+    // The line end in the output's encoding too: two bytes a character in UTF-16.
+    static const QString LineEnd = QStringLiteral("\r\n");
+    m_lineBuffer.resize(m_encoder.requiredSpace(text.size() + LineEnd.size()) + 4);
     char* end = m_encoder.appendToBuffer(m_lineBuffer.data(), text);
-    *end++ = '\r';
-    *end++ = '\n';
+    const qsizetype textBytes = end - m_lineBuffer.data();
+    end = m_encoder.appendToBuffer(end, LineEnd);
     m_lineBuffer.truncate(end - m_lineBuffer.data());
     if (!m_codePage.isEmpty())
-        checkEncoded(text, m_lineBuffer.chopped(2));
+        checkEncoded(text, m_lineBuffer.left(textBytes));
     WriteBytes(m_lineBuffer);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The output of an export writer: text encoded in UTF-8 or a named code page, lines ending
-// CR LF, written to a device the caller opened (an export file from ExportFiles, which puts it
+// CR LF in that encoding (UTF-16 and UTF-32 begin with their byte order mark), written to a device the caller opened (an export file from ExportFiles, which puts it
 // in place when the export is complete, or any other device). Every failed write throws
 // ExportError naming the output; nothing is reported written that was not, and a character the
 // code page cannot write stops the export (it is never written as a "?"). InsertAt shifts the

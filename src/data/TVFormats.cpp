@@ -40,7 +40,7 @@ void TVFormats::SetStyle(TFormatStyle style)
 
 const PatternLocale& TVFormats::ExactSeparators()
 {
-    static const PatternLocale separators{QLatin1Char('.'), QLatin1Char(','), QLatin1Char('/'), QLatin1Char(':')};
+    static const PatternLocale separators{QLatin1Char('.'), QLatin1Char(','), QLatin1Char('/'), QLatin1Char(':'), QString()};
     return separators;
 }
 

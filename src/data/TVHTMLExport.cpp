@@ -382,7 +382,8 @@ void TVHTMLExport::startPage()
     m_oddRow = true;
 }
 
-QString TVHTMLExport::cellAttributes(const kito::TkitoField& field, THTMLAlign defaultAlign, int defaultBackground) const
+QString TVHTMLExport::cellAttributes(const kito::TkitoField& field, THTMLAlign defaultAlign, int defaultBackground,
+                                     bool keepBlanks) const
 {
     THTMLAlign align = defaultAlign;
     TExportFont font = m_htmlOptions.TextFont;
@@ -411,12 +412,32 @@ QString TVHTMLExport::cellAttributes(const kito::TkitoField& field, THTMLAlign d
         declare(QStringLiteral("font-style"), font.Italic ? QStringLiteral("italic") : QStringLiteral("normal"));
     if (font.Underline != text.Underline)
         declare(QStringLiteral("text-decoration"), font.Underline ? QStringLiteral("underline") : QStringLiteral("none"));
+    if (keepBlanks)
+        declare(QStringLiteral("white-space"), QStringLiteral("pre-wrap"));
     if (!style.isEmpty()) {
         style.chop(2);
         attributes += QStringLiteral(" style=\"") + entities(style) + QLatin1Char('"');
     }
     return attributes;
 }
+
+namespace {
+
+// Whether an HTML reader would show the text otherwise than it stands: a tab, or a blank at
+// either end, next to a line break or next to another blank.
+bool foldedByReaders(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\t'))
+            return true;
+        if (text[i] == QLatin1Char(' ')
+            && (i == 0 || i + 1 == text.size() || text[i - 1].isSpace() || text[i + 1].isSpace()))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 void TVHTMLExport::writeRecord()
 {
@@ -426,9 +447,13 @@ void TVHTMLExport::writeRecord()
         const kito::TkitoField& field = *m_fields[n];
         QString text;
         FormatFieldText(field, text);
+        bool keepBlanks = false;
         if (!(field.DataType() == kito::TFieldType::ftBoolean && m_boolAsCheckBox)) {
             bool altered = false;
-            text = Escape(ApplyExportText(field, text), &altered);
+            text = ApplyExportText(field, text);
+            // A reader folds blanks and tabs into one blank unless the cell says otherwise.
+            keepBlanks = foldedByReaders(text);
+            text = Escape(text, &altered);
             if (altered)
                 NoteAlteredValue(field);
         }
@@ -437,7 +462,7 @@ void TVHTMLExport::writeRecord()
         text = encodable(text);
         const int background = m_oddRow ? m_tableOptions.TableBgColor : m_tableOptions.OddRowBgColor;
         page.WriteLine((m_oddRow ? QStringLiteral("    <td class=\"TrOdd\"") : QStringLiteral("    <td class=\"TrRows\""))
-                       + cellAttributes(field, m_aligns[n], background) + QLatin1Char('>') + text
+                       + cellAttributes(field, m_aligns[n], background, keepBlanks) + QLatin1Char('>') + text
                        + QStringLiteral("</td>"));
     }
     page.WriteLine(QStringLiteral("  </tr>"));

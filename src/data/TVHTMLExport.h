@@ -105,7 +105,9 @@ private:
     void writeStyleReference(TVExportStream& output, bool writeSheet);
     void startPage();
     void writeRecord();
-    QString cellAttributes(const kito::TkitoField& field, THTMLAlign defaultAlign, int defaultBackground) const;
+    // keepBlanks: the text's tabs and blanks (leading, trailing, in runs) are shown as they stand.
+    QString cellAttributes(const kito::TkitoField& field, THTMLAlign defaultAlign, int defaultBackground,
+                           bool keepBlanks = false) const;
     void endPage();
     void writeIndex();
 

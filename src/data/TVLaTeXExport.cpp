@@ -286,6 +286,10 @@ bool TVLaTeXExport::Write()
 {
     if (m_options.LaTeXVersion == TLaTeXVersion::LaTeX2e && InputEncoding(CodePage()).isEmpty())
         throw ExportError(QStringLiteral("LaTeX has no input encoding for the code page \"%1\"").arg(CodePage()));
+    // TeX reads its input a byte at a time: a file of two or four bytes a character is no document.
+    if (CodePage().startsWith(QLatin1String("UTF-16"), Qt::CaseInsensitive)
+        || CodePage().startsWith(QLatin1String("UTF-32"), Qt::CaseInsensitive))
+        throw ExportError(QStringLiteral("LaTeX reads no %1 file: choose UTF-8 or a single-byte code page").arg(CodePage()));
     m_fields = ExportedFieldList();
     if (OnBeginExport)
         OnBeginExport();

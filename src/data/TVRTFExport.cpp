@@ -2,6 +2,8 @@
 
 #include "TRTF.h"
 
+#include <algorithm>
+
 namespace data {
 
 namespace {
@@ -58,7 +60,9 @@ bool TVRTFExport::Write()
     m_fields = ExportedFieldList();
     if (OnBeginExport)
         OnBeginExport();
-    m_rtf = std::make_unique<TRTF>(OpenOutput());
+    // An RTF file is 7-bit text whatever the encoding chosen, every other character written as
+    // a Unicode control word: a reader finds its control words only in single bytes.
+    m_rtf = std::make_unique<TRTF>(OpenOutput(QString()));
     m_rtf->WriteHeader();
     m_rtf->AddFont(QStringLiteral("nil"), m_options.HeaderFont.Name);
     m_rtf->AddFont(QStringLiteral("nil"), m_options.DefaultFont.Name);
@@ -94,13 +98,42 @@ bool TVRTFExport::Write()
     return true;
 }
 
+namespace {
+
+// The characters a column gives the values of a field's kind: a text its length up to 30, a
+// number or a date its usual width.
+int valueCharacters(const kito::TkitoField& field)
+{
+    using kito::TFieldType;
+    switch (field.DataType()) {
+    case TFieldType::ftString: return std::clamp(field.Size(), 4, 30);
+    case TFieldType::ftSmallint:
+    case TFieldType::ftWord: return 6;
+    case TFieldType::ftInteger: return 11;
+    case TFieldType::ftLargeint: return 20;
+    case TFieldType::ftFloat:
+    case TFieldType::ftCurrency:
+    case TFieldType::ftBCD: return 16;
+    case TFieldType::ftBoolean: return 5;
+    case TFieldType::ftDate: return 10;
+    case TFieldType::ftTime: return 13;
+    case TFieldType::ftDateTime: return 24;
+    default: return 30;
+    }
+}
+
+} // namespace
+
 void TVRTFExport::writeTableDefinition()
 {
     TVExportStream& output = m_rtf->Output();
     output.WriteLine(QStringLiteral("\\trowd\\trql\\trgaph0\\trleft36"));
     int right = 36;
     for (const kito::TkitoField* field : std::as_const(m_fields)) {
-        int width = measure(Caption(field->Index()), m_options.HeaderFont);
+        // As wide as the caption, and as the values of the field's kind are (a one-letter
+        // caption would otherwise give a column of one letter a line).
+        int width = std::max(measure(Caption(field->Index()), m_options.HeaderFont),
+                             measure(QString(valueCharacters(*field), QLatin1Char('0')), m_options.DefaultFont));
         bool ok = false;
         const int characters = LineValueFor(m_columnsWidth, field->FieldName()).toInt(&ok);
         if (ok && characters != width)

@@ -497,7 +497,7 @@ QString LatestImportLogPath(const QString& fileName)
 {
     const QDir folder(QDir(kito::dataFolder()).filePath(QStringLiteral("import-logs")));
     // The stamp in the name orders the runs; a name sorts by it after the common base.
-    QStringList logs = folder.entryList({importLogBase(fileName) + QStringLiteral("-????????-??????-???.log")}, QDir::Files,
+    QStringList logs = folder.entryList({importLogBase(fileName) + QStringLiteral("-???????\?-?????\?-???.log")}, QDir::Files,
                                         QDir::Name);
     return logs.isEmpty() ? QString() : folder.filePath(logs.constLast());
 }

@@ -3,7 +3,9 @@
 #include "fb/Numeric.h"
 #include "fb/TimeOfDay.h"
 #include "fb/Timestamp.h"
+#include "kito/KtDate.h"
 #include "kito/NumberForm.h"
+#include "model/Options.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -20,7 +22,7 @@ namespace data {
 
 TBisASCIIFormats::TBisASCIIFormats()
     : DecimalSymbol(kito::NumberForm::current().decimalMark()), DigitGroupSymbol(kito::NumberForm::current().groupMark()),
-      DateOrder(LocaleDateOrder(QLocale::system()))
+      DateOrder(GridDateOrder())
 {
 }
 
@@ -333,6 +335,15 @@ QString withoutDelimiters(QString text, const QString& delimiter)
 }
 
 } // namespace
+
+TDateOrder GridDateOrder()
+{
+    switch (kito::GetDateOrder(model::GlobalOptions().DateDisplayFormat)) {
+    case 1: return TDateOrder::DMY;
+    case 2: return TDateOrder::YMD;
+    default: return TDateOrder::MDY;
+    }
+}
 
 TDateOrder LocaleDateOrder(const QLocale& locale)
 {

@@ -24,9 +24,12 @@ enum class TTextKind { tkDelimited, tkFixed };
 // The order of day, month and year in a date that is not written year first.
 enum class TDateOrder { DMY, MDY, YMD };
 TDateOrder LocaleDateOrder(const QLocale& locale);
+// The order of day, month and year in the grid's date mask: what a date typed as the grid shows
+// dates is read by, and so the order a file's dates are read in unless the file or the user says.
+TDateOrder GridDateOrder();
 
-// The value formats of one run. DecimalSymbol, DigitGroupSymbol and DateOrder start as the
-// system's.
+// The value formats of one run. DecimalSymbol and DigitGroupSymbol start as the user's number
+// form, DateOrder as the grid's date mask.
 struct TBisASCIIFormats {
     QString TrueAsString = QStringLiteral("True");
     QString FalseAsString = QStringLiteral("False");

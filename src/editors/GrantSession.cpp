@@ -62,6 +62,19 @@ void GrantSession::setGrantee(const QString& name, GrantKind kind)
     m_granteeKind = kind;
 }
 
+QStringList GrantSession::userGrantees() const
+{
+    QStringList names;
+    model::CatalogueSession* session = m_database.catalogueSession();
+    const std::optional<int> userType = model::catalogueTypeOf(model::ObjectKind::User);
+    if (!session || !userType)
+        return names;
+    session->read(QStringLiteral("select distinct RDB$USER from RDB$USER_PRIVILEGES where RDB$USER_TYPE = ? "
+                                 "order by 1"),
+                  {*userType}, [&names](const model::CatalogueRow& row) { names << row.name(0); });
+    return names;
+}
+
 void GrantSession::fillRows(const QStringList& userNames)
 {
     using model::TjxObjectType;
@@ -150,10 +163,10 @@ kito::Result<> GrantSession::grantOrRevoke(int row, GrantPrivilege privilege, bo
 
 kito::Result<> GrantSession::runStatement(const QString& sql)
 {
-    return runInTransaction([&sql](fb::Transaction&) { return QStringList{sql}; });
+    return runInTransaction([&sql](fb::Transaction&, const StatementRunner& run) { run(sql); });
 }
 
-kito::Result<> GrantSession::runInTransaction(const std::function<QStringList(fb::Transaction&)>& statements)
+kito::Result<> GrantSession::runInTransaction(const std::function<void(fb::Transaction&, const StatementRunner&)>& work)
 {
     fb::Attachment* attachment = m_database.connection().mainAttachment();
     if (!m_database.IsConnected() || !attachment)
@@ -162,9 +175,10 @@ kito::Result<> GrantSession::runInTransaction(const std::function<QStringList(fb
     try {
         fb::Transaction transaction(*attachment, metadataTransactionParameters());
         transaction.start();
-        sent = statements(transaction);
-        for (const QString& sql : sent)
+        work(transaction, [&](const QString& sql) {
             attachment->executeImmediate(transaction, sql);
+            sent << sql;
+        });
         transaction.commit();
     } catch (const fb::FbError& error) {
         // An unfinished transaction rolls back as it goes.
@@ -182,27 +196,41 @@ kito::Result<> GrantSession::runInTransaction(const std::function<QStringList(fb
     return {};
 }
 
-// A REVOKE on a table or view takes the grantee's privileges on its columns with it, though the
-// cell stands for the privilege on the whole object: in the same transaction, the column grants
-// it covers are read before it and granted again after it, and the row shows the columns held.
+// A REVOKE on a table or view takes with it the privileges on its columns that this user
+// granted, though the cell stands for the privilege on the whole object. In the same
+// transaction, this user's column grants are read before it and after it, and those it removed
+// are granted again, by this user; the column grants of other grantors are neither touched nor
+// copied. The row shows the columns held after it, whoever granted them.
 kito::Result<> GrantSession::revokeKeepingColumns(int row, const CellStatement& statement, const QString& sql)
 {
     const std::optional<int> granteeType = model::catalogueTypeOf(objectKindOf(statement.granteeKind));
+    const QVariantList parameters{statement.objectName, statement.granteeName, granteeType.value_or(-1)};
     QList<model::ColumnGrant> held;
-    kito::Result<> ran = runInTransaction([&](fb::Transaction& transaction) {
-        held.clear();
+    kito::Result<> ran = runInTransaction([&](fb::Transaction& transaction, const StatementRunner& run) {
         model::CatalogueSession session(*m_database.connection().mainAttachment(), transaction);
-        session.read(QStringLiteral("select RDB$PRIVILEGE, RDB$FIELD_NAME, RDB$GRANT_OPTION from RDB$USER_PRIVILEGES "
-                                    "where RDB$RELATION_NAME = ? and RDB$OBJECT_TYPE = 0 and RDB$USER = ? and "
-                                    "RDB$USER_TYPE = ? and RDB$FIELD_NAME is not null order by RDB$FIELD_NAME"),
-                     {statement.objectName, statement.granteeName, granteeType.value_or(-1)},
-                     [&held](const model::CatalogueRow& found) {
-                         const QString letter = found.name(0);
-                         if (!letter.isEmpty())
-                             held.append({letter.at(0), found.name(1), found.integer(2) == 1});
-                     });
-        return QStringList{sql}
-               + ColumnRegrantTexts(statement, held, GrantNameOptions(m_database.identifierOptions()));
+        const auto columnGrants = [&](bool ownOnly) {
+            QList<model::ColumnGrant> grants;
+            session.read(QStringLiteral("select RDB$PRIVILEGE, RDB$FIELD_NAME, RDB$GRANT_OPTION from "
+                                        "RDB$USER_PRIVILEGES where RDB$RELATION_NAME = ? and RDB$OBJECT_TYPE = 0 "
+                                        "and RDB$USER = ? and RDB$USER_TYPE = ? and RDB$FIELD_NAME is not null")
+                             + (ownOnly ? QStringLiteral(" and RDB$GRANTOR = CURRENT_USER") : QString())
+                             + QStringLiteral(" order by RDB$FIELD_NAME, RDB$PRIVILEGE, RDB$GRANT_OPTION"),
+                         parameters, [&grants](const model::CatalogueRow& found) {
+                             const QString letter = found.name(0);
+                             if (!letter.isEmpty())
+                                 grants.append({letter.at(0), found.name(1), found.integer(2) == 1});
+                         });
+            return grants;
+        };
+        const QList<model::ColumnGrant> ownBefore = columnGrants(true);
+        run(sql);
+        QList<model::ColumnGrant> removed = ownBefore;
+        for (const model::ColumnGrant& kept : columnGrants(true))
+            removed.removeOne(kept);
+        for (const QString& regrant :
+             ColumnRegrantTexts(statement, removed, GrantNameOptions(m_database.identifierOptions())))
+            run(regrant);
+        held = columnGrants(false);
     });
     if (ran)
         m_grid.setColumns(row, ColumnsOfGrants(held));

@@ -4,7 +4,8 @@
 // and sends one GRANT or REVOKE per cell in a transaction of its own, committed and appended
 // to the DDL log. A failed statement changes no cell and answers the server's message. A REVOKE
 // of a cell takes the privilege on the whole object only: the grantee's privileges on some
-// columns of it are kept (granted again in the same transaction) and shown.
+// columns of it that this user granted are kept (granted again by this user in the same
+// transaction, those the REVOKE removed and no others), and the columns held are shown.
 // UI thread only; the database must outlive the session.
 #include "GrantGridModel.h"
 #include "TGrantTemplate.h"
@@ -39,6 +40,9 @@ public:
     QString granteeName() const { return m_granteeName; }
     GrantKind granteeKind() const { return m_granteeKind; }
 
+    // The users that hold a privilege or a role in this database, whether or not the security
+    // database lists them; empty when the read failed.
+    QStringList userGrantees() const;
     // General mode: tables, views, procedures; object mode: the users (PUBLIC among them),
     // roles, views, triggers, procedures.
     void fillRows(const QStringList& userNames);
@@ -65,9 +69,11 @@ public:
     QString logProblem() const { return m_logProblem; }
 
 private:
-    // Runs the statements the function gives, in one transaction of the metadata transaction's
-    // options; committed and logged together, or none of them.
-    kito::Result<> runInTransaction(const std::function<QStringList(fb::Transaction&)>& statements);
+    // Runs a statement in the transaction and records it as sent.
+    using StatementRunner = std::function<void(const QString&)>;
+    // The work runs its statements through the runner, in one transaction of the metadata
+    // transaction's options; committed and logged together, or none of them.
+    kito::Result<> runInTransaction(const std::function<void(fb::Transaction&, const StatementRunner&)>& work);
     kito::Result<> revokeKeepingColumns(int row, const CellStatement& statement, const QString& sql);
 
     model::TjxDatabase& m_database;

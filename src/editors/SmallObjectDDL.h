@@ -55,13 +55,13 @@ bool IsExceptionRename(const ExceptionEdits& edits);
 enum class UDFReturnMechanism { Reference, FreeIt, Value };
 
 struct UDFDeclaration {
-    QString name;
+    QString name{};
     // Argument type texts, in order.
-    QStringList arguments;
-    QString returns;
+    QStringList arguments{};
+    QString returns{};
     UDFReturnMechanism mechanism = UDFReturnMechanism::Reference;
-    QString entryPoint;
-    QString module;
+    QString entryPoint{};
+    QString module{};
 };
 
 // DECLARE EXTERNAL FUNCTION name, the arguments one a line, RETURNS with FREE_IT or BY VALUE,

@@ -8,6 +8,7 @@
 
 #include <QDebug>
 #include <QIODevice>
+#include <algorithm>
 #include <utility>
 
 namespace fb {
@@ -112,12 +113,19 @@ QByteArray Blob::read(qint64 maxSize)
 
 QByteArray Blob::readAll()
 {
-    QByteArray all;
+    // The total the server reports only guides the room made: never more than twice what has
+    // arrived, so a damaged or hostile length asks for no gigabytes up front.
     const qint64 length = totalLength();
+    QByteArray all;
     if (length > 0)
-        all.reserve(length);
-    while (!m_atEnd)
-        all += read(CopyChunk);
+        all.reserve(qsizetype(std::min(length, CopyChunk)));
+    while (!m_atEnd) {
+        const QByteArray chunk = read(CopyChunk);
+        const qint64 needed = qint64(all.size()) + chunk.size();
+        if (needed > all.capacity() && length > needed)
+            all.reserve(qsizetype(std::min(length, 2 * needed)));
+        all += chunk;
+    }
     return all;
 }
 

@@ -1,5 +1,6 @@
 #include "fb/ClientLibrary.h"
 
+#include "fb/EngineShutdown.h"
 #include "fb/FbError.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -37,6 +39,7 @@ struct LoadState {
     std::optional<QString> error;
     ClientApi api;
     std::atomic_bool shutDown{false};
+    std::vector<std::function<void()>> onShutdown;
 };
 
 LoadState& state()
@@ -437,6 +440,13 @@ void ClientLibrary::shutdown()
                          "its log (firebird.log) may say more.\n",
                          answer);
     }
+    std::vector<std::function<void()>> finishing;
+    {
+        QMutexLocker lock(&current.mutex);
+        finishing.swap(current.onShutdown);
+    }
+    for (const std::function<void()>& finish : finishing)
+        finish();
     // The engine does not wait for every thread it started (a service's thread still finishes
     // after the service has ended): the statics they use must outlive them.
     if (!waitForEngineThreads(EngineThreadsWaitSeconds)) {
@@ -447,6 +457,13 @@ void ClientLibrary::shutdown()
         std::fflush(nullptr);
         std::_Exit(EngineStillRunningExitCode);
     }
+}
+
+void OnEngineShutdown(std::function<void()> finish)
+{
+    LoadState& current = state();
+    QMutexLocker lock(&current.mutex);
+    current.onShutdown.push_back(std::move(finish));
 }
 
 bool ClientLibrary::isShutDown()

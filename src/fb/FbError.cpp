@@ -1,4 +1,5 @@
 #include "fb/FbError.h"
+#include "fb/LoginRefusal.h"
 
 #include "fb/ClientLibrary.h"
 
@@ -146,6 +147,11 @@ bool FbError::isConnectionLost() const
 bool FbError::isInUse() const
 {
     return hasGdsCode(isc_obj_in_use);
+}
+
+bool IsLoginRefused(const FbError& error)
+{
+    return error.hasGdsCode(isc_login);
 }
 
 } // namespace fb

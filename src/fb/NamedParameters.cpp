@@ -1,5 +1,7 @@
 #include "fb/NamedParameters.h"
 
+#include "fb/AlternativeQuote.h"
+
 #include <QRegularExpression>
 
 namespace fb {
@@ -25,6 +27,12 @@ qsizetype skipInert(const QString& sql, qsizetype position)
 {
     const QChar c = sql[position];
     const QChar next = position + 1 < sql.size() ? sql[position + 1] : QChar();
+    if (position == 0 || !isNameCharacter(sql[position - 1])) {
+        if (const AlternativeQuoteOpening opening = alternativeQuoteOpening(sql, position)) {
+            const qsizetype end = alternativeQuoteClose(sql, opening.closer, position + opening.size);
+            return end < 0 ? sql.size() : end;
+        }
+    }
     if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
         qsizetype end = position + 1;
         while (end < sql.size()) {

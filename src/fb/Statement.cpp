@@ -189,6 +189,14 @@ QStringList Statement::parameterNames() const
     return names;
 }
 
+std::optional<ColumnInfo> Statement::parameterType(const QString& name) const
+{
+    const QList<int> positions = m_names.positionsOf(name);
+    if (positions.isEmpty() || positions.front() < 0 || positions.front() >= parameterCount())
+        return std::nullopt;
+    return parameter(positions.front());
+}
+
 void Statement::setParameter(int index, const ParameterValue& value)
 {
     if (index < 0 || index >= int(m_values.size()))

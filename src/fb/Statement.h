@@ -65,6 +65,8 @@ public:
     const ColumnInfo& parameter(int index) const { return m_input.column(index); }
     // The distinct ":NAME" parameters in order of first use.
     QStringList parameterNames() const;
+    // The type of a ":NAME" parameter at its first place; nothing for a name the statement lacks.
+    std::optional<ColumnInfo> parameterType(const QString& name) const;
     void setParameter(int index, const ParameterValue& value);
     // Sets every position of a ":NAME" parameter; throws when the statement has no such name.
     void setParameter(const QString& name, const ParameterValue& value);

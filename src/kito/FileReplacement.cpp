@@ -213,6 +213,14 @@ QString ReplaceWithStaged(const QString& staged, const QString& target, mode_t m
     struct stat before {};
     if (::stat(stagedName.constData(), &before) != 0)
         return systemError(errno);
+    // What the system still holds of the file reaches the disk before the file takes the name: a
+    // write the disk cannot keep fails here, and the old file stays.
+    if (const int descriptor = ::open(stagedName.constData(), O_RDONLY | O_CLOEXEC); descriptor >= 0) {
+        const int synced = ::fsync(descriptor) == 0 ? 0 : errno;
+        ::close(descriptor);
+        if (synced != 0 && synced != EINVAL && synced != EROFS && synced != ENOTSUP)
+            return systemError(synced);
+    }
     // Until it has its name, the staged file keeps the rights it had.
     const auto restore = [&stagedName, &before] {
         (void)::chown(stagedName.constData(), before.st_uid, before.st_gid);

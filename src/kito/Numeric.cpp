@@ -83,7 +83,9 @@ std::optional<Numeric> Numeric::rescaled(int newScale) const
         return *this;
     if (newScale < scale) {
         const auto factor = powerOfTen(scale - newScale);
-        if (!factor || (value != 0 && std::abs(value) > std::numeric_limits<qint64>::max() / *factor))
+        // The magnitude of the smallest 64-bit value does not fit in a signed integer.
+        const quint64 magnitude = value < 0 ? quint64(0) - quint64(value) : quint64(value);
+        if (!factor || magnitude > quint64(std::numeric_limits<qint64>::max() / *factor))
             return std::nullopt;
         return Numeric{value * *factor, newScale};
     }

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QIODevice>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,7 +55,28 @@ bool SafeSaveFile::commitWhole()
             (void)::fchown(handle(), uid_t(-1), old.st_gid);
         (void)::fchmod(handle(), old.st_mode & 07777);
     }
+    // What is still in the buffer (a whole small file) reaches the disk here, and only a file the
+    // disk took whole takes the target's name: QSaveFile's own commit puts its file in place even
+    // when this last write fails.
+    if (const QString failure = flushedToDisk(); !failure.isEmpty()) {
+        cancelWriting();
+        QSaveFile::commit();
+        setErrorString(failure);
+        return false;
+    }
     return QSaveFile::commit();
+}
+
+QString SafeSaveFile::flushedToDisk()
+{
+    // A write the disk took only in part leaves no reason; the rest, written again, gets the
+    // system's own.
+    if (!flush() && !flush())
+        return WriteFailureReason(*this);
+    // A file system may report a write it could not keep only when the file is synced.
+    if (handle() >= 0 && ::fsync(handle()) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return {};
 }
 
 qint64 SafeSaveFile::writeData(const char* data, qint64 length)

@@ -3,8 +3,10 @@
 // complete), with the rules of every save here: nothing is written over a folder, a read-only
 // file (even by a privileged process) or a file an engine holds open (ReplacementRefusal), and
 // the new file keeps the owner and group of the one it replaces where this process may give
-// them, as QSaveFile keeps its mode. A full disk is reported as such. Used as QSaveFile is;
-// commit() is this type's own.
+// them, as QSaveFile keeps its mode. The file is flushed and synced, and checked, before it takes
+// the target's name: a full disk (also one that refuses only the last, buffered write of a small
+// file) is reported as such and leaves the old file. Used as QSaveFile is; commit() is this
+// type's own.
 #include <QByteArray>
 #include <QSaveFile>
 
@@ -26,6 +28,8 @@ public:
 
 private:
     bool commitWhole();
+    // Writes what is buffered and syncs the file; the system's reason when the disk refused it.
+    QString flushedToDisk();
 
 protected:
     // A write the file system takes only in part goes on with the rest, so that a full disk

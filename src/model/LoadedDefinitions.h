@@ -18,6 +18,8 @@ public:
     // Reads the definition now: call it before reading what the editor shows. Without a
     // session, or when the read fails, nothing is kept and the compile checks nothing.
     void note(CatalogueSession* session, const DefinitionKey& key);
+    // Keeps what the editor read itself as the definition it shows (a generator's value).
+    void keep(const DefinitionKey& key, const StoredDefinition& definition) { m_loaded.insert(key, definition); }
     void forget(const DefinitionKey& key) { m_loaded.remove(key); }
     void clear() { m_loaded.clear(); }
     bool holds(const DefinitionKey& key) const { return m_loaded.contains(key); }

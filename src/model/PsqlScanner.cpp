@@ -1,5 +1,6 @@
 #include "PsqlScanner.h"
 
+#include "fb/AlternativeQuote.h"
 #include "Quoting.h"
 
 #include <QSet>
@@ -78,6 +79,8 @@ private:
     {
         const qsizetype start = m_pos;
         const QChar c = m_text.at(m_pos);
+        if (const fb::AlternativeQuoteOpening opening = fb::alternativeQuoteOpening(m_text, m_pos))
+            return alternativeQuoted(start, opening);
         if (isLetter(c))
             return name(start, PsqlToken::Name);
         if (c == u'_' && isLetter(at(m_pos + 1))) {
@@ -122,6 +125,17 @@ private:
         if (type == PsqlToken::QuotedName && (value.isEmpty() || value.toUtf8().size() > PsqlMaxNameBytes))
             return fail(start, m_pos, value.isEmpty() ? "parse error" : "name too long");
         push(type, start, value);
+        return true;
+    }
+
+    bool alternativeQuoted(qsizetype start, fb::AlternativeQuoteOpening opening)
+    {
+        const qsizetype end = fb::alternativeQuoteClose(m_text, opening.closer, start + opening.size);
+        if (end < 0)
+            return fail(start, m_text.size(), "unterminated string");
+        const qsizetype closingSize = QString::fromUcs4(&opening.closer, 1).size() + 1;
+        m_pos = end;
+        push(PsqlToken::String, start, m_text.mid(start + opening.size, end - closingSize - start - opening.size));
         return true;
     }
 

@@ -327,4 +327,45 @@ QString SqlBytesLiteral(const QByteArray& bytes)
     return hexPieces(bytes, hexPrefix(LiteralHexPrefix::Upper), PieceLength);
 }
 
+QStringList SqlTextPieces(const QString& text, qsizetype pieceLength)
+{
+    // A control character is one more link of a piece's chain of ||, and the server's parser
+    // recurses once a link: a piece holds a bounded number of them (8,000 CRs in one chain
+    // crash it).
+    constexpr int MaxLinks = 128;
+    QStringList pieces;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        qsizetype length = 0;
+        int links = 0;
+        while (at + length < text.size() && length < pieceLength && links < MaxLinks) {
+            const QChar c = text.at(at + length);
+            if (c.unicode() < 32 && c != QLatin1Char('\n') && c != QLatin1Char('\t'))
+                ++links;
+            ++length;
+        }
+        if (at + length < text.size() && text.at(at + length).isLowSurrogate())
+            --length;
+        pieces << SqlTextLiteral(text.mid(at, length));
+        at += length;
+    }
+    return pieces;
+}
+
+QStringList SqlBytesPieces(const QByteArray& bytes, qsizetype pieceLength)
+{
+    QStringList pieces;
+    for (qsizetype at = 0; at < bytes.size(); at += pieceLength)
+        pieces << SqlBytesLiteral(bytes.mid(at, pieceLength));
+    return pieces;
+}
+
+qsizetype Utf8Size(QStringView text)
+{
+    qsizetype size = 0;
+    for (const QChar c : text)
+        size += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 || c.isSurrogate() ? 2 : 3;
+    return size;
+}
+
 } // namespace model

@@ -6,6 +6,7 @@
 #include "fb/ParameterValue.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace model {
@@ -49,5 +50,12 @@ std::optional<double> SqlDoubleOfLiteral(const QString& text);
 // The Script spelling of text and of bytes.
 QString SqlTextLiteral(const QString& text);
 QString SqlBytesLiteral(const QByteArray& bytes);
+// A value too long for one statement's literal, as the Script literals of its pieces of at most
+// `pieceLength` characters (never a split surrogate pair) or bytes, to be appended one after the
+// other to a BLOB variable.
+QStringList SqlTextPieces(const QString& text, qsizetype pieceLength);
+QStringList SqlBytesPieces(const QByteArray& bytes, qsizetype pieceLength);
+// The bytes a text takes in UTF-8.
+qsizetype Utf8Size(QStringView text);
 
 } // namespace model

@@ -2,6 +2,7 @@
 
 #include "CatalogueRow.h"
 #include "CatalogueSession.h"
+#include "NameFormat.h"
 
 #include "fb/Statement.h"
 
@@ -226,6 +227,56 @@ std::optional<StoredDefinition> readConstraint(CatalogueSession& session, const 
     return reader.result(ok);
 }
 
+// An index the dialog re-creates whole: its table, uniqueness, direction, activity, expression,
+// description and columns in order.
+std::optional<StoredDefinition> readIndex(CatalogueSession& session, const QString& name)
+{
+    DefinitionReader reader(session);
+    bool ok = reader.rows(QStringLiteral("select RDB$RELATION_NAME, RDB$UNIQUE_FLAG, RDB$INDEX_TYPE, "
+                                         "RDB$INDEX_INACTIVE, RDB$EXPRESSION_SOURCE, RDB$DESCRIPTION from "
+                                         "RDB$INDICES where RDB$INDEX_NAME = ?"),
+                          {name});
+    ok = ok
+         && reader.rows(QStringLiteral("select RDB$FIELD_NAME from RDB$INDEX_SEGMENTS where RDB$INDEX_NAME = ? "
+                                       "order by RDB$FIELD_POSITION"),
+                        {name});
+    return reader.result(ok);
+}
+
+std::optional<StoredDefinition> readColumnOrder(CatalogueSession& session, const QString& table)
+{
+    DefinitionReader reader(session);
+    bool ok = reader.rows(QStringLiteral("select RDB$RELATION_NAME from RDB$RELATIONS where RDB$RELATION_NAME = ?"),
+                          {table});
+    ok = ok
+         && reader.rows(QStringLiteral("select RDB$FIELD_NAME, RDB$FIELD_POSITION from RDB$RELATION_FIELDS where "
+                                       "RDB$RELATION_NAME = ? order by RDB$FIELD_POSITION, RDB$FIELD_NAME"),
+                        {table});
+    return reader.result(ok);
+}
+
+// A generator's value is no catalogue row: it is read with GEN_ID, outside any transaction, so
+// a value another connection took or set shows at once.
+std::optional<StoredDefinition> readGenerator(CatalogueSession& session, const QString& name)
+{
+    DefinitionReader reader(session);
+    const std::optional<StoredDefinition> found = reader.result(reader.rows(
+        QStringLiteral("select RDB$GENERATOR_NAME from RDB$GENERATORS where RDB$GENERATOR_NAME = ?"), {name}));
+    if (!found || !found->exists)
+        return found;
+    std::optional<qint64> value;
+    // GEN_ID takes no parameter for its generator: the name goes through the quoting function.
+    const bool ok = session.read(
+        QStringLiteral("select gen_id(%1, 0) from RDB$DATABASE").arg(FormatName(name, session.dialect())), {},
+        [&value](const CatalogueRow& row) {
+            if (!row.isNull(0))
+                value = row.integer(0);
+        });
+    if (!ok || !value)
+        return std::nullopt;
+    return GeneratorDefinition(*value);
+}
+
 std::optional<StoredDefinition> readDescription(CatalogueSession& session, const DefinitionKey& key)
 {
     using K = ObjectKind;
@@ -273,10 +324,17 @@ size_t qHash(const DefinitionKey& key, size_t seed)
     return qHashMulti(seed, int(key.kind), key.name, key.table, int(key.part));
 }
 
+StoredDefinition GeneratorDefinition(qint64 value)
+{
+    return {.exists = true, .text = QString::number(value)};
+}
+
 std::optional<StoredDefinition> ReadStoredDefinition(CatalogueSession& session, const DefinitionKey& key)
 {
     if (key.part == DefinitionPart::Description)
         return readDescription(session, key);
+    if (key.part == DefinitionPart::ColumnOrder)
+        return key.kind == ObjectKind::Table ? readColumnOrder(session, key.name) : StoredDefinition{};
     using K = ObjectKind;
     switch (key.kind) {
     case K::Procedure: return readProcedure(session, key.name);
@@ -288,6 +346,8 @@ std::optional<StoredDefinition> ReadStoredDefinition(CatalogueSession& session, 
     case K::Domain: return readDomain(session, key.name);
     case K::Column: return readColumn(session, key.table, key.name);
     case K::Constraint: return readConstraint(session, key.table, key.name);
+    case K::Index: return readIndex(session, key.name);
+    case K::Generator: return readGenerator(session, key.name);
     default: return StoredDefinition{};
     }
 }
@@ -301,6 +361,10 @@ QString DefinitionLabel(const DefinitionKey& key)
         object = QStringLiteral("external function ") + key.name;
     if (!key.table.isEmpty())
         object += QStringLiteral(" of table ") + key.table;
+    if (key.part == DefinitionPart::ColumnOrder)
+        return QStringLiteral("the order of the columns of ") + object;
+    if (key.kind == ObjectKind::Generator && key.part == DefinitionPart::Whole)
+        return QStringLiteral("the value of ") + object;
     return key.part == DefinitionPart::Description ? QStringLiteral("the description of ") + object : object;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the catalogue holds of one definition an editor writes whole (a procedure, trigger,
-// view, function, exception, domain, column or constraint, or the description of an object),
+// view, function, exception, domain, column, constraint or index, the value of a generator,
+// the order of a table's columns, or the description of an object),
 // read as one text that changes exactly when another connection changes that definition. An
 // editor reads it before it reads what it shows; a compile reads it again in its own
 // transaction, and a difference means someone else committed a change meanwhile.
@@ -13,7 +14,8 @@ namespace model {
 
 class CatalogueSession;
 
-enum class DefinitionPart : quint8 { Whole, Description };
+// ColumnOrder: the names and positions of a table's columns.
+enum class DefinitionPart : quint8 { Whole, Description, ColumnOrder };
 
 struct DefinitionKey {
     ObjectKind kind = ObjectKind::None;
@@ -38,6 +40,10 @@ struct StoredDefinition {
 // session's error handler has been told, or, on the caller's transaction, the fb::FbError goes to
 // the caller). A kind without a definition of its own reads as an absent object.
 std::optional<StoredDefinition> ReadStoredDefinition(CatalogueSession& session, const DefinitionKey& key);
+
+// The stored definition of an existing generator whose value is the one given: a window that
+// shows the value it read keeps that, not a value read a moment before or after.
+StoredDefinition GeneratorDefinition(qint64 value);
 
 // "procedure P_SUM", "the description of view V", "column C of table T", for messages.
 QString DefinitionLabel(const DefinitionKey& key);

@@ -1,5 +1,6 @@
 #include "TLex.h"
 
+#include "fb/AlternativeQuote.h"
 #include "LexKeywords.h"
 #include "model/Identifier.h"
 
@@ -101,8 +102,7 @@ TLexTokenKind TLex::NextToken()
         return TLexTokenKind::End; // the previous token's text stays readable
     m_tokenStart = m_current;
     const char first = m_ch;
-    if (first == 'Q' && m_current + 2 < m_end && m_data[m_current + 1] == '\'' && !tables.blank[byteOf(m_data[m_current + 2])]
-        && m_data[m_current + 2] != '\'' && m_data[m_current + 2] != '\0')
+    if (first == 'Q' && m_current + 2 < m_end && m_data[m_current + 1] == '\'' && m_data[m_current + 2] != '\0')
         return scanAlternativeQuoted();
     if ((first >= 'A' && first <= 'Z') || first == '_')
         return scanIdentifier();
@@ -172,14 +172,12 @@ TLexTokenKind TLex::scanAlternativeQuoted()
     // A byte of code 0 ends the text here too.
     const qint64 limit = find(m_current, '\0');
     const QByteArrayView text(m_data, limit);
-    qsizetype opening = 0;
-    const QByteArray closing = AlternativeQuoteEnd(text.sliced(m_current), &opening);
-    const qsizetype found = text.indexOf(closing, m_current + opening);
-    if (found < 0) {
+    const qsizetype end = fb::alternativeQuoteEnd(text, m_current);
+    if (end < 0) {
         jumpTo(limit);
         return finish(TLexTokenKind::Other);
     }
-    jumpTo(found + closing.size());
+    jumpTo(end);
     return finish(TLexTokenKind::String);
 }
 
@@ -308,20 +306,10 @@ QString TLex::TokenName() const
 
 QByteArray AlternativeQuoteEnd(QByteArrayView literal, qsizetype* openingSize)
 {
-    const unsigned char lead = literal.size() > 2 ? byteOf(literal[2]) : 0;
-    const qsizetype width = std::min<qsizetype>(lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4,
-                                                std::max<qsizetype>(0, literal.size() - 2));
+    const fb::AlternativeQuoteOpening opening = fb::alternativeQuoteOpening(literal, 0);
     if (openingSize)
-        *openingSize = 2 + width;
-    QByteArray closing = literal.sliced(std::min<qsizetype>(2, literal.size()), width).toByteArray();
-    switch (lead) {
-    case '(': closing = ")"; break;
-    case '[': closing = "]"; break;
-    case '{': closing = "}"; break;
-    case '<': closing = ">"; break;
-    default: break;
-    }
-    return closing + '\'';
+        *openingSize = opening ? opening.size : std::min<qsizetype>(2, literal.size());
+    return (opening ? QString::fromUcs4(&opening.closer, 1).toUtf8() : QByteArray()) + '\'';
 }
 
 QString upperCaseCyr(const QString& text)

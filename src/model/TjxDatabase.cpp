@@ -1,5 +1,8 @@
 #include "TjxDatabase.h"
 
+#include "fb/FbError.h"
+#include "fb/LoginRefusal.h"
+
 #include "DatabaseWindow.h"
 #include "PasswordStore.h"
 #include "Quoting.h"
@@ -599,7 +602,14 @@ void TjxDatabase::Connect(const QStringList& metadataTransactionParameters)
     ConnectionSettings values = connectionSettings();
     values.metadataTransactionParameters = metadataTransactionParameters;
     m_connection->setSettings(values);
-    m_connection->Connect();
+    try {
+        m_connection->Connect();
+    } catch (const fb::FbError& error) {
+        // A refused password is not sent again: the next connect asks for the login anew.
+        if (fb::IsLoginRefused(error))
+            m_password.clear();
+        throw;
+    }
 }
 
 QSet<QString> TjxDatabase::reservedWords() const

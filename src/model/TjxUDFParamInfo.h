@@ -16,7 +16,7 @@ struct TjxUDFParamInfo {
     int subType = 0;
     int characterLength = 0;
     // The argument's name; PSQL functions name their arguments, external functions do not.
-    QString name;
+    QString name{};
 
     // The stored type; an argument keeps no BLOB segment size.
     ColumnType columnType() const

@@ -156,6 +156,7 @@ void TpFIBExtract::extractData(const ExtractCatalogue& selectedObjects, const Si
         rows = rows || writer.rowsWritten() > 0;
     }
     transaction.commit();
+    m_notWritten += writer.notWritten();
     // Keys, indices and checks on a table with uncommitted rows are refused ("object in use").
     if (rows && CommitAfter <= 0)
         sink(QStringLiteral("\r\nCOMMIT WORK;\r\n\r\n"));
@@ -169,6 +170,8 @@ void TpFIBExtract::writeTableData(ExtractDataWriter& writer, fb::Transaction& tr
     try {
         rows.emplace(*m_attachment, transaction, table, dialect);
     } catch (const std::exception& error) {
+        m_notWritten << QStringLiteral("the rows of %1 (%2)").arg(ExtractNameFormat::format(table.name, dialect),
+                                                                  QString::fromUtf8(error.what()));
         sink(QStringLiteral("/* Values of table ") + CommentText(ExtractNameFormat::format(table.name, dialect))
              + QStringLiteral(" could not be read: ") + CommentText(QString::fromUtf8(error.what()))
              + QStringLiteral(" */\r\n"));
@@ -179,6 +182,7 @@ void TpFIBExtract::writeTableData(ExtractDataWriter& writer, fb::Transaction& tr
 
 void TpFIBExtract::extractAll(const Sink& sink)
 {
+    m_notWritten.clear();
     for (QStringList* list : {&m_domains, &m_tables, &m_views, &m_procedures, &m_triggers, &m_generators,
                               &m_exceptions, &m_functions, &m_roles, &m_packages})
         list->sort();

@@ -58,6 +58,9 @@ public:
     // whole or not at all.
     void ExtractToFile();
     void ExtractDropScriptToFile();
+    // What the last extraction's data section could not write into the script (see
+    // ExtractDataWriter::notWritten); empty when every value of every row is in it.
+    QStringList NotWritten() const { return m_notWritten; }
 
     QString connectHeader() const;
     QString createDatabaseHeader() const;
@@ -81,6 +84,7 @@ private:
     bool m_catalogueHasValues = false;
     // Set by SelectAllObjects: collations, the database's description and DDL rights come too.
     bool m_wholeDatabase = false;
+    QStringList m_notWritten;
 };
 
 } // namespace model

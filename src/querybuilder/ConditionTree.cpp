@@ -325,10 +325,28 @@ std::optional<FieldType> conditionFieldType(const TnoxJXWhereRow& row, const Fie
     return std::nullopt;
 }
 
-QString typedOperand(const QString& text, std::optional<FieldType> type, bool list, const kito::NumberForm& form)
+QString typedOperand(const QString& text, std::optional<FieldType> type, bool list, const kito::NumberForm& form,
+                     const model::DateTimeForm& dates)
 {
     if (!type || list)
         return text;
+    if (*type == FieldType::Date || *type == FieldType::Time || *type == FieldType::Timestamp) {
+        // A date or time as the grid shows it, quoted or not, becomes the ISO literal the server
+        // reads as that value: '03/04/2024' would be read month first whatever the mask.
+        QString value = text.trimmed();
+        if (value.size() >= 2 && value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))
+            value = value.mid(1, value.size() - 2);
+        const model::TemporalKind kind = *type == FieldType::Date   ? model::TemporalKind::Date
+                                         : *type == FieldType::Time ? model::TemporalKind::Time
+                                                                    : model::TemporalKind::Timestamp;
+        const auto stamp = dates.read(value, kind);
+        if (!stamp)
+            return text;
+        const QString literal = kind == model::TemporalKind::Date   ? stamp->date.toString(Qt::ISODate)
+                                : kind == model::TemporalKind::Time ? stamp->time.toString()
+                                                                    : stamp->toString();
+        return QLatin1Char('\'') + literal + QLatin1Char('\'');
+    }
     const TypeGroup group = typeGroupOf(*type);
     if (group != TypeGroup::Integer && group != TypeGroup::Float)
         return text;

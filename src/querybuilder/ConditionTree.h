@@ -6,6 +6,7 @@
 #include "FieldType.h"
 #include "QueryOperators.h"
 #include "kito/NumberForm.h"
+#include "model/DateTimeForm.h"
 
 #include <functional>
 #include <memory>
@@ -84,9 +85,12 @@ std::optional<FieldType> conditionFieldType(const TnoxJXWhereRow& row, const Fie
 bool checkConditionTypes(const TnoxJXWhereRow& row, const FieldTypeLookup& lookup);
 // An operand the user typed for a condition on a field of the type: a single number written in
 // the user's number form ("12,34" or "1.000" under de_DE, as the grid shows numbers) becomes the
-// literal the clause needs ("12.34", "1000"); anything else, a list for IN included, stays as typed.
+// literal the clause needs ("12.34", "1000"); a date or time read by the grid's masks first (quoted
+// or not) the quoted ISO literal ('2024-04-03'); anything else, a list for IN included, stays as
+// typed.
 QString typedOperand(const QString& text, std::optional<FieldType> type, bool list,
-                     const kito::NumberForm& form = kito::NumberForm::current());
+                     const kito::NumberForm& form = kito::NumberForm::current(),
+                     const model::DateTimeForm& dates = model::DateTimeForm::current());
 // Whether a literal fits a field type (numbers read with "." whatever the locale).
 bool literalFits(const QString& literal, FieldType type);
 // The type of the field "REF.FIELD" names among the diagram's boxes.

@@ -6,6 +6,8 @@
 #include "kito/Numeric.h"
 #include "fb/Timestamp.h"
 #include "model/SqlLiteral.h"
+#include "kito/NumberForm.h"
+#include "model/DateTimeForm.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -122,6 +124,43 @@ std::optional<QVariant> convert(FieldType type, const QString& text)
     }
 }
 
+// A value the user typed, as the diagram's boxes show it: a number in the user's number form
+// ("1.000,5" under de_DE), a date or time by the grid's masks first, then ISO 8601.
+std::optional<QVariant> convertTyped(FieldType type, const QString& text, const kito::NumberForm& form,
+                                     const model::DateTimeForm& dates)
+{
+    switch (type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::BigInt:
+    case FieldType::Numeric:
+    case FieldType::Float:
+    case FieldType::Double: {
+        const std::optional<QString> number = form.toC(text);
+        return number ? convert(type, *number) : std::nullopt;
+    }
+    case FieldType::Date:
+        if (const auto date = dates.readDate(text))
+            return QVariant(*date);
+        return std::nullopt;
+    case FieldType::Time:
+        if (const auto time = dates.readTime(text))
+            return QVariant::fromValue(*time);
+        return std::nullopt;
+    case FieldType::Timestamp:
+        if (const auto stamp = dates.readTimestamp(text))
+            return QVariant::fromValue(*stamp);
+        return std::nullopt;
+    default: return convert(type, text);
+    }
+}
+
+bool isNumberType(FieldType type)
+{
+    return type == FieldType::SmallInt || type == FieldType::Integer || type == FieldType::BigInt
+        || type == FieldType::Numeric || type == FieldType::Float || type == FieldType::Double;
+}
+
 } // namespace
 
 QString ParamPlaceholderName(const QString& name, int index)
@@ -172,6 +211,35 @@ QString GetProcArguments(const TnoxJXTable& box)
             arguments << text;
     }
     return arguments.join(QLatin1String(", "));
+}
+
+QString ProcArgumentShownText(const TnoxJXListItem& row, int index, const kito::NumberForm& form)
+{
+    const QString text = procArgumentText(row, index);
+    if (!isNumberType(row.DataType) || !row.Checked || row.IsNull || !row.Value.isValid() || row.Value.isNull())
+        return text;
+    // A number the server's way ("1234.5", "1e-07") in the user's form; the written form of a
+    // double the server reads only as an expression stays as it is.
+    return form.toC(form.fromC(text)) == text ? form.fromC(text) : text;
+}
+
+bool assignTypedProcArgument(TnoxJXListItem& row, const QString& argument, const kito::NumberForm& form,
+                             const model::DateTimeForm& dates)
+{
+    const QString text = argument.trimmed();
+    if (text.startsWith(QLatin1Char(':')) || text.startsWith(QLatin1Char('?'))
+        || text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+        return assignProcArgument(row, text);
+    QString value = text;
+    if (value.size() >= 2 && value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))
+        value = UnquoteName(value);
+    const auto converted = convertTyped(row.DataType, value, form, dates);
+    if (!converted)
+        return false;
+    row.Checked = true;
+    row.IsNull = false;
+    row.Value = *converted;
+    return true;
 }
 
 bool assignProcArgument(TnoxJXListItem& row, const QString& argument)

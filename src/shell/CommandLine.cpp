@@ -124,9 +124,9 @@ std::optional<QString> informationRequested(const QStringList& arguments, const 
 
 std::optional<QString> pluginToCheck(const QStringList& arguments)
 {
-    if (arguments.size() < 2 || arguments.first() != QLatin1String("--check-plugin"))
+    if (arguments.isEmpty() || arguments.first() != QLatin1String("--check-plugin"))
         return std::nullopt;
-    return arguments.at(1);
+    return arguments.value(1);
 }
 
 QString missingFileMessage(const CommandLineRequest& request)

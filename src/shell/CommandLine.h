@@ -32,7 +32,8 @@ QString usageText();
 // The text that "--help" or "--version" among the arguments asks to be printed (the first of
 // them counts); nothing when the arguments start the program.
 std::optional<QString> informationRequested(const QStringList& arguments, const QString& version);
-// The library that "--check-plugin LIBRARY" as the first arguments names; nothing without it.
+// The library that "--check-plugin LIBRARY" as the first arguments names (empty when none
+// follows it); nothing without the option.
 std::optional<QString> pluginToCheck(const QStringList& arguments);
 
 // "File not found: <path>" when the request names a file on this machine that does not exist;

@@ -24,10 +24,10 @@ namespace shell {
 
 // What an editor is opened on. `name` is empty for a new object.
 struct ObjectEditorRequest {
-    QString name;
+    QString name{};
     model::TjxDatabase* database = nullptr;
     // Parts of a table (columns, indices, constraints) and table triggers: the table.
-    QString table;
+    QString table{};
     // A constraint being edited comes with its record as the table holds it.
     const model::TjxConstraintInfo* constraint = nullptr;
     // A new trigger of a table: 1-6, before/after insert, before/after update, before/after delete.
@@ -52,9 +52,9 @@ enum class ObjectDialog {
 
 struct ObjectDialogRequest {
     model::ObjectKind kind = model::ObjectKind::None;
-    QString name;
+    QString name{};
     model::TjxDatabase* database = nullptr;
-    QString newName; // Duplicate
+    QString newName{}; // Duplicate
 };
 
 // Answers whether the dialog did its work (Duplicate: the copy was made).

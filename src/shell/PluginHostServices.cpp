@@ -478,8 +478,9 @@ char* HostFormatName(const char* name, int32_t id)
 int32_t HostFreeText(char* buffer)
 {
     return status([&] {
-        std::free(live(state().texts, buffer, "text"));
-        state().texts.erase(buffer);
+        char* const text = live(state().texts, buffer, "text");
+        state().texts.erase(text);
+        std::free(text);
     });
 }
 

@@ -25,6 +25,9 @@ public:
         Q_UNUSED(file);
         return false;
     }
+    // The same for a script that makes its own database (extracted metadata): the window
+    // runs it on its own connection, with no registered database chosen.
+    virtual bool openScriptFileOnOwnConnection(const QString& file) { return openScriptFile(file); }
     // Puts a user item's text (captioned with the item's name) into the SQL editor on the
     // current database, in a new query tab when asked; false while there is no editor to open.
     virtual bool openUserItemInSqlEditor(const QString& caption, const QString& text, bool newQuery)

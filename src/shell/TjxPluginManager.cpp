@@ -538,8 +538,10 @@ QByteArray TjxPluginManager::SaveToBytes()
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream.setByteOrder(QDataStream::LittleEndian);
     m_tree.SaveToStream(stream);
+    // A registration that a node of the tree holds is written there, with its node, whatever
+    // its kind: written after the tree as well, it would be read back as a second plug-in.
     for (const auto& r : m_registrations) {
-        if (r->storedAfterTree())
+        if (r->storedAfterTree() && !FindTreeNode(r.get()))
             WritePluginRecord(stream, *r);
     }
     return bytes;
@@ -627,6 +629,10 @@ void setPluginLoadCheck(PluginLoadCheck check)
 
 QString CheckPluginLibrary(const QString& fileName)
 {
+    // A path the loader cannot find would be named by the last of the names it tried instead
+    // ("lib" before the name, other suffixes).
+    if (fileName.contains(QLatin1Char('/')) && !QFileInfo::exists(fileName))
+        return QStringLiteral("File not found: %1").arg(fileName);
     QString problem;
     std::unique_ptr<QLibrary> library = openLibrary(fileName, &problem);
     if (!library)

@@ -298,19 +298,25 @@ std::optional<fb::ParameterValue> ValueForVariable(const TVarInfo& variable, con
     }
 }
 
-std::optional<fb::ParameterValue> ValueFromText(const TVarInfo& variable, const QString& text)
+std::optional<fb::ParameterValue> ValueFromText(const TVarInfo& variable, const QString& text, const kito::NumberForm& form)
 {
-    QString typed = text;
-    if (variable.VarType == model::PsqlFloat || variable.VarType == model::PsqlDouble
-        || isIntegerType(variable.VarType))
-        typed = typed.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
-    if (isIntegerType(variable.VarType)) {
-        const auto numeric = fb::Numeric::fromString(typed);
-        if (!numeric)
-            return std::nullopt;
-        return ValueForVariable(variable, fb::ParameterValue(*numeric));
+    const bool floating = variable.VarType == model::PsqlFloat || variable.VarType == model::PsqlDouble;
+    if (!floating && !isIntegerType(variable.VarType))
+        return ValueForVariable(variable, fb::ParameterValue(text));
+    // A number in the user's form, as the debugger shows it: "1.000,5" under de_DE is 1000.5,
+    // and "1.000" a thousand, not one.
+    const std::optional<QString> number = form.toC(text);
+    if (!number)
+        return std::nullopt;
+    if (floating) {
+        bool ok = false;
+        const double value = QLocale::c().toDouble(*number, &ok);
+        return ok ? ValueForVariable(variable, fb::ParameterValue(value)) : std::nullopt;
     }
-    return ValueForVariable(variable, fb::ParameterValue(typed));
+    const auto numeric = fb::Numeric::fromString(*number);
+    if (!numeric)
+        return std::nullopt;
+    return ValueForVariable(variable, fb::ParameterValue(*numeric));
 }
 
 fb::ParameterValue ColumnValue(const fb::Statement& statement, int column)

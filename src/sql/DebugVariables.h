@@ -5,6 +5,7 @@
 // parameter without passing through text. The texts the debugger shows for it, and the place
 // of a text offset as a line and column.
 #include "fb/ParameterValue.h"
+#include "kito/NumberForm.h"
 
 #include <QString>
 
@@ -50,8 +51,10 @@ bool IsExactNumber(const TVarInfo& variable);
 std::optional<fb::ParameterValue> ValueForVariable(const TVarInfo& variable, const fb::ParameterValue& value);
 // A result column as a typed value.
 fb::ParameterValue ColumnValue(const fb::Statement& statement, int column);
-// Parses the text a user typed for a variable of a number, string or boolean type.
-std::optional<fb::ParameterValue> ValueFromText(const TVarInfo& variable, const QString& text);
+// Parses the text a user typed for a variable of a number, string or boolean type; a number in
+// the number form ("1.000,5" under de_DE), with its grouping marks or without.
+std::optional<fb::ParameterValue> ValueFromText(const TVarInfo& variable, const QString& text,
+                                                const kito::NumberForm& form = kito::NumberForm::current());
 
 struct TextPos {
     int column = 0;

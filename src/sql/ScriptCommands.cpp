@@ -1,5 +1,7 @@
 #include "ScriptCommands.h"
 
+#include "fb/AlternativeQuote.h"
+
 #include "ScriptScanner.h"
 #include "ScriptStatement.h"
 #include "model/MetadataError.h"
@@ -91,6 +93,14 @@ QString RemoveScriptComments(const QString& text)
             if (close < 0)
                 break;
             i = close;
+            continue;
+        }
+        const bool wordGoesOn = i > 0 && (text.at(i - 1).isLetterOrNumber() || text.at(i - 1) == u'_' || text.at(i - 1) == u'$');
+        if (const fb::AlternativeQuoteOpening opening = fb::alternativeQuoteOpening(text, i); opening && !wordGoesOn) {
+            const qsizetype close = fb::alternativeQuoteClose(text, opening.closer, i + opening.size);
+            const qsizetype end = close < 0 ? text.size() : close;
+            result += QStringView(text).mid(i, end - i);
+            i = end;
             continue;
         }
         if (c == u'\'' || c == u'"') {

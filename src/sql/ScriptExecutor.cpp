@@ -59,23 +59,21 @@ bool givesRows(const QList<ScriptToken>& head, const QString& text)
 // and "At block line: 3, col: 5" of an EXECUTE BLOCK's stack trace. Those of a procedure or
 // trigger ("At procedure 'P' line: 3, col: 5") are in the object's own source and stay as they
 // are; so does every other text of the message, the user's own exception texts among them.
+bool isParserPosition(qint64 code)
+{
+    return code == isc_dsql_token_unk_err || code == isc_dsql_line_col_error || code == isc_command_end_err2
+           || code == fb::FbError::StatementPosition;
+}
+
 const QRegularExpression& positionIn(qint64 code)
 {
     static const QRegularExpression parser(QStringLiteral("\\b(line\\s+)(\\d+)(\\s*,\\s*column\\s+)(\\d+)"));
     static const QRegularExpression block(QStringLiteral("^(-?At block line:\\s*)(\\d+)(\\s*,\\s*col:\\s*)(\\d+)"),
                                           QRegularExpression::MultilineOption);
     static const QRegularExpression none(QStringLiteral("(?!)"));
-    switch (code) {
-    case isc_dsql_token_unk_err:
-    case isc_dsql_line_col_error:
-    case isc_command_end_err2:
-    case fb::FbError::StatementPosition:
+    if (isParserPosition(code))
         return parser;
-    case isc_stack_trace:
-        return block;
-    default:
-        return none;
-    }
+    return code == isc_stack_trace ? block : none;
 }
 
 // The span of a statement's server calls that a stop may cancel. It ends before the statement
@@ -184,6 +182,8 @@ ScriptExecutor::Outcome ScriptExecutor::run(model::BackgroundSession& session)
         m_reporter.output({}, QStringLiteral("-- Rollback on Abort is on: DDL waits for COMMIT or the end of the run, "
                                              "instead of being committed at once as isql-fb does under AUTODDL, so "
                                              "that an abort can undo it."));
+    if (fresh)
+        m_useScriptDatabase.reset();
     try {
         if (fresh && m_connection) {
             const ScriptStatement connect{ScriptKind::Connect, 1, 1, m_connection->connectionString};
@@ -519,22 +519,14 @@ bool ScriptExecutor::executePreparedInsert(const QString& text, fb::Transaction&
         cache.statements.insert(insert->shape, prepared);
     }
     for (qsizetype i = 0; i < insert->values.size(); ++i)
-        if (!LiteralFitsParameter(insert->kinds.at(i), prepared->parameter(int(i)).sqlType))
+        if (!LiteralFitsParameter(insert->values.at(i), insert->kinds.at(i), prepared->parameter(int(i))))
             return false;
     for (qsizetype i = 0; i < insert->values.size(); ++i)
         prepared->setParameter(int(i), insert->values.at(i));
     prepared->setTracedText(text);
+    // A row that reached the server is never sent again: its triggers may have run.
     const CancellableSpan span(*m_session);
-    try {
-        prepared->execute(tr);
-    } catch (const fb::FbError& error) {
-        // A value the server would not take as its parameter is refused before the statement
-        // runs, in other words and perhaps for another value than the literal's: the row is
-        // sent as written, for the server to store it or refuse it as it refuses the literal.
-        if (error.gdsCode() != isc_dsql_error)
-            throw;
-        return false;
-    }
+    prepared->execute(tr);
     return true;
 }
 
@@ -631,10 +623,18 @@ QString ScriptExecutor::scriptPositions(const QString& text, const fb::FbError& 
     if (!attachment())
         return error.message();
     const QStringList lines = text.split(u'\n');
+    // A message with a stack trace came from running the statement: a parser's position in it
+    // is in a text that ran inside (EXECUTE STATEMENT), not in the script's.
+    const bool ran = std::any_of(error.parts().cbegin(), error.parts().cend(),
+                                 [](const fb::FbError::MessagePart& part) { return part.code == isc_stack_trace; });
     QStringList parts;
     for (const fb::FbError::MessagePart& part : error.parts()) {
         QString result;
         qsizetype copied = 0;
+        if (ran && isParserPosition(part.code)) {
+            parts << part.text;
+            continue;
+        }
         QRegularExpressionMatchIterator matches = positionIn(part.code).globalMatch(part.text);
         while (matches.hasNext()) {
             const QRegularExpressionMatch match = matches.next();
@@ -780,9 +780,22 @@ void ScriptExecutor::tellConnectionCharset(const ScriptStatement& statement)
                                      .arg(m_run.inputCharset));
 }
 
+bool ScriptExecutor::staysOnChosenDatabase(const ScriptStatement& statement, const QString& text, const QString& command)
+{
+    if (!onChosenDatabase())
+        return false;
+    if (!m_useScriptDatabase)
+        m_useScriptDatabase = m_reporter.useScriptDatabase(text, m_connection->connectionString);
+    if (*m_useScriptDatabase)
+        return false;
+    m_reporter.output(statement, QStringLiteral("-- %1 was passed over: the script runs in the chosen database %2.")
+                                     .arg(command, m_connection->connectionString));
+    return true;
+}
+
 void ScriptExecutor::connectTo(const ScriptStatement& statement, const QString& text)
 {
-    if (m_connection)
+    if (staysOnChosenDatabase(statement, text, QStringLiteral("CONNECT")))
         return;
     const ConnectClauses clauses = ReadConnectClauses(text);
     if (clauses.database.isEmpty())
@@ -816,7 +829,7 @@ void ScriptExecutor::connectTo(const ScriptStatement& statement, const QString& 
 
 void ScriptExecutor::createDatabase(const ScriptStatement& statement, const QString& text)
 {
-    if (m_connection)
+    if (staysOnChosenDatabase(statement, text, QStringLiteral("CREATE DATABASE")))
         return;
     const CreateDatabaseClauses clauses = ReadCreateDatabaseClauses(text);
     if (const QString why = UnsupportedConnectionString(clauses.file); !why.isEmpty())
@@ -836,7 +849,7 @@ void ScriptExecutor::dropDatabase(const ScriptStatement& statement)
         return;
     // A registered database is dropped only after the user agreed and its windows and
     // connection are gone: the server refuses while another attachment is open.
-    if (m_connection && !m_reporter.releaseDatabaseForDrop(m_connection->connectionString))
+    if (onChosenDatabase() && !m_reporter.releaseDatabaseForDrop(m_connection->connectionString))
         return fail(statement, QStringLiteral("DROP DATABASE was not confirmed: the database %1 is kept.")
                                    .arg(m_connection->connectionString));
     releaseAttachmentWork();

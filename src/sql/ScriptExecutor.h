@@ -54,6 +54,17 @@ public:
         Q_UNUSED(connectionString);
         return false;
     }
+    // The script names a database of its own (its CONNECT or CREATE DATABASE, the statement's
+    // text) while it runs on the chosen registered database; asked once a run, on the worker.
+    // True: from this statement on it runs in its own database, as isql-fb runs it. False: it
+    // stays on the chosen database, and each CONNECT and CREATE DATABASE is passed over with a
+    // line in the Results.
+    virtual bool useScriptDatabase(const QString& statement, const QString& chosenConnectionString)
+    {
+        Q_UNUSED(statement);
+        Q_UNUSED(chosenConnectionString);
+        return false;
+    }
 };
 
 // What a run starts with. AUTODDL, the dialect and the character set then follow the script's
@@ -93,8 +104,9 @@ public:
     ScriptExecutor(const ScriptExecutor&) = delete;
     ScriptExecutor& operator=(const ScriptExecutor&) = delete;
 
-    // A registered database to run on: each fresh run attaches to it, and the script's CONNECT
-    // and CREATE DATABASE are passed over. Without one, the script connects itself.
+    // A registered database to run on: each fresh run attaches to it. A script that names its
+    // own database asks the reporter which to use (useScriptDatabase). Without one, the script
+    // connects itself.
     void setConnection(std::optional<model::ConnectionSettings> settings) { m_connection = std::move(settings); }
     ScriptOptions& options() { return m_options; }
 
@@ -192,6 +204,10 @@ private:
     QString textCharset() const;
     // Once a run: a CONNECT or CREATE DATABASE without SET NAMES says which set the text goes in.
     void tellConnectionCharset(const ScriptStatement& statement);
+    // Whether the run is on the chosen registered database and stays there: a CONNECT or
+    // CREATE DATABASE is then passed over, with a line in the Results.
+    bool staysOnChosenDatabase(const ScriptStatement& statement, const QString& text, const QString& command);
+    bool onChosenDatabase() const { return m_connection && m_useScriptDatabase != true; }
     void connectTo(const ScriptStatement& statement, const QString& text);
     void createDatabase(const ScriptStatement& statement, const QString& text);
     void dropDatabase(const ScriptStatement& statement);
@@ -226,6 +242,8 @@ private:
     // The file INPUT read that statement from; empty for the script itself.
     QString m_statementFile;
     std::optional<model::ConnectionSettings> m_connection;
+    // The answer of useScriptDatabase in this run; none before it was asked.
+    std::optional<bool> m_useScriptDatabase;
     std::unique_ptr<ScriptScanner> m_scanner;
     qint64 m_chunkSize = ScriptScanner::DefaultChunkSize;
     qint64 m_statementCount = 0;

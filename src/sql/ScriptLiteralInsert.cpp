@@ -5,6 +5,8 @@
 
 #include <ibase.h>
 
+#include <limits>
+
 namespace sql {
 
 namespace {
@@ -305,19 +307,105 @@ std::optional<LiteralInsert> ReadLiteralInsert(const QString& text)
     return insert;
 }
 
-bool LiteralFitsParameter(LiteralInsert::Kind kind, int sqlType)
+namespace {
+
+// The most bytes a character of the set takes, by the set's id: the declared length of a text
+// parameter is in bytes.
+int maxBytesPerCharacter(int charsetId)
 {
-    const int type = sqlType & ~1;
+    switch (charsetId) {
+    case 4: // UTF8
+    case 69: // GB18030
+        return 4;
+    case 3: // UNICODE_FSS
+        return 3;
+    case 5: case 6: case 44: case 56: case 57: case 67: case 68:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+// The characters a CHAR or VARCHAR parameter takes.
+qsizetype textCharacters(const fb::ColumnInfo& parameter)
+{
+    return parameter.length / maxBytesPerCharacter(parameter.subType & 0xFF);
+}
+
+// The exact number at the scale of a scaled-integer parameter, rounded half away from zero as
+// the server rounds; nothing when it leaves the parameter's range.
+bool fitsScaledInteger(qint64 value, int scale, const fb::ColumnInfo& parameter)
+{
+    __int128 scaled = value;
+    for (int s = scale; s > parameter.scale; --s) {
+        scaled *= 10;
+        if (scaled > std::numeric_limits<qint64>::max() || scaled < std::numeric_limits<qint64>::min())
+            return false;
+    }
+    if (scale < parameter.scale) {
+        __int128 divisor = 1;
+        for (int s = scale; s < parameter.scale; ++s)
+            divisor *= 10;
+        const __int128 rest = scaled % divisor;
+        scaled /= divisor;
+        if (rest * 2 >= divisor)
+            ++scaled;
+        else if (rest * 2 <= -divisor)
+            --scaled;
+    }
+    const __int128 limit = parameter.sqlType == SQL_SHORT ? 32767
+                           : parameter.sqlType == SQL_LONG ? 2147483647
+                                                           : __int128(std::numeric_limits<qint64>::max());
+    return scaled <= limit && scaled >= -limit - 1;
+}
+
+// The number as the server writes it into text: its digits, the point and the sign.
+qsizetype numberTextLength(qint64 value, int scale)
+{
+    qsizetype digits = QString::number(value).size() - (value < 0 ? 1 : 0);
+    if (scale < 0)
+        digits = std::max<qsizetype>(digits, -scale + 1) + 1;
+    return digits + (value < 0 ? 1 : 0);
+}
+
+} // namespace
+
+bool LiteralFitsParameter(const fb::ParameterValue& value, LiteralInsert::Kind kind, const fb::ColumnInfo& parameter)
+{
+    const int type = parameter.sqlType & ~1;
+    const bool text = type == SQL_TEXT || type == SQL_VARYING;
+    const fb::ParameterValue::Storage& stored = value.storage();
     switch (kind) {
     case LiteralInsert::Null:
         return true;
     case LiteralInsert::Boolean:
         return type == SQL_BOOLEAN;
-    case LiteralInsert::Number:
-        return type != SQL_BLOB && type != SQL_ARRAY && type != SQL_BOOLEAN;
-    case LiteralInsert::Text:
     case LiteralInsert::Temporal:
-        return type != SQL_BLOB && type != SQL_ARRAY;
+        // A date or time converted to text, or to another of its kind, is written in the
+        // server's older form: only its own kind reads it as the literal.
+        return (type == SQL_TYPE_DATE && std::holds_alternative<QDate>(stored))
+               || (type == SQL_TYPE_TIME && std::holds_alternative<fb::TimeOfDay>(stored))
+               || (type == SQL_TIMESTAMP && std::holds_alternative<fb::Timestamp>(stored));
+    case LiteralInsert::Text: {
+        // A text the column would refuse or convert is sent as written: the server's error
+        // over a parameter is not the one over the literal.
+        const QString* string = std::get_if<QString>(&stored);
+        return text && string && string->size() <= textCharacters(parameter);
+    }
+    case LiteralInsert::Number: {
+        const fb::Numeric number = std::holds_alternative<fb::Numeric>(stored) ? std::get<fb::Numeric>(stored)
+                                   : std::holds_alternative<qint64>(stored) ? fb::Numeric{std::get<qint64>(stored), 0}
+                                                                            : fb::Numeric{0, 1};
+        if (number.scale > 0)
+            return false;
+        if (type == SQL_FLOAT || type == SQL_DOUBLE || type == SQL_D_FLOAT)
+            return true;
+        if (type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64)
+            return fitsScaledInteger(number.value, number.scale, parameter);
+        if (text)
+            return !parameter.isBinaryText() && numberTextLength(number.value, number.scale) <= textCharacters(parameter);
+        return false;
+    }
     }
     return false;
 }

@@ -6,6 +6,7 @@
 // alike both ways is taken: dialect 3 numbers of at most 18 digits without an exponent, plain
 // ASCII strings, NULL, TRUE and FALSE, and DATE, TIME and TIMESTAMP literals of the usual
 // forms; any other statement is left to be sent as written.
+#include "fb/ColumnInfo.h"
 #include "fb/ParameterValue.h"
 
 #include <QList>
@@ -26,9 +27,12 @@ struct LiteralInsert {
 // parameters, RETURNING, a literal that is not taken).
 std::optional<LiteralInsert> ReadLiteralInsert(const QString& text);
 
-// Whether a value of the kind goes to a parameter the server describes with the SQL type as
-// the literal would go to its column: a BLOB or array column takes no text parameter alike, and
-// only a BOOLEAN column takes TRUE and FALSE as the literals.
-bool LiteralFitsParameter(LiteralInsert::Kind kind, int sqlType);
+// Whether the value read from a literal of the kind goes to a parameter the server describes
+// so as the literal would go to its column, stored alike and refused alike: a literal becomes a
+// parameter only where the server reads it exactly as the literal. Anything else is sent as
+// written, so that whether a row goes as parameters is known before it runs: a text or
+// number only where its column holds it whole, a date or time only in a column of its own
+// kind, TRUE and FALSE only in a BOOLEAN column.
+bool LiteralFitsParameter(const fb::ParameterValue& value, LiteralInsert::Kind kind, const fb::ColumnInfo& parameter);
 
 } // namespace sql

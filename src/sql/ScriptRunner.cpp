@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -70,13 +71,22 @@ public:
     void output(const ScriptStatement&, const QString& text) override { addResults(text); }
     bool releaseDatabaseForDrop(const QString& connectionString) override
     {
+        return ask([&] { emit m_runner.dropDatabaseRequested(connectionString); });
+    }
+    bool useScriptDatabase(const QString& statement, const QString& chosenConnectionString) override
+    {
+        return ask([&] { emit m_runner.scriptDatabaseRequested(model::MaskPasswords(statement), chosenConnectionString); });
+    }
+    // Asks the owner and waits for its answer; no when the owner goes meanwhile.
+    bool ask(const std::function<void()>& question)
+    {
         std::unique_lock lock(m_mutex);
         if (m_closing)
             return false;
         m_answer.reset();
         m_asking = true;
         lock.unlock();
-        emit m_runner.dropDatabaseRequested(connectionString);
+        question();
         lock.lock();
         m_answered.wait(lock, [this] { return m_answer.has_value() || m_closing; });
         m_asking = false;
@@ -266,6 +276,11 @@ void ScriptRunner::hold(bool held)
 void ScriptRunner::answerDropDatabase(bool released)
 {
     m_reporter->answer(released);
+}
+
+void ScriptRunner::answerScriptDatabase(bool useScriptDatabase)
+{
+    m_reporter->answer(useScriptDatabase);
 }
 
 void ScriptRunner::endStoppedRun(bool commit)

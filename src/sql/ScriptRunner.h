@@ -82,6 +82,8 @@ public:
     void endStoppedRun(bool commit);
     // The answer to dropDatabaseRequested: true once the database's connections are closed.
     void answerDropDatabase(bool released);
+    // The answer to scriptDatabaseRequested: true runs the script in the database it names.
+    void answerScriptDatabase(bool useScriptDatabase);
 
     // From the start until runEnded(), the time a stopped run waits for its answer included.
     bool isRunning() const { return m_running; }
@@ -94,6 +96,9 @@ signals:
     void stopped(const QString& description, bool uncommitted);
     // DROP DATABASE of the chosen registered database: the worker waits for answerDropDatabase.
     void dropDatabaseRequested(const QString& connectionString);
+    // The script names a database of its own (the statement, its passwords masked) while a
+    // registered database is chosen: the worker waits for answerScriptDatabase.
+    void scriptDatabaseRequested(const QString& statement, const QString& chosenConnectionString);
     void runEnded(sql::ScriptRunner::Outcome outcome, int problems);
 
 private:

@@ -2,6 +2,7 @@
 
 #include "IsqlCommand.h"
 #include "ScriptTextDecoder.h"
+#include "fb/AlternativeQuote.h"
 
 #include <algorithm>
 #include "fb/TextCodec.h"
@@ -202,6 +203,31 @@ void ScriptScanner::scanQuoted(QChar quote, ScriptToken& token)
     token.kind = quote == u'\'' ? ScriptToken::String : ScriptToken::QuotedIdentifier;
 }
 
+// A q-string: the text up to its closing character and apostrophe, read as the server reads it.
+void ScriptScanner::scanAlternativeQuoted(ScriptToken& token)
+{
+    has(m_pos + 3); // an opening character of two UTF-16 units is read whole
+    const fb::AlternativeQuoteOpening opening = fb::alternativeQuoteOpening(m_buf, m_pos);
+    qint64 from = m_pos + opening.size;
+    qint64 end = -1;
+    for (;;) {
+        end = fb::alternativeQuoteClose(m_buf, opening.closer, from);
+        if (end >= 0)
+            break;
+        // The closing may straddle the loaded text's end: its first units are searched again.
+        from = std::max<qint64>(from, m_buf.size() - 2);
+        if (!load())
+            break;
+    }
+    if (end < 0) {
+        m_unterminated = true;
+        warn(QStringLiteral("Unterminated string literal"), m_bufStart + m_pos);
+        end = m_buf.size();
+    }
+    m_pos = end;
+    token.kind = ScriptToken::String;
+}
+
 void ScriptScanner::scanUntil(const QString& closing, ScriptToken& token)
 {
     qint64 i = m_pos + 2;
@@ -252,7 +278,9 @@ ScriptToken ScriptScanner::nextToken()
     }
     const QChar c = at(m_pos);
     const qint64 begin = m_pos;
-    if (c == u'"' || c == u'\'') {
+    if ((c == u'q' || c == u'Q') && at(m_pos + 1) == u'\'' && has(m_pos + 2)) {
+        scanAlternativeQuoted(token);
+    } else if (c == u'"' || c == u'\'') {
         scanQuoted(c, token);
     } else if (c == u'/' && at(m_pos + 1) == u'*') {
         scanUntil(QStringLiteral("*/"), token);
@@ -276,6 +304,9 @@ ScriptToken ScriptScanner::nextToken()
             const QChar d = at(m_pos);
             if (isBlank(d) || terminatorAt(m_pos) || d == u'"' || d == u'\'' || d == u'*'
                 || d == u'/' || (d == u'-' && at(m_pos + 1) == u'-'))
+                break;
+            // "(q'{...}'": the q-string starts a token of its own, as a word would.
+            if ((d == u'q' || d == u'Q') && at(m_pos + 1) == u'\'' && !isWordChar(m_buf.at(m_pos - 1)))
                 break;
             ++m_pos;
         }

@@ -1,8 +1,8 @@
 #pragma once
 // Splits an SQL script into statements while reading it in chunks, so a script of any size is
 // scanned without holding it whole: SET TERM changes the terminator, terminators inside string
-// literals, quoted names, /* */ and -- comments do not end a statement, and a literal or
-// comment that crosses a chunk boundary is scanned whole.
+// literals (q-strings among them), quoted names, /* */ and -- comments do not end a statement,
+// and a literal or comment that crosses a chunk boundary is scanned whole.
 #include "ScriptStatement.h"
 
 #include <QFile>
@@ -149,6 +149,7 @@ private:
     ScriptToken nextTerminatorText();
     void skipBlanksAndComments();
     void scanQuoted(QChar quote, ScriptToken& token);
+    void scanAlternativeQuoted(ScriptToken& token);
     void scanUntil(const QString& closing, ScriptToken& token);
     bool startsWith(qint64 index, const QString& text);
     bool terminatorAt(qint64 index);

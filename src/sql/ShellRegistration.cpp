@@ -10,9 +10,9 @@ namespace sql {
 
 namespace {
 
-std::function<bool(const QString&)>& scriptFileOpener()
+std::function<bool(const QString&, bool)>& scriptFileOpener()
 {
-    static std::function<bool(const QString&)> opener;
+    static std::function<bool(const QString&, bool)> opener;
     return opener;
 }
 
@@ -34,7 +34,11 @@ public:
     }
     bool openScriptFile(const QString& file) override
     {
-        return scriptFileOpener() && scriptFileOpener()(file);
+        return scriptFileOpener() && scriptFileOpener()(file, false);
+    }
+    bool openScriptFileOnOwnConnection(const QString& file) override
+    {
+        return scriptFileOpener() && scriptFileOpener()(file, true);
     }
     bool openUserItemInSqlEditor(const QString& caption, const QString& text, bool newQuery) override
     {
@@ -44,7 +48,7 @@ public:
 
 } // namespace
 
-void setScriptFileOpener(std::function<bool(const QString& file)> opener)
+void setScriptFileOpener(std::function<bool(const QString& file, bool ownConnection)> opener)
 {
     scriptFileOpener() = std::move(opener);
 }

@@ -10,7 +10,7 @@ namespace sql {
 void registerShellServices();
 
 // Who opens a script file for the shell (the command line); the script window sets it.
-void setScriptFileOpener(std::function<bool(const QString& file)> opener);
+void setScriptFileOpener(std::function<bool(const QString& file, bool ownConnection)> opener);
 // Who opens a user item in the SQL editor for the shell; the SQL editor sets it.
 void setUserItemOpener(std::function<bool(const QString& caption, const QString& text, bool newQuery)> opener);
 

@@ -57,6 +57,8 @@ void prepareInto(fb::Statement& statement, fb::Attachment& attachment, fb::Trans
     outcome.textKind = GetStatementKind(sql);
     outcome.kind = KindOfPreparedStatement(outcome.textKind, outcome.type, statement.columnCount());
     outcome.parameterNames = statement.parameterNames();
+    for (const QString& name : std::as_const(outcome.parameterNames))
+        outcome.parameterTypes << statement.parameterType(name).value_or(fb::ColumnInfo{});
     for (int i = 0; i < statement.columnCount(); ++i)
         outcome.columns << statement.column(i);
     if (!options.readPlan)

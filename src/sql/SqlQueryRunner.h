@@ -21,6 +21,9 @@ namespace sql {
 struct QueryParameter {
     QString name;
     QVariant value;
+    // The type the prepared statement gives it: what the user types is read by it
+    // (ReadShownParameter) and bound typed. None: the value goes as it stands.
+    std::optional<fb::ColumnInfo> type = std::nullopt;
 };
 
 struct RunOptions {
@@ -38,6 +41,8 @@ struct RunOutcome {
     quint8 kind = 21;
     fb::StatementType type = fb::StatementType::Unknown;
     QStringList parameterNames;
+    // The type of each of parameterNames, in the same order.
+    QList<fb::ColumnInfo> parameterTypes;
     // The result columns the prepared statement describes.
     QList<fb::ColumnInfo> columns;
     QString plan;

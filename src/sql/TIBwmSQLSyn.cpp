@@ -1,5 +1,7 @@
 #include "TIBwmSQLSyn.h"
 
+#include "fb/AlternativeQuote.h"
+
 #include "model/SqlKeywords.h"
 
 namespace sql {
@@ -120,6 +122,17 @@ void TIBwmSQLSyn::Next()
             scanComment();
         return;
     }
+    if (const char32_t closer = alternativeQuoteCloser(m_range)) {
+        if (c == '\0') {
+            m_kind = SqlSynKind::EndOfLine;
+        } else if (c == '\r' || c == '\n') {
+            m_position += (c == '\r' && at(m_position + 1) == '\n') ? 2 : 1;
+            m_kind = SqlSynKind::Symbol;
+        } else {
+            scanAlternativeString(closer, m_position);
+        }
+        return;
+    }
     const auto u = static_cast<unsigned char>(c);
     if (c == '\0') {
         m_kind = SqlSynKind::EndOfLine;
@@ -134,6 +147,9 @@ void TIBwmSQLSyn::Next()
             ++m_position;
         }
         m_kind = SqlSynKind::Symbol;
+    } else if (const fb::AlternativeQuoteOpening opening = fb::alternativeQuoteOpening(m_line, m_position);
+               opening && !isLineEnd(at(m_position + 2))) {
+        scanAlternativeString(opening.closer, m_position + opening.size);
     } else if (isIdentifierChar(c) && !(c >= '0' && c <= '9')) {
         scanIdentifier();
     } else if (c >= '0' && c <= '9') {
@@ -191,6 +207,23 @@ void TIBwmSQLSyn::scanString()
         ++m_position;
         if (c == '\'' || c == '\r' || c == '\n')
             break;
+    }
+    m_kind = SqlSynKind::String;
+}
+
+// A q-string from `from` to its closing apostrophe, or to the line's end, where the range
+// carries it on to the next line.
+void TIBwmSQLSyn::scanAlternativeString(char32_t closer, qsizetype from)
+{
+    const qsizetype end = fb::alternativeQuoteClose(m_line, closer, from);
+    if (end >= 0) {
+        m_position = end;
+        m_range = SqlSynRange::Normal;
+    } else {
+        m_position = std::max(from, m_position);
+        while (!isLineEnd(at(m_position)))
+            ++m_position;
+        m_range = alternativeQuoteRange(closer);
     }
     m_kind = SqlSynKind::String;
 }

@@ -70,6 +70,7 @@ private:
     void scanComment();
     void scanLineComment();
     void scanString();
+    void scanAlternativeString(char32_t closer, qsizetype from);
     void scanQuoted();
     void scanIdentifier();
     void scanSymbol(char c);

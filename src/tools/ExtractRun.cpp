@@ -4,7 +4,7 @@
 
 namespace tools {
 
-void RunExtraction(fb::Attachment& attachment, const ExtractRunRequest& request, const model::ExtractEvents& events)
+QStringList RunExtraction(fb::Attachment& attachment, const ExtractRunRequest& request, const model::ExtractEvents& events)
 {
     model::TpFIBExtract extractor;
     extractor.SetDatabase(&attachment, request.connectionParameters);
@@ -15,6 +15,7 @@ void RunExtraction(fb::Attachment& attachment, const ExtractRunRequest& request,
         extractor.ExtractDropScriptToFile();
     else
         extractor.ExtractToFile();
+    return extractor.NotWritten();
 }
 
 } // namespace tools

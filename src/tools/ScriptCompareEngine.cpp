@@ -19,6 +19,10 @@
 #include <QHash>
 #include <QSet>
 
+#include <memory>
+#include <optional>
+#include <vector>
+
 namespace tools {
 
 namespace {
@@ -163,8 +167,12 @@ private:
     {
         return m_targetBase[size_t(kind)] + int(index);
     }
-    // The unit writes the master's text in place of the current target object's.
-    void replaceTarget(const ResultUnit& unit, const ScriptObject& master);
+    // The unit writes the master's text in place of the current target object's; it waits for
+    // what that text uses.
+    void replaceTarget(ResultUnit& unit, const ScriptObject& master);
+    // A statement that uses an object of the master the results do not write (a kind the
+    // comparison does not compare, or a statement left out) is left out as well, and named.
+    void leaveOutWhatUsesUnwritten();
     void keepWhatStaysInUse();
     QList<std::pair<int, int>> unitEdges() const;
     void layOutUnits();
@@ -230,6 +238,7 @@ ScriptCompareResult Comparison::run()
         }
         step();
     }
+    leaveOutWhatUsesUnwritten();
     keepWhatStaysInUse();
     layOutUnits();
     otherStatements();
@@ -356,13 +365,14 @@ ResultUnit& Comparison::addUnit(ScriptKind kind, UnitAction action, const QStrin
     return m_units.last();
 }
 
-void Comparison::replaceTarget(const ResultUnit& unit, const ScriptObject& master)
+void Comparison::replaceTarget(ResultUnit& unit, const ScriptObject& master)
 {
+    unit.references = ScriptReferences(statementBytes(m_master, master));
     if (m_currentTarget < 0)
         return;
     TargetObject& object = m_targetObjects[m_currentTarget];
     object.replaceUnit = int(&unit - m_units.constData());
-    object.masterReferences = ScriptReferences(statementBytes(m_master, master));
+    object.masterReferences = unit.references;
 }
 
 QByteArray Comparison::statementBytes(const ScriptCatalogue& script, const ScriptObject& object)
@@ -439,6 +449,50 @@ void Comparison::readTargetObjects()
             target.references = ScriptReferences(statement);
             target.references.remove(object.name);
             m_targetObjects.append(target);
+        }
+    }
+}
+
+void Comparison::leaveOutWhatUsesUnwritten()
+{
+    // Why each object the results lack is missing, by name.
+    QHash<QString, QString> missing;
+    QSet<QString> inTarget;
+    for (const ScriptUnknownObject& object : m_target.unknownObjects())
+        inTarget.insert(object.name);
+    for (const ScriptUnknownObject& object : m_master.unknownObjects())
+        if (!inTarget.contains(object.name) && !missing.contains(object.name))
+            missing.insert(object.name, QStringLiteral("%1 %2, which is not compared").arg(object.kindWord, object.name));
+    if (missing.isEmpty())
+        return;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int i = 0; i < m_units.size(); ++i) {
+            ResultUnit& unit = m_units[i];
+            if (unit.action == UnitAction::Drop || unit.lines.isEmpty())
+                continue;
+            QStringList uses;
+            for (const QString& name : unit.references)
+                if (name != unit.owner && missing.contains(name))
+                    uses << name;
+            if (uses.isEmpty())
+                continue;
+            uses.sort();
+            const ScriptKind kind = m_unitKinds.at(i);
+            const QString what = unit.owner.isEmpty() ? QStringLiteral("A statement of ") + ScriptKindCaption(kind)
+                                                      : described(kind, unit.owner);
+            m_out.warnings.append(QStringLiteral("[Warning]: %1 is not written: it uses %2;")
+                                      .arg(what, missing.value(uses.first())));
+            unit.lines.clear();
+            unit.procedureHeader.clear();
+            unit.procedureBody.clear();
+            if (unit.action == UnitAction::Create && !unit.owner.isEmpty() && !missing.contains(unit.owner))
+                missing.insert(unit.owner, described(kind, unit.owner) + QStringLiteral(", which is not written"));
+            unit.action = UnitAction::Alter;
+            for (TargetObject& object : m_targetObjects)
+                if (object.replaceUnit == i)
+                    object.replaceUnit = -1;
+            changed = true;
         }
     }
 }
@@ -858,13 +912,56 @@ QByteArray resultBytes(ScriptCompareResult& result, const QString& names)
     return ScriptOutputBytes(result.results);
 }
 
-void writeWhole(const QString& fileName, const QByteArray& bytes)
+// Files that go together, written as one: every new file is written beside its old one first,
+// and none takes its place unless all were written. When one cannot take its place, those put in
+// place before it get their old contents back (or go, when there was none), so that the folder
+// holds all the new files or all the old ones.
+void writeTogether(const QList<std::pair<QString, QByteArray>>& outputs)
 {
-    kito::SafeSaveFile file(writtenFileOf(fileName));
-    if (!file.open(QIODevice::WriteOnly))
-        throw kito::Error(QStringLiteral("Cannot create file \"%1\": %2").arg(fileName, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw kito::Error(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
+    std::vector<std::unique_ptr<kito::SafeSaveFile>> files;
+    for (const auto& [fileName, bytes] : outputs) {
+        auto file = std::make_unique<kito::SafeSaveFile>(writtenFileOf(fileName));
+        if (!file->open(QIODevice::WriteOnly))
+            throw kito::Error(QStringLiteral("Cannot create file \"%1\": %2").arg(fileName, file->errorString()));
+        if (file->write(bytes) != bytes.size())
+            throw kito::Error(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file->errorString()));
+        files.push_back(std::move(file));
+    }
+    std::vector<std::optional<QByteArray>> before;
+    for (const auto& [fileName, bytes] : outputs) {
+        QFile old(writtenFileOf(fileName));
+        if (!old.exists()) {
+            before.emplace_back();
+            continue;
+        }
+        if (!old.open(QIODevice::ReadOnly))
+            throw kito::Error(QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, old.errorString()));
+        before.emplace_back(old.readAll());
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (files[i]->commit())
+            continue;
+        const QString failure = QStringLiteral("Cannot write file \"%1\": %2").arg(outputs.at(qsizetype(i)).first,
+                                                                                 files[i]->errorString());
+        QStringList unrestored;
+        for (size_t done = 0; done < i; ++done) {
+            const QString name = writtenFileOf(outputs.at(qsizetype(done)).first);
+            bool restored = false;
+            if (!before[done]) {
+                restored = QFile::remove(name);
+            } else {
+                kito::SafeSaveFile back(name);
+                restored = back.open(QIODevice::WriteOnly) && back.write(*before[done]) == before[done]->size()
+                           && back.commit();
+            }
+            if (!restored)
+                unrestored << QDir::toNativeSeparators(outputs.at(qsizetype(done)).first);
+        }
+        if (unrestored.isEmpty())
+            throw kito::Error(failure + QStringLiteral(" (nothing was written)"));
+        throw kito::Error(failure + QStringLiteral(" The new ") + unrestored.join(QStringLiteral(", "))
+                          + QStringLiteral(" could not be put back as it was."));
+    }
 }
 
 QByteArray readWhole(const QString& fileName)
@@ -933,8 +1030,9 @@ void CompareScriptFiles(const ScriptCompareFiles& files, const ScriptCompareOpti
     QString masterNames;
     const QByteArray master = asUtf8(readWhole(files.master), &masterNames);
     ScriptCompareResult result = CompareScriptTexts(target, master, options, progress);
-    writeWhole(files.results, resultBytes(result, targetNames.isEmpty() ? masterNames : targetNames));
-    writeWhole(files.warnings, ScriptOutputBytes(result.warnings));
+    // The warnings say what the results leave out: the two are written as one.
+    QByteArray results = resultBytes(result, targetNames.isEmpty() ? masterNames : targetNames);
+    writeTogether({{files.results, std::move(results)}, {files.warnings, ScriptOutputBytes(result.warnings)}});
 }
 
 QByteArray ScriptOutputBytes(const QStringList& lines)

@@ -3,6 +3,8 @@
 #include "LimboText.h"
 
 #include "fb/Attachment.h"
+#include "fb/ClientLibrary.h"
+#include "fb/EngineShutdown.h"
 #include "fb/FbError.h"
 #include "fb/Service.h"
 #include "fb/Statement.h"
@@ -11,7 +13,11 @@
 #include <QDateTime>
 #include <QList>
 #include <QPointer>
+#include <cstdio>
 #include <exception>
+#include <functional>
+#include <mutex>
+#include <vector>
 #include <optional>
 
 namespace tools {
@@ -19,9 +25,62 @@ namespace tools {
 struct ServiceRunner::Shared {
     std::atomic_bool stopRequested{false};
     std::atomic_bool quit{false};
+    // The program ends: a run that went on after its runner stops being waited for.
+    std::atomic_bool programEnds{false};
+    // Posting to the runner happens under this lock, and never once the runner has gone.
+    std::mutex mutex;
+    bool gone = false;
+    // The run writes a staged file and cannot be stopped: when its runner goes, it goes on (as
+    // the server goes on with it), and its file is settled only once the service has ended, never
+    // removed while the engine still writes it.
+    bool goesOn = false;
 };
 
 namespace {
+
+// The workers of runs that went on after their runners had gone. Each ends when its service
+// ends; at the program's end, once the engine's shutdown has ended its own services, the others
+// are no longer waited for.
+class AbandonedRuns {
+public:
+    static AbandonedRuns& instance()
+    {
+        static AbandonedRuns runs;
+        return runs;
+    }
+    void adopt(std::thread worker, std::function<void()> endNow)
+    {
+        std::call_once(m_arranged, [this] { fb::OnEngineShutdown([this] { finish(); }); });
+        std::lock_guard lock(m_mutex);
+        m_runs.push_back({std::move(worker), std::move(endNow)});
+    }
+    void finish()
+    {
+        std::vector<Run> runs;
+        {
+            std::lock_guard lock(m_mutex);
+            runs.swap(m_runs);
+        }
+        for (Run& run : runs)
+            run.endNow();
+        for (Run& run : runs)
+            run.worker.join();
+    }
+    ~AbandonedRuns()
+    {
+        fb::ClientLibrary::shutdown();
+        finish();
+    }
+
+private:
+    struct Run {
+        std::thread worker;
+        std::function<void()> endNow;
+    };
+    std::once_flag m_arranged;
+    std::mutex m_mutex;
+    std::vector<Run> m_runs;
+};
 
 QStringList loginParameters(const StopTarget& target)
 {
@@ -91,9 +150,18 @@ ServiceRunner::ServiceRunner(QObject* parent)
 
 ServiceRunner::~ServiceRunner()
 {
-    if (m_shared)
+    bool goesOn = false;
+    if (m_shared) {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->gone = true;
         m_shared->quit = true;
-    if (m_worker.joinable())
+        goesOn = m_shared->goesOn;
+    }
+    if (!m_worker.joinable())
+        return;
+    if (goesOn && m_running)
+        AbandonedRuns::instance().adopt(std::move(m_worker), [shared = m_shared] { shared->programEnds = true; });
+    else
         m_worker.join();
 }
 
@@ -119,10 +187,13 @@ bool ServiceRunner::startRun(const ServiceLogin& login, const fb::ParameterBlock
     m_running = true;
     m_stoppable = stopTarget != nullptr;
     const std::optional<StopTarget> target = stopTarget ? std::optional<StopTarget>(*stopTarget) : std::nullopt;
+    m_stagedFile = staged && staged->isStaged() ? staged->writtenPath() : QString();
     QPointer<ServiceRunner> self(this);
-    auto post = [self](auto call) {
+    auto post = [self, shared = m_shared](auto call) {
         // Queued to the runner's thread; dropped when the runner is gone by then.
-        QMetaObject::invokeMethod(self.data(), std::move(call), Qt::QueuedConnection);
+        std::lock_guard lock(shared->mutex);
+        if (!shared->gone)
+            QMetaObject::invokeMethod(self.data(), std::move(call), Qt::QueuedConnection);
     };
     m_worker = std::thread([shared = m_shared, login, request, target, post, self, mode, staged]() mutable {
         Outcome outcome = Outcome::Completed;
@@ -153,6 +224,14 @@ bool ServiceRunner::startRun(const ServiceLogin& login, const fb::ParameterBlock
             }
             if (outcome == Outcome::Completed) {
                 outcome = Outcome::Failed; // until the server says the request ended well
+                {
+                    // A runner gone before the start starts nothing; one gone later leaves a
+                    // run that cannot be stopped going on.
+                    std::lock_guard lock(shared->mutex);
+                    if (shared->quit)
+                        throw fb::FbError(QStringLiteral("The run was abandoned."));
+                    shared->goesOn = staged && staged->isStaged() && !killer;
+                }
                 // From here on the staged file may exist, so the run settles it whatever happens.
                 started = true;
                 if (staged) {
@@ -192,7 +271,7 @@ bool ServiceRunner::startRun(const ServiceLogin& login, const fb::ParameterBlock
                     message = list.error;
                     break;
                 }
-                while (!shared->quit && mode == ReadMode::Text) {
+                while ((!shared->quit || shared->goesOn) && !shared->programEnds && mode == ReadMode::Text) {
                     if (shared->stopRequested.exchange(false)) {
                         try {
                             if (!killer)
@@ -250,9 +329,16 @@ bool ServiceRunner::startRun(const ServiceLogin& login, const fb::ParameterBlock
             outcome = Outcome::Failed;
             message = QString::fromLocal8Bit(error.what());
         }
+        // A server still writing the staged file when the program ends keeps it: the next
+        // backup or restore toward any target removes it once no run goes toward it
+        // (StagingRegistry). The embedded engine has ended its services by then.
+        const bool stillWritten = shared->programEnds && outcome != Outcome::Completed && !login.host.isEmpty();
+        if (staged && started && stillWritten)
+            std::fprintf(stderr, "The run into %s still goes on at the server as the program ends; the next backup or "
+                                 "restore removes what it leaves.\n", qPrintable(staged->writtenPath()));
         // A run that never started leaves nothing to settle; any other one settles its file here,
         // on this thread, so that it is done even when nobody waits for the outcome.
-        if (staged && started) {
+        if (staged && started && !stillWritten) {
             StagedTarget::Settlement settlement;
             try {
                 settlement = staged->settle(outcome == Outcome::Completed, login);

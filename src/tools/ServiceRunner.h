@@ -55,6 +55,10 @@ public:
     // lineRead too) before finished().
     bool startLimboList(const ServiceLogin& login, const fb::ParameterBlock& request);
     bool isRunning() const { return m_running; }
+    // The staged file the run writes, or nothing. A run that writes one and cannot be stopped
+    // goes on when the runner goes, into that file, and settles it once its service has ended:
+    // it takes its target's place when complete, and goes otherwise.
+    const QString& stagedFile() const { return m_stagedFile; }
     bool canStop() const { return m_running && m_stoppable; }
     // Asks the worker to stop the run; the outcome still arrives through finished().
     void stop();
@@ -83,6 +87,7 @@ private:
     std::thread m_worker;
     bool m_running = false;
     bool m_stoppable = false;
+    QString m_stagedFile;
 };
 
 } // namespace tools

@@ -440,19 +440,30 @@ StagedTarget::Settlement StagedTarget::replaceDatabase(const ServiceLogin& login
 
 StagedTarget::Settlement StagedTarget::dropAndReplace(const ServiceLogin& login)
 {
-    // A file this user may not open (a server's, under another user) is dropped through the server,
-    // which refuses while anything uses it.
+    // A file this user may not open (a server's, under another user) goes through the server,
+    // which refuses to drop a database anything uses. The old database keeps a second name aside
+    // until the new one has taken its name, and is dropped only then: a rename that fails, or a
+    // drop that is refused, puts both back as they were.
+    const QString aside = TargetRunLock::asideNameFor(m_replaced);
+    if (const QString error = moveWithoutReplacing(m_replaced, aside); !error.isEmpty())
+        return refused(QStringLiteral("The old database %1 cannot be moved aside: %2. The restored copy is removed; "
+                                      "%1 is left as it was.").arg(m_target, error));
+    if (const QString error = moveWithoutReplacing(m_written, m_replaced); !error.isEmpty()) {
+        std::rename(QFile::encodeName(aside).constData(), QFile::encodeName(m_replaced).constData());
+        return refused(QStringLiteral("The restored database cannot take the name %1: %2. The restored copy is "
+                                      "removed; %1 is left as it was.").arg(m_target, error));
+    }
     try {
-        fb::Attachment::attach(connectionString(m_target), loginParameters(login)).drop();
+        fb::Attachment::attach(connectionString(aside), loginParameters(login)).drop();
     } catch (const fb::FbError& error) {
         // A file that is no database at all is simply replaced, as asked.
-        if (!error.hasGdsCode(isc_bad_db_format) || !QFile::remove(m_replaced))
+        if (!error.hasGdsCode(isc_bad_db_format) || !QFile::remove(aside)) {
+            std::rename(QFile::encodeName(m_replaced).constData(), QFile::encodeName(m_written).constData());
+            std::rename(QFile::encodeName(aside).constData(), QFile::encodeName(m_replaced).constData());
             return refused(QStringLiteral("The restored database cannot replace %1: %2 The restored copy is removed; "
                                           "%1 is left as it was.").arg(m_target, error.message().trimmed()));
+        }
     }
-    if (const QString error = moveWithoutReplacing(m_written, m_replaced); !error.isEmpty())
-        return refused(QStringLiteral("The restored database cannot take the name %1: %2. The restored copy is removed.")
-                           .arg(m_target, error));
     return {};
 }
 

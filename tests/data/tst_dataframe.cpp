@@ -27,6 +27,8 @@
 #include "data/ui/PrintPage.h"
 #include "model/BackgroundConnection.h"
 #include "model/BackgroundJob.h"
+#include "model/Options.h"
+#include "model/OptionsNotifier.h"
 #include "shell/DataPage.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ProgramSteps.h"
@@ -68,6 +70,7 @@
 #include <QPrintPreviewWidget>
 #include <QTabBar>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -83,7 +86,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -317,6 +319,22 @@ private slots:
         QVERIFY(!frame->GetReadOnly());
         QCOMPARE(frame->navigator()->width(), 240);
         QVERIFY(frame->navigator()->Button(kito::TkitoNavigateBtn::knbInsert)->isVisibleTo(frame.get()));
+
+        // At a large font the panes widen to their texts instead of cutting them.
+        QFont large = frame->font();
+        large.setPointSize(28);
+        frame->setFont(large);
+        frame->resize(900, 500);
+        QCoreApplication::processEvents();
+        for (const auto& [name, text] : {std::pair{"StatusPanel0", "Records Fetched: 200000"}, std::pair{"StatusPanel1", "Modified"}}) {
+            auto* pane = frame->findChild<QLabel*>(QString::fromLatin1(name));
+            QVERIFY(pane);
+            pane->setText(QString::fromLatin1(text));
+            frame->layout()->activate();
+            QVERIFY2(pane->contentsRect().width() >= pane->fontMetrics().horizontalAdvance(pane->text()),
+                     qPrintable(QStringLiteral("%1: %2 pixels for %3").arg(QString::fromLatin1(name)).arg(pane->contentsRect().width())
+                                    .arg(pane->fontMetrics().horizontalAdvance(pane->text()))));
+        }
 
         auto readOnly = openFrame(QStringLiteral("select NAME, count(*) from PEOPLE group by NAME"));
         QVERIFY(readOnly);
@@ -1664,6 +1682,42 @@ private slots:
         const QString output = releaseAndRead(
             std::move(frame), QStringLiteral("set list on; select D, TS from SHOWN_DATES where ID = %1;").arg(id)).simplified();
         QVERIFY2(output.contains(QStringLiteral("D 2024-02-29 TS 2024-02-29 13:05:59.0000")), qPrintable(output));
+    }
+
+    // A date mask applied in the options reaches a window already open: its cells and its form
+    // show the new mask, and what is typed is read by it at once.
+    void aNewMaskReachesTheOpenWindow()
+    {
+        model::Options& options = model::GlobalOptions();
+        const model::Options saved = options;
+        const auto restore = qScopeGuard([&options, saved] {
+            options = saved;
+            emit model::optionsNotifier().optionsApplied();
+        });
+        auto frame = openFrame(QStringLiteral("select ID, D, TS from SHOWN_DATES where ID in (1, 2) order by ID"));
+        QVERIFY(frame);
+        frame->show();
+        data::ResultModel* model = frame->resultModel();
+        QCOMPARE(model->data(model->index(0, 1)).toString(), QStringLiteral("02/29/2024"));
+        options.DateDisplayFormat = QStringLiteral("dd/mm/yyyy");
+        options.DateTimeDisplayFormat = QStringLiteral("dd/mm/yyyy hh:mm:ss");
+        emit model::optionsNotifier().optionsApplied();
+        QCOMPARE(model->data(model->index(0, 1)).toString(), QStringLiteral("29/02/2024"));
+        QCOMPARE(model->data(model->index(0, 2)).toString(), QStringLiteral("29/02/2024 13:05:59"));
+        frame->pageTabs()->setCurrentIndex(1);
+        auto* dayBox = qobject_cast<kito::TkitoDBEdit*>(frame->formPage()->editorOf(QStringLiteral("D")));
+        QVERIFY(dayBox);
+        QCOMPARE(dayBox->text(), QStringLiteral("29/02/2024"));
+        frame->pageTabs()->setCurrentIndex(0);
+        // Day first now: 01/03/2024 is the first of March.
+        QVERIFY(model->setData(model->index(1, 1), QStringLiteral("01/03/2024")));
+        QCOMPARE(model->data(model->index(1, 1), Qt::EditRole).toString(), QStringLiteral("01/03/2024"));
+        QVERIFY(model->post());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting() && model->editRow() < 0, testsupport::eventBound());
+        QCOMPARE(model->data(model->index(1, 1), Qt::EditRole).toString(), QStringLiteral("2024-03-01"));
+        QSignalSpy ended(model, &data::ResultModel::transactionEnded);
+        model->rollback();
+        QVERIFY(ended.wait(testsupport::eventBound()));
     }
 
     void formTypedEditRefusesWhatItsFieldCannotTake()

@@ -9,6 +9,7 @@
 #include "data/CompactRow.h"
 #include "data/ExportFiles.h"
 #include "data/ExportRows.h"
+#include "data/TVDBFExport.h"
 #include "data/TVExportStream.h"
 #include "data/TVHTMLExport.h"
 #include "fb/SqlDate.h"
@@ -18,6 +19,9 @@
 #include <QBuffer>
 #include <cmath>
 #include <optional>
+#include <QScopeGuard>
+
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -596,7 +600,9 @@ private slots:
         QTest::newRow("1e300") << QVariant(1e300) << int(TFieldType::ftFloat) << "1e+300";
         QTest::newRow("largest double") << QVariant(1.7976931348623157e308) << int(TFieldType::ftCurrency) << "1.7976931348623157e+308";
         QTest::newRow("whole double past 2^64") << QVariant(123456789012345680000.0) << int(TFieldType::ftFloat) << "123456789012345680000";
-        QTest::newRow("exact without a scale") << QVariant(1e-5) << int(TFieldType::ftBCD) << "1e-05";
+        QTest::newRow("exact without a scale") << QVariant(1e-5) << int(TFieldType::ftBCD) << "0.00001";
+        QTest::newRow("small double") << QVariant(-1e-4) << int(TFieldType::ftFloat) << "-0.0001";
+        QTest::newRow("large double") << QVariant(9.223372036854776e17) << int(TFieldType::ftFloat) << "922337203685477600";
         QTest::newRow("exact, own scale") << QVariant(QStringLiteral("99999999999999.9999")) << int(TFieldType::ftBCD) << "99999999999999.9999";
         QTest::newRow("exact, tiny") << QVariant(QStringLiteral("-0.0001")) << int(TFieldType::ftBCD) << "-0.0001";
         QTest::newRow("BIGINT min") << QVariant(std::numeric_limits<qint64>::min()) << int(TFieldType::ftLargeint) << "-9223372036854775808";
@@ -607,6 +613,45 @@ private slots:
         QFETCH(int, type);
         QFETCH(QString, text);
         QCOMPARE(data::TVExport::ExactNumberText(data::TVExport::ExactValueOf(TFieldType(type), value)), text);
+    }
+
+    // A dialect-1 NUMERIC(15,4) is a double of scale 4: a dBase N field declares its four
+    // decimals and holds plain digits with them, and CSV writes the same plain decimal form
+    // (never "-1e-04"); a double without a scale keeps ten decimals where they hold it.
+    void scaledDoublesArePlainDecimals()
+    {
+        kito::TkitoMemoryDataSet dataset({{QStringLiteral("AMOUNT"), TFieldType::ftFloat, 8, 15, 4},
+                                          {QStringLiteral("D"), TFieldType::ftFloat, 8}});
+        dataset.AppendRecord({-0.0001, 0.1});
+        dataset.AppendRecord({922337203685477.625, -1e-5});
+        dataset.Open();
+        QTemporaryDir dir;
+        data::TVDBFExport dbf;
+        dbf.SetFileName(dir.filePath(QStringLiteral("t.dbf")));
+        dbf.SetDataset(&dataset);
+        QVERIFY(dbf.Execute());
+        const QByteArray table = readAll(dir.filePath(QStringLiteral("t.dbf")));
+        QVERIFY(table.size() > 32 + 2 * 32);
+        QStringList declared;
+        for (int field = 0; field < 2; ++field) {
+            const char* descriptor = table.constData() + 32 + 32 * field;
+            declared << QStringLiteral("%1(%2,%3)").arg(QLatin1Char(descriptor[11])).arg(quint8(descriptor[16])).arg(quint8(descriptor[17]));
+        }
+        QCOMPARE(declared, (QStringList{QStringLiteral("N(20,4)"), QStringLiteral("N(20,10)")}));
+        const int headerLength = quint8(table[8]) | (quint8(table[9]) << 8);
+        QStringList cells;
+        for (int record = 0; record < 2; ++record) {
+            const QByteArray bytes = table.mid(headerLength + record * 41 + 1, 40);
+            cells << QString::fromLatin1(bytes.left(20)).trimmed() << QString::fromLatin1(bytes.mid(20)).trimmed();
+        }
+        QCOMPARE(cells, (QStringList{QStringLiteral("-0.0001"), QStringLiteral("0.1000000000"),
+                                     QStringLiteral("922337203685477.6250"), QStringLiteral("-0.0000100000")}));
+
+        TVASCIIExport csv;
+        Run run(csv, TASCIIExportType::etCSV, &dataset);
+        QVERIFY(csv.Execute());
+        QCOMPARE(run.lines(), (QStringList{QStringLiteral("AMOUNT;D"), QStringLiteral("-0.0001;0.1"),
+                                           QStringLiteral("922337203685477.6;-0.00001")}));
     }
 
     void exactTimes()
@@ -760,6 +805,63 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(data::ExportError, files.Create(refused));
         }
         QVERIFY(!QFileInfo(pipe).isFile());
+    }
+
+    // An export of several files whose later file cannot take its name leaves every destination
+    // as it was, where the old files cannot be kept through hard links: here the export runs as
+    // another user, to whom protected hard links refuse a link to the old page (which that user
+    // may write but not read), and the old style sheet, in a shared folder with the sticky bit,
+    // is another user's file, which this one may write but not replace. The old page stays,
+    // whole, with its owner and mode; so does the old style sheet; nothing is left beside them.
+    void aFailedExportKeepsTheOldFilesWhereLinksAreRefused()
+    {
+        if (::geteuid() != 0)
+            QSKIP("acting as another user toward files of this one needs a privileged process");
+        constexpr uid_t other = 65534;
+        QTemporaryDir dir;
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QString pages = dir.filePath(QStringLiteral("pages"));
+        const QString sheets = dir.filePath(QStringLiteral("sheets"));
+        QVERIFY(QDir().mkdir(pages) && QDir().mkdir(sheets));
+        QCOMPARE(::chown(QFile::encodeName(pages).constData(), other, other), 0);
+        QCOMPARE(::chmod(QFile::encodeName(sheets).constData(), 01777), 0);
+        const QString page = pages + QStringLiteral("/p.htm");
+        const QString sheet = sheets + QStringLiteral("/s.css");
+        for (const auto& [old, mode] : {std::pair{page, mode_t(0622)}, std::pair{sheet, mode_t(0666)}}) {
+            QFile file(old);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("old") == 3);
+            file.close();
+            QCOMPARE(::chmod(QFile::encodeName(old).constData(), mode), 0);
+        }
+        QString failure;
+        {
+            // This thread alone acts on files as the other user (without the privileges of this one).
+            ::setfsuid(other);
+            ::setfsgid(other);
+            const auto back = qScopeGuard([] {
+                ::setfsuid(0);
+                ::setfsgid(0);
+            });
+            if (::link(QFile::encodeName(page).constData(), QFile::encodeName(page + QStringLiteral(".link")).constData()) == 0)
+                QSKIP("this system lets the other user link to the page (protected hard links are off)");
+            try {
+                data::ExportFiles files;
+                files.Create(page).write("new page");
+                files.Create(sheet).write("new sheet");
+                files.Commit();
+            } catch (const data::ExportError& error) {
+                failure = error.message();
+            }
+        }
+        QVERIFY2(failure.contains(QLatin1String("s.css")), qPrintable(failure));
+        QCOMPARE(readAll(page), QByteArray("old"));
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(page).constData(), &status), 0);
+        QCOMPARE(status.st_uid, uid_t(0));
+        QCOMPARE(status.st_mode & 07777, mode_t(0622));
+        QCOMPARE(readAll(sheet), QByteArray("old"));
+        QCOMPARE(QDir(pages).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("p.htm")});
+        QCOMPARE(QDir(sheets).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("s.css")});
     }
 
     // What an export must not replace is refused before anything is written, and again when

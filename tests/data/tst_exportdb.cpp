@@ -683,7 +683,7 @@ print(json.dumps([[label, row.get(name)] for row in root.iter('ROW') for name, l
         QCOMPARE(three[1].toString(), QStringLiteral("  blanks"));
         QCOMPARE(three[2].toString(), QStringLiteral("9223372036854775807"));
         QCOMPARE(three[3].toString(), QStringLiteral("99999999999999.9999"));
-        QCOMPARE(three[4].toString(), QStringLiteral("-0"));
+        QCOMPARE(three[4].toString(), QStringLiteral("-0.0000000000"));
         QCOMPARE(three[5].toString(), QStringLiteral("0001-01-01"));
         QCOMPARE(three[6].toString(), QStringLiteral("23:59:59.9999"));
         QCOMPARE(three[7].toString(), QStringLiteral("0001-01-01 00:00:00.0001"));
@@ -995,39 +995,45 @@ print(json.dumps([[label, row.get(name)] for row in root.iter('ROW') for name, l
         QCOMPARE(readBack, amounts);
     }
 
-    // A spreadsheet reads a DIF number with its own locale's decimal separator: the file is written
-    // with the separator of the locale it is read in, and every number comes back as it is.
-    void difNumbersReadBackInTheirLocale_data()
+    // A DIF file is no locale's: written in one locale, a spreadsheet in another reads every
+    // number as it is (a decimal separator would be read in the reader's own locale's way).
+    void difNumbersReadBackInEveryLocale_data()
     {
+        QTest::addColumn<QString>("written");
         QTest::addColumn<QString>("locale");
-        QTest::newRow("C") << QStringLiteral("C");
-        QTest::newRow("de_DE") << QStringLiteral("de_DE");
+        for (const char* written : {"C", "de_DE"})
+            for (const char* read : {"C", "de_DE"})
+                QTest::addRow("written in %s, read in %s", written, read) << QString::fromLatin1(written) << QString::fromLatin1(read);
     }
-    void difNumbersReadBackInTheirLocale()
+    void difNumbersReadBackInEveryLocale()
     {
         if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
             QSKIP("soffice (libreoffice-calc-nogui) is not installed: sheets are not read back");
+        QFETCH(QString, written);
         QFETCH(QString, locale);
         const QString target = QStringLiteral("dif");
         const ExportQuery query = gridQuery(QStringLiteral(
             "SELECT 1 AS ID, CAST(99999999999.9999 AS NUMERIC(15,4)) AS V, CAST(-1234.5 AS DOUBLE PRECISION) AS D "
-            "FROM RDB$DATABASE UNION ALL SELECT 2, -0.0001, 0.1e0 FROM RDB$DATABASE ORDER BY 1"));
+            "FROM RDB$DATABASE UNION ALL SELECT 2, -0.0001, 0.1e0 FROM RDB$DATABASE UNION ALL "
+            "SELECT 3, 1200, -0.0001e0 FROM RDB$DATABASE ORDER BY 1"));
         const QLocale shown(locale);
-        const Export written = runExport(target, query, QStringLiteral("numbers-%1.%2").arg(locale, target),
-                                         [&shown](data::TVExport& writer) { writer.Formats().SetLocale(shown); });
-        QVERIFY2(written.error.isEmpty(), qPrintable(written.error));
+        const QLocale writing(written);
+        const Export exported = runExport(target, query, QStringLiteral("numbers-%1-%2.%3").arg(written, locale, target),
+                                          [&writing](data::TVExport& writer) { writer.Formats().SetLocale(writing); });
+        QVERIFY2(exported.error.isEmpty(), qPrintable(exported.error));
         QTemporaryDir converted;
-        const QStringList errors = convertWithOffice({{{written.path}, QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76,1,,0,true,true,true")}},
+        const QStringList errors = convertWithOffice({{{exported.path}, QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76,1,,0,true,true,false")}},
                                                      converted.path(), m_officeProfile.path(), locale + QStringLiteral(".UTF-8"));
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
         QString error;
-        QList<QStringList> rows = rowsOf(python(CsvReader, {QDir(converted.path()).filePath(QFileInfo(written.path).completeBaseName() + QStringLiteral(".csv")),
+        QList<QStringList> rows = rowsOf(python(CsvReader, {QDir(converted.path()).filePath(QFileInfo(exported.path).completeBaseName() + QStringLiteral(".csv")),
                                                             QStringLiteral(";")},
                                                 &error));
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QList<QStringList> expected{{QStringLiteral("ID"), QStringLiteral("V"), QStringLiteral("D")},
                                     {QStringLiteral("1"), QStringLiteral("99999999999.9999"), QStringLiteral("-1234.5")},
-                                    {QStringLiteral("2"), QStringLiteral("-0.0001"), QStringLiteral("0.1")}};
+                                    {QStringLiteral("2"), QStringLiteral("-0.0001"), QStringLiteral("0.1")},
+                                    {QStringLiteral("3"), QStringLiteral("1200"), QStringLiteral("-0.0001")}};
         for (qsizetype row = 1; row < expected.size(); ++row)
             expected[row].replaceInStrings(QStringLiteral("."), shown.decimalPoint());
         QCOMPARE(rows, expected);

@@ -8,6 +8,7 @@
 #include "data/TVHTMLExport.h"
 #include "data/TVLaTeXExport.h"
 #include "data/TVRTFExport.h"
+#include "data/TVXMLExport.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -15,6 +16,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QUrl>
 #include <limits>
 
@@ -527,6 +529,94 @@ private slots:
 
     // ---- RTF ----
 
+    // ---- encodings ----
+
+    // A file written in UTF-16 holds its line ends, separators and marks in UTF-16 too and begins
+    // with the byte order mark, so that decoded it is the text the UTF-8 export writes; the real
+    // readers (python's csv, xmllint) read every record. RTF, 7-bit by nature, stays in single
+    // bytes; TeX, which reads bytes, refuses.
+    void utf16FilesAreUtf16Throughout_data()
+    {
+        QTest::addColumn<QString>("format");
+        for (const char* format : {"csv", "txt", "html", "xml", "rtf", "tex", "tex209"})
+            QTest::newRow(format) << QString::fromLatin1(format);
+    }
+    void utf16FilesAreUtf16Throughout()
+    {
+        QFETCH(QString, format);
+        const QList<QPair<QString, QVariant>> rows{qMakePair(QStringLiteral("Zo\u00eb, \"\u20ac\"\tx"), QVariant(1)),
+                                                   qMakePair(QStringLiteral("\u4e2d line \U0001F600"), QVariant(2))};
+        auto write = [&](const QString& codePage) -> QByteArray {
+            auto dataset = nameAndId(rows);
+            std::unique_ptr<TVExport> writer;
+            if (format == u"csv" || format == u"txt") {
+                auto ascii = std::make_unique<TVASCIIExport>();
+                ascii->SetExportType(format == u"csv" ? TASCIIExportType::etCSV : TASCIIExportType::etTxt);
+                writer = std::move(ascii);
+            } else if (format == u"html") {
+                writer = std::make_unique<TVHTMLExport>();
+            } else if (format == u"xml") {
+                writer = std::make_unique<TVXMLExport>();
+            } else if (format == u"rtf") {
+                writer = std::make_unique<TVRTFExport>();
+            } else {
+                auto latex = std::make_unique<TVLaTeXExport>();
+                if (format == u"tex209")
+                    latex->LaTeXOptions().LaTeXVersion = TLaTeXVersion::LaTeX209;
+                writer = std::move(latex);
+            }
+            Target target(*writer, *dataset, QStringLiteral("out.") + format);
+            writer->SetCodePage(codePage);
+            if (!writer->Execute())
+                return {};
+            if (format == u"xml" && QStandardPaths::findExecutable(QStringLiteral("xmllint")).size()) {
+                QProcess lint;
+                lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), target.path});
+                if (!lint.waitForFinished(60000) || lint.exitCode() != 0)
+                    qWarning("xmllint: %s", lint.readAllStandardError().constData());
+                if (lint.exitCode() != 0)
+                    return "xmllint refused it";
+            }
+            if (format == u"csv" && QStandardPaths::findExecutable(QStringLiteral("python3")).size()) {
+                QProcess python;
+                python.start(QStringLiteral("python3"),
+                             {QStringLiteral("-c"),
+                              QStringLiteral("import csv, sys\n"
+                                             "text = open(sys.argv[1], 'rb').read()\n"
+                                             "enc = 'utf-16' if text[:2] == b'\\xff\\xfe' else 'utf-8'\n"
+                                             "rows = list(csv.reader(open(sys.argv[1], encoding=enc, newline=''), delimiter=';'))\n"
+                                             "sys.stdout.buffer.write(repr(rows).encode('utf-8'))\n"),
+                              target.path});
+                python.waitForFinished(60000);
+                const QString read = QString::fromUtf8(python.readAllStandardOutput());
+                const QString expected = QStringLiteral("[['NAME', 'ID'], ['Zo\u00eb, \"\u20ac\"\\tx', '1'], "
+                                                        "['\u4e2d line \U0001F600', '2']]");
+                if (read != expected) {
+                    qWarning("python's csv read %s", qPrintable(read));
+                    return "python's csv read other records";
+                }
+            }
+            return readAll(target.path);
+        };
+        if (format.startsWith(u"tex")) {
+            QVERIFY(!write(QStringLiteral("UTF-8")).isEmpty());
+            QVERIFY_THROWS_EXCEPTION(ExportError, write(QStringLiteral("UTF-16LE")));
+            return;
+        }
+        const QByteArray utf8 = write(QStringLiteral("UTF-8"));
+        const QByteArray utf16 = write(QStringLiteral("UTF-16LE"));
+        QVERIFY(!utf8.isEmpty());
+        if (format == u"rtf") {
+            QCOMPARE(utf16, utf8);
+            return;
+        }
+        QVERIFY2(utf16.startsWith("\xff\xfe"), utf16.left(40).toHex().constData());
+        QCOMPARE(utf16.size() % 2, 0);
+        QStringDecoder decoder(QStringConverter::Utf16LE);
+        const QString decoded = decoder.decode(utf16.mid(2));
+        QCOMPARE(decoded, QString::fromUtf8(utf8).replace(QStringLiteral("UTF-8"), QStringLiteral("UTF-16LE")));
+    }
+
     void rtfEscaping_data()
     {
         QTest::addColumn<QString>("text");
@@ -584,9 +674,10 @@ private slots:
         QVERIFY(bracesBalanced(text));
         QVERIFY(text.endsWith(QStringLiteral("\\pard\r\n\\par\r\n\\par\r\nFooter\r\n}")));
         if (golden == u"width.rtf") {
-            // NAME: 4 bold characters of 8 pixels; ID: ten bold "W"s.
-            QVERIFY(text.contains(QStringLiteral("\\cellx%1\r\n").arg(36 + 32 * 20 + 10)));
-            QVERIFY(text.contains(QStringLiteral("\\cellx%1\r\n").arg(36 + 32 * 20 + 10 + 80 * 20 + 10)));
+            // NAME: the thirty characters of 7 pixels its texts get (wider than its caption); ID:
+            // ten bold "W"s.
+            QVERIFY(text.contains(QStringLiteral("\\cellx%1\r\n").arg(36 + 210 * 20 + 10)));
+            QVERIFY(text.contains(QStringLiteral("\\cellx%1\r\n").arg(36 + 210 * 20 + 10 + 80 * 20 + 10)));
         }
     }
 
@@ -620,6 +711,25 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("\\pard\\intbl\\li30\\ri30\\cbpat2{\\cf1 row 1}\\cell")));
         QVERIFY(text.contains(QStringLiteral("\\pard\\intbl\\li30\\ri30\\cbpat4\\qr{\\f2\\fs20\\cf3 2}\\cell")));
         QVERIFY(text.endsWith(QStringLiteral("\\pard\r\n\\par\r\n}")));
+    }
+
+    // A column is as wide as its caption and as the values of its field's kind: a one-letter
+    // caption over twenty-character texts does not make a column of one letter a line.
+    void rtfColumnsFitTheirValues()
+    {
+        auto dataset = nameAndId({qMakePair(QStringLiteral("twenty characters ok"), QVariant(1234567890))});
+        TVRTFExport writer;
+        Target target(writer, *dataset, QStringLiteral("out.rtf"));
+        writer.Captions() = QStringList{QStringLiteral("NAME=N"), QStringLiteral("ID=I")};
+        QVERIFY(writer.Execute());
+        static const QRegularExpression cellx(QStringLiteral("\\\\cellx(\\d+)"));
+        QList<int> rights;
+        for (auto match = cellx.globalMatch(target.text()); match.hasNext();)
+            rights << match.next().captured(1).toInt();
+        QCOMPARE(rights.size(), 2);
+        // Twenty twips a pixel: the text and the ten digits each fit on one line.
+        QVERIFY2(rights[0] - 36 >= 20 * 20 * TVRTFExport::DefaultCharacterWidth, qPrintable(QString::number(rights[0])));
+        QVERIFY2(rights[1] - rights[0] >= 20 * 10 * TVRTFExport::DefaultCharacterWidth, qPrintable(QString::number(rights[1])));
     }
 
     void rtfReadBackByAnOfficeSuite()
@@ -690,6 +800,55 @@ sys.stdout.buffer.write('\x1f'.join(p.out).encode('utf-8'))
             expected << (value.isEmpty() ? QString(QChar(0xa0)) : value.replace(QStringLiteral("\r\n"), QStringLiteral("\n")))
                      << QString::number(n + 1);
         }
+        QCOMPARE(cells, expected);
+    }
+
+    // Blanks and tabs that a browser would fold into one blank (at either end, in runs, a tab)
+    // are written as they stand in a cell that tells the reader to keep them (white-space:
+    // pre-wrap); a plain text keeps its plain cell.
+    void htmlCellsKeepTheirBlanksAndTabs()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+            QSKIP("python3 is not installed");
+        const QStringList values{QStringLiteral("  lead trail  "), QStringLiteral("tab\tin"), QStringLiteral("three   blanks"),
+                                 QStringLiteral("end \r\nnext"), QStringLiteral("plain text")};
+        QList<QPair<QString, QVariant>> rows;
+        for (int n = 0; n < values.size(); ++n)
+            rows << qMakePair(values[n], QVariant(n + 1));
+        auto dataset = nameAndId(rows);
+        TVHTMLExport writer;
+        Target target(writer, *dataset, QStringLiteral("out.html"));
+        QVERIFY(writer.Execute());
+        // Each first cell of a row: whether its style keeps blanks, and its text (<br> a line feed).
+        const QString script = QStringLiteral(R"(
+import sys, html.parser
+class P(html.parser.HTMLParser):
+    def __init__(s):
+        super().__init__(convert_charrefs=True); s.cell = None; s.keeps = False; s.column = 0; s.out = []
+    def handle_starttag(s, tag, attrs):
+        if tag == 'tr': s.column = 0
+        if tag == 'td':
+            s.column += 1
+            style = dict(attrs).get('style') or ''
+            s.keeps = 'white-space: pre-wrap' in style; s.cell = ''
+        if tag == 'br' and s.cell is not None: s.cell += '\n'
+    def handle_endtag(s, tag):
+        if tag == 'td':
+            if s.column == 1: s.out.append(('keeps ' if s.keeps else 'folds ') + s.cell)
+            s.cell = None
+    def handle_data(s, data):
+        if s.cell is not None: s.cell += data
+p = P(); p.feed(open(sys.argv[1], encoding='utf-8').read())
+sys.stdout.buffer.write('\x1f'.join(p.out).encode('utf-8'))
+)");
+        QProcess python;
+        python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, target.path});
+        QVERIFY(python.waitForFinished(60000));
+        QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+        const QStringList cells = QString::fromUtf8(python.readAllStandardOutput()).split(QChar(0x1f));
+        const QStringList expected{QStringLiteral("folds NAME"), QStringLiteral("keeps   lead trail  "),
+                                   QStringLiteral("keeps tab\tin"), QStringLiteral("keeps three   blanks"),
+                                   QStringLiteral("keeps end \nnext"), QStringLiteral("folds plain text")};
         QCOMPARE(cells, expected);
     }
 

@@ -545,7 +545,7 @@ private slots:
             QCOMPARE(int(descriptor[17]), decimals);
         }
         QCOMPARE(bytes[160], char(0x0D));
-        QCOMPARE(bytes.mid(161, record), QByteArray(" " "          1" "Widget                        " "              1234.5" "20261214"));
+        QCOMPARE(bytes.mid(161, record), QByteArray(" " "          1" "Widget                        " "     1234.5000000000" "20261214"));
         QCOMPARE(bytes.mid(161 + record, record), QByteArray(record, ' '));
         QCOMPARE(bytes.back(), char(0x1A));
     }

@@ -25,6 +25,7 @@
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 
+#include <QRadioButton>
 #include <QBuffer>
 #include <QThread>
 #include <QClipboard>
@@ -270,6 +271,43 @@ private slots:
         dialog.startExport();
         finishExport(dialog, spy);
         QVERIFY2(readFile(file).contains("PRICE"), readFile(file).constData());
+    }
+
+    // Every file an export replaces is asked about, not only the file named: an HTML page's
+    // external style sheet that is there is named in the question; No starts nothing and leaves
+    // it as it was; Yes exports the page and the style sheet.
+    void anExistingStyleSheetIsReplacedOnlyWhenTheUserSaysSo()
+    {
+        auto dataset = customers();
+        TfrmExport dialog;
+        dialog.SetDataset(dataset.get(), QStringLiteral("T"));
+        QTemporaryDir folder;
+        const QString page = folder.filePath(QStringLiteral("p.htm"));
+        const QString sheet = folder.filePath(QStringLiteral("s.css"));
+        {
+            QFile old(sheet);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old sheet") == 9);
+        }
+        dialog.show();
+        dialog.selectTarget(QStringLiteral("html"));
+        dialog.eFileName()->setText(page);
+        dialog.htmlOptions()->externalCss()->setChecked(true);
+        dialog.htmlOptions()->cssFileEdit()->setText(sheet);
+        m_boxTexts.clear();
+        QSignalSpy spy(&dialog, &TfrmExport::exportFinished);
+        dialog.startExport();
+        QCOMPARE(m_boxTexts.size(), 1);
+        QVERIFY2(m_boxTexts.first().contains(QStringLiteral("s.css already exists")), qPrintable(m_boxTexts.first()));
+        QCoreApplication::processEvents();
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(readFile(sheet), QByteArray("old sheet"));
+        QVERIFY(!QFileInfo::exists(page));
+        m_answerYes = true;
+        const auto answerNo = qScopeGuard([this] { m_answerYes = false; });
+        dialog.startExport();
+        finishExport(dialog, spy);
+        QVERIFY2(readFile(page).contains("s.css"), readFile(page).constData());
+        QVERIFY(readFile(sheet) != QByteArray("old sheet"));
     }
 
     void optionPagesFollowTheTargetAndReachTheWriters()

@@ -69,7 +69,21 @@ const QString Schema = QStringLiteral(
     "INSERT INTO NUMS VALUES (2, NULL, NULL, NULL, NULL, NULL);\n"
     "CREATE TABLE DAYS (ID INTEGER NOT NULL PRIMARY KEY, D DATE, S TIMESTAMP);\n"
     "INSERT INTO DAYS VALUES (1, '2026-12-14', '2026-12-14 10:11:12');\n"
+    "CREATE TABLE MOMENTS (ID INTEGER NOT NULL PRIMARY KEY, D DATE, T TIME, S TIMESTAMP, FL FLOAT);\n"
+    "INSERT INTO MOMENTS VALUES (1, '2024-04-03', '10:11:12.3456', '2024-04-03 10:11:12.3456', 0.1);\n"
+    "INSERT INTO MOMENTS VALUES (2, '2024-03-04', '09:00:00', '2024-03-04 09:00:00', 0.2);\n"
+    "INSERT INTO MOMENTS VALUES (3, '2024-04-13', '23:59:59.9999', '2024-04-13 23:59:59.9999', 0.3);\n"
+    "INSERT INTO MOMENTS (ID) VALUES (4);\n"
     "COMMIT;\n");
+
+// The grid's masks of one test case: the date mask, the time mask and the two joined.
+data::DisplayFormats datesShownAs(const QString& dateMask)
+{
+    data::DisplayFormats formats;
+    formats.dateMask = dateMask;
+    formats.dateTimeMask = dateMask + QStringLiteral(" hh:mm:ss");
+    return formats;
+}
 
 QString cell(const ResultModel& model, int row, int column, int role = Qt::EditRole)
 {
@@ -772,6 +786,167 @@ private slots:
     // A filter on a fetched result compares each cell's exact value: the ends of NUMERIC(18,4)
     // and the first and last ten-thousandths of a second of the calendar stay apart on every
     // page.
+    // A date, time or timestamp copied as the grid shows it and pasted into another row's cell is
+    // stored as that very value under every mask and locale: read by the mask, never handed to
+    // the server as text, which reads "03/04/2024" month first.
+    void shownDatesReadBackAsTheSameDate_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("mask");
+        for (const char* locale : {"C", "de_DE"})
+            for (const char* mask : {"dd/mm/yyyy", "mm/dd/yyyy", "dd.mm.yyyy"})
+                QTest::addRow("%s, %s", locale, mask) << QString::fromLatin1(locale) << QString::fromLatin1(mask);
+    }
+    void shownDatesReadBackAsTheSameDate()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, mask);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+        for (const QString column : {QStringLiteral("D"), QStringLiteral("T"), QStringLiteral("S")}) {
+            for (int source = 0; source < 3; ++source) {
+                ResultModel model(m_connection.get());
+                model.setDisplayFormats(datesShownAs(mask));
+                QVERIFY(openModel(model, QStringLiteral("select ID, %1 from MOMENTS order by ID").arg(column)));
+                const QString shown = cell(model, source, 1, Qt::DisplayRole);
+                QVERIFY2(model.setData(model.index(3, 1), shown), qPrintable(column + QLatin1Char(' ') + shown));
+                QString error;
+                QVERIFY2(postAndWait(model, &error), qPrintable(error));
+                QCOMPARE(cell(model, 3, 1), cell(model, source, 1));
+                QCOMPARE(cell(model, 3, 1, Qt::DisplayRole), shown);
+                QVERIFY(endTransaction(model, false));
+            }
+        }
+    }
+
+    // A text that fits no form the cell reads is refused with the forms it takes, and nothing
+    // goes to the server: 13/04/2024 is no date month first, 03.04.2024 not the mask's form.
+    void datesInNoFormTheCellReadsAreRefused_data()
+    {
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("forms");
+        QTest::newRow("day 13 month first") << "mm/dd/yyyy" << "D" << "13/04/2024" << "mm/dd/yyyy, yyyy-mm-dd";
+        QTest::newRow("slashes under a dotted mask") << "dd.mm.yyyy" << "D" << "03/04/2024" << "dd.mm.yyyy or yyyy-mm-dd";
+        QTest::newRow("two-digit year") << "dd/mm/yy" << "D" << "03/04/24" << "dd/mm/yyyy, yyyy-mm-dd";
+        QTest::newRow("timestamp, month 13") << "dd/mm/yyyy" << "S" << "03/13/2024 10:00:00" << "dd/mm/yyyy hh:mm:ss";
+        QTest::newRow("time, 61 minutes") << "dd/mm/yyyy" << "T" << "10:61" << "hh:mm:ss";
+    }
+    void datesInNoFormTheCellReadsAreRefused()
+    {
+        QFETCH(QString, mask);
+        QFETCH(QString, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, forms);
+        ResultModel model(m_connection.get());
+        model.setDisplayFormats(datesShownAs(mask));
+        QVERIFY(openModel(model, QStringLiteral("select ID, %1 from MOMENTS where ID = 1").arg(column)));
+        const QString stored = cell(model, 0, 1);
+        QSignalSpy refused(&model, &ResultModel::errorOccurred);
+        QVERIFY(!model.setData(model.index(0, 1), typed));
+        QCOMPARE(refused.size(), 1);
+        const QString message = refused.first().first().toString();
+        QVERIFY2(message.contains(typed) && message.contains(forms), qPrintable(message));
+        QCOMPARE(model.editState(), data::RowEditState::Browse);
+        QCOMPARE(cell(model, 0, 1), stored);
+    }
+
+    // The filter reads a date, time or timestamp as the grid shows it: equals the text of row 1
+    // finds row 1, and the orderings compare the values the user meant, under every mask.
+    void filtersReadDatesAsTheGridShowsThem_data()
+    {
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QString>("column");
+        for (const char* mask : {"dd/mm/yyyy", "mm/dd/yyyy", "dd.mm.yyyy"})
+            for (const char* column : {"D", "T", "S"})
+                QTest::addRow("%s, %s", mask, column) << QString::fromLatin1(mask) << QString::fromLatin1(column);
+    }
+    void filtersReadDatesAsTheGridShowsThem()
+    {
+        QFETCH(QString, mask);
+        QFETCH(QString, column);
+        ResultModel model(m_connection.get());
+        model.setDisplayFormats(datesShownAs(mask));
+        // Row 2 holds the smallest value, row 3 the largest.
+        QVERIFY(openModel(model, QStringLiteral("select ID, %1 from MOMENTS order by ID").arg(column)));
+        const auto shown = [&model](int row) { return cell(model, row, 1, Qt::DisplayRole); };
+        using data::FilterOperation;
+        const auto ids = [&](FilterOperation first, const QString& value1, FilterOperation second = FilterOperation::None,
+                             const QString& value2 = {}) {
+            data::GridProxyModel proxy;
+            proxy.setSourceModel(&model);
+            data::FilterData filter;
+            filter.fieldName = column;
+            filter.operation1 = first;
+            filter.value1 = value1;
+            filter.operation2 = second;
+            filter.value2 = value2;
+            filter.andJoin = true;
+            proxy.setConditionFilter(filter);
+            QList<int> found;
+            for (int row = 0; row < proxy.rowCount(); ++row)
+                found << proxy.index(row, 0).data(Qt::EditRole).toInt();
+            return found;
+        };
+        QCOMPARE(ids(FilterOperation::Equals, shown(0)), QList<int>({1}));
+        QCOMPARE(ids(FilterOperation::NotEquals, shown(0)), QList<int>({2, 3, 4}));
+        QCOMPARE(ids(FilterOperation::Greater, shown(1)), QList<int>({1, 3}));
+        QCOMPARE(ids(FilterOperation::Less, shown(2)), QList<int>({1, 2}));
+        QCOMPARE(ids(FilterOperation::GreaterOrEqual, shown(1), FilterOperation::LessOrEqual, shown(0)),
+                 QList<int>({1, 2}));
+    }
+
+    // A FLOAT compares in single precision, as the server's WHERE does: 0.1 is the float the
+    // column holds (isql-fb: "where fl = 0.1" finds it, "fl > 0.1" does not).
+    void floatFiltersCompareAsTheServerDoes_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("where");
+        using data::FilterOperation;
+        QTest::newRow("de_DE equals as shown") << "de_DE" << int(FilterOperation::Equals) << "0,100" << "= 0.1";
+        QTest::newRow("de_DE equals") << "de_DE" << int(FilterOperation::Equals) << "0,1" << "= 0.1";
+        QTest::newRow("de_DE greater") << "de_DE" << int(FilterOperation::Greater) << "0,1" << "> 0.1";
+        QTest::newRow("de_DE greater or equals") << "de_DE" << int(FilterOperation::GreaterOrEqual) << "0,2" << ">= 0.2";
+        QTest::newRow("C less or equals") << "C" << int(FilterOperation::LessOrEqual) << "0.3" << "<= 0.3";
+        QTest::newRow("C less") << "C" << int(FilterOperation::Less) << "0.3" << "< 0.3";
+    }
+    void floatFiltersCompareAsTheServerDoes()
+    {
+        QFETCH(QString, locale);
+        QFETCH(int, operation);
+        QFETCH(QString, value);
+        QFETCH(QString, where);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+        // What the server finds.
+        QList<int> expected;
+        {
+            ResultModel model(m_connection.get());
+            QVERIFY(openModel(model, QStringLiteral("select ID from MOMENTS where FL %1 order by ID").arg(where)));
+            for (int row = 0; row < model.rowCount(); ++row)
+                expected << cell(model, row, 0).toInt();
+        }
+        QVERIFY(!expected.isEmpty());
+        ResultModel model(m_connection.get());
+        QVERIFY(openModel(model, QStringLiteral("select ID, FL from MOMENTS order by ID")));
+        data::GridProxyModel proxy;
+        proxy.setSourceModel(&model);
+        data::FilterData filter;
+        filter.fieldName = QStringLiteral("FL");
+        filter.operation1 = data::FilterOperation(operation);
+        filter.value1 = value;
+        proxy.setConditionFilter(filter);
+        QList<int> ids;
+        for (int row = 0; row < proxy.rowCount(); ++row)
+            ids << proxy.index(row, 0).data(Qt::EditRole).toInt();
+        QCOMPARE(ids, expected);
+    }
+
     void filtersCompareTheExactValuesOfEveryPage_data()
     {
         QTest::addColumn<QString>("field");

@@ -646,6 +646,25 @@ private slots:
         QVERIFY2(m_file->run(QStringLiteral("ALTER TABLE FIVE DROP C;\n")), qPrintable(m_file->errorText()));
         m_database->Connect({});
         const QStringList before = columnsOf(QStringLiteral("FIVE"));
+        // The dialog asks first about the columns changed since it read them; Cancel writes nothing.
+        QStringList asked;
+        int answer = 2;
+        kito::setMessageBoxRunner([&asked, &answer](kito::TMessageForm& box) {
+            QStringList parts;
+            for (const QLabel* label : box.findChildren<QLabel*>())
+                parts << label->text();
+            asked << parts.join(u' ');
+            return answer;
+        });
+        form.OkClick();
+        QVERIFY(form.result() != QDialog::Accepted);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.first().contains(QLatin1String("Another connection has changed the order of the columns of table "
+                                                      "FIVE")),
+                 qPrintable(asked.first()));
+        QCOMPARE(columnsOf(QStringLiteral("FIVE")), before);
+        // Overwrite runs the positions read, and the one of the dropped column fails them all.
+        answer = 3;
         form.OkClick();
         QVERIFY(form.result() != QDialog::Accepted);
         QVERIFY2(m_shownError.contains(QLatin1String("C")), qPrintable(m_shownError));

@@ -317,7 +317,7 @@ private slots:
     }
 
     // A generator moves on while its editor is open: Compile of the value as read leaves it where
-    // it got to, and only a value typed since is set.
+    // it got to; a value typed since is set only once the user chose to write it over the move.
     void anUntouchedValueLeavesTheGeneratorWhereItGot_data() { addDialectRows(); }
     void anUntouchedValueLeavesTheGeneratorWhereItGot()
     {
@@ -331,13 +331,22 @@ private slots:
         testsupport::BoxAnswers boxes;
         QVERIFY2(window->Compile(), qPrintable(boxes.texts.join('|')));
         QCOMPARE(rows(dialect, valueOf), QStringList{"40"});
+        QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('|')));
         window->valueEdit()->SetAsInteger(7);
+        // Cancel (the custom question's second button), then Overwrite (its third).
+        boxes.answers = {2, 3};
+        QVERIFY(!window->Compile());
+        QCOMPARE(rows(dialect, valueOf), QStringList{"40"});
+        QCOMPARE(window->valueEdit()->AsInteger(), 7);
         QVERIFY2(window->Compile(), qPrintable(boxes.texts.join('|')));
         QCOMPARE(rows(dialect, valueOf), QStringList{"7"});
+        QCOMPARE(boxes.texts.size(), 2);
+        QVERIFY2(boxes.texts.first().contains(QStringLiteral("Another connection has changed the value of generator G_USED")),
+                 qPrintable(boxes.texts.first()));
         testfixture::executeStatement(*database(dialect), QStringLiteral("SET GENERATOR G_USED TO 50"));
         QVERIFY2(window->Compile(), qPrintable(boxes.texts.join('|')));
         QCOMPARE(rows(dialect, valueOf), QStringList{"50"});
-        QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('|')));
+        QCOMPARE(boxes.texts.size(), 2);
     }
 
     // A rename makes the generator anew from the value the old one has then, not the one shown
@@ -382,6 +391,57 @@ private slots:
             QVERIFY2(text.contains(QStringLiteral("use the old name")) && text.contains(QStringLiteral("Procedure P_USES")),
                      qPrintable(text));
         QCOMPARE(dialogs, 0);
+    }
+
+    // "Save changes?" on closing a new object whose name a dialect 1 database refuses: the
+    // refusal is told, and the window stays with what was typed; nothing is stored.
+    void aRefusedNameOnCloseKeepsTheWindow_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("exception") << "exception";
+        QTest::newRow("generator") << "generator";
+    }
+    void aRefusedNameOnCloseKeepsTheWindow()
+    {
+        QFETCH(QString, kind);
+        model::GlobalOptions().ConfirmEditorExit = true;
+        shell::TDBDependForm* window = nullptr;
+        QLineEdit* name = nullptr;
+        if (kind == QLatin1String("exception")) {
+            editors::TViewExcForm* exception = editors::NewExceptionEditor(database(1));
+            QVERIFY(exception);
+            exception->textEdit()->setText(QStringLiteral("typed text"));
+            window = exception;
+            name = exception->nameEdit();
+        } else {
+            editors::TViewGeneratorForm* generator = editors::NewGeneratorEditor(database(1));
+            QVERIFY(generator);
+            generator->valueEdit()->SetAsInteger(17);
+            window = generator;
+            name = generator->nameEdit();
+        }
+        name->setText(QStringLiteral("e_long"));
+        window->SetModified(true);
+        testsupport::BoxAnswers boxes;
+        boxes.answers = {kito::ModalResult::Yes, kito::ModalResult::OK};
+        QPointer<shell::TDBDependForm> closing(window);
+        window->close();
+        QCoreApplication::processEvents();
+        QVERIFY2(closing, qPrintable(boxes.texts.join('|')));
+        QCOMPARE(boxes.texts.size(), 2);
+        QVERIFY2(boxes.texts.last().contains(QStringLiteral("needs quotes")), qPrintable(boxes.texts.join('|')));
+        QCOMPARE(name->text(), QStringLiteral("e_long"));
+        QVERIFY(window->Modified());
+        if (kind == QLatin1String("exception"))
+            QCOMPARE(static_cast<editors::TViewExcForm*>(window)->textEdit()->text(), QStringLiteral("typed text"));
+        else
+            QCOMPARE(static_cast<editors::TViewGeneratorForm*>(window)->valueEdit()->AsInteger(), 17);
+        QVERIFY(rows(1, QStringLiteral("select 1 from RDB$EXCEPTIONS where upper(RDB$EXCEPTION_NAME) = 'E_LONG' "
+                                       "union all select 1 from RDB$GENERATORS where upper(RDB$GENERATOR_NAME) = "
+                                       "'E_LONG'"))
+                    .isEmpty());
+        // The user gives up: the window closes without its text.
+        window->SetModified(false);
     }
 };
 

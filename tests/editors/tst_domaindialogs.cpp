@@ -476,6 +476,29 @@ private slots:
         form->close();
     }
 
+    // Only the library changed: the function is altered in place, never dropped (which a function
+    // in use refuses), and its description stays.
+    void aNewLibraryAltersTheFunctionInPlace()
+    {
+        QVERIFY(runs(QStringLiteral("COMMENT ON EXTERNAL FUNCTION ABS_UDF IS 'kept'")));
+        TViewUDFForm* form = editors::OpenUDFEditor(QStringLiteral("ABS_UDF"), m_database.get());
+        QVERIFY(form);
+        const QStringList before = functionRows(QStringLiteral("ABS_UDF"));
+        form->LibraryE->setText(QStringLiteral("other_udf"));
+        QVERIFY(form->Modified());
+        const QString compiled = compiledLog([this, form] { QVERIFY2(form->Compile(), qPrintable(m_shownError)); });
+        QVERIFY2(compiled.contains(QLatin1String("ALTER EXTERNAL FUNCTION ABS_UDF MODULE_NAME 'other_udf'"))
+                     && !compiled.contains(QLatin1String("DROP")),
+                 qPrintable(compiled));
+        const QStringList after = functionRows(QStringLiteral("ABS_UDF"));
+        QCOMPARE(after.first(), QString(before.first()).replace(QStringLiteral("ib_udf"), QStringLiteral("other_udf")));
+        QVERIFY2(after.first().endsWith(QLatin1String("|kept")), qPrintable(after.first()));
+        QCOMPARE(after.mid(1), before.mid(1));
+        form->close();
+        QVERIFY(runs(QStringLiteral("ALTER EXTERNAL FUNCTION ABS_UDF MODULE_NAME 'ib_udf'")));
+        QVERIFY(runs(QStringLiteral("COMMENT ON EXTERNAL FUNCTION ABS_UDF IS NULL")));
+    }
+
     void aNewExternalFunctionIsDeclared()
     {
         editors::registerFunctionEditor();

@@ -274,6 +274,76 @@ private slots:
         execute(QStringLiteral("REVOKE %1 ON T1 FROM %2").arg(word, granteeSql));
     }
 
+    // Two grantors on one column: a revoke of the whole table by this user re-grants only the
+    // column grants that it removed, as this user; another grantor's grant is neither copied
+    // under this user's name nor granted where none was removed.
+    void revokeKeepsOnlyOwnColumnGrants()
+    {
+        execute(QStringLiteral("CREATE ROLE R_TWO"));
+        execute(QStringLiteral("GRANT UPDATE (C3) ON T1 TO USER GUSER WITH GRANT OPTION"));
+        execute(QStringLiteral("GRANT UPDATE (C3) ON T1 TO ROLE R_TWO GRANTED BY GUSER"));
+        execute(QStringLiteral("GRANT UPDATE (C2) ON T1 TO ROLE R_TWO"));
+        QString me;
+        m_database->catalogueSession()->read(QStringLiteral("SELECT CURRENT_USER FROM RDB$DATABASE"), {},
+                                             [&me](const model::CatalogueRow& found) { me = found.name(0); });
+        QVERIFY(!me.isEmpty() && me != QStringLiteral("GUSER"));
+        const auto updateRows = [this] {
+            QStringList rows;
+            m_database->catalogueSession()->read(
+                QStringLiteral("SELECT RDB$FIELD_NAME, RDB$GRANTOR FROM RDB$USER_PRIVILEGES WHERE RDB$USER = "
+                               "'R_TWO' AND RDB$RELATION_NAME = 'T1' AND RDB$PRIVILEGE = 'U' ORDER BY "
+                               "RDB$FIELD_NAME, RDB$GRANTOR"),
+                {}, [&rows](const model::CatalogueRow& found) {
+                    rows << (found.isNull(0) ? QStringLiteral("*") : found.name(0)) + u'|' + found.name(1);
+                });
+            return rows;
+        };
+        const QStringList before{QStringLiteral("C2|") + me, QStringLiteral("C3|GUSER")};
+        QCOMPARE(updateRows(), before);
+
+        GrantGridModel grid;
+        GrantSession session(*m_database, grid);
+        session.fillRows({});
+        session.setGrantee(QStringLiteral("R_TWO"), GrantKind::Role);
+        QVERIFY(session.loadPrivileges());
+        const int table = row(grid, "T1");
+        const size_t update = size_t(GrantPrivilege::Update);
+        QCOMPARE(grid.row(table).columns[update], (QStringList{"C2", "C3"}));
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(session.grantOrRevoke(table, GrantPrivilege::Update, true, false));
+            QVERIFY(session.grantOrRevoke(table, GrantPrivilege::Update, false, false));
+            QCOMPARE(updateRows(), before);
+            QCOMPARE(grid.row(table).cells[update], 0);
+            QCOMPARE(grid.row(table).columns[update], (QStringList{"C2", "C3"}));
+        }
+        // Only this user's own column was granted again.
+        const QString regrant = session.sentStatements().last();
+        QVERIFY2(regrant.startsWith(QStringLiteral("GRANT UPDATE")) && regrant.contains(QStringLiteral("C2"))
+                     && !regrant.contains(QStringLiteral("C3")),
+                 qPrintable(regrant));
+        // Without a column grant of this user's, the revoke grants nothing again.
+        execute(QStringLiteral("REVOKE UPDATE (C2) ON T1 FROM ROLE R_TWO"));
+        const qsizetype sent = session.sentStatements().size();
+        QVERIFY(session.grantOrRevoke(table, GrantPrivilege::Update, true, false));
+        QVERIFY(session.grantOrRevoke(table, GrantPrivilege::Update, false, false));
+        QCOMPARE(session.sentStatements().size(), sent + 2);
+        QCOMPARE(updateRows(), QStringList{"C3|GUSER"});
+        QCOMPARE(grid.row(table).columns[update], QStringList{"C3"});
+    }
+
+    // A user the security database does not know still shows among the users when he holds a
+    // privilege here; a role that holds one is no user.
+    void granteesOutsideTheSecurityDatabaseAreUsers()
+    {
+        execute(QStringLiteral("GRANT SELECT ON CUSTOMER TO USER BOB_NOWHERE"));
+        execute(QStringLiteral("GRANT SELECT ON CUSTOMER TO ROLE R_CLERK"));
+        GrantGridModel grid;
+        GrantSession session(*m_database, grid);
+        const QStringList users = session.userGrantees();
+        QVERIFY2(users.contains(QStringLiteral("BOB_NOWHERE")), qPrintable(users.join(u' ')));
+        QVERIFY2(!users.contains(QStringLiteral("R_CLERK")), qPrintable(users.join(u' ')));
+    }
+
     void templateAppliedToTwoUsers()
     {
         GrantGridModel grid;

@@ -7,9 +7,12 @@
 #include "editors/ui/ProcedureEditorRegistration.h"
 #include "editors/ui/TAddColumnForm.h"
 #include "editors/ui/TFieldsFrame.h"
+#include "editors/ui/TIndexForm.h"
 #include "editors/ui/TProcViewForm.h"
+#include "editors/ui/TReorderForm.h"
 #include "editors/ui/TTableViewForm.h"
 #include "editors/ui/TViewExcForm.h"
+#include "editors/ui/TViewGeneratorForm.h"
 #include "editors/ui/TViewTriggerForm.h"
 #include "editors/ui/TViewViewForm.h"
 #include "FirstValue.h"
@@ -28,6 +31,7 @@
 #include "shell/ui/DatabaseSequence.h"
 #include "sql/ui/TEditFrame.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -41,6 +45,10 @@ namespace {
 const char* const Schema = R"(
 CREATE TABLE T1 (ID INTEGER NOT NULL, C1 VARCHAR(10));
 CREATE EXCEPTION E_FAIL 'Failed';
+CREATE TABLE T2 (A INTEGER, B INTEGER, C INTEGER);
+CREATE INDEX IX_T1_C1 ON T1 (C1);
+COMMENT ON INDEX IX_T1_C1 IS 'described';
+CREATE SEQUENCE G1;
 CREATE VIEW V1 (ID, C1) AS SELECT ID, C1 FROM T1;
 SET TERM ^ ;
 CREATE PROCEDURE P_SUM (A INTEGER = 1) RETURNS (S INTEGER) AS
@@ -128,6 +136,18 @@ class TstOtherConnections : public QObject {
                     "select RDB$DESCRIPTION from RDB$PROCEDURE_PARAMETERS where RDB$PROCEDURE_NAME = 'P_SUM' and "
                     "RDB$PARAMETER_NAME = 'A'",
                     "a here", "the other said"};
+        if (kind == QLatin1String("index"))
+            return {"ALTER INDEX IX_T1_C1 INACTIVE",
+                    "select coalesce(RDB$UNIQUE_FLAG, 0) || '|' || coalesce(RDB$INDEX_INACTIVE, 0) from RDB$INDICES where RDB$INDEX_NAME = "
+                    "'IX_T1_C1'",
+                    "1|0", "0|1"};
+        if (kind == QLatin1String("field order"))
+            return {"ALTER TABLE T2 ALTER B POSITION 1",
+                    "select list(trim(RDB$FIELD_NAME), ',') from (select RDB$FIELD_NAME from RDB$RELATION_FIELDS "
+                    "where RDB$RELATION_NAME = 'T2' order by RDB$FIELD_POSITION)",
+                    "C,A,B", "B,A,C"};
+        if (kind == QLatin1String("generator"))
+            return {"ALTER SEQUENCE G1 RESTART WITH 40", "select gen_id(G1, 0) from RDB$DATABASE", "10", "40"};
         return {"ALTER TABLE T1 ALTER C1 TYPE VARCHAR(30)",
                 "select coalesce(R.RDB$DESCRIPTION, '') || '|' || F.RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS R "
                 "join RDB$FIELDS F on F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE where R.RDB$RELATION_NAME = 'T1' and "
@@ -216,6 +236,46 @@ class TstOtherConnections : public QObject {
                                && window->ParamDescM->toPlainText() == QLatin1String("a here");
                     }};
         }
+        if (kind == QLatin1String("index")) {
+            // The dialog of an index: Unique ticked.
+            auto* form = new TIndexForm(*database);
+            form->setAttribute(Qt::WA_DeleteOnClose);
+            form->ExecuteEdit(QStringLiteral("T1"), QStringLiteral("IX_T1_C1"));
+            form->findChild<QCheckBox*>(QStringLiteral("UniqueC"))->setChecked(true);
+            const auto shown = [form] {
+                const IndexEdits edits = form->edits();
+                return QStringLiteral("%1|%2").arg(int(edits.unique)).arg(int(!edits.active));
+            };
+            return {form, shown,
+                    [form, shown] { return form->result() != QDialog::Accepted && shown() == QLatin1String("1|0"); },
+                    [form] {
+                        form->OkClick();
+                        return form->result() == QDialog::Accepted;
+                    }};
+        }
+        if (kind == QLatin1String("field order")) {
+            auto* form = new TReorderForm(*database, QStringLiteral("T2"));
+            form->setAttribute(Qt::WA_DeleteOnClose);
+            if (!form->LoadColumns())
+                return {};
+            form->MoveColumn(2, 0);
+            const auto shown = [form] { return form->columns().join(u','); };
+            return {form, shown,
+                    [form, shown] { return form->result() != QDialog::Accepted && shown() == QLatin1String("C,A,B"); },
+                    [form] {
+                        form->OkClick();
+                        return form->result() == QDialog::Accepted;
+                    }};
+        }
+        if (kind == QLatin1String("generator")) {
+            TViewGeneratorForm* window = OpenGeneratorEditor(QStringLiteral("G1"), database);
+            if (!window)
+                return {};
+            window->valueEdit()->SetAsInteger(10);
+            window->SetModified(true);
+            return {window, [window] { return QString::number(window->valueEdit()->AsInteger()); },
+                    [window] { return window->Modified(); }, [window] { return window->Compile(); }};
+        }
         auto* form = new TAddColumnForm(*database);
         form->setAttribute(Qt::WA_DeleteOnClose);
         if (!form->ExecuteEditColumn(QStringLiteral("T1"), QStringLiteral("C1")))
@@ -271,8 +331,9 @@ private slots:
     {
         editorstest::closeAllChildWindows();
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* form = qobject_cast<TAddColumnForm*>(widget))
-                delete form;
+            if (qobject_cast<TAddColumnForm*>(widget) || qobject_cast<TIndexForm*>(widget)
+                || qobject_cast<TReorderForm*>(widget))
+                delete widget;
         shell::setCompileDialogDriver({});
         kito::setMessageBoxRunner({});
         model::GlobalOptions() = m_options;
@@ -287,7 +348,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("answer");
         for (const char* kind : {"procedure", "trigger", "view", "exception", "description", "column", "column description",
-                                 "parameter description"})
+                                 "parameter description", "index", "field order", "generator"})
             for (const auto& [name, answer] : {std::pair{"cancel", Cancel}, {"reload", Reload}, {"overwrite", Overwrite}})
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(kind), QLatin1String(name))))
                     << QString::fromLatin1(kind) << int(answer);
@@ -323,8 +384,9 @@ private slots:
         case Overwrite:
             QVERIFY2(compiled, qPrintable(m_compileError));
             QVERIFY2(now.contains(current.editorMark), qPrintable(now));
-            // The column's dialog closes with its compile.
-            if (editor.window && kind != QLatin1String("column"))
+            // The dialogs close with their compile.
+            if (editor.window && kind != QLatin1String("column") && kind != QLatin1String("index")
+                && kind != QLatin1String("field order"))
                 QVERIFY(!editor.modified());
             break;
         }
@@ -363,6 +425,39 @@ private slots:
         QVERIFY2(m_asked.isEmpty(), qPrintable(m_asked.join(u'\n')));
         const QString now = stored(caseOf(kind).storedSql);
         QVERIFY2(now.contains(QLatin1String("200")) || now.contains(QLatin1String("again")), qPrintable(now));
+    }
+
+    // A definition another connection dropped meanwhile is asked about as dropped.
+    void aDroppedObjectIsAskedAboutAsDropped()
+    {
+        Editor editor = openAndEdit(QStringLiteral("exception"));
+        QVERIFY(editor.window);
+        commitOther(QStringLiteral("DROP EXCEPTION E_FAIL"));
+        m_answer = Cancel;
+        QVERIFY(!editor.compile());
+        QVERIFY2(m_asked.size() == 1, qPrintable(m_asked.join(u'\n')));
+        QVERIFY2(m_asked.first().contains(QLatin1String("Another connection has dropped exception E_FAIL")),
+                 qPrintable(m_asked.first()));
+        QVERIFY(editor.modified());
+    }
+
+    // Cancel leaves the exception's untouched description as saved: the compile after it writes
+    // the message only.
+    void cancelKeepsAnUntouchedDescriptionSaved()
+    {
+        Editor editor = openAndEdit(QStringLiteral("exception"));
+        auto* window = qobject_cast<TViewExcForm*>(editor.window.data());
+        QVERIFY(window);
+        QVERIFY(window->DescriptionSaved());
+        commitOther(caseOf(QStringLiteral("exception")).otherChange);
+        m_answer = Cancel;
+        QVERIFY(!editor.compile());
+        QVERIFY(window->DescriptionSaved());
+        m_answer = Overwrite;
+        QVERIFY2(editor.compile(), qPrintable(m_compileError));
+        QCOMPARE(stored(QStringLiteral("select coalesce(RDB$DESCRIPTION, 'null') from RDB$EXCEPTIONS where "
+                                       "RDB$EXCEPTION_NAME = 'E_FAIL'")),
+                 QStringLiteral("null"));
     }
 
     // Overwrite writes over what was read when asked, not over a change committed after the

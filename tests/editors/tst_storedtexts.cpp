@@ -185,6 +185,8 @@ private slots:
         QVERIFY(window && name);
         name->setText(typed);
         window->SetModified(true);
+        if (kind == QLatin1String("exception"))
+            QVERIFY2(window->windowTitle().contains(u'[' + typed + u']'), qPrintable(window->windowTitle()));
         QStringList asked;
         const kito::MessageBoxRunner previous = kito::setMessageBoxRunner([&asked](kito::TMessageForm& form) {
             QStringList parts;

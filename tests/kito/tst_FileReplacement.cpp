@@ -6,7 +6,9 @@
 #include "kito/SafeSaveFile.h"
 
 #include "support/ProtectedFile.h"
+#include "support/FileSizeLimit.h"
 #include "support/FullDisk.h"
+#include "kito/OrderedIni.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <optional>
 
 #include <sys/stat.h>
@@ -400,6 +403,74 @@ private slots:
         QVERIFY2(file.errorString().contains(QLatin1String("No space left on device")), qPrintable(file.errorString()));
         QVERIFY(!file.commit());
         QCOMPARE(readAll(target), QByteArray("old"));
+    }
+
+    // A save smaller than the file's buffer reaches the disk only as it is put in place: a disk
+    // that refuses that last write fails the save with the system's reason, and the old file
+    // stays, whole and alone in its folder. Through SafeSaveFile itself, and through the
+    // settings files written with it; on a full file system, and on a disk that refuses every
+    // write past the old file's size.
+    void aSmallSaveThatTheDiskRefusesKeepsTheOldFile_data()
+    {
+        using Writer = std::function<QString(const QString& path)>;
+        QTest::addColumn<bool>("fullFileSystem");
+        QTest::addColumn<Writer>("writer");
+        const Writer safeSave = [](const QString& path) {
+            SafeSaveFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write("the new text") != 12)
+                return QStringLiteral("refused before the end: ") + file.errorString();
+            return file.commit() ? QString() : file.errorString();
+        };
+        const Writer orderedIni = [](const QString& path) {
+            OrderedIni ini;
+            ini.setValue(QStringLiteral("Section"), QStringLiteral("Name"), QStringLiteral("a longer value"));
+            const Result<> written = WriteOrderedIniFile(path, ini);
+            return written.ok() ? QString() : written.errorMessage();
+        };
+        for (const bool full : {false, true}) {
+            const char* disk = full ? "full file system" : "file size limit";
+            QTest::addRow("SafeSaveFile, %s", disk) << full << safeSave;
+            QTest::addRow("OrderedIni, %s", disk) << full << orderedIni;
+        }
+    }
+    void aSmallSaveThatTheDiskRefusesKeepsTheOldFile()
+    {
+        using Writer = std::function<QString(const QString& path)>;
+        QFETCH(bool, fullFileSystem);
+        QFETCH(Writer, writer);
+        const QByteArray old("old\n");
+        std::optional<testsupport::FullDisk> disk;
+        QTemporaryDir folder;
+        QString target = folder.filePath(QStringLiteral("small.ini"));
+        if (fullFileSystem) {
+            disk.emplace();
+            if (!disk->reason().isEmpty())
+                QSKIP(qPrintable(disk->reason()));
+            target = disk->filePath(QStringLiteral("small.ini"));
+            QVERIFY(writeAll(target, old));
+            // Every block the file system has left is taken.
+            QFile filler(disk->filePath(QStringLiteral("filler")));
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            while (filler.write(QByteArray(4096, 'f')) > 0) {
+            }
+            while (filler.write("f", 1) > 0) {
+            }
+        } else {
+            QVERIFY(writeAll(target, old));
+        }
+        QString error;
+        {
+            const testsupport::FileSizeLimit limit(fullFileSystem ? RLIM_INFINITY : rlim_t(old.size()));
+            QVERIFY(limit.isSet());
+            error = writer(target);
+        }
+        QVERIFY2(!error.isEmpty(), "the save said it was saved");
+        QVERIFY2(error.contains(fullFileSystem ? QLatin1String("No space left on device") : QLatin1String("File too large")),
+                 qPrintable(error));
+        QCOMPARE(readAll(target), old);
+        QStringList left = QDir(QFileInfo(target).path()).entryList(QDir::Files | QDir::Hidden);
+        left.removeAll(QStringLiteral("filler"));
+        QCOMPARE(left, QStringList{QStringLiteral("small.ini")});
     }
 
     // A staged file that cannot take the target's place says why and leaves the target.

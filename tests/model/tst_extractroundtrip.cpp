@@ -661,6 +661,88 @@ private slots:
         QCOMPARE(QDir(sub).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("x.sql")});
     }
 
+    // Text and binary BLOBs far beyond one literal, and a VARCHAR whose control characters make
+    // its literal long, come back byte for byte from the script run by isql-fb; a value beyond
+    // the statement limit is written NULL with a comment and named in NotWritten.
+    void longValuesComeBackWhole()
+    {
+        testsupport::TempDatabase source(QStringLiteral(
+            "CREATE TABLE BIG (ID INTEGER NOT NULL, TB BLOB SUB_TYPE TEXT, BB BLOB SUB_TYPE BINARY, V VARCHAR(8000));"));
+        QVERIFY2(source.isValid(), qPrintable(source.errorText()));
+        QString text;
+        for (int i = 0; text.size() < 788905; ++i)
+            text += QStringLiteral("line %1 'quoted' \u0436\u4e2d\U0001F600\ttab\r\n").arg(i);
+        text.truncate(788905);
+        if (text.back().isHighSurrogate())
+            text.chop(1);
+        QByteArray binary(1048576, '\0');
+        quint32 state = 12345;
+        for (char& byte : binary) {
+            state = state * 1103515245u + 12345u;
+            byte = char(state >> 24);
+        }
+        const QString controls(8000, QLatin1Char('\r'));
+        const QByteArray huge(6 * 1024 * 1024, '\x5a');
+        {
+            fb::Attachment attachment = fb::Attachment::attach(source.path(), ConnectionParameters);
+            fb::Transaction transaction(attachment);
+            transaction.start();
+            fb::Statement insert(attachment);
+            insert.prepare(transaction, QStringLiteral("INSERT INTO BIG (ID, TB, BB, V) VALUES (?, ?, ?, ?)"));
+            insert.setParameter(0, 1);
+            insert.setParameter(1, text);
+            insert.setParameter(2, binary);
+            insert.setParameter(3, controls);
+            insert.execute(transaction);
+            insert.setParameter(0, 2);
+            insert.setParameter(1, QStringLiteral("short"));
+            insert.setParameter(2, huge);
+            insert.setParameter(3, QStringLiteral("v"));
+            insert.execute(transaction);
+            transaction.commit();
+        }
+        QStringList notWritten;
+        QStringList lines;
+        {
+            fb::Attachment attachment = fb::Attachment::attach(source.path(), parameters());
+            TpFIBExtract extract;
+            extract.SetDatabase(&attachment, parameters());
+            extract.Options = DefaultExtractOptions;
+            extract.SelectAllObjects();
+            extract.ExtractToStrings(lines);
+            notWritten = extract.NotWritten();
+        }
+        QCOMPARE(notWritten, QStringList{QStringLiteral("BIG.BB in row 2 (6291456 bytes)")});
+        const QString script = lines.join(QStringLiteral("\r\n"));
+        QVERIFY(script.contains(QLatin1String("/* Row 2, column BB: a value of 6291456 bytes is beyond the statement limit")));
+
+        testsupport::TempDatabase copy;
+        QVERIFY2(copy.isValid(), qPrintable(copy.errorText()));
+        QString error;
+        QVERIFY2(testsupport::TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-ch"),
+                                                     QStringLiteral("UTF8")},
+                                                    QStringLiteral("CONNECT %1;\n").arg(testsupport::TempDatabase::sqlLogin(copy.path()))
+                                                        + script + QStringLiteral("\nCOMMIT;\n"),
+                                                    nullptr, &error),
+                 qPrintable(error.left(2000)));
+        fb::Attachment attachment = fb::Attachment::attach(copy.path(), ConnectionParameters);
+        fb::Transaction transaction(attachment);
+        transaction.start();
+        fb::Statement select(attachment);
+        select.prepare(transaction, QStringLiteral("SELECT ID, TB, BB, V FROM BIG ORDER BY ID"));
+        select.execute(transaction);
+        QVERIFY(select.fetch());
+        QCOMPARE(select.getBytes(1)->size(), text.toUtf8().size());
+        QVERIFY(select.getBytes(1) == text.toUtf8());
+        QVERIFY(select.getBytes(2) == binary);
+        QVERIFY(select.getBytes(3) == controls.toUtf8());
+        QVERIFY(select.fetch());
+        QVERIFY(select.isNull(2));
+        QCOMPARE(select.getString(1).value_or(QString()), QStringLiteral("short"));
+        QVERIFY(!select.fetch());
+        transaction.commit();
+    }
+
     void dropScriptEmptiesItsDatabase()
     {
         testsupport::TempDatabase source(QString::fromUtf8(Fixture));

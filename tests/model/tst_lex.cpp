@@ -94,10 +94,14 @@ void TstLex::tokenTable_data()
     QTest::newRow("q literal with own delimiter") << QByteArray("Q'!a'b!'") << QStringList{"5:Q'!a'b!'"};
     QTest::newRow("q literal with paired delimiters")
         << QByteArray("q'(a)' q'[b]' q'<c>'") << QStringList{"5:q'(a)'", "5:q'[b]'", "5:q'<c>'"};
-    QTest::newRow("q literal with a UTF-8 delimiter") << QByteArray("q'\xc3\xa9x\xc3\xa9'") << QStringList{"5:q'\xc3\xa9x\xc3\xa9'"};
+    // isql-fb never finds its end: the rest of the text is inside.
+    QTest::newRow("q literal with a UTF-8 delimiter")
+        << QByteArray("q'\xc3\xa9x\xc3\xa9' y") << QStringList{"13:q'\xc3\xa9x\xc3\xa9' y"};
     QTest::newRow("unterminated q literal") << QByteArray("q'{abc") << QStringList{"13:q'{abc"};
     QTest::newRow("q before a plain literal") << QByteArray("q 'a'") << QStringList{"3:q", "5:'a'"};
-    QTest::newRow("q then blank in quotes is no q literal") << QByteArray("q' a'") << QStringList{"3:q", "5:' a'"};
+    // As the server reads it: a blank or an apostrophe opens a q-string like any other character.
+    QTest::newRow("q then blank opens a q literal") << QByteArray("q' a ' x") << QStringList{"5:q' a '", "3:x"};
+    QTest::newRow("q then apostrophe opens a q literal") << QByteArray("q'';'' x") << QStringList{"5:q'';''", "3:x"};
 }
 
 void TstLex::tokenTable()

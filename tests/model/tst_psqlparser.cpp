@@ -1,6 +1,7 @@
 #include "PsqlSamples.h"
 #include "model/PsqlChecks.h"
 #include "model/PsqlParser.h"
+#include "model/PsqlScanner.h"
 
 #include <QtTest>
 
@@ -50,6 +51,7 @@ private slots:
     void errorsAtTheirPlace();
     void firebird3NamesAreAccepted();
     void firebird3RoutinesParse();
+    void alternativeQuotesParse();
     void triggerHeaderAndContextColumns();
     void longBodiesParse();
     void deepNestingFailsCleanly();
@@ -380,6 +382,22 @@ void PsqlParserTest::firebird3RoutinesParse()
                                          + routine.mid(result.errorOffset, 40) + QLatin1String("\n") + routine));
         QVERIFY(!result.statements.empty());
     }
+}
+
+// A q-string holds apostrophes, terminators and statement text as the server reads them.
+void PsqlParserTest::alternativeQuotesParse()
+{
+    const QString text = QStringLiteral(
+        "CREATE PROCEDURE P AS\nDECLARE S VARCHAR(40) = q'{it's ^ DELETE FROM KEEP_ME; }';\n"
+        "BEGIN\n  S = Q'!a'b!' || q'[x]y]' || q' ; ';\n  INSERT INTO LOG_T (MSG) VALUES (q'<';'>');\nEND");
+    const PsqlParseResult result = ParsePsql(text, 3);
+    QVERIFY2(result.ok(), qPrintable(result.error + QLatin1String(" at: ") + text.mid(result.errorOffset, 40)));
+    const std::vector<PsqlToken> tokens = ScanPsql(text, 3);
+    QStringList strings;
+    for (const PsqlToken& token : tokens)
+        if (token.type == PsqlToken::String)
+            strings << token.text;
+    QCOMPARE(strings, (QStringList{"it's ^ DELETE FROM KEEP_ME; ", "a'b", "x]y", ";", "';'"}));
 }
 
 void PsqlParserTest::triggerHeaderAndContextColumns()

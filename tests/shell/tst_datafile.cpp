@@ -1,5 +1,9 @@
 #include "shell/DataFile.h"
 #include "shell/MainLayout.h"
+#include "shell/QuickSaveFile.h"
+#include "shell/ServerList.h"
+#include "shell/ToDoCategories.h"
+#include "support/FileSizeLimit.h"
 #include "model/MemoryPasswordStore.h"
 #include "model/TjxRegisteredDatabases.h"
 
@@ -8,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
+
+#include <functional>
 
 using shell::DataFile;
 
@@ -55,6 +61,8 @@ private slots:
     void missingFileGivesEmptySections();
     void layoutRoundTripsAndSkipsUnknownTags();
     void threeHundredRegistrationsSaveAndLoadBack();
+    void aSmallSaveTheDiskRefusesKeepsTheOldFile_data();
+    void aSmallSaveTheDiskRefusesKeepsTheOldFile();
 };
 
 void DataFileTest::endMarkOnlyIsWrittenAsNineEmptySections()
@@ -291,6 +299,63 @@ void DataFileTest::threeHundredRegistrationsSaveAndLoadBack()
     for (int i = 0; i < 300; ++i)
         QVERIFY2(read.Get(i).settings() == written.Get(i).settings(), qPrintable(QString::number(i)));
     QCOMPARE(reread.section(DataFile::Options), QByteArray("options"));
+}
+
+using FolderWriter = std::function<QString(const QString& folder)>;
+
+// The data folder's files are saved whole, and a save smaller than a file's buffer reaches the
+// disk only as it is put in place: a disk that refuses that write (here, every write past the
+// old file's size) fails the save with the reason, and the old file stays, alone.
+void DataFileTest::aSmallSaveTheDiskRefusesKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("old");
+    QTest::addColumn<FolderWriter>("writer");
+    QTest::newRow("data file") << QStringLiteral("Orvandale.dat") << EndMark << FolderWriter([](const QString& folder) {
+        DataFile file;
+        file.section(DataFile::Options) = "the options";
+        return file.write(folder + QStringLiteral("/Orvandale.dat")) ? QString() : file.errorText();
+    });
+    QTest::newRow("to-do categories") << QFileInfo(shell::ToDoCategoriesPath(QStringLiteral("/x"))).fileName()
+                                      << QByteArray("a\n") << FolderWriter([](const QString& folder) {
+                                             QString error;
+                                             const bool saved = shell::SaveToDoCategories(
+                                                 folder, {QStringLiteral("a"), QStringLiteral("a longer name")}, error);
+                                             return saved ? QString() : error.isEmpty() ? QStringLiteral("?") : error;
+                                         });
+    QTest::newRow("server names") << QStringLiteral("servers.lst") << QByteArray("a\n") << FolderWriter([](const QString& folder) {
+        shell::ServerList list(folder + QStringLiteral("/servers.lst"));
+        list.load();
+        return list.add(QStringLiteral("a longer server name")) ? QString() : QStringLiteral("not saved");
+    });
+    QTest::newRow("quick-save file") << QStringLiteral("T.sql") << QByteArray("x") << FolderWriter([](const QString& folder) {
+        QString reported;
+        shell::QuickSaveFiles files([&reported](const QString& message) { reported = message; });
+        const bool saved = files.Save(folder, QStringLiteral("T"), QStringLiteral(".sql"), {QStringLiteral("select 1 from rdb$database")});
+        return saved ? QString() : reported.isEmpty() ? QStringLiteral("not saved") : reported;
+    });
+}
+
+void DataFileTest::aSmallSaveTheDiskRefusesKeepsTheOldFile()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, old);
+    QFETCH(FolderWriter, writer);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(file);
+    {
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(old) == old.size());
+    }
+    QString error;
+    {
+        const testsupport::FileSizeLimit limit(rlim_t(old.size()));
+        QVERIFY(limit.isSet());
+        error = writer(dir.path());
+    }
+    QVERIFY2(!error.isEmpty(), "the save said it was saved");
+    QCOMPARE(readAll(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{file});
 }
 
 QTEST_GUILESS_MAIN(DataFileTest)

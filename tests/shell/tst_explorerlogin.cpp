@@ -250,6 +250,33 @@ private slots:
         QVERIFY(form.DisconnectDatabase(&database, true));
     }
 
+    // A password the server refuses is not sent again: the next Connect asks for the login.
+    void refusedPasswordIsAskedAgain()
+    {
+        ORV_REQUIRE_SERVER();
+        QTemporaryDir folder;
+        const QString connectionString
+            = TestServer::connectionString(QDir(folder.path()).filePath(QStringLiteral("again.fdb")));
+        {
+            const QStringList login{QStringLiteral("user_name=") + TestServer::user(),
+                                    QStringLiteral("password=") + TestServer::password()};
+            fb::Attachment created = fb::Attachment::create(connectionString, login, 8192, QStringLiteral("UTF8"));
+            QVERIFY(created.isAttached());
+        }
+        LoginSession session(connectionString, model::LoginAnswer{TestServer::user(), QStringLiteral("not the password"), false});
+        auto& [store, databases, database, form, prompt] = session;
+        explorertest::MessageCatcher messages;
+        QCOMPARE(connectAndWait(form, &database), std::optional<bool>(false));
+        QCOMPARE(prompt.requests.size(), 1);
+        QCOMPARE(messages.texts.size(), 1);
+        QVERIFY2(messages.texts.first().contains(QStringLiteral("password")), qPrintable(messages.texts.first()));
+
+        prompt.answer = model::LoginAnswer{TestServer::user(), TestServer::password(), false};
+        QCOMPARE(connectAndWait(form, &database), std::optional<bool>(true));
+        QCOMPARE(prompt.requests.size(), 2);
+        QVERIFY(form.DisconnectDatabase(&database, true));
+    }
+
     // A role the server does not grant leaves the connection without one: the connect says so.
     void aRoleTheServerDoesNotGrantIsSaid()
     {

@@ -103,6 +103,8 @@ private slots:
     void helpAndVersionArePrintedWithoutStarting();
     void unknownOptionPrintsTheUsageAndEndsWithStatusTwo_data();
     void unknownOptionPrintsTheUsageAndEndsWithStatusTwo();
+    void pluginCheckSaysWhatItChecked_data();
+    void pluginCheckSaysWhatItChecked();
     void secondStartHandsOverItsCommandLineAndEnds();
     void registeredDatabaseHandedOverKeepsTheFirstInstanceRunning();
     void startWorksAfterTheFirstInstanceWasKilled();
@@ -188,6 +190,32 @@ void StartupTest::unknownOptionPrintsTheUsageAndEndsWithStatusTwo()
     QCOMPARE(program.process().exitCode(), 2);
     QVERIFY2(program.output().contains(QStringLiteral("orvandale: unknown option '%1'\nUsage: orvandale [FILE]\n").arg(named)),
              qPrintable(program.output()));
+    QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void StartupTest::pluginCheckSaysWhatItChecked_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("no library") << QStringList{"--check-plugin"} << 2
+                                << QStringLiteral("orvandale: option '--check-plugin' needs a LIBRARY\nUsage: orvandale [FILE]\n");
+    QTest::newRow("a missing file") << QStringList{"--check-plugin", "/nonexistent dir/none.so"} << 1
+                                    << QStringLiteral("File not found: /nonexistent dir/none.so\n");
+}
+
+// The check of a plug-in library starts no program and names the file it was given.
+void StartupTest::pluginCheckSaysWhatItChecked()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, printed);
+    QTemporaryDir home;
+    Program program(home.path(), arguments, {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=")});
+    QVERIFY2(program.finish(), qPrintable(program.output()));
+    QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process().exitCode(), status);
+    QVERIFY2(program.output().contains(printed), qPrintable(program.output()));
     QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 

@@ -22,6 +22,8 @@
 #include "sql/ui/TSQLMemo.h"
 #include "sql/ui/TjxTipWindow.h"
 
+#include "support/BoxAnswers.h"
+#include "support/FileSizeLimit.h"
 #include "support/ProtectedFile.h"
 #include "support/StubExplorerService.h"
 #include "support/TempDatabase.h"
@@ -166,6 +168,9 @@ private slots:
     void propertiesAndToDoHaveTheirCommands();
     void filesAreUtf8AndFailedSavesSaySo();
     void saveToFileThroughALinkAndDotsWritesTheFileTheSystemNames();
+    void aSmallSaveTheDiskRefusesKeepsTheOldFile();
+    void aTypedNameWithDoubleQuotesIsTheFileSaved_data();
+    void aTypedNameWithDoubleQuotesIsTheFileSaved();
     void printToPdfAndPreview();
     void printToPdfLeavesWhatMustStay_data();
     void printToPdfLeavesWhatMustStay();
@@ -776,6 +781,102 @@ void TstEditFrame::saveToFileThroughALinkAndDotsWritesTheFileTheSystemNames()
     QCOMPARE(kept.readAll(), QByteArray("beside the link"));
     QCOMPARE(asked.size(), 1);
     QVERIFY2(asked.first().contains(QLatin1String("q.sql")), qPrintable(asked.first()));
+}
+
+// A script smaller than the file's buffer reaches the disk only as it is put in place: a disk
+// that refuses that write (here, every write past the old file's size) fails the save with the
+// reason, and the old file stays, alone in its folder.
+void TstEditFrame::aSmallSaveTheDiskRefusesKeepsTheOldFile()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("q.sql"));
+    const QByteArray old("select 1 from rdb$database");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+    }
+    m_frame->SetText(QStringLiteral("select 'a longer script than the old one' from rdb$database"));
+    QString error;
+    bool saved = true;
+    {
+        const testsupport::FileSizeLimit limit(rlim_t(old.size()));
+        QVERIFY(limit.isSet());
+        saved = m_frame->SaveToFile(path, &error);
+    }
+    QVERIFY(!saved);
+    QVERIFY2(error.contains(QLatin1String("File too large")), qPrintable(error));
+    QFile kept(path);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), old);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("q.sql")});
+}
+
+// A name typed into a save dialog is the one file saved, double quotes, blanks and all: Qt's
+// dialog reads quoted text as a list of names and would have asked about, and written, "d" in
+// the dialog's folder. A file of that name is asked about before it is replaced; "d" stays.
+void TstEditFrame::aTypedNameWithDoubleQuotesIsTheFileSaved_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("a new file") << false;
+    QTest::newRow("an existing file") << true;
+}
+
+void TstEditFrame::aTypedNameWithDoubleQuotesIsTheFileSaved()
+{
+    QFETCH(bool, exists);
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("w")));
+    const QString named = folder.filePath(QStringLiteral("w/name with 'q' \"d\" b.sql"));
+    const QString other = folder.filePath(QStringLiteral("d"));
+    {
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("other") == 5);
+    }
+    if (exists) {
+        QFile file(named);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("old") == 3);
+    }
+    const QString text = QStringLiteral("select 'quoted' from rdb$database");
+    m_frame->SetText(text);
+    m_frame->action(QStringLiteral("aSaveToFile"))->trigger();
+    auto* dialog = m_frame->findChild<QFileDialog*>();
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->isVisible());
+    dialog->setDirectory(folder.path());
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit);
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    edit->setText(QStringLiteral("w/name with 'q' \"d\" b.sql"));
+    testsupport::BoxAnswers answers;
+    answers.answers = {kito::ModalResult::Yes};
+    QStringList asked;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            if (box && box->isVisible() && box->button(QMessageBox::Yes)) {
+                asked << box->text();
+                box->button(QMessageBox::Yes)->click();
+            }
+        }
+    });
+    answer.start(20);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTRY_VERIFY(!dialog->isVisible());
+    answer.stop();
+    asked += answers.texts;
+    QFile saved(named);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), text.toUtf8());
+    QFile kept(other);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("other"));
+    QCOMPARE(asked.size(), exists ? 1 : 0);
+    if (exists)
+        QVERIFY2(asked.first().contains(QLatin1String("name with 'q' \"d\" b.sql")), qPrintable(asked.first()));
 }
 
 // A PDF is made beside its file and put in its place once whole; a read-only file or a database

@@ -22,6 +22,8 @@
 #include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTest>
+#include "model/ConnectionSettings.h"
+
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -51,9 +53,15 @@ public:
     void warning(const ScriptWarning& warning) override { warnings.append(warning.message); }
     void notice(const QString& message) override { notices.append(message); }
     void output(const ScriptStatement&, const QString& text) override { outputs.append(text); }
+    bool useScriptDatabase(const QString& statement, const QString&) override
+    {
+        asked.append(statement);
+        return scriptDatabase;
+    }
 
-    QStringList texts, failures, warnings, notices, outputs;
+    QStringList texts, failures, warnings, notices, outputs, asked;
     int done = 0;
+    bool scriptDatabase = false;
     bool abortOnError = false;
     std::function<void(const ScriptStatement&)> onBefore;
 };
@@ -120,6 +128,8 @@ private slots:
     void clientCommandErrors_data();
     void clientCommandErrors();
     void createDatabaseInDialect3();
+    void scriptDatabaseOrTheChosenOneAsTheUserSays_data();
+    void scriptDatabaseOrTheChosenOneAsTheUserSays();
     void workDroppedWithItsDatabaseIsNotRolledBackLater();
     void everyRunStartsInDialect3();
     void runsAsIsqlAfterCommentsAndCommitsEveryDdlForm();
@@ -141,6 +151,8 @@ private slots:
     void storesWhatIsqlStores();
     void failsWhereIsqlFails_data();
     void failsWhereIsqlFails();
+    void literalMatrixAsIsql_data();
+    void literalMatrixAsIsql();
     void isqlCommandsNeverReachTheServer();
     void createdFileIsNamedAsIsqlNamesIt();
 
@@ -469,6 +481,44 @@ QString isqlOutput(const QString& database, const QString& script)
 
 // A run starts in dialect 3 whatever an earlier run of the same executor said; only the
 // script's own SET SQL DIALECT changes it.
+void tst_ScriptExecutor::scriptDatabaseOrTheChosenOneAsTheUserSays_data()
+{
+    QTest::addColumn<bool>("scriptDatabase");
+    QTest::newRow("the script's own database") << true;
+    QTest::newRow("the chosen database") << false;
+}
+
+// A script that names its own database while a registered one is chosen asks once which to
+// use: its own, made and filled as isql-fb would, or the chosen one, each CREATE DATABASE and
+// CONNECT passed over with a line in the Results.
+void tst_ScriptExecutor::scriptDatabaseOrTheChosenOneAsTheUserSays()
+{
+    QFETCH(bool, scriptDatabase);
+    QTemporaryDir folder;
+    const QString own = QDir(folder.path()).filePath(QStringLiteral("new3.fdb"));
+    const QString table = scriptDatabase ? QStringLiteral("T_OWN") : QStringLiteral("T_CHOSEN");
+    Recorder recorder;
+    recorder.scriptDatabase = scriptDatabase;
+    ScriptExecutor executor(recorder);
+    model::ConnectionSettings chosen;
+    chosen.connectionString = m_db->path();
+    executor.setConnection(chosen);
+    executor.start(std::make_unique<TextScriptSource>(
+        QStringLiteral("CREATE DATABASE %1;\nCREATE TABLE %2 (X INTEGER);\nCONNECT %1;\nINSERT INTO %2 VALUES (1);\nCOMMIT;\n")
+            .arg(literal(own), table)));
+    QCOMPARE(executor.run(), ScriptExecutor::Outcome::Finished);
+    QVERIFY2(recorder.failures.isEmpty(), qPrintable(recorder.failures.join(u'\n')));
+    QCOMPARE(recorder.asked, QStringList{QStringLiteral("CREATE DATABASE %1").arg(literal(own))});
+    QCOMPARE(QFile::exists(own), scriptDatabase);
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '%1'").arg(table);
+    QCOMPARE(queryValue(m_db->path(), count).toInt(), scriptDatabase ? 0 : 1);
+    if (scriptDatabase) {
+        QCOMPARE(queryValue(own, QStringLiteral("SELECT COUNT(*) FROM T_OWN")).toInt(), 1);
+    } else {
+        QCOMPARE(recorder.outputs.filter(QStringLiteral("was passed over: the script runs in the chosen database")).size(), 2);
+    }
+}
+
 void tst_ScriptExecutor::everyRunStartsInDialect3()
 {
     QTemporaryDir folder;
@@ -675,6 +725,11 @@ void tst_ScriptExecutor::errorsNameTheScriptsLineAndColumn_data()
         << QStringLiteral("CREATE EXCEPTION E_POS 'Check the value at line 2, column 3 of the form';\nSET TERM ^ ;\n"
                           "EXECUTE BLOCK AS\nBEGIN\n  EXCEPTION E_POS;\nEND^\nSET TERM ; ^\n")
         << QStringLiteral("At block line: 6, col: 3") << QStringLiteral("Check the value at line 2, column 3 of the form");
+    // The position in the text an EXECUTE STATEMENT ran is that text's, as isql-fb shows it.
+    QTest::newRow("a failed EXECUTE STATEMENT")
+        << QStringLiteral("SET TERM ^ ;\nEXECUTE BLOCK AS\nDECLARE X INT;\nBEGIN\n  EXECUTE STATEMENT 'SELECT 1 FROM NOSUCH' "
+                          "INTO :X;\nEND^\nSET TERM ; ^\n")
+        << QStringLiteral("At block line: 6, col: 3") << QStringLiteral("At line 1, column 15");
 }
 
 void tst_ScriptExecutor::errorsNameTheScriptsLineAndColumn()
@@ -1386,6 +1441,64 @@ void tst_ScriptExecutor::failsWhereIsqlFails_data()
 }
 
 void tst_ScriptExecutor::failsWhereIsqlFails()
+{
+    compareWithIsql(true);
+}
+
+// Every literal form into every column type, in each character set and dialect, with
+// triggers that count their runs: what is stored, every sequence and every error as isql-fb's.
+// q-strings hold terminators, quotes and statements that must never run.
+void tst_ScriptExecutor::literalMatrixAsIsql_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("charset");
+    QTest::addColumn<QString>("inner");
+    const QStringList literals{
+        "NULL", "-7", "2.5", "-2.5", "1.50", "123456789012345678", "1.5e2", "'abc'", "'it''s'", "' 42 '",
+        "'2024-02-29'", "'abcdefghijkl'", "TRUE", "DATE '2024-02-29'", "TIME '12:34:56.7890'",
+        "TIMESTAMP '2024-02-29 12:34:56.7890'", "TIMESTAMP '2024-03-01 00:00:00'",
+        "q'{it's; DELETE FROM KEEP_ME; '}'", "Q'(a;)'", "q'!^ COMMIT;!'", "q' ; '", "q'<x>y>'", "_UTF8 'u'", "X'41'"};
+    // Each set and each dialect at least once, the time of the run kept short.
+    const QList<std::pair<int, QString>> runs{{3, "UTF8"}, {3, "WIN1251"}, {1, "NONE"}, {1, "UTF8"}};
+    for (const auto& [dialect, charset] : runs) {
+        const QStringList columns{
+            "SM SMALLINT", "I INTEGER", "N NUMERIC(18,4)", "DP DOUBLE PRECISION", "C CHAR(5)", "V VARCHAR(10)",
+            "V8 VARCHAR(8)", "VW VARCHAR(10) CHARACTER SET WIN1251", "VO VARCHAR(10) CHARACTER SET OCTETS",
+            "BT BLOB SUB_TYPE TEXT", "DT DATE", "TS TIMESTAMP", "FL BOOLEAN", dialect == 3 ? "TM TIME" : "TM2 DATE"};
+        QStringList rowLiterals = literals;
+        // Under SET NAMES NONE, text beyond ASCII goes in the set the script is read in, stored as
+        // the editor shows it, where isql-fb sends the bytes as they are: it is left out there.
+        if (charset != QLatin1String("NONE"))
+            rowLiterals << QStringLiteral("'caf\u00e9'");
+        QString script = QStringLiteral("SET SQL DIALECT %1;\nSET NAMES %2;\nCREATE DATABASE %3 DEFAULT CHARACTER SET UTF8;\n")
+                             .arg(dialect)
+                             .arg(charset, QStringLiteral("%1"));
+        QStringList names;
+        for (const QString& column : columns)
+            names << column.section(u' ', 0, 0);
+        script += QStringLiteral("CREATE TABLE KEEP_ME (I INTEGER);\nINSERT INTO KEEP_ME VALUES (1);\n"
+                                 "INSERT INTO KEEP_ME VALUES (2);\nINSERT INTO KEEP_ME VALUES (3);\nCOMMIT;\n"
+                                 "CREATE SEQUENCE RUNS;\nCREATE TABLE AUDIT_LOG (ID INTEGER);\n"
+                                 "CREATE TABLE M (ID INTEGER NOT NULL, SEQ INTEGER, %1);\nSET TERM ^ ;\n"
+                                 "CREATE TRIGGER M_BI FOR M BEFORE INSERT AS DECLARE X INTEGER; BEGIN\n"
+                                 "  NEW.SEQ = GEN_ID(RUNS, 1);\n"
+                                 "  IN AUTONOMOUS TRANSACTION DO INSERT INTO AUDIT_LOG VALUES (NEW.ID);\n"
+                                 "  IF (NEW.ID = 99999) THEN EXECUTE STATEMENT 'SELECT 1 FROM NOSUCH' INTO :X;\n"
+                                 "END^\nSET TERM ; ^\n")
+                      .arg(columns.join(QStringLiteral(", ")));
+        int id = 0;
+        for (const QString& literal : std::as_const(rowLiterals))
+            for (const QString& name : std::as_const(names))
+                script += QStringLiteral("INSERT INTO M (ID, %1) VALUES (%2, %3);\n").arg(name).arg(++id).arg(literal);
+        // The trigger's EXECUTE STATEMENT fails for this row alone.
+        script += QStringLiteral("INSERT INTO M (ID, I) VALUES (99999, 1);\nINSERT INTO M (ID, I) VALUES (100000, 2);\n"
+                                 "COMMIT;\n");
+        QTest::addRow("dialect %d, SET NAMES %s", dialect, qPrintable(charset))
+            << script << QString(charset == QLatin1String("WIN1251") ? charset : QStringLiteral("UTF8")) << QString();
+    }
+}
+
+void tst_ScriptExecutor::literalMatrixAsIsql()
 {
     compareWithIsql(true);
 }

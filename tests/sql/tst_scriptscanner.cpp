@@ -41,6 +41,10 @@ private slots:
     void parse_data();
     void parse();
     void texts();
+    void alternativeQuotesAreReadAsTheServerReadsThem_data();
+    void alternativeQuotesAreReadAsTheServerReadsThem();
+    void alternativeQuoteOpenedBeyondAsciiKeepsTheRest_data();
+    void alternativeQuoteOpenedBeyondAsciiKeepsTheRest();
     void largeScriptStreamed();
     void ddlStatements_data();
     void ddlStatements();
@@ -252,6 +256,77 @@ void tst_ScriptScanner::texts()
     QCOMPARE(texts, (QStringList{QStringLiteral("CREATE PROCEDURE P AS\nBEGIN\n  X = 1;\n  Y = 2;\nEND"),
                                  QStringLiteral("COMMIT"), QStringLiteral("\n/* lead */ INSERT INTO T VALUES (1)")}));
     QCOMPARE(scanner.terminator(), QStringLiteral(";"));
+}
+
+void tst_ScriptScanner::alternativeQuotesAreReadAsTheServerReadsThem_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("statements");
+    QTest::newRow("braces around an apostrophe, a terminator and a statement")
+        << QStringLiteral("INSERT INTO T (ID, V) VALUES (1, q'{it's; DELETE FROM KEEP_ME; '}');\nCOMMIT;")
+        << QStringList{QStringLiteral("INSERT INTO T (ID, V) VALUES (1, q'{it's; DELETE FROM KEEP_ME; '}')"),
+                       QStringLiteral("COMMIT")};
+    QTest::newRow("every delimiter, right after a bracket or a comma")
+        << QStringLiteral("INSERT INTO Q VALUES (q'(a;')'),Q'[;']',q'<';>',q'!;'!',q'x;'x',q' ;' ',q'';'','x');\n"
+                          "INSERT INTO Q VALUES (q'{}}'); INSERT INTO Q VALUES (q'\n;\n');\nDELETE FROM Q;")
+        << QStringList{QStringLiteral("INSERT INTO Q VALUES (q'(a;')'),Q'[;']',q'<';>',q'!;'!',q'x;'x',q' ;' ',q'';'','x')"),
+                       QStringLiteral("INSERT INTO Q VALUES (q'{}}')"), QStringLiteral("INSERT INTO Q VALUES (q'\n;\n')"),
+                       QStringLiteral("DELETE FROM Q")};
+    // A name that ends in q, then a literal: the server reads no q-string in it either.
+    QTest::newRow("q at the end of a name")
+        << QStringLiteral("SELECT xq';' FROM T;\nCOMMIT;")
+        << QStringList{QStringLiteral("SELECT xq';' FROM T"), QStringLiteral("COMMIT")};
+    QTest::newRow("a procedure's q-string holding the terminator in force")
+        << QStringLiteral("SET TERM ^ ;\nCREATE PROCEDURE P AS DECLARE S VARCHAR(40) = q'{it's ^ DELETE FROM KEEP_ME; }'; "
+                          "BEGIN END^\nSET TERM ; ^\nCOMMIT;")
+        << QStringList{QStringLiteral("CREATE PROCEDURE P AS DECLARE S VARCHAR(40) = q'{it's ^ DELETE FROM KEEP_ME; }'; "
+                                      "BEGIN END"),
+                       QStringLiteral("COMMIT")};
+}
+
+// The statements end where isql-fb ends them, whatever the chunks the script is read in.
+void tst_ScriptScanner::alternativeQuotesAreReadAsTheServerReadsThem()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, statements);
+    for (const qint64 chunk : {qint64(1), qint64(2), qint64(5), ScriptScanner::DefaultChunkSize}) {
+        ScriptScanner scanner(std::make_unique<TextScriptSource>(script), chunk);
+        QStringList warnings;
+        scanner.setWarningSink([&](const ScriptWarning& warning) { warnings << warning.message; });
+        ScannedStatement statement;
+        QStringList texts;
+        while (scanner.next(statement))
+            texts.append(statement.text.trimmed());
+        QCOMPARE(texts, statements);
+        QCOMPARE(warnings, QStringList());
+    }
+}
+
+void tst_ScriptScanner::alternativeQuoteOpenedBeyondAsciiKeepsTheRest_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::newRow("Cyrillic") << QStringLiteral("INSERT INTO T VALUES (2, q'\u0436 x \u0436'); DELETE FROM KEEP_ME; --');\nCOMMIT;");
+    QTest::newRow("euro sign") << QStringLiteral("INSERT INTO T VALUES (2, q'\u20ac x \u20ac'); DELETE FROM KEEP_ME; --');\nCOMMIT;");
+    QTest::newRow("emoji") << QStringLiteral("INSERT INTO T VALUES (2, q'\U0001F600 x \U0001F600'); DELETE FROM KEEP_ME;\nCOMMIT;");
+}
+
+// isql-fb never finds the end of such a q-string and runs nothing after it; the server reads the
+// text after q as ordinary literals. No statement after it may run on its own.
+void tst_ScriptScanner::alternativeQuoteOpenedBeyondAsciiKeepsTheRest()
+{
+    QFETCH(QString, script);
+    for (const qint64 chunk : {qint64(1), qint64(3), ScriptScanner::DefaultChunkSize}) {
+        ScriptScanner scanner(std::make_unique<TextScriptSource>(script), chunk);
+        QStringList warnings;
+        scanner.setWarningSink([&](const ScriptWarning& warning) { warnings << warning.message; });
+        ScannedStatement statement;
+        QStringList texts;
+        while (scanner.next(statement))
+            texts.append(statement.text.trimmed());
+        for (const QString& text : texts)
+            QVERIFY2(!text.startsWith(QLatin1String("DELETE")) && !text.startsWith(QLatin1String("COMMIT")), qPrintable(text));
+        QCOMPARE(warnings, QStringList{QStringLiteral("Unterminated string literal")});
+    }
 }
 
 void tst_ScriptScanner::largeScriptStreamed()

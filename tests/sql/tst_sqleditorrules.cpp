@@ -2,6 +2,12 @@
 // captions after a deletion, error positions, the copied performance report and the
 // parameter dialog's caption column.
 #include "sql/SqlEditorRules.h"
+#include "sql/DebugVariables.h"
+#include "sql/ShownParameter.h"
+
+#include "model/PsqlParser.h"
+
+#include <ibase.h>
 
 #include <QtTest>
 
@@ -355,6 +361,79 @@ private slots:
         QCOMPARE(ParameterCaptionWidth({"ID", "A_LONG_NAME"}, {"INTEGER", "VARCHAR(10)"}, width), 13 * 7 + 10);
         QCOMPARE(ParameterCaptionWidth({"CUSTOMER_NUMBER"}, {"INTEGER"}, width), 15 * 7 + 10);
         QCOMPARE(ParameterCaptionWidth({}, {}, width), 10);
+    }
+
+    // A statement's parameter is typed as the grid shows values of its type and bound as that
+    // value: under de_DE "32.767" is 32767 and "2.500" 2500 (the server would read 32.767 and
+    // 2.5 from the text); a date by the grid's masks. What does not read is refused.
+    void parametersReadTheShownForm_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("sqlType");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("bound"); // the value's text; empty when refused
+        QTest::newRow("de_DE smallint grouped") << "de_DE" << SQL_SHORT << 0 << "32.767" << "32767";
+        QTest::newRow("de_DE integer grouped") << "de_DE" << SQL_LONG << 0 << "1.000" << "1000";
+        QTest::newRow("de_DE numeric") << "de_DE" << SQL_INT64 << -4 << "2.500,25" << "2500.25";
+        QTest::newRow("de_DE double") << "de_DE" << SQL_DOUBLE << 0 << "2,5" << "2.5";
+        QTest::newRow("de_DE double grouped") << "de_DE" << SQL_DOUBLE << 0 << "2.500" << "2500";
+        QTest::newRow("de_DE point is no decimal") << "de_DE" << SQL_DOUBLE << 0 << "2.5" << "";
+        QTest::newRow("C integer grouped") << "C" << SQL_LONG << 0 << "32,767" << "32767";
+        QTest::newRow("C comma is no decimal") << "C" << SQL_INT64 << -2 << "1,5" << "";
+        QTest::newRow("date by the mask") << "C" << SQL_TYPE_DATE << 0 << "03/04/2024" << "2024-03-04";
+        QTest::newRow("date, no day 13 month first") << "C" << SQL_TYPE_DATE << 0 << "13/04/2024" << "";
+        QTest::newRow("date as a word") << "de_DE" << SQL_TYPE_DATE << 0 << "TODAY" << "TODAY";
+        QTest::newRow("text as typed") << "de_DE" << SQL_VARYING << 0 << "1.000" << "1.000";
+    }
+    void parametersReadTheShownForm()
+    {
+        QFETCH(QString, locale);
+        QFETCH(int, sqlType);
+        QFETCH(int, scale);
+        QFETCH(QString, typed);
+        QFETCH(QString, bound);
+        fb::ColumnInfo type;
+        type.sqlType = sqlType;
+        type.scale = scale;
+        const model::DateTimeForm dates(QStringLiteral("mm/dd/yyyy"), QStringLiteral("hh:mm:ss"),
+                                        QStringLiteral("mm/dd/yyyy hh:mm:ss"));
+        const ShownParameter read = ReadShownParameter(typed, type, kito::NumberForm::of(QLocale(locale)), dates);
+        if (bound.isEmpty()) {
+            QVERIFY(!read.value.isValid());
+            QVERIFY2(read.problem.contains(typed), qPrintable(read.problem));
+            return;
+        }
+        QVERIFY2(read.problem.isEmpty(), qPrintable(read.problem));
+        const QString text = read.value.typeId() == QMetaType::Double ? QString::number(read.value.toDouble(), 'g', 17)
+                             : read.value.typeId() == QMetaType::QDate ? read.value.toDate().toString(Qt::ISODate)
+                                                                        : read.value.toString();
+        QCOMPARE(text, bound);
+        // Shown again in the box, it reads back as the same value.
+        if (sqlType != SQL_TYPE_DATE)
+            QCOMPARE(ReadShownParameter(ShownParameterText(read.value, type, kito::NumberForm::of(QLocale(locale))), type,
+                                        kito::NumberForm::of(QLocale(locale)), dates)
+                         .value,
+                     read.value);
+    }
+
+    // The debugger's Modify Variable reads a number as it shows one, in the user's form.
+    void debuggerVariablesReadTheShownForm()
+    {
+        TVarInfo numeric;
+        numeric.VarType = model::PsqlBigInt;
+        numeric.Scale = 4;
+        TVarInfo real;
+        real.VarType = model::PsqlDouble;
+        const kito::NumberForm german = kito::NumberForm::of(QLocale(QStringLiteral("de_DE")));
+        QCOMPARE(ValueFromText(numeric, QStringLiteral("1.000"), german)->toVariant().value<fb::Numeric>().toString(),
+                 QStringLiteral("1000.0000"));
+        QCOMPARE(ValueFromText(numeric, QStringLiteral("1.000,5"), german)->toVariant().value<fb::Numeric>().toString(),
+                 QStringLiteral("1000.5000"));
+        QCOMPARE(ValueFromText(real, QStringLiteral("1.000"), german)->toVariant().toDouble(), 1000.0);
+        QCOMPARE(ValueFromText(real, QStringLiteral("2,5"), german)->toVariant().toDouble(), 2.5);
+        QVERIFY(!ValueFromText(real, QStringLiteral("2.5"), german));
+        QCOMPARE(ValueFromText(real, QStringLiteral("1,000.5"), kito::NumberForm::c())->toVariant().toDouble(), 1000.5);
     }
 };
 

@@ -30,6 +30,7 @@ private slots:
     void lineTokens_data();
     void lineTokens();
     void commentCarriedAcrossLines();
+    void alternativeQuoteCarriedAcrossLines();
     void linksForKnownNames();
     void quotedNamesByDialect();
     void linkHandlerAnswersForUnknownNames();
@@ -63,6 +64,8 @@ void TstSqlSyn::lineTokens_data()
     QTest::newRow("grave accent keeps the kind") << QByteArray("x`") << QStringList{"1:x", "1:`", "|2"};
     QTest::newRow("brackets") << QByteArray("([{}])")
                               << QStringList{"6:(", "6:[", "6:{", "6:}", "6:]", "6:)", "|2"};
+    QTest::newRow("q-string holds apostrophes") << QByteArray("q'{it's}' Q'!a'!' x")
+                                                << QStringList{"5:q'{it's}'", "6: ", "5:Q'!a'!'", "6: ", "1:x", "|2"};
     QTest::newRow("dollar starts an identifier") << QByteArray("$x1") << QStringList{"1:$x1", "|2"};
 }
 
@@ -86,6 +89,16 @@ void TstSqlSyn::commentCarriedAcrossLines()
     syn.SetLine("x */ select");
     QCOMPARE(syn.GetTokenKind(), SqlSynKind::Comment);
     QCOMPARE(syn.GetToken(), QByteArrayView("x */"));
+}
+
+void TstSqlSyn::alternativeQuoteCarriedAcrossLines()
+{
+    TIBwmSQLSyn syn;
+    const QString open = QStringLiteral("|%1").arg(int(alternativeQuoteRange(U'}')));
+    QCOMPARE(scan(syn, {"a q'{it's\n", "-- no comment; '\n", "}' b\n"}),
+             (QStringList{"1:a", "6: ", "5:q'{it's", "6:\n", open,
+                          "5:-- no comment; '", "6:\n", open,
+                          "5:}'", "6: ", "1:b", "6:\n", "|2"}));
 }
 
 void TstSqlSyn::linksForKnownNames()

@@ -1,5 +1,7 @@
 #include "TestParts.h"
 
+#include "TestServer.h"
+
 #include "kito/NumericLocale.h"
 
 #include <QMetaMethod>
@@ -7,6 +9,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <exception>
 
 namespace testsupport {
 
@@ -31,6 +34,22 @@ QStringList testFunctions(const QObject& test)
     return names;
 }
 
+// Runs the functions and ends the process's testing cleanly even when a test lets an error
+// out: Qt Test has failed the function by then and throws the error on, which would abort the
+// program without saying what the error was.
+int runFunctions(QObject* test, const QStringList& arguments)
+{
+    try {
+        return QTest::qExec(test, arguments);
+    } catch (const std::exception& error) {
+        std::fprintf(stdout, "FAIL!  : %s stopped on an uncaught error: %s\n", test->metaObject()->className(), error.what());
+    } catch (...) {
+        std::fprintf(stdout, "FAIL!  : %s stopped on an uncaught error of an unknown type\n", test->metaObject()->className());
+    }
+    std::fflush(stdout);
+    return 1;
+}
+
 }  // namespace
 
 int execTestPart(QObject* test, int argc, char* argv[])
@@ -51,8 +70,16 @@ int execTestPart(QObject* test, int argc, char* argv[])
         }
         arguments << argument;
     }
+    // A test that needs the server (the build tells it so) starts only when the server answers.
+    if (qEnvironmentVariableIsSet("ORV_TEST_NEEDS_SERVER")) {
+        if (QString why; !TestServer::answers(&why)) {
+            std::fprintf(stdout, "FAIL!  : %s did not start: %s\n", test->metaObject()->className(), qPrintable(why));
+            std::fflush(stdout);
+            return 1;
+        }
+    }
     if (parts <= 0)
-        return QTest::qExec(test, arguments);
+        return runFunctions(test, arguments);
     if (part < 1 || part > parts) {
         std::fprintf(stderr, "-part wants I/N with 1 <= I <= N\n");
         return 2;
@@ -64,7 +91,7 @@ int execTestPart(QObject* test, int argc, char* argv[])
     // Without names Qt Test would run every function: a part with none runs nothing.
     if (chosen.isEmpty())
         return 0;
-    return QTest::qExec(test, arguments + chosen);
+    return runFunctions(test, arguments + chosen);
 }
 
 }  // namespace testsupport

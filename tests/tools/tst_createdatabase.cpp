@@ -156,6 +156,26 @@ private slots:
         QVERIFY(form.RegistrationValues().isEmpty());
     }
 
+    // The wizard opens on its first field, so that what is typed goes there (a blank in a path
+    // pressed the button that had the focus), and Return in a field moves to the next step.
+    void opensOnItsFirstFieldAndReturnMovesOn()
+    {
+        BoxCatcher boxes;
+        TCreateDBExpertF form;
+        form.show();
+        QCOMPARE(form.focusWidget(), form.DBNameE());
+        QTest::keyClicks(form.focusWidget(), QStringLiteral("/tmp/dev one.fdb"));
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.DBNameE()->text(), QStringLiteral("/tmp/dev one.fdb"));
+        form.UserNameE()->setText(QStringLiteral("SYSDBA"));
+        form.PasswordE()->setText(QStringLiteral("one"));
+        form.ConfirmE()->setText(QStringLiteral("one"));
+        QTest::keyClick(form.ConfirmE(), Qt::Key_Return);
+        QCOMPARE(form.StepIndex(), 1);
+        QVERIFY(form.isVisible());
+        QCOMPARE(boxes.texts(), QStringList());
+    }
+
     void createsADatabaseWithTwoSecondaryFiles()
     {
         BoxCatcher boxes;

@@ -9,6 +9,9 @@
 
 #include "BoxCatcher.h"
 
+#include "fb/Attachment.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
 #include "kito/ui/TkitoExpertTree.h"
 #include "kito/ui/TkitoFilenameEdit.h"
 #include "model/TjxDatabase.h"
@@ -560,6 +563,28 @@ private slots:
         QCOMPARE(freshRows, sourceRows);
     }
 
+    // An existing script is replaced only when the user says so: No leaves it as it was and
+    // starts nothing; Yes extracts into it.
+    void anExistingScriptIsReplacedOnlyWhenTheUserSaysSo()
+    {
+        BoxCatcher boxes;
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("kept.sql"));
+        const QString earlier = QStringLiteral("-- the user's own script\n");
+        QVERIFY(writeText(file, earlier));
+        auto form = wizardOn(m_database, file);
+        choose(form->ObjectsFrame(), 6, {QStringLiteral("G_ID")});
+        boxes.answer = kito::ModalResult::No;
+        form->ExtractClick();
+        QVERIFY(!form->isRunning());
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().first().contains(QLatin1String("kept.sql already exists")), qPrintable(boxes.texts().first()));
+        QCOMPARE(readText(file), earlier);
+        boxes.answer = kito::ModalResult::Yes;
+        QCOMPARE(extract(*form), QString());
+        QVERIFY(readText(file).contains(QLatin1String("G_ID")));
+    }
+
     void scriptEditorTargetIsAPrivateFile()
     {
         BoxCatcher boxes;
@@ -574,6 +599,39 @@ private slots:
                  QFile::Permissions());
         QVERIFY(readText(file).contains(QLatin1String("G_ID")));
         QFile::remove(file);
+    }
+
+    // A script that cannot hold a column or a value does not end with "completed successfully":
+    // the box names what is missing.
+    void valuesTheScriptCannotHoldAreNamed()
+    {
+        BoxCatcher boxes;
+        TempDatabase held(QStringLiteral("CREATE TABLE HELD (ID INTEGER NOT NULL, A INTEGER [1:3], B BLOB SUB_TYPE BINARY);"));
+        QVERIFY2(held.isValid(), qPrintable(held.errorText()));
+        {
+            fb::Attachment attachment = fb::Attachment::attach(held.path(), {QStringLiteral("user_name=SYSDBA")});
+            fb::Transaction transaction(attachment);
+            transaction.start();
+            fb::Statement insert(attachment);
+            insert.prepare(transaction, QStringLiteral("INSERT INTO HELD (ID, B) VALUES (1, ?)"));
+            insert.setParameter(0, QByteArray(5600000, 'x'));
+            insert.execute(transaction);
+            transaction.commit();
+        }
+        model::TjxDatabase* database = addTestRegistration(26, QStringLiteral("Held"), held.path());
+        database->Connect({});
+        const QString file = held.folder() + QStringLiteral("/held.sql");
+        auto form = wizardOn(database, file);
+        form->DataBox()->setChecked(true);
+        choose(form->DataTablesFrame(), 2, {QStringLiteral("HELD")});
+        QCOMPARE(extract(*form), QString());
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Extracting completed, but the script does not hold every value. "
+                                                           "Not written: array column A of table HELD; HELD.B in row 1 "
+                                                           "(5600000 bytes).")});
+        QVERIFY(readText(file).contains(QLatin1String("INSERT INTO HELD (ID, B) VALUES (1, NULL);")));
+        form.reset();
+        database->Disconnect(true);
+        shell::RegisteredDatabases().Unregister(database);
     }
 
     // Stop while the rows of a table are written: the file of an earlier run stays as it was and
@@ -613,7 +671,9 @@ private slots:
         QCOMPARE(readText(file), earlier);
         QCOMPARE(QDir(rows.folder()).entryList({QStringLiteral("rows.sql*")}, QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("rows.sql")});
-        QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
+        // The earlier script was replaced only once the user said so.
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().first().contains(QLatin1String("already exists")), qPrintable(boxes.texts().first()));
         for (QLabel* label : form->ProgressLabels())
             QVERIFY(label->text().isEmpty());
 
@@ -622,7 +682,8 @@ private slots:
         choose(form->ObjectsFrame(), 2, {QStringLiteral("MANY")});
         QCOMPARE(extract(*form), QString());
         QVERIFY(readText(file).contains(QLatin1String("CREATE TABLE MANY")));
-        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Extracting completed successfully!")});
+        QCOMPARE(boxes.texts().size(), 3);
+        QCOMPARE(boxes.texts().last(), QStringLiteral("Extracting completed successfully!"));
         form.reset();
         database->Disconnect(true);
         shell::RegisteredDatabases().Unregister(database);

@@ -178,6 +178,8 @@ QString readableByOthers(const QString& path)
 class KilledRunsTest : public QObject {
     Q_OBJECT
 private:
+    // The clients killed here are served by a server of the test's own.
+    testsupport::PrivateServer m_server;
     QTemporaryDir m_home; // the data folder, with the list of staged runs
     QTemporaryDir m_folder;
     std::unique_ptr<TempDatabase> m_old;
@@ -224,6 +226,8 @@ private slots:
     void initTestCase()
     {
         qputenv("ORVANDALE_HOME", QFile::encodeName(m_home.path()));
+        const QString serverProblem = m_server.start();
+        QVERIFY2(serverProblem.isEmpty(), qPrintable(serverProblem));
         if (!TestServer::configured())
             return;
         m_old = std::make_unique<TempDatabase>(tableOf(OldRows));

@@ -12,6 +12,7 @@
 
 #include "kito/ui/TkitoExpertTree.h"
 #include "model/DatabaseWindow.h"
+#include "model/LoginPrompt.h"
 #include "model/MemoryPasswordStore.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
@@ -39,6 +40,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QTreeWidget>
 #include <QLineEdit>
@@ -319,6 +321,46 @@ private slots:
         QCOMPARE(boxes.texts().size(), 2);
     }
 
+    // A validation "To File": a run that does not start leaves an existing file as it was; a run
+    // that ends writes into the file the outcome and the report the screen shows.
+    void validationToAFileHoldsItsReport()
+    {
+        BoxCatcher boxes;
+        const QString log = m_source->folder() + QStringLiteral("/validation log.txt");
+        {
+            QFile old(log);
+            QVERIFY(old.open(QIODevice::WriteOnly | QIODevice::Truncate) && old.write("old log\n") == 8);
+        }
+        const auto readLog = [&log] {
+            QFile file(log);
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("(missing)");
+        };
+        m_database->Connect({});
+        QVERIFY(m_database->IsConnected());
+        TDBValidateForm form;
+        form.SetDatabase(m_database);
+        form.SetOptions(ValidationOptions{.validateDatabase = true, .validateFull = true});
+        form.VerboseOutputCombo()->setCurrentIndex(1);
+        form.VerboseFileEdit()->setText(log);
+        boxes.answer = kito::ModalResult::No;
+        form.ValidateClick();
+        QVERIFY(!form.isRunning());
+        QVERIFY(memoText(form).contains(QLatin1String("JX: Validation not started")));
+        QCOMPARE(readLog(), QStringLiteral("old log\n"));
+
+        boxes.answer = kito::ModalResult::Yes;
+        form.ValidateClick();
+        QVERIFY(waitForRun(form));
+        const QStringList shown = memoText(form).split(QLatin1Char('\n'));
+        const qsizetype start = shown.indexOf(QStringLiteral("JX: Starting validation"));
+        QVERIFY2(start >= 0, qPrintable(shown.join(QLatin1Char('\n'))));
+        const QStringList report = shown.mid(start + 1);
+        QVERIFY2(report.contains(QStringLiteral("JX: Validation completed")), qPrintable(shown.join(QLatin1Char('\n'))));
+        const QStringList written = readLog().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        for (const QString& line : report)
+            QVERIFY2(written.contains(line), qPrintable(QStringLiteral("%1\n-- not in the file:\n%2").arg(line, written.join(QLatin1Char('\n')))));
+    }
+
     void validationLogFileThatCannotBeCreatedStopsTheRun()
     {
         BoxCatcher boxes;
@@ -429,6 +471,79 @@ private slots:
                                                           .arg(chosen->settings().connectionString)),
                      qPrintable(boxes.texts().first()));
         }
+    }
+
+    // A server database whose password is not known yet (passwords are kept only while the
+    // program runs) is listed in a services window; choosing it asks its login and the window
+    // then works on it. A cancelled login leaves the window on the database it had.
+    void servicesListADatabaseWhoseLoginIsNotKnownYet_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("login given") << false;
+        QTest::newRow("login cancelled") << true;
+    }
+
+    void servicesListADatabaseWhoseLoginIsNotKnownYet()
+    {
+        ORV_REQUIRE_SERVER();
+        QFETCH(bool, cancel);
+        struct Prompt : model::LoginPrompt {
+            bool cancel = false;
+            int asked = 0;
+            void askLogin(const model::LoginRequest&, Done done) override
+            {
+                ++asked;
+                if (cancel)
+                    done(std::nullopt);
+                else
+                    done(model::LoginAnswer{TestServer::user(), TestServer::password(), false});
+            }
+        } prompt;
+        prompt.cancel = cancel;
+        BoxCatcher boxes;
+        model::MemoryPasswordStore store;
+        shell::RegisteredDatabases().setPasswordStore(&store);
+        auto registration = std::make_unique<model::TjxDatabase>();
+        registration->setId(17);
+        registration->settings().alias = QStringLiteral("Not logged in");
+        registration->settings().connectionString = TestServer::connectionString(m_source->path());
+        registration->settings().userName = TestServer::user();
+        model::TjxDatabase* later = &shell::RegisteredDatabases().Add(std::move(registration));
+        shell::installExplorer(shell::programSteps());
+        shell::programSteps().run(shell::ProgramStage::LoadSettings);
+        const auto cleanup = qScopeGuard([later] {
+            shell::programSteps().run(shell::ProgramStage::Finalize);
+            shell::programSteps().clear();
+            shell::RegisteredDatabases().Unregister(later);
+            shell::RegisteredDatabases().setPasswordStore(nullptr);
+        });
+        shell::TInspectorForm* explorer = shell::Explorer();
+        QVERIFY(explorer);
+        explorer->setLoginPrompt(&prompt);
+        QVERIFY(!later->passwordKnown());
+
+        TBackupDBForm form;
+        form.SetDatabase(m_database);
+        ServiceWizard::SelectDatabaseItem(form.DatabasesCombo(), m_database);
+        QComboBox* combo = form.DatabasesCombo();
+        int index = -1;
+        for (int i = 0; i < combo->count(); ++i)
+            if (shell::DatabaseOfComboItem(combo, i) == later)
+                index = i;
+        QVERIFY2(index >= 0, "the database whose login is not known is not listed");
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+        QVERIFY(QTest::qWaitFor([&] { return prompt.asked > 0; }, 10000));
+        if (cancel) {
+            QCOMPARE(form.Database(), m_database);
+            QCOMPARE(shell::DatabaseOfComboItem(combo, combo->currentIndex()), m_database);
+        } else {
+            QVERIFY(QTest::qWaitFor([&] { return form.Database() == later; }, 10000));
+            // The services probe now runs with the login given: nothing is missing but the file.
+            form.FileNameE()->setText(QDir::temp().filePath(QStringLiteral("later.fbk")));
+            QCOMPARE(form.MissingForBackup(), QString());
+        }
+        QCOMPARE(boxes.texts(), QStringList());
     }
 
     void shutdownThenOnline()

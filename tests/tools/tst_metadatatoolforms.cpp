@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(window.errors(), QStringList());
         QTreeWidget* tree = window.results();
         QCOMPARE(tree->topLevelItemCount(), 1);
-        QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("\"NO_SUCH_TEXT_ANYWHERE\" was not found."));
+        QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("\"NO_SUCH_TEXT_ANYWHERE\" was not found in the views, procedures and triggers (the kinds searched)."));
         QVERIFY(!(tree->topLevelItem(0)->flags() & Qt::ItemIsSelectable));
     }
 

@@ -684,6 +684,12 @@ private slots:
                "CREATE VIEW V_NEW (ID) AS SELECT ID FROM T_NEW;\nSET TERM ^ ;\n"
                "CREATE PROCEDURE P_USE RETURNS (N INTEGER) AS BEGIN SELECT COUNT(*) FROM V_NEW INTO :N; SUSPEND; END^\n"
                "SET TERM ; ^";
+        QTest::newRow("an altered procedure that calls a new one")
+            << QStringLiteral("CREATE TABLE T (ID INTEGER, C INTEGER);")
+            << "SET TERM ^ ;\nCREATE PROCEDURE P_TOP RETURNS (N INTEGER) AS BEGIN N = 1; SUSPEND; END^\nSET TERM ; ^"
+            << "SET TERM ^ ;\nCREATE PROCEDURE P_BASE (I INTEGER) RETURNS (Y INTEGER) AS BEGIN Y = I; SUSPEND; END^\n"
+               "CREATE PROCEDURE P_TOP RETURNS (N INTEGER) AS BEGIN FOR SELECT Y FROM P_BASE(2) INTO :N DO SUSPEND; "
+               "END^\nSET TERM ; ^";
         QTest::newRow("domains, sequences and exceptions")
             << "CREATE EXCEPTION E_FAIL 'Failed';"
             << "CREATE DOMAIN D_OLD AS INTEGER;\nCREATE EXCEPTION E_GONE 'gone';"
@@ -776,6 +782,12 @@ private slots:
                "CREATE TRIGGER T_GONE_BI FOR T_GONE BEFORE INSERT AS BEGIN NEW.A = 1; END^\nSET TERM ; ^"
             << "SET TERM ^ ;\nCREATE PROCEDURE P_NEW RETURNS (N INTEGER) AS BEGIN FOR SELECT ID FROM T INTO :N DO "
                "SUSPEND; END^\nSET TERM ; ^\nCREATE VIEW V_NEW (N) AS SELECT N FROM P_NEW;";
+        QTest::newRow("an altered procedure that calls a new one")
+            << QStringLiteral("CREATE TABLE T (ID INTEGER, C INTEGER);")
+            << "SET TERM ^ ;\nCREATE PROCEDURE P_TOP RETURNS (N INTEGER) AS BEGIN N = 1; SUSPEND; END^\nSET TERM ; ^"
+            << "SET TERM ^ ;\nCREATE PROCEDURE P_BASE (I INTEGER) RETURNS (Y INTEGER) AS BEGIN Y = I; SUSPEND; END^\n"
+               "CREATE PROCEDURE P_TOP RETURNS (N INTEGER) AS BEGIN FOR SELECT Y FROM P_BASE(2) INTO :N DO SUSPEND; "
+               "END^\nSET TERM ; ^";
         QTest::newRow("roles") << QStringLiteral("CREATE TABLE T (ID INTEGER);")
                                << "CREATE ROLE R_OLD;\nCREATE ROLE R_BOTH;\nGRANT SELECT ON T TO R_BOTH;"
                                << "CREATE ROLE \"R \"\"new\"\"\";\nCREATE ROLE R_BOTH;\nGRANT SELECT ON T TO R_BOTH;";
@@ -830,6 +842,42 @@ private slots:
         QVERIFY2(extracted.contains(QLatin1String("CREATE TABLE T_USED")), qPrintable(extracted));
         QVERIFY2(!extracted.contains(QLatin1String("D_OLD")) && !extracted.contains(QLatin1String("T_D ")),
                  qPrintable(extracted));
+    }
+
+
+    // A new PSQL function, used by a new view and a new procedure: the comparison does not write
+    // functions, so what uses it is left out and named, and the results run whole.
+    void whatUsesAnUncomparedFunctionIsLeftOut()
+    {
+        const QString shared = QStringLiteral("CREATE TABLE T (ID INTEGER);\n");
+        testsupport::TempDatabase target(shared);
+        QVERIFY2(target.isValid(), qPrintable(target.errorText()));
+        testsupport::TempDatabase master(shared + QStringLiteral(
+            "SET TERM ^ ;\nCREATE FUNCTION F_NEW (A INTEGER) RETURNS INTEGER AS BEGIN RETURN A + 1; END^\n"
+            "CREATE PROCEDURE P_USES RETURNS (N INTEGER) AS BEGIN N = F_NEW(1); SUSPEND; END^\nSET TERM ; ^\n"
+            "CREATE VIEW V_USES (N) AS SELECT F_NEW(ID) FROM T;\n"
+            "CREATE VIEW V_ON_V (N) AS SELECT N FROM V_USES;\nCREATE VIEW V_PLAIN (N) AS SELECT ID FROM T;\n"));
+        QVERIFY2(master.isValid(), qPrintable(master.errorText()));
+        for (const bool isql : {false, true}) {
+            const auto script = [isql](const testsupport::TempDatabase& database) {
+                return isql ? isqlExtract(database.path()).join(u'\n').toUtf8() : extractScript(database.path());
+            };
+            const ScriptCompareResult result = CompareScriptTexts(script(target), script(master), {});
+            const QString warnings = result.warnings.join(u'\n');
+            for (const char* named : {"[Warning]: View V_USES is not written: it uses Function F_NEW, which is not compared;",
+                                      "[Warning]: Procedure P_USES is not written: it uses Function F_NEW, which is not "
+                                      "compared;",
+                                      "[Warning]: View V_ON_V is not written: it uses View V_USES, which is not written;"})
+                QVERIFY2(warnings.contains(QLatin1String(named)), qPrintable(warnings));
+            testsupport::TempDatabase copy(shared);
+            QVERIFY2(copy.isValid(), qPrintable(copy.errorText()));
+            QString error;
+            QVERIFY2(runResults(result, copy.path(), &error), qPrintable(error));
+            const QString extracted = isqlExtract(copy.path()).join(u'\n');
+            QVERIFY2(extracted.contains(QLatin1String("V_PLAIN")) && !extracted.contains(QLatin1String("V_USES"))
+                         && !extracted.contains(QLatin1String("P_USES")),
+                     qPrintable(extracted));
+        }
     }
 
     // Two dialect 1 WIN1251 databases, their scripts as our extractor writes them (SET SQL
@@ -959,6 +1007,20 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(
             kito::Error,
             CompareScriptFiles({script, script, QDir(dir.path()).filePath(QStringLiteral("none/results.sql")), warnings}));
+        // Warnings that cannot be replaced: the results stay as they were too.
+        QFile oldWarnings(warnings);
+        QVERIFY(oldWarnings.open(QIODevice::WriteOnly));
+        oldWarnings.write("old warnings");
+        oldWarnings.close();
+        QVERIFY(oldWarnings.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QVERIFY_THROWS_EXCEPTION(kito::Error, CompareScriptFiles({script, script, results, warnings}));
+        QCOMPARE(readFile(results), QByteArray("old"));
+        QCOMPARE(readFile(warnings), QByteArray("old warnings"));
+        // Once both can be written, both are new.
+        QVERIFY(oldWarnings.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        CompareScriptFiles({script, script, results, warnings});
+        QVERIFY(readFile(results).contains("CONNECT"));
+        QVERIFY(readFile(warnings) != QByteArray("old warnings"));
     }
 };
 

@@ -1,15 +1,20 @@
 #include "MessageEditorTestFiles.h"
 #include "tools/MessageEditorRules.h"
 #include "tools/ServerMessageFile.h"
+#include "tools/EventAlerts.h"
+#include "support/FileSizeLimit.h"
 
 #include "kito/Error.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
+#include <functional>
 
 using namespace tools;
 namespace smf = tools::ServerMessageFile;
@@ -79,6 +84,8 @@ QStringList numbersOf(const std::vector<ServerMessageRow>& rows)
 class TestServerMessageFile : public QObject {
     Q_OBJECT
 private slots:
+    void aSmallSaveTheDiskRefusesKeepsTheOldFile_data();
+    void aSmallSaveTheDiskRefusesKeepsTheOldFile();
     void initTestCase();
     void installedFileReads();
     void unchangedSaveReadsBack();
@@ -475,6 +482,57 @@ void TestServerMessageFile::serverClientShowsChangedText()
     const QString output = QString::fromLocal8Bit(process.readAll());
     QVERIFY2(output.contains(QStringLiteral("Tabelle unbekannt")), qPrintable(output));
     QVERIFY(!output.contains(QStringLiteral("Table unknown")));
+}
+
+using PathWriter = std::function<QString(const QString& path)>;
+
+// The editors' files are saved whole, and a save smaller than a file's buffer reaches the disk
+// only as it is put in place: a disk that refuses that write (here, every write past the old
+// file's size) fails the save with the reason, and the old file stays. A message file's copy
+// ".ori" of the old one is all that may be left beside it.
+void TestServerMessageFile::aSmallSaveTheDiskRefusesKeepsTheOldFile_data()
+{
+    QTest::addColumn<QByteArray>("old");
+    QTest::addColumn<PathWriter>("writer");
+    QTest::newRow("message file") << smf::write(header(), {row(1, QStringLiteral("one"))}) << PathWriter([](const QString& path) {
+        try {
+            smf::save(path, header(), {row(1, QStringLiteral("a much longer text than before"))});
+        } catch (const kito::Error& error) {
+            return error.message();
+        }
+        return QString();
+    });
+    QTest::newRow("exported messages") << QByteArray("1\n") << PathWriter([](const QString& path) {
+        return WriteWholeFile(path, QByteArray("1\tthe first message\r\n"));
+    });
+    QTest::newRow("find history") << QByteArray("a\n") << PathWriter([](const QString& path) {
+        return SaveHistoryFile(path, {QStringLiteral("a"), QStringLiteral("a longer entry")}) ? QString() : QStringLiteral("not saved");
+    });
+    QTest::newRow("event alerts") << QByteArray("a\r\n") << PathWriter([](const QString& path) {
+        QString error;
+        const EventAlertRow alert{QStringLiteral("db"), QStringLiteral("12:00"), QStringLiteral("EVENT"), 2};
+        return SaveEventAlerts(path, {alert}, &error) ? QString() : error.isEmpty() ? QStringLiteral("not saved") : error;
+    });
+}
+
+void TestServerMessageFile::aSmallSaveTheDiskRefusesKeepsTheOldFile()
+{
+    QFETCH(QByteArray, old);
+    QFETCH(PathWriter, writer);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kept"));
+    writeAll(path, old);
+    QString error;
+    {
+        const testsupport::FileSizeLimit limit(rlim_t(old.size()));
+        QVERIFY(limit.isSet());
+        error = writer(path);
+    }
+    QVERIFY2(!error.isEmpty(), "the save said it was saved");
+    QCOMPARE(readAll(path), old);
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    left.removeAll(QStringLiteral("kept.ori"));
+    QCOMPARE(left, QStringList{QStringLiteral("kept")});
 }
 
 QTEST_GUILESS_MAIN(TestServerMessageFile)

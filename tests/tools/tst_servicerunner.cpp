@@ -184,6 +184,9 @@ bool runGbak(const QStringList& arguments, QString* output)
 class ServiceRunnerTest : public QObject {
     Q_OBJECT
 private:
+    // Runs through the server are stopped, and their clients end, in the middle: they are served
+    // by a server of the test's own.
+    testsupport::PrivateServer m_server;
     std::unique_ptr<TempDatabase> m_source;
     std::unique_ptr<TempDatabase> m_big; // made by the first test that needs it
     QTemporaryDir m_home; // the data folder, with the list of staged runs
@@ -207,6 +210,8 @@ private slots:
     void initTestCase()
     {
         qputenv("ORVANDALE_HOME", QFile::encodeName(m_home.path()));
+        const QString serverProblem = m_server.start();
+        QVERIFY2(serverProblem.isEmpty(), qPrintable(serverProblem));
         m_source = std::make_unique<TempDatabase>(Fixture);
         QVERIFY2(m_source->isValid(), qPrintable(m_source->errorText()));
     }
@@ -357,6 +362,59 @@ private slots:
         fb::Transaction transaction(before);
         transaction.start();
         fb::Statement count(before);
+        count.prepare(transaction, QStringLiteral("SELECT COUNT(*) FROM B"));
+        count.execute(transaction);
+        QVERIFY(count.fetch());
+        QCOMPARE(count.getInt64(0).value_or(0), 200000);
+        count.close();
+        transaction.commit();
+    }
+
+    // A restore whose runner goes while it runs (its window closed: the restore cannot be
+    // stopped and goes on) keeps writing into its staged file, which is never removed under the
+    // engine: no file this process holds open is a deleted one. When the restore ends, its
+    // database takes the target's name, whole, and nothing is left beside it.
+    void anAbandonedRestoreGoesOnIntoItsFile()
+    {
+        makeBigDatabase();
+        QVERIFY2(m_big->isValid(), qPrintable(m_big->errorText()));
+        const QString backup = m_big->folder() + QStringLiteral("/abandoned.fbk");
+        if (!QFile::exists(backup)) {
+            const RunResult run = runToEnd(m_embedded, BackupRequest(m_big->path(), backup, {}, false));
+            QVERIFY2(run.outcome == ServiceRunner::Outcome::Completed, qPrintable(run.message));
+        }
+        const QString target = m_big->folder() + QStringLiteral("/abandoned.fdb");
+        QFile::remove(target);
+        const StagedTarget staged(StagedTarget::Kind::Database, ServiceEndpoint{}, target, true, {backup});
+        QVERIFY(staged.isStaged());
+        const RestoreOptions options{.replaceExisting = true};
+        // Files this process holds open that have been deleted.
+        const auto deletedOpenFiles = [] {
+            QStringList deleted;
+            for (const QFileInfo& entry : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files)) {
+                const QString link = entry.symLinkTarget();
+                if (link.endsWith(QLatin1String(" (deleted)")) && link.contains(QLatin1String("abandoned.fdb")))
+                    deleted << link;
+            }
+            return deleted;
+        };
+        auto runner = std::make_unique<ServiceRunner>();
+        QSignalSpy lines(runner.get(), &ServiceRunner::lineRead);
+        QVERIFY(runner->start(m_embedded, RestoreRequest({backup}, staged.writtenPath(), options.intoNewFile(), true),
+                              nullptr, staged));
+        QCOMPARE(runner->stagedFile(), staged.writtenPath());
+        QVERIFY(QTest::qWaitFor([&] { return (!lines.isEmpty() && QFile::exists(staged.writtenPath())) || !runner->isRunning(); },
+                                testsupport::eventBound()));
+        QVERIFY2(runner->isRunning(), "the restore ended before its runner went");
+        runner.reset();
+        QVERIFY2(deletedOpenFiles().isEmpty(), qPrintable(deletedOpenFiles().join(QLatin1Char('\n'))));
+        QVERIFY(QFile::exists(staged.writtenPath()) || QFile::exists(target));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(target) && leftBeside(target).isEmpty(), testsupport::eventBound());
+        QVERIFY2(deletedOpenFiles().isEmpty(), qPrintable(deletedOpenFiles().join(QLatin1Char('\n'))));
+        fb::Attachment restored = fb::Attachment::attach(target, {QStringLiteral("user_name=SYSDBA")});
+        fb::Transaction transaction(restored);
+        transaction.start();
+        fb::Statement count(restored);
         count.prepare(transaction, QStringLiteral("SELECT COUNT(*) FROM B"));
         count.execute(transaction);
         QVERIFY(count.fetch());

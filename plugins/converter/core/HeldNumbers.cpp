@@ -110,8 +110,9 @@ fb::ParameterValue NumberForColumn(const QString& text, const TIBTargetField& fi
     case TIBTargetField::NumberStorage::Float: {
         const bool single = storage == TIBTargetField::NumberStorage::Float;
         double nearest = 0;
+        // A floating number keeps the sign of a zero ("-0.0"), which the canonical text drops.
         if (SurvivesFloatingPoint(canonical, single, nearest))
-            return nearest;
+            return nearest == 0 && plain->startsWith(u'-') ? -0.0 : nearest;
         throw ConverterError(refused + QStringLiteral("has more digits than the column %1 keeps in a %2 number.")
                                            .arg(field.ShownDstName(), single ? QStringLiteral("single-precision")
                                                                              : QStringLiteral("double-precision")));

@@ -602,9 +602,9 @@ std::optional<fb::ParameterValue> SqliteNumber(const QString& text)
 class UnixOdbcRows : public OdbcRows {
 public:
     UnixOdbcRows(std::unique_ptr<Statement> statement, QList<SQLSMALLINT> types, QList<int> checked, QList<int> exact,
-                 QList<int> exactText)
+                 QList<int> exactText, QList<int> bytesInText)
         : m_statement(std::move(statement)), m_types(std::move(types)), m_checked(std::move(checked)),
-          m_exact(std::move(exact)), m_exactText(std::move(exactText))
+          m_exact(std::move(exact)), m_exactText(std::move(exactText)), m_bytesInText(std::move(bytesInText))
     {
     }
 
@@ -641,6 +641,10 @@ public:
             if (real && std::isfinite(*real))
                 row[m_exactText.at(k)] = fromText(kito::ShortestDoubleText(*real), m_types.at(m_exactText.at(k)));
         }
+        const int bytesFrom = exactTextFrom + int(m_exactText.size());
+        for (int k = 0; k < m_bytesInText.size(); ++k)
+            if (const std::optional<QByteArray> bytes = m_statement->bytes(bytesFrom + k + 1))
+                row[m_bytesInText.at(k)] = *bytes;
         return row;
     }
 
@@ -715,11 +719,15 @@ private:
         }
         if (type == SqlServerTime || type == SQL_TYPE_TIME || type == SQL_TIME) {
             // Read as text, since ODBC's time structure has no fraction of a second; time(7) has
-            // seven fraction digits, Firebird keeps four.
+            // seven fraction digits, Firebird keeps four. Digits past the fourth are dropped only
+            // when they are zeros: a time they change goes on as text, to be refused with its
+            // record, as a moment's are.
             const QString trimmed = text.trimmed();
             const qsizetype dot = trimmed.indexOf(u'.');
-            if (const auto time = fb::TimeOfDay::fromString(dot < 0 ? trimmed : trimmed.left(dot + 5)))
-                return *time;
+            const QStringView beyond = dot < 0 ? QStringView() : QStringView(trimmed).mid(std::min(dot + 5, trimmed.size()));
+            if (std::all_of(beyond.begin(), beyond.end(), [](QChar c) { return c == u'0'; }))
+                if (const auto time = fb::TimeOfDay::fromString(dot < 0 ? trimmed : trimmed.left(dot + 5)))
+                    return *time;
         }
         return text;
     }
@@ -729,6 +737,7 @@ private:
     QList<int> m_checked;
     QList<int> m_exact;
     QList<int> m_exactText;
+    QList<int> m_bytesInText;
 };
 
 } // namespace
@@ -779,8 +788,18 @@ std::unique_ptr<OdbcRows> UnixOdbcCatalog::rows(const OdbcTable& table, const QS
                 exactText << i;
                 selected << QStringLiteral("CASE WHEN typeof(%1) = 'real' THEN quote(%1) END").arg(names.at(i));
             }
+    // SQLite keeps bytes in a column of any declared type too; its driver would hand them on as
+    // the text of an X'...' literal. Where one is read as text, the bytes go on as they are, for
+    // the target to take as its column's text or to refuse with their record.
+    QList<int> bytesInText;
+    if (isSqlite())
+        for (int i = 0; i < types.size() && i < names.size(); ++i)
+            if (ReadAsText(types.at(i))) {
+                bytesInText << i;
+                selected << QStringLiteral("CASE WHEN typeof(%1) = 'blob' THEN %1 END").arg(names.at(i));
+            }
     std::unique_ptr<Statement> statement = run(selected, QString());
-    return std::make_unique<UnixOdbcRows>(std::move(statement), types, checked, exact, exactText);
+    return std::make_unique<UnixOdbcRows>(std::move(statement), types, checked, exact, exactText, bytesInText);
 }
 
 } // namespace converter

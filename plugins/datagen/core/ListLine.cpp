@@ -94,7 +94,17 @@ std::optional<double> readFloat(const TTestField& rule, const QString& number)
         const std::optional<PlainNumber> asked = plainNumber(number.trimmed());
         const std::optional<PlainNumber> kept =
             error == std::errc() ? plainNumber(QString::fromLatin1(buffer.data(), end - buffer.data())) : std::nullopt;
-        if (!asked || !kept || asked->whole != kept->whole || asked->fraction != kept->fraction)
+        // The float's exact value written out in full is the very number too.
+        std::array<char, 256> exactBuffer{};
+        const auto [exactEnd, exactError] = std::to_chars(exactBuffer.data(), exactBuffer.data() + exactBuffer.size(),
+                                                          double(float(value)), std::chars_format::fixed, 149);
+        const std::optional<PlainNumber> exact =
+            exactError == std::errc() ? plainNumber(QString::fromLatin1(exactBuffer.data(), exactEnd - exactBuffer.data()))
+                                      : std::nullopt;
+        const auto same = [&asked](const std::optional<PlainNumber>& number) {
+            return number && asked->whole == number->whole && asked->fraction == number->fraction;
+        };
+        if (!asked || (!same(kept) && !same(exact)))
             return std::nullopt;
     }
     return value;

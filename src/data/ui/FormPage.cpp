@@ -201,8 +201,27 @@ void FormPage::buildRow(Row& row, const FormRowGeometry& geometry, bool)
         // calculator and dates and times the calendar from the side button, below the box.
         auto* edit = new kito::TkitoDBEdit(m_panel);
         edit->CenterDialog = false;
-        if (m_model && column < m_model->columns().size())
+        if (m_model && column < m_model->columns().size()) {
             edit->SetDateSettings(gridDateSettings(m_model->displayFormats(), m_model->columns()[column].sqlType));
+            // A date or time typed is read as a cell reads it: by the grid's masks first.
+            edit->DateReader = [form = m_model->dateTimeForm()](const QString& text, kito::TValueKind kind) {
+                using Reading = kito::TkitoDBEdit::DateReading;
+                switch (kind) {
+                case kito::TValueKind::vkDate:
+                    if (const auto date = form.readDate(text))
+                        return Reading{QVariant(*date), {}};
+                    return Reading{{}, form.refusal(text, model::TemporalKind::Date)};
+                case kito::TValueKind::vkTime:
+                    if (const auto time = form.readTime(text))
+                        return Reading{QVariant(time->toString()), {}};
+                    return Reading{{}, form.refusal(text, model::TemporalKind::Time)};
+                default:
+                    if (const auto stamp = form.readTimestamp(text))
+                        return Reading{QVariant(stamp->toString()), {}};
+                    return Reading{{}, form.refusal(text, model::TemporalKind::Timestamp)};
+                }
+            };
+        }
         edit->SetDataSource(m_record);
         edit->SetDataFieldIndex(column);
         edit->SetRightControl(edit->ValueKind() != kito::TValueKind::vkString);

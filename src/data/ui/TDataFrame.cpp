@@ -1,5 +1,7 @@
 #include "TDataFrame.h"
 
+#include "model/OptionsNotifier.h"
+
 #include "DataGridDelegate.h"
 #include "DataGridHeader.h"
 #include "FetchingForm.h"
@@ -81,6 +83,7 @@ TDataFrame::TDataFrame(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
+    connect(&model::optionsNotifier(), &model::OptionsNotifier::optionsApplied, this, &TDataFrame::applyDisplayFormats);
     m_navigator = new kito::TkitoDBNavigator(this);
     m_navigator->setObjectName(QStringLiteral("DBNavigator"));
     m_navigator->setCursor(Qt::PointingHandCursor);
@@ -144,13 +147,14 @@ TDataFrame::TDataFrame(QWidget* parent)
 
     auto* status = new QHBoxLayout;
     status->setContentsMargins(2, 1, 2, 1);
+    // The widths are the least a pane takes: a larger font widens it to its text.
     const int widths[3] = {200, 60, 0};
     for (int panel = 0; panel < 3; ++panel) {
         m_status[panel] = new QLabel(this);
         m_status[panel]->setObjectName(QStringLiteral("StatusPanel%1").arg(panel));
         m_status[panel]->setFrameShape(QFrame::StyledPanel);
         if (widths[panel] > 0)
-            m_status[panel]->setFixedWidth(widths[panel]);
+            m_status[panel]->setMinimumWidth(widths[panel]);
         status->addWidget(m_status[panel], widths[panel] > 0 ? 0 : 1);
     }
     layout->addLayout(status);
@@ -240,6 +244,30 @@ void TDataFrame::SetTransaction(model::BackgroundConnection* connection)
     setUpConnection();
 }
 
+DisplayFormats TDataFrame::currentDisplayFormats()
+{
+    const model::Options& options = model::GlobalOptions();
+    return {options.IntegerDisplayFormat, options.FloatDisplayFormat, options.DateTimeDisplayFormat,
+            options.DateDisplayFormat, options.TimeDisplayFormat};
+}
+
+void TDataFrame::applyDisplayFormats()
+{
+    if (!m_model)
+        return;
+    const DisplayFormats formats = currentDisplayFormats();
+    const DisplayFormats& shown = m_model->displayFormats();
+    if (formats.integerMask == shown.integerMask && formats.floatMask == shown.floatMask
+        && formats.dateTimeMask == shown.dateTimeMask && formats.dateMask == shown.dateMask
+        && formats.timeMask == shown.timeMask)
+        return;
+    // The cells are drawn and read by the new masks at once; the form's boxes are made again
+    // for them, unless the user is typing into one (they take the masks at the next record).
+    m_model->setDisplayFormats(formats);
+    if (m_formPage && m_formPage->isVisible() && !m_formPage->hasPendingEdits())
+        buildFormPage();
+}
+
 void TDataFrame::setUpConnection()
 {
     const QString sql = m_model ? m_model->sqlText() : QString();
@@ -248,9 +276,7 @@ void TDataFrame::setUpConnection()
     delete m_proxy;
     delete m_model;
     m_model = new ResultModel(m_connection.data(), this);
-    const model::Options& options = model::GlobalOptions();
-    m_model->setDisplayFormats({options.IntegerDisplayFormat, options.FloatDisplayFormat, options.DateTimeDisplayFormat,
-                                options.DateDisplayFormat, options.TimeDisplayFormat});
+    m_model->setDisplayFormats(currentDisplayFormats());
     if (!table.isEmpty())
         m_model->setTableName(table);
     else
@@ -689,8 +715,10 @@ QString TDataFrame::filterProblem(int column, const FilterData& filter) const
 {
     if (!m_model || column < 0 || column >= m_model->columnCount())
         return QStringLiteral("No column is chosen.");
-    return FilterValueProblem(filter, ColumnCompareKind(m_model->columns()[column]),
-                              m_model->headerData(column, Qt::Horizontal, FieldNameRole).toString());
+    const fb::ColumnInfo& info = m_model->columns()[column];
+    return FilterValueProblem(filter, ColumnCompareKind(info), m_model->headerData(column, Qt::Horizontal, FieldNameRole).toString(),
+                              kito::NumberForm::current(), m_model->dateTimeForm(),
+                              TemporalKindOfColumn(info).value_or(model::TemporalKind::Timestamp));
 }
 
 void TDataFrame::applyFilter(int column, const FilterData& filter)

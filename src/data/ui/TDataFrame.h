@@ -44,6 +44,7 @@ class FormPage;
 class PrintPage;
 class GridProxyModel;
 class ResultModel;
+struct DisplayFormats;
 
 class TDataFrame : public QWidget {
     Q_OBJECT
@@ -232,6 +233,9 @@ private:
     void changing(const std::function<void()>& change);
     void pageEntered(int page);
     void buildFormPage();
+    // The display masks of the environment options, and taking them when they change.
+    static DisplayFormats currentDisplayFormats();
+    void applyDisplayFormats();
 
     QPointer<model::BackgroundConnection> m_connection;
     std::unique_ptr<model::BackgroundConnection> m_ownConnection;

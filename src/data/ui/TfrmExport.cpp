@@ -5,6 +5,7 @@
 #include "data/ExportRun.h"
 #include "data/TVASCIIExport.h"
 #include "data/TVClipboardExport.h"
+#include "data/TVDBFExport.h"
 #include "data/ExportPatterns.h"
 #include "data/TVExcelExport.h"
 #include "data/TVExport.h"
@@ -752,6 +753,32 @@ bool TfrmExport::confirmLimits() const
     return true;
 }
 
+QStringList TfrmExport::replacedFiles(const shell::ExportWriter& writer) const
+{
+    QStringList written;
+    if (const auto* html = dynamic_cast<const TVHTMLExport*>(&writer)) {
+        written << html->FileName();
+        // A split export: its pages, as far as they already exist.
+        for (int page = 1; html->MaxRecords() > 0 && page <= 100000; ++page) {
+            if (!QFileInfo::exists(kito::ReplacedFileOf(html->PageFileName(page))))
+                break;
+            written << html->PageFileName(page);
+        }
+        if (html->UsingCSS() == TUsingCSS::usExternal)
+            written << html->EffectiveCSSFileName();
+    } else if (dynamic_cast<const TVDBFExport*>(&writer)) {
+        written << destinationFile() << TVDBFExport::MemoFileName(destinationFile());
+    } else {
+        written << destinationFile();
+    }
+    QStringList replaced;
+    for (const QString& file : std::as_const(written)) {
+        if (!replaced.contains(file) && QFileInfo(kito::ReplacedFileOf(file)).isFile())
+            replaced << file;
+    }
+    return replaced;
+}
+
 void TfrmExport::startExport()
 {
     const shell::ExportFormat* chosen = target(m_targets->checkedId());
@@ -759,11 +786,6 @@ void TfrmExport::startExport()
         return;
     if (!confirmLimits())
         return;
-    // An existing file is replaced only when the user says so, as every other save asks.
-    if (!chosen->extension.isEmpty() && QFileInfo(destinationFile()).isFile()
-        && !kito::AskYesNo(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(destinationFile())))
-        return;
-    rememberFormats();
     QStringList chosenFields;
     for (const shell::DualListItem& item : m_fields->rightItems())
         chosenFields << item.caption;
@@ -774,6 +796,28 @@ void TfrmExport::startExport()
         m_writer->SetFileName(chosen->extension.isEmpty() ? chosen->name : destinationFile());
         const QString encoding = m_encoding->isEnabled() ? m_encoding->currentText() : QString();
         m_writer->SetCodePage(encoding == QStringLiteral("UTF-8") ? QString() : encoding);
+    } catch (const std::exception& error) {
+        m_writer.reset();
+        kito::ShowErrorMsg(QString::fromUtf8(error.what()));
+        return;
+    }
+    // Every existing file the export replaces (a style sheet, the pages of a split export, a
+    // memo file as well as the file named) is replaced only when the user says so, as every
+    // other save asks.
+    if (!chosen->extension.isEmpty()) {
+        const QStringList replaced = replacedFiles(*m_writer);
+        const bool agreed = replaced.isEmpty()
+                            || kito::AskYesNo(replaced.size() == 1
+                                                  ? QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(replaced.first())
+                                                  : QStringLiteral("These files already exist:\n%1\nDo you want to replace them?")
+                                                        .arg(replaced.join(QLatin1Char('\n'))));
+        if (!agreed) {
+            m_writer.reset();
+            return;
+        }
+    }
+    rememberFormats();
+    try {
         m_run = m_source.MakeRun(chosenFields);
         m_run->SetRewindable(readsTwice(chosen->name));
     } catch (const std::exception& error) {

@@ -134,6 +134,8 @@ private:
     void rememberFormats() const;
     // The file the export writes: the name as typed, a relative one in the home folder.
     QString destinationFile() const;
+    // The existing files that an export by `writer` would replace, as the writer names them.
+    QStringList replacedFiles(const shell::ExportWriter& writer) const;
 
     ExportSource m_source;
     QList<kito::TkitoFieldDef> m_fieldDefs;

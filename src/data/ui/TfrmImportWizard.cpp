@@ -229,7 +229,7 @@ QWidget* TfrmImportWizard::makeFormatsPage()
     m_dateOrder->addItem(QStringLiteral("Day Month Year"), int(TDateOrder::DMY));
     m_dateOrder->addItem(QStringLiteral("Month Day Year"), int(TDateOrder::MDY));
     m_dateOrder->addItem(QStringLiteral("Year Month Day"), int(TDateOrder::YMD));
-    m_dateOrder->setCurrentIndex(m_dateOrder->findData(int(LocaleDateOrder(QLocale::system()))));
+    m_dateOrder->setCurrentIndex(m_dateOrder->findData(int(GridDateOrder())));
     m_dateOrder->setToolTip(QStringLiteral("The order of dates not written year first (2026-12-14) or with full stops "
                                            "(14.12.2026)"));
     grid->addWidget(new QLabel(QStringLiteral("Date order")), 5, 0);

@@ -322,9 +322,14 @@ void TGrantManager::loadUserNames()
         return;
     UserAccounts accounts(*GetDatabase());
     const kito::Result<model::TjxUsersList> users = accounts.load();
-    if (!users)
-        return;
-    m_userNames = UserAccounts::namesWithPublic(users.value());
+    if (users)
+        m_userNames = UserAccounts::namesWithPublic(users.value());
+    // A user the security database does not list may still hold privileges here: he is listed
+    // too, so that they can be seen and revoked.
+    if (m_session)
+        for (const QString& grantee : m_session->userGrantees())
+            if (!m_userNames.contains(grantee))
+                m_userNames << grantee;
     m_userNames.sort();
 }
 

@@ -23,9 +23,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace editors {
+
+namespace {
+model::DefinitionKey indexKey(const QString& name)
+{
+    return {.kind = model::ObjectKind::Index, .name = name, .table = {}, .part = model::DefinitionPart::Whole};
+}
+} // namespace
 
 TIndexForm::TIndexForm(model::TjxDatabase& database, QWidget* parent) : QDialog(parent), m_database(database)
 {
@@ -83,6 +91,16 @@ TIndexForm::TIndexForm(model::TjxDatabase& database, QWidget* parent) : QDialog(
     });
     disconnect(m_buttons->OK(), nullptr, nullptr, nullptr);
     connect(m_buttons->OK(), &QAbstractButton::clicked, this, [this] { OkClick(); });
+    // The user chose to see what another connection stored: the index as it is now, the edits
+    // dropped. The compile that asked has ended first.
+    m_definitions.setReload([this] {
+        QTimer::singleShot(0, this, [this] {
+            if (!m_editing)
+                return;
+            m_fields->LoadFields();
+            ExecuteEdit(m_table, m_kept.name.isEmpty() ? m_name->text() : m_kept.name);
+        });
+    });
     resize(520, 400);
 }
 
@@ -121,6 +139,8 @@ void TIndexForm::ExecuteEdit(const QString& table, const QString& index)
     model::CatalogueSession* session = m_database.catalogueSession();
     if (!session)
         return;
+    // What the compile expects unchanged, read before what the dialog shows.
+    m_definitions.note(session, indexKey(index));
     model::TjxIndicesList list;
     model::ConstraintReader(*session).LoadIndices(list, {}, index);
     if (list.count() == 0)
@@ -166,6 +186,10 @@ bool TIndexForm::compile()
                                       : BuildNewIndexSteps(current, sequence);
     if (sequence.isEmpty())
         return true;
+    // An edit writes the index as it was read: it runs only while another connection has not
+    // changed it since.
+    if (m_editing)
+        m_definitions.expect(sequence, indexKey(m_kept.name));
     return shell::RunDatabaseSequence(sequence, caption, m_database, this);
 }
 

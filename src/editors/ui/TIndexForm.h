@@ -1,10 +1,12 @@
 #pragma once
 // The index dialog: a new index of a table, or the change of an existing one, compared with the
 // index as it was loaded (re-created when its columns, their order, direction or uniqueness
-// changed, else switched active or inactive). An index that a constraint owns, or an expression
+// changed, else switched active or inactive), only while the index is still stored as it was
+// loaded: a change another connection committed meanwhile is asked about first. An index that a constraint owns, or an expression
 // index, only shows itself: the dialog cannot re-create it. Modal, UI thread only; the database
 // must outlive it.
 #include "editors/IndexSteps.h"
+#include "model/LoadedDefinitions.h"
 
 #include <QDialog>
 
@@ -50,6 +52,8 @@ private:
     bool m_editing = false;
     bool m_readOnly = false;
     KeptIndex m_kept;
+    // The index as read when the dialog opened: an edit compiles only while it is still stored so.
+    model::LoadedDefinitions m_definitions;
     QLineEdit* m_name = nullptr;
     shell::TFieldsAddFrame* m_fields = nullptr;
     QCheckBox* m_unique = nullptr;

@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -62,6 +63,14 @@ TReorderForm::TReorderForm(model::TjxDatabase& database, const QString& table, Q
     connect(down, &QToolButton::clicked, this, [this] { DownBClick(); });
     connect(ok, &QPushButton::clicked, this, [this] { OkClick(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // The user chose to see the order another connection stored; the compile that asked has
+    // ended first.
+    m_definitions.setReload([this] { QTimer::singleShot(0, this, [this] { LoadColumns(); }); });
+}
+
+model::DefinitionKey TReorderForm::orderKey() const
+{
+    return {.kind = model::ObjectKind::Table, .name = m_table, .table = {}, .part = model::DefinitionPart::ColumnOrder};
 }
 
 bool TReorderForm::LoadColumns()
@@ -71,6 +80,8 @@ bool TReorderForm::LoadColumns()
     if (!session)
         return false;
     shell::WaitCursor wait;
+    // What OK expects unchanged, read before the list it shows.
+    m_definitions.note(session, orderKey());
     model::TjxFieldsList fields;
     const bool read = model::ColumnReader(*session).LoadFields(fields, m_table);
     const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
@@ -117,6 +128,9 @@ void TReorderForm::OkClick()
     try {
         model::TCompileSequence sequence = shell::MakeDatabaseSequence(m_database);
         AddColumnPositionSteps(m_table, columns(), sequence);
+        // Every position is written from the list read at opening: only while no other
+        // connection has moved, added or dropped a column since.
+        m_definitions.expect(sequence, orderKey());
         if (RunSilentSequence(sequence, QStringLiteral("Re-order Columns"), m_database, this))
             accept();
     } catch (const std::exception& error) {

@@ -1,7 +1,10 @@
 #pragma once
 // "Re-order Columns": the columns of one table in a list the user puts into a new order by
 // dragging or with Up and Down. OK writes every position in one compile run (all or nothing,
-// the compile dialog only on failure) and closes only when it was committed. Modal, UI thread.
+// the compile dialog only on failure) and closes only when it was committed; another
+// connection's change of the columns since they were read is asked about first. Modal, UI thread.
+#include "model/LoadedDefinitions.h"
+
 #include <QDialog>
 
 class QListWidget;
@@ -28,9 +31,12 @@ public:
     void OkClick();
 
 private:
+    model::DefinitionKey orderKey() const;
+
     model::TjxDatabase& m_database;
     QString m_table;
     QListWidget* m_list = nullptr;
+    model::LoadedDefinitions m_definitions;
 };
 
 } // namespace editors

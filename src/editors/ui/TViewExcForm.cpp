@@ -57,6 +57,10 @@ TViewExcForm::TViewExcForm(QWidget* parent) : shell::TDBDependForm(parent)
             if (!m_loading)
                 SetModified(true);
         });
+    connect(m_name, &QLineEdit::textChanged, this, [this] {
+        if (!Exists())
+            UpdateCaption();
+    });
     connect(m_description, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_loading)
             SetDescriptionSaved(false);
@@ -181,10 +185,8 @@ bool TViewExcForm::Compile()
     else if (kito::AskOkCancel(
                  RenameQuestion(QStringLiteral("Exception Name has been changed. Recreate with a new Name?"), kept)))
         caption = QStringLiteral("Renaming exception %1...").arg(model::CaptionName(GetObjectName(), dialect));
-    else {
-        SetDescriptionSaved(false);
+    else
         return false;
-    }
     model::TCompileSequence sequence = shell::MakeDatabaseSequence(*database);
     AddExceptionSteps(edits, sequence, kept);
     ExpectLoadedDefinition(sequence, model::ObjectKind::Exception, edits.name);
@@ -194,7 +196,9 @@ bool TViewExcForm::Compile()
         ExpectLoadedDefinition(sequence, model::ObjectKind::Exception, edits.name, model::DefinitionPart::Description);
     const bool done = shell::RunDatabaseSequence(sequence, caption, *database, this);
     SetModified(!done);
-    SetDescriptionSaved(done);
+    // A description the user did not touch stays saved when nothing was compiled: the next
+    // compile must not write it as an edit.
+    SetDescriptionSaved(done || !edits.descriptionEdited);
     if (!done)
         return false;
     const bool created = !Exists();

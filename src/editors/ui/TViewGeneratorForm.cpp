@@ -22,6 +22,14 @@
 
 namespace editors {
 
+namespace {
+// The generator's value as the window read it.
+model::DefinitionKey valueKey(const QString& name)
+{
+    return {.kind = model::ObjectKind::Generator, .name = name, .table = {}, .part = model::DefinitionPart::Whole};
+}
+} // namespace
+
 TViewGeneratorForm::TViewGeneratorForm(QWidget* parent) : shell::TDBDependForm(parent)
 {
     setObjectName(QStringLiteral("ViewGeneratorForm"));
@@ -86,6 +94,7 @@ void TViewGeneratorForm::RefreshObject()
     m_value->SetAsInteger(*value);
     m_loading = false;
     m_loadedValue = value;
+    loadedDefinitions().keep(valueKey(GetObjectName()), model::GeneratorDefinition(*value));
     SetModified(false);
 }
 
@@ -107,6 +116,7 @@ bool TViewGeneratorForm::Compile()
                          .name = NameAsEdited(Exists() ? GetObjectName() : QString(), m_name->text()),
                          .value = qint64(*m_value->ReadValue()),
                          .loadedValue = Exists() ? m_loadedValue : std::nullopt};
+    const bool typed = Exists() && edits.loadedValue && edits.value != *edits.loadedValue;
     // A rename makes the generator anew: with the value still the one read at opening, it takes
     // the value the old one has now, which may have moved on since, so that no number is handed
     // out twice.
@@ -140,12 +150,18 @@ bool TViewGeneratorForm::Compile()
         return false;
     model::TCompileSequence sequence = shell::MakeDatabaseSequence(*database);
     AddGeneratorSteps(edits, sequence, kept);
+    // A typed value is set only while the generator still stands where the window read it: a
+    // value another connection moved it to meanwhile is asked about, never written over.
+    if (typed)
+        loadedDefinitions().expect(sequence, valueKey(GetObjectName()));
     const bool done = sequence.count() == 0 || shell::RunDatabaseSequence(sequence, caption, *database, this);
     SetModified(!done);
     if (!done)
         return false;
     const bool created = !Exists();
     m_loadedValue = edits.value;
+    loadedDefinitions().forget(valueKey(GetObjectName()));
+    loadedDefinitions().keep(valueKey(edits.name), model::GeneratorDefinition(edits.value));
     setExists(true);
     SetObjectName(edits.name);
     if (shell::ExplorerService* explorer = shell::explorerService()) {

@@ -256,6 +256,7 @@ void TViewUDFForm::LoadUDF()
         model::TjxUDFParamsList arguments;
         if (reader.GetUDFInfo(GetObjectName(), info) && reader.LoadUDFParams(arguments, GetObjectName(), false)) {
             const UDFDeclaration loaded = UDFDeclarationOf(info, arguments, database->identifierOptions().dialect);
+            m_loadedDeclaration = loaded;
             EntryPointE->setText(loaded.entryPoint);
             LibraryE->setText(loaded.module);
             ReturnsE->setText(loaded.returns);
@@ -357,6 +358,13 @@ bool TViewUDFForm::compileExternal(model::TjxDatabase& database)
         if (!DescriptionSaved())
             sequence.AddDescription(name, model::ObjectKind::ExternalFunction, memoLines(*DescM));
         caption = QStringLiteral("Creating UDF %1...").arg(model::CaptionName(name, dialect));
+    } else if (const std::optional<QString> alter = libraryAlterText(sequence.quoter())) {
+        // Only the library or the entry point changed: altered in place, so that a function in
+        // use keeps working and keeps what it had.
+        sequence.AddQuery(name, *alter);
+        if (!DescriptionSaved())
+            sequence.AddDescription(name, model::ObjectKind::ExternalFunction, memoLines(*DescM));
+        caption = QStringLiteral("Altering UDF %1...").arg(model::CaptionName(GetObjectName(), dialect));
     } else {
         sequence.AddDropUDF(GetObjectName());
         sequence.AddCreateUDF(name, declareText());
@@ -372,6 +380,25 @@ bool TViewUDFForm::compileExternal(model::TjxDatabase& database)
         SetDescriptionSaved(false);
     compiled(done, name, created);
     return done;
+}
+
+std::optional<QString> TViewUDFForm::libraryAlterText(const std::function<QString(const QString&)>& quote) const
+{
+    if (!m_loadedDeclaration)
+        return std::nullopt;
+    const UDFDeclaration now = declaration();
+    const UDFDeclaration& loaded = *m_loadedDeclaration;
+    if (now.name != GetObjectName() || now.name != loaded.name || now.returns != loaded.returns
+        || now.mechanism != loaded.mechanism || now.arguments != loaded.arguments)
+        return std::nullopt;
+    QString text = QStringLiteral("ALTER EXTERNAL FUNCTION ") + quote(now.name);
+    if (now.entryPoint != loaded.entryPoint)
+        text += QStringLiteral(" ENTRY_POINT ") + model::QuoteString(now.entryPoint);
+    if (now.module != loaded.module)
+        text += QStringLiteral(" MODULE_NAME ") + model::QuoteString(now.module);
+    if (now.entryPoint == loaded.entryPoint && now.module == loaded.module)
+        return std::nullopt;
+    return text;
 }
 
 bool TViewUDFForm::compilePsql(model::TjxDatabase& database)

@@ -10,6 +10,9 @@
 
 #include <QMap>
 
+#include <functional>
+#include <optional>
+
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -66,6 +69,9 @@ public:
     // The declaration the boxes stand for, and its DECLARE EXTERNAL FUNCTION text.
     UDFDeclaration declaration() const;
     QString declareText() const;
+    // ALTER EXTERNAL FUNCTION when the declaration differs from the loaded one only in its
+    // library or entry point; nothing otherwise.
+    std::optional<QString> libraryAlterText(const std::function<QString(const QString&)>& quote) const;
     // Loads the boxes or the text from the server; skipped while the window holds changes.
     void LoadUDF();
     void AddBClick();
@@ -87,6 +93,8 @@ private:
     bool m_loading = false;
     // Whether the memo holds the stored description (it is read when its page shows).
     bool m_descriptionLoaded = false;
+    // The external function's declaration as it was read.
+    std::optional<UDFDeclaration> m_loadedDeclaration;
     QMap<quint16, QByteArray> m_stateBlocks;
 };
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QUrl>
 
 namespace kito {
 
@@ -32,10 +33,31 @@ FileDialog::FileDialog(QWidget* parent, const QString& caption, const QString& d
     setOption(QFileDialog::DontUseNativeDialog);
 }
 
+QStringList FileDialog::selectedFiles() const
+{
+    return m_typedAnswer.isEmpty() ? QFileDialog::selectedFiles() : QStringList{m_typedAnswer};
+}
+
 void FileDialog::accept()
 {
     auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     const QString typed = edit ? edit->text().trimmed() : QString();
+    m_typedAnswer.clear();
+    // Qt's dialog reads a name with double quotes as a list of quoted names and would answer
+    // with the first of them; a save takes the one file whose name was typed, quotes and all.
+    if (acceptMode() == QFileDialog::AcceptSave && typed.contains(QLatin1Char('"'))) {
+        acceptTypedName(typed);
+        return;
+    }
+    // So does an open: one file is opened by the name typed. Where several may be chosen, a
+    // list of quoted names is read as a list unless the whole text names a file.
+    if (acceptMode() == QFileDialog::AcceptOpen && typed.contains(QLatin1Char('"'))
+        && (fileMode() == QFileDialog::ExistingFile
+            || (fileMode() == QFileDialog::ExistingFiles
+                && QFileInfo(FileNamedBy(typedPath(typed, directory().absolutePath()))).isFile()))) {
+        acceptTypedOpenName(typed);
+        return;
+    }
     // Only a name that climbs out of a folder can lead elsewhere than its cleaned text.
     if (typed.isEmpty() || typed.contains(QLatin1Char('"')) || !typed.split(QLatin1Char('/')).contains(QLatin1String(".."))) {
         QFileDialog::accept();
@@ -64,6 +86,58 @@ void FileDialog::accept()
     setDirectory(file.path());
     edit->setText(file.fileName());
     QFileDialog::accept();
+}
+
+void FileDialog::acceptTypedName(const QString& typed)
+{
+    QString named = FileNamedBy(typedPath(typed, directory().absolutePath()));
+    QFileInfo file(named);
+    if (file.isDir()) {
+        setDirectory(named);
+        if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            edit->clear();
+        return;
+    }
+    if (!QFileInfo(file.path()).isDir()) {
+        ShowErrorMsg(QStringLiteral("%1: the folder %2 does not exist.").arg(typed, QDir::toNativeSeparators(file.path())));
+        return;
+    }
+    // As Qt's dialog: a name without an extension takes the default one.
+    if (!defaultSuffix().isEmpty() && file.suffix().isEmpty()) {
+        named += QLatin1Char('.') + defaultSuffix();
+        file = QFileInfo(named);
+    }
+    if (file.exists() && !testOption(QFileDialog::DontConfirmOverwrite)
+        && !AskYesNo(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(file.fileName())))
+        return;
+    m_typedAnswer = named;
+    emit filesSelected({named});
+    emit fileSelected(named);
+    emit urlsSelected({QUrl::fromLocalFile(named)});
+    emit urlSelected(QUrl::fromLocalFile(named));
+    QDialog::accept();
+}
+
+void FileDialog::acceptTypedOpenName(const QString& typed)
+{
+    const QString named = FileNamedBy(typedPath(typed, directory().absolutePath()));
+    const QFileInfo file(named);
+    if (file.isDir()) {
+        setDirectory(named);
+        if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            edit->clear();
+        return;
+    }
+    if (!file.exists()) {
+        ShowErrorMsg(QStringLiteral("%1: the file does not exist.").arg(typed));
+        return;
+    }
+    m_typedAnswer = named;
+    emit filesSelected({named});
+    emit fileSelected(named);
+    emit urlsSelected({QUrl::fromLocalFile(named)});
+    emit urlSelected(QUrl::fromLocalFile(named));
+    QDialog::accept();
 }
 
 QStringList FileDialog::run(FileDialog& dialog, const QString& directory, QString* selectedFilter)
@@ -111,7 +185,14 @@ QString FileDialog::getSaveFileName(QWidget* parent, const QString& caption, con
     FileDialog dialog(parent, caption, {}, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    return run(dialog, directory, selectedFilter).value(0);
+    const QStringList chosen = run(dialog, directory, selectedFilter);
+    // A save writes one file: an answer of several names is no answer.
+    if (chosen.size() > 1) {
+        ShowErrorMsg(QStringLiteral("Nothing is saved: the dialog answered with %1 files (%2) where one file is to be "
+                                    "written.").arg(chosen.size()).arg(chosen.join(QStringLiteral(", "))));
+        return {};
+    }
+    return chosen.value(0);
 }
 
 QString FileDialog::getExistingDirectory(QWidget* parent, const QString& caption, const QString& directory)

@@ -210,6 +210,15 @@ void TkitoDBEdit::writeField(TkitoField& field)
         field.SetValue(QVariant());
         return;
     }
+    if (DateReader) {
+        const DateReading reading = DateReader(value, kind);
+        if (!reading.value.isValid())
+            throw KitoError(QStringLiteral("'%1' is not a valid value for field '%2'. %3")
+                                .arg(value, field.FieldName(), reading.refusal)
+                                .toStdString());
+        field.SetValue(reading.value);
+        return;
+    }
     // A fraction of a second is kept apart: QTime would round it to milliseconds.
     QString whole = value;
     QString fraction;

@@ -32,6 +32,14 @@ public:
     bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool readOnly);
     bool AutoSetValueKind = true;
+    // Reads a date, time or timestamp typed into the box, in place of the box's date settings:
+    // the value to store (a QDate, or the exact text "yyyy-MM-dd HH:mm:ss.ffff" / "HH:mm:ss.ffff"
+    // the field reads without rounding), or nothing with the refusal to show.
+    struct DateReading {
+        QVariant value;
+        QString refusal;
+    };
+    std::function<DateReading(const QString& text, TValueKind kind)> DateReader;
     // The user changed the text since it was last loaded from the field.
     bool Modified() const { return m_modified; }
 

@@ -102,7 +102,7 @@ Qt::Alignment TkitoListView::ColumnAlignment(int column) const
 
 void TkitoListView::SetColumnAlignment(int column, Qt::Alignment alignment)
 {
-    headerItem()->setTextAlignment(column, int(alignment | Qt::AlignVCenter));
+    headerItem()->setTextAlignment(column, alignment | Qt::AlignVCenter);
     viewport()->update();
 }
 

@@ -57,7 +57,12 @@ bool beginUnchanged(CompileRunner& runner, TCompileSequence& sequence, const Com
         // A read that failed has failed the first step: the run shows it.
         if (changed.empty())
             return true;
-        switch (ask(target, ChangedDefinitionsQuestion(changed))) {
+        std::vector<DefinitionKey> altered;
+        std::vector<DefinitionKey> dropped;
+        for (const DefinitionExpectation& expectation : sequence.expectations())
+            if (expectation.changed)
+                (expectation.changed->exists || !expectation.loaded.exists ? altered : dropped).push_back(expectation.key);
+        switch (ask(target, ChangedDefinitionsQuestion(altered, dropped))) {
         case ChangedDefinitionAnswer::Overwrite: sequence.AcceptChangedDefinitions(); break;
         case ChangedDefinitionAnswer::Reload:
             if (LoadedDefinitions* source = sequence.definitionSource())
@@ -71,15 +76,28 @@ bool beginUnchanged(CompileRunner& runner, TCompileSequence& sequence, const Com
 
 } // namespace
 
-QString ChangedDefinitionsQuestion(const std::vector<DefinitionKey>& keys)
+QString ChangedDefinitionsQuestion(const std::vector<DefinitionKey>& keys, const std::vector<DefinitionKey>& dropped)
 {
-    QStringList labels;
-    for (const DefinitionKey& key : keys)
-        labels << DefinitionLabel(key);
-    return QStringLiteral("Another connection has changed %1 since this window read it.\n\n"
-                          "Reload shows what is stored now and drops your edits; Overwrite compiles your version over "
-                          "the other change; Cancel keeps your edits and compiles nothing.")
-        .arg(labels.join(QStringLiteral(", ")));
+    const auto labelsOf = [](const std::vector<DefinitionKey>& list) {
+        QStringList labels;
+        for (const DefinitionKey& key : list)
+            labels << DefinitionLabel(key);
+        return labels.join(QStringLiteral(", "));
+    };
+    QString what;
+    if (!keys.empty() && !dropped.empty())
+        what = QStringLiteral("changed %1 and dropped %2").arg(labelsOf(keys), labelsOf(dropped));
+    else if (!dropped.empty())
+        what = QStringLiteral("dropped %1").arg(labelsOf(dropped));
+    else
+        what = QStringLiteral("changed %1").arg(labelsOf(keys));
+    const QString reload = dropped.empty() ? QStringLiteral("Reload shows what is stored now and drops your edits")
+                                           : QStringLiteral("Reload shows what is stored now (nothing of what was "
+                                                            "dropped) and drops your edits");
+    return QStringLiteral("Another connection has %1 since this window read it.\n\n"
+                          "%2; Overwrite compiles your version over the other change; Cancel keeps your edits and "
+                          "compiles nothing.")
+        .arg(what, reload);
 }
 
 QString ChangedDescriptionQuestion(const QString& label)

@@ -34,8 +34,10 @@ struct CompileTarget {
     std::function<ChangedDefinitionAnswer(const QString&)> askChangedDefinitions;
 };
 
-// The question asked before a compile would write over what another connection committed.
-QString ChangedDefinitionsQuestion(const std::vector<DefinitionKey>& keys);
+// The question asked before a compile would write over what another connection committed: the
+// definitions it changed, and those it dropped.
+QString ChangedDefinitionsQuestion(const std::vector<DefinitionKey>& keys,
+                                   const std::vector<DefinitionKey>& dropped = {});
 // The same question about a description written by itself ("the description of column C of
 // table T"), and the answer the user gives to it: Reload, Cancel (the default) or Overwrite.
 QString ChangedDescriptionQuestion(const QString& label);

@@ -117,10 +117,19 @@ TSQLBuilderForm::TSQLBuilderForm(QWidget* parent) : shell::TjxChildForm(parent)
         m_preparedName = outcome.preparedName;
         m_prepareTime = outcome.info.prepareTime;
         // Names new to the list join it with no value; names the text dropped leave it.
-        for (const QString& name : outcome.parameterNames)
-            if (std::none_of(m_params.begin(), m_params.end(),
-                             [&name](const sql::QueryParameter& parameter) { return parameter.name == name; }))
-                m_params.append({name, QVariant()});
+        for (qsizetype i = 0; i < outcome.parameterNames.size(); ++i) {
+            const QString& name = outcome.parameterNames.at(i);
+            const std::optional<fb::ColumnInfo> type = outcome.parameterTypes.value(i);
+            const auto known = std::find_if(m_params.begin(), m_params.end(),
+                                            [&name](const sql::QueryParameter& parameter) { return parameter.name == name; });
+            if (known == m_params.end()) {
+                m_params.append({name, QVariant(), type});
+            } else {
+                if (known->type && known->type->sqlType != type->sqlType)
+                    known->value = QVariant();
+                known->type = type;
+            }
+        }
         for (qsizetype i = m_params.size() - 1; i >= 0; --i)
             if (!outcome.parameterNames.contains(m_params.at(i).name))
                 m_params.removeAt(i);

@@ -113,7 +113,7 @@ void TfrmProcParam::SetItem(TnoxJXListItem* row)
             numberEdit->SetRightControl(true);
         }
         if (showValue)
-            numberEdit->setText(procArgumentText(*row, 0));
+            numberEdit->setText(ProcArgumentShownText(*row, 0, numberEdit->NumberSettings()));
         created = numberEdit->RightControl() ? kito::SideButtonRow(numberEdit, this) : numberEdit;
         break;
     case EditorKind::Text:
@@ -184,7 +184,8 @@ bool TfrmProcParam::storeValue()
                           .arg(m_row->Name));
     case EditorKind::Number: {
         TnoxJXListItem converted = *m_row;
-        if (!assignProcArgument(converted, numberEdit->text().trimmed()) || converted.IsNull)
+        if (!assignTypedProcArgument(converted, numberEdit->text().trimmed(), numberEdit->NumberSettings())
+            || converted.IsNull)
             return refuse(QStringLiteral("\"%1\" is not a number for parameter %2").arg(numberEdit->text(), m_row->Name));
         value = converted.Value;
         break;

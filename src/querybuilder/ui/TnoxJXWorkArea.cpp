@@ -583,7 +583,7 @@ void TnoxJXWorkArea::startParameterEdit(TnoxJXListItem* row)
     const int index = box->indexOf(row);
     m_paramRow = row;
     const QRect rect = box->itemRect(index);
-    const QString text = procArgumentText(*row, index);
+    const QString text = ProcArgumentShownText(*row, index);
     m_paramEditor->setPlaceholderText(row->Name);
     openEditor(m_paramEditor,
                QRect(canvasToViewport(rect.topLeft() + QPoint(box->rowHeight(), 0)),
@@ -600,7 +600,7 @@ void TnoxJXWorkArea::applyParameter()
     setFocus();
     m_paramEditor->hide();
     const QString text = m_paramEditor->text().trimmed();
-    if (!assignProcArgument(*row, text.isEmpty() ? QStringLiteral(":") : text))
+    if (!assignTypedProcArgument(*row, text.isEmpty() ? QStringLiteral(":") : text))
         throw QueryBuilderError(QStringLiteral("%1 is not a value for parameter %2").arg(text, row->Name));
     changed();
 }

@@ -105,6 +105,11 @@ int runApplication(int& argc, char** argv, const ClientLibraryBinder& bindClient
     for (int i = 1; i < argc; ++i)
         given << QString::fromLocal8Bit(argv[i]);
     if (const std::optional<QString> library = pluginToCheck(given)) {
+        if (library->isEmpty()) {
+            const QString text = QStringLiteral("orvandale: option '--check-plugin' needs a LIBRARY\n") + usageText();
+            std::fputs(text.toLocal8Bit().constData(), stderr);
+            return 2;
+        }
         const QString problem = CheckPluginLibrary(*library);
         if (!problem.isEmpty())
             std::fputs((problem + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);

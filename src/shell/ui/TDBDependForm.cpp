@@ -11,6 +11,7 @@
 #include "TjxChildWithExplorer.h"
 
 #include "kito/DataFolder.h"
+#include "kito/Error.h"
 #include "kito/ui/MessageBoxes.h"
 #include "model/ObjectKind.h"
 #include "model/Options.h"
@@ -141,8 +142,10 @@ void TDBDependForm::UpdateToolbarCaption()
 void TDBDependForm::UpdateCaption()
 {
     model::TjxDatabase* database = GetDatabase();
+    // A new object's window is named by the name typed for it.
+    const QString typed = m_exists ? QString() : EditedObjectName().trimmed();
     const std::optional<QString> caption = ObjectWindowCaption(
-        GetWindowKind(), GetObjectName(),
+        GetWindowKind(), typed.isEmpty() ? GetObjectName() : typed,
         database ? std::optional<QString>(database->settings().alias) : std::nullopt);
     if (!caption)
         return;
@@ -354,6 +357,18 @@ void TDBDependForm::ObjectSaveDescAExecute()
         SaveDescription();
 }
 
+// A compile refused before it ran (a name the database cannot hold, a value the box cannot
+// read) is told here and keeps the window with what was typed, as a failed run does.
+bool TDBDependForm::compileBeforeClose()
+{
+    try {
+        return Compile();
+    } catch (const kito::Error& error) {
+        kito::ShowErrorMsg(error.message());
+        return false;
+    }
+}
+
 bool TDBDependForm::FormCloseQuery()
 {
     TjxChildForm::FormCloseQuery();
@@ -369,7 +384,7 @@ bool TDBDependForm::FormCloseQuery()
                                                kito::MsgDlgBtn::YesNoCancel, 0,
                                                QStringLiteral("Do not recompile and close without questions"), doNotAsk);
     const CloseOutcome outcome = DecideClose(answerOf(result), doNotAsk, m_modified,
-                                             {[this] { return Compile(); }, [this] { return SaveDescription(); },
+                                             {[this] { return compileBeforeClose(); }, [this] { return SaveDescription(); },
                                               [this] { return m_descriptionSaved; }});
     options.ConfirmEditorExit = outcome.confirmEditorExit;
     if (outcome.refuseDisconnect && database)

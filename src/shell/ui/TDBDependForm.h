@@ -102,6 +102,9 @@ protected:
 
 private:
     void createToolbar();
+    // The compile of "Save changes?" on close; false, with the reason told, when it failed or
+    // was refused.
+    bool compileBeforeClose();
     // Rebuilds the plug-ins' toolbar buttons and tab pages for the window's object kind.
     void attachPlugins();
 public:

@@ -1,12 +1,19 @@
 #include "TJXExpertForm.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "HelpContexts.h"
 #include "kito/ui/TkitoExpertTree.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStackedWidget>
+#include <QTextEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace shell {
@@ -48,6 +55,63 @@ TJXExpertForm::TJXExpertForm(QWidget* parent) : TjxDialogForm(parent)
     m_tree->SetButton(kito::TExpertButton::Prior, m_back);
     m_tree->SetButton(kito::TExpertButton::Next, m_next);
     connect(m_tree, &kito::TkitoExpertTree::changed, this, &TJXExpertForm::stepChanged);
+    connect(this, &TJXExpertForm::stepChanged, this, [this] {
+        if (isVisible())
+            focusFirstField();
+    });
+}
+
+void TJXExpertForm::showEvent(QShowEvent* event)
+{
+    TjxDialogForm::showEvent(event);
+    if (!std::exchange(m_focusedOnShow, true))
+        focusFirstField();
+}
+
+void TJXExpertForm::focusFirstField()
+{
+    QWidget* page = m_pages->currentWidget();
+    if (!page)
+        return;
+    // The fields of the step in their tab order; buttons are none (a blank typed into a path
+    // would press the one that has the focus).
+    QWidget* first = nullptr;
+    QWidget* firstEmpty = nullptr;
+    int steps = 0;
+    for (QWidget* widget = page->nextInFocusChain(); widget && widget != page && steps < 10000;
+         widget = widget->nextInFocusChain(), ++steps) {
+        if (!page->isAncestorOf(widget) || !widget->isVisibleTo(this) || !widget->isEnabled()
+            || !(widget->focusPolicy() & Qt::TabFocus) || qobject_cast<QPushButton*>(widget)
+            || qobject_cast<QToolButton*>(widget))
+            continue;
+        if (!first)
+            first = widget;
+        auto* edit = qobject_cast<QLineEdit*>(widget);
+        if (edit && !edit->isReadOnly() && edit->text().isEmpty()) {
+            firstEmpty = widget;
+            break;
+        }
+    }
+    if (QWidget* target = firstEmpty ? firstEmpty : first)
+        target->setFocus(Qt::OtherFocusReason);
+}
+
+void TJXExpertForm::keyPressEvent(QKeyEvent* event)
+{
+    const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    QWidget* focus = focusWidget();
+    // Return in a field moves on; a focused button and a text of several lines keep their own.
+    if (returnKey && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+        && !qobject_cast<QAbstractButton*>(focus) && !qobject_cast<QPlainTextEdit*>(focus)
+        && !qobject_cast<QTextEdit*>(focus)) {
+        if (m_next->isVisible() && m_next->isEnabled())
+            m_next->click();
+        else if (m_finish->isVisible() && m_finish->isEnabled())
+            m_finish->click();
+        event->accept();
+        return;
+    }
+    TjxDialogForm::keyPressEvent(event);
 }
 
 kito::TkitoBitBtn* TJXExpertForm::addButton(const char* name, const QString& caption, const QString& sound)

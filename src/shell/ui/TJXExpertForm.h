@@ -2,7 +2,9 @@
 // The base of every wizard: the step list on the left, the step pages on the right and the
 // Cancel, Back, Next, Finish and Help buttons below them. Back and Next are the step list's
 // prior and next buttons: it moves through the steps with them and enables them only where
-// there is a step to move to; each wizard adds its steps and its Finish handler.
+// there is a step to move to; each wizard adds its steps and its Finish handler. A wizard opens
+// with the focus on the first field of its step that waits for input, and Return in a field
+// presses Next, or Finish on the last step.
 #include "TjxDialogForm.h"
 
 #include "kito/ui/TkitoBitBtn.h"
@@ -38,7 +40,12 @@ public:
 signals:
     void stepChanged(int index);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    void focusFirstField();
     kito::TkitoBitBtn* addButton(const char* name, const QString& caption, const QString& sound = {});
 
     kito::TkitoExpertTree* m_tree;
@@ -49,6 +56,7 @@ private:
     kito::TkitoBitBtn* m_finish;
     kito::TkitoBitBtn* m_help;
     bool m_sampleSteps = true;
+    bool m_focusedOnShow = false;
 };
 
 } // namespace shell

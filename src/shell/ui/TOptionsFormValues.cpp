@@ -2,6 +2,8 @@
 // and pushing the stored options into the program's windows.
 #include "TOptionsForm.h"
 
+#include "model/OptionsNotifier.h"
+
 #include "ExplorerForm.h"
 #include "ExplorerSetup.h"
 #include "MainForm.h"
@@ -189,6 +191,8 @@ bool TOptionsForm::ApplyEnvironmentOptions()
         if (form != this)
             ApplyOptionsToForm(form, nullptr);
     }
+    // The display masks reach the open grids and forms.
+    emit model::optionsNotifier().optionsApplied();
     if (TInspectorForm* explorer = Explorer();
         explorer && (explorer->treeModel().showSystemNodes() != options.SeparateSystemObjects
                      || systemNodesBefore != options.SeparateSystemObjects))

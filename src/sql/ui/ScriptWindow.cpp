@@ -140,6 +140,7 @@ ScriptWindow::ScriptWindow(QWidget* parent) : shell::TjxChildForm(parent)
     connect(&m_runner, &ScriptRunner::stopped, this, &ScriptWindow::runStopped);
     connect(&m_runner, &ScriptRunner::runEnded, this, &ScriptWindow::runFinished);
     connect(&m_runner, &ScriptRunner::dropDatabaseRequested, this, &ScriptWindow::releaseDatabaseForDrop);
+    connect(&m_runner, &ScriptRunner::scriptDatabaseRequested, this, &ScriptWindow::chooseScriptDatabase);
     shell::SetHelpContext(this, ScriptHelpContext);
     loadSettings();
     fillDatabases();
@@ -313,6 +314,20 @@ void ScriptWindow::releaseDatabaseForDrop(const QString& connectionString)
         fillDatabases();
     }
     m_runner.answerDropDatabase(released);
+}
+
+// The script names a database of its own while a registered one is chosen: the worker waits
+// for the user's choice.
+void ScriptWindow::chooseScriptDatabase(const QString& statement, const QString& chosenConnectionString)
+{
+    const model::TjxDatabase* database = GetDatabase();
+    const QString chosen = database ? QStringLiteral("\"%1\" [%2]").arg(database->settings().alias, chosenConnectionString)
+                                    : chosenConnectionString;
+    const bool own = kito::AskYesNo(
+        QStringLiteral("The script names a database of its own:\n%1\n\nYes runs it in that database, as isql-fb does.\n"
+                       "No runs it in the chosen database %2 and passes over its CONNECT and CREATE DATABASE.")
+            .arg(statement.trimmed().left(300), chosen));
+    m_runner.answerScriptDatabase(own);
 }
 
 QString ScriptWindow::statusText() const
@@ -1009,8 +1024,10 @@ void registerScriptWindow()
 {
     shell::commandRegistry().registerCommand(shell::command::SqlScript, [] { ShowSQLScript(); });
     // A file that cannot be loaded is reported by the window's own error box.
-    setScriptFileOpener([](const QString& file) {
-        ShowSQLScript(file);
+    setScriptFileOpener([](const QString& file, bool ownConnection) {
+        ScriptWindow* window = ShowSQLScript(file);
+        if (window && ownConnection)
+            window->SetDatabase(nullptr);
         return true;
     });
 }

@@ -119,6 +119,7 @@ private:
     void saveSettings() const;
     void setStatus(const QString& text);
     void releaseDatabaseForDrop(const QString& connectionString);
+    void chooseScriptDatabase(const QString& statement, const QString& chosenConnectionString);
     // Loading: `whenLoaded` runs once the editor shows the file.
     bool startLoad(const QString& file, QString* error, const std::function<void()>& whenLoaded);
     void loadFinished(bool loaded, const QString& error, const std::function<void()>& whenLoaded);

@@ -134,7 +134,7 @@ void SqlLexer::styleText(int start, int end)
     const long lineCount = editor->lines();
     long lineStart = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
     long state = line > 0 ? editor->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, line - 1) : 0;
-    syn.SetRange(state == int(SqlSynRange::Comment) ? SqlSynRange::Comment : SqlSynRange::Normal);
+    syn.SetRange(sqlSynRangeOf(state));
     startStyling(int(lineStart));
     m_styles.clear();
     for (; line <= lastLine; ++line) {

@@ -177,7 +177,7 @@ QList<QKeySequence> TEditFrame::windowShortcuts() const
             keys += action->shortcuts();
     }
     for (QShortcut* shortcut : top->findChildren<QShortcut*>())
-        if (reaches(shortcut->parentWidget(), shortcut->context()))
+        if (reaches(qobject_cast<const QWidget*>(shortcut->parent()), shortcut->context()))
             keys += shortcut->keys();
     return keys;
 }

@@ -178,7 +178,7 @@ private:
     void releaseDataPage();
     // The BLOB window forgets the rows of this editor before they close or are read again.
     void dropBlobSource();
-    void syncQueryParams(const QStringList& names);
+    void syncQueryParams(const QStringList& names, const QList<fb::ColumnInfo>& types);
     void hideResults();
 
     model::BackgroundConnection m_connection;

@@ -201,7 +201,7 @@ void TSQLEditorForm::prepared(const RunOutcome& outcome)
         showStopped();
         return;
     }
-    syncQueryParams(outcome.parameterNames);
+    syncQueryParams(outcome.parameterNames, outcome.parameterTypes);
     if (!outcome.plan.isEmpty() || runOptions().readPlan) {
         if (runOptions().readPlan)
             ErrorM()->appendPlainText(QStringLiteral("Plan:\n") + outcome.plan + QStringLiteral("\n\n"));
@@ -245,13 +245,23 @@ void TSQLEditorForm::prepared(const RunOutcome& outcome)
     });
 }
 
-void TSQLEditorForm::syncQueryParams(const QStringList& names)
+void TSQLEditorForm::syncQueryParams(const QStringList& names, const QList<fb::ColumnInfo>& types)
 {
-    for (const QString& name : names) {
-        const bool known = std::any_of(m_queryParams.begin(), m_queryParams.end(),
-                                       [&name](const QueryParameter& parameter) { return parameter.name == name; });
-        if (!known)
-            m_queryParams.append({name, QVariant()});
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString& name = names.at(i);
+        const auto known = std::find_if(m_queryParams.begin(), m_queryParams.end(),
+                                        [&name](const QueryParameter& parameter) { return parameter.name == name; });
+        const std::optional<fb::ColumnInfo> type =
+            i < types.size() ? std::optional<fb::ColumnInfo>(types.at(i)) : std::nullopt;
+        if (known == m_queryParams.end()) {
+            m_queryParams.append({name, QVariant(), type});
+        } else {
+            // Another statement gives the name another type: the value typed for the old one
+            // is typed again.
+            if (known->type && type && known->type->sqlType != type->sqlType)
+                known->value = QVariant();
+            known->type = type;
+        }
     }
     for (qsizetype i = m_queryParams.size() - 1; i >= 0; --i)
         if (!names.contains(m_queryParams.at(i).name))

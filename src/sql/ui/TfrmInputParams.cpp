@@ -2,6 +2,8 @@
 
 #include "TDateTimeEditFrame.h"
 
+#include "sql/ShownParameter.h"
+
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TkitoEdit.h"
 
@@ -269,6 +271,8 @@ void TfrmInputParams::accept()
         } else if (kind == ParameterEditor::ExactNumber) {
             // Read as the box reads it; the reason names the text as typed.
             problem = ParameterTextProblem(kind, edit->text(), parameter.scale, edit->NumberSettings());
+        } else if (kind == ParameterEditor::Text && TextProblem) {
+            problem = TextProblem(i, edit->text());
         }
         if (problem.isEmpty())
             continue;
@@ -301,21 +305,49 @@ void ShowInputParamsDialog(model::TjxParamsList& parameters, bool showTypes, QWi
 
 void ShowInputParamsDialog(QList<QueryParameter>& parameters, QWidget* parent, std::function<void(bool)> done)
 {
-    // The statement's parameters are texts of up to 1000 characters; the server converts them.
+    // The statement's parameters are typed as texts of up to 1000 characters, in the form the
+    // grid shows values; a parameter whose type the statement gives is read by that type here.
     auto list = std::make_shared<model::TjxParamsList>();
     for (const QueryParameter& parameter : std::as_const(parameters)) {
         model::TjxParamInfo info;
         info.fieldType = 37;
         info.fieldLength = 1000;
-        info.value = parameter.value;
+        info.value = parameter.type && parameter.value.isValid() ? QVariant(ShownParameterText(parameter.value, *parameter.type))
+                                                                 : parameter.value;
         list->append(parameter.name, info);
     }
-    ShowInputParamsDialog(*list, false, parent, [list, &parameters, done = std::move(done)](bool accepted) {
-        if (accepted)
-            for (int i = 0; i < list->count() && i < parameters.size(); ++i)
-                parameters[i].value = list->GetValue(i);
-        done(accepted);
-    });
+    QList<std::optional<fb::ColumnInfo>> types;
+    for (const QueryParameter& parameter : std::as_const(parameters))
+        types << parameter.type;
+    const kito::NumberForm form = kito::NumberForm::current();
+    const model::DateTimeForm dates = model::DateTimeForm::current();
+    if (list->isEmpty()) {
+        done(true);
+        return;
+    }
+    auto* dialog = new TfrmInputParams(*list, false, parent);
+    dialog->TextProblem = [types, form, dates](int index, const QString& text) {
+        const std::optional<fb::ColumnInfo> type = types.value(index);
+        return type ? ReadShownParameter(text, *type, form, dates).problem : QString();
+    };
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    QObject::connect(dialog, &QDialog::finished, dialog,
+                     [dialog, list, types, form, dates, &parameters, done = std::move(done)](int result) {
+                         const bool accepted = result == QDialog::Accepted;
+                         if (accepted) {
+                             dialog->storeValues();
+                             for (int i = 0; i < list->count() && i < parameters.size(); ++i) {
+                                 const QVariant typed = list->GetValue(i);
+                                 const std::optional<fb::ColumnInfo> type = types.value(i);
+                                 parameters[i].value = type && typed.isValid() && !typed.isNull()
+                                                           ? ReadShownParameter(typed.toString(), *type, form, dates).value
+                                                           : typed;
+                             }
+                         }
+                         done(accepted);
+                     });
+    dialog->open();
 }
 
 } // namespace sql

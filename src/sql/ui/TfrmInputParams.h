@@ -40,6 +40,10 @@ public:
     // number editor (not ticked Null) holds a text that is not a complete number of its kind.
     void accept() override;
 
+    // Why the text of a text box (parameter `index`) is no value its parameter takes; empty when
+    // it is. Checked on OK like the number boxes.
+    std::function<QString(int index, const QString& text)> TextProblem;
+
 private:
     void BuildEditors();
     QWidget* createEditor(int index, QWidget* parent);

@@ -32,8 +32,8 @@ DatabaseStateDialog::DatabaseStateDialog(const QString& title, const QString& ac
     auto* layout = new QVBoxLayout(this);
     m_form = new QFormLayout;
     m_databases = ServiceWizard::MakeDatabasesCombo(this);
-    connect(m_databases, &QComboBox::activated, this,
-            [this](int index) { SetDatabase(shell::DatabaseOfComboItem(m_databases, index)); });
+    ServiceWizard::ConnectDatabaseChoice(m_databases, this, [this] { return m_database; },
+                                         [this](model::TjxDatabase* database) { SetDatabase(database); });
     m_form->addRow(QStringLiteral("&Database"), m_databases);
     layout->addLayout(m_form);
     auto* buttons = new QDialogButtonBox(this);

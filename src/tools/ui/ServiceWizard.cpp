@@ -3,6 +3,7 @@
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TkitoFilenameEdit.h"
 #include "kito/ui/TkitoImageComboBox.h"
+#include "model/DatabaseLogin.h"
 #include "model/ServicesDatabases.h"
 #include "model/TjxDatabase.h"
 #include "shell/FileRelease.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QPushButton>
@@ -103,6 +105,34 @@ bool ServiceWizard::DisconnectInProgram(model::TjxDatabase* database)
     if (!database->CloseWindowsForDisconnect())
         return false;
     return database->Disconnect(true);
+}
+
+void ServiceWizard::ConnectDatabaseChoice(QComboBox* combo, QObject* context,
+                                          std::function<model::TjxDatabase*()> current,
+                                          std::function<void(model::TjxDatabase*)> choose)
+{
+    QObject::connect(combo, &QComboBox::activated, context, [combo, context, current, choose](int index) {
+        model::TjxDatabase* database = shell::DatabaseOfComboItem(combo, index);
+        if (!database || database->IsConnected() || model::LoginReady(*database)) {
+            choose(database);
+            return;
+        }
+        auto* explorer = qobject_cast<shell::TInspectorForm*>(shell::ExplorerWidget());
+        QPointer<QObject> alive(context);
+        model::PrepareLogin(*database, explorer ? explorer->loginPrompt() : nullptr,
+                            [alive, combo, database, current, choose](bool ready) {
+                                if (!alive)
+                                    return;
+                                if (!ready) {
+                                    SelectDatabaseItem(combo, current());
+                                    return;
+                                }
+                                // The services probe is asked again with the login now known.
+                                if (!database->IsConnected())
+                                    database->connection().setSettings(database->connectionSettings());
+                                choose(database);
+                            });
+    });
 }
 
 void ServiceWizard::SelectDatabaseItem(QComboBox* combo, model::TjxDatabase* database)
@@ -214,6 +244,13 @@ void ServiceWizard::addLine(const QString& line)
     m_memo->verticalScrollBar()->setValue(m_memo->verticalScrollBar()->maximum());
 }
 
+void ServiceWizard::addResultLine(const QString& line)
+{
+    if (const QString note = m_output.record(line); !note.isEmpty())
+        addLine(note);
+    addLine(line);
+}
+
 void ServiceWizard::addNotes()
 {
     for (const QString& note : std::exchange(m_notes, {}))
@@ -284,18 +321,19 @@ void ServiceWizard::endWithoutRun()
 
 void ServiceWizard::onFinished(ServiceRunner::Outcome outcome, const QString& message)
 {
-    m_output.end();
     m_tick->stop();
     m_elapsedLabel->setText(QTime(0, 0).addMSecs(int(m_elapsed.elapsed())).toString(QStringLiteral("HH:mm:ss")));
     QApplication::restoreOverrideCursor();
     FirstB()->setText(QStringLiteral("&Close"));
     updateRunControls();
     if (outcome == ServiceRunner::Outcome::Completed) {
-        addLine(QStringLiteral("JX: ") + m_operation + QStringLiteral(" completed"));
+        addResultLine(QStringLiteral("JX: ") + m_operation + QStringLiteral(" completed"));
         addNotes();
     }
     RunEnded(outcome, message);
     addNotes();
+    // The log holds the outcome and the report that follow the server's lines.
+    m_output.end();
     emit runFinished(outcome, message);
 }
 
@@ -303,7 +341,7 @@ void ServiceWizard::RunEnded(ServiceRunner::Outcome outcome, const QString& mess
 {
     if (outcome == ServiceRunner::Outcome::Completed)
         return;
-    addLine(QStringLiteral("JX: ") + m_operation + QStringLiteral(" failed: ") + message);
+    addResultLine(QStringLiteral("JX: ") + m_operation + QStringLiteral(" failed: ") + message);
     addNotes();
     kito::ShowErrorMsg(message);
 }
@@ -329,10 +367,16 @@ void ServiceWizard::reject()
         shell::TJXExpertForm::reject();
         return;
     }
-    const QString question = m_runner.canStop()
-                                 ? QStringLiteral("The %1 is still running. Stop it and close?").arg(m_operation.toLower())
-                                 : QStringLiteral("The %1 is still running and goes on at the server. Close anyway?")
-                                       .arg(m_operation.toLower());
+    // A run that cannot be stopped goes on; one that writes a staged file says where, and that
+    // the file takes its target's place only when the run completes.
+    const QString question =
+        m_runner.canStop()
+            ? QStringLiteral("The %1 is still running. Stop it and close?").arg(m_operation.toLower())
+        : m_runner.stagedFile().isEmpty()
+            ? QStringLiteral("The %1 is still running and goes on at the server. Close anyway?").arg(m_operation.toLower())
+            : QStringLiteral("The %1 is still running and goes on at the server, into %2, which takes the place of its "
+                             "target only if the %1 completes. Close anyway?")
+                  .arg(m_operation.toLower(), m_runner.stagedFile());
     if (!kito::AskYesNo(question))
         return;
     if (m_runner.canStop())

@@ -55,6 +55,12 @@ public:
     // Disconnects the database in the program, through the explorer when there is one (its
     // windows close first; one may refuse). Answers whether it is disconnected.
     static bool DisconnectInProgram(model::TjxDatabase* database);
+    // Runs `choose` with the database the user picks in `combo` once its login is known: one
+    // whose password is not known yet asks for it first, and a cancelled prompt puts the combo
+    // back on `current()`. `context` ends the wait when it goes.
+    static void ConnectDatabaseChoice(QComboBox* combo, QObject* context,
+                                      std::function<model::TjxDatabase*()> current,
+                                      std::function<void(model::TjxDatabase*)> choose);
     // Selects the database's item; none when the combo does not offer it.
     static void SelectDatabaseItem(QComboBox* combo, model::TjxDatabase* database);
     // The library's file box for a file to write (its filter "caption|pattern|...") in a row
@@ -72,6 +78,8 @@ protected:
     QGroupBox* makeOutputGroup(QWidget* parent);
     QWidget* makeRunPage(const QString& firstLine);
     void addLine(const QString& line);
+    // A line of the run's outcome or report: shown, and held by the log file of a run to a file.
+    void addResultLine(const QString& line);
     // The notes of the run's staged file, once the outcome's line is in.
     void addNotes();
     // How a run treats its log file: announce it in the memo and go on without output when it

@@ -43,8 +43,8 @@ QWidget* TBackupDBForm::makeFilePage()
     auto* page = new QWidget(this);
     auto* form = new QFormLayout(page);
     m_databases = MakeDatabasesCombo(page);
-    connect(m_databases, &QComboBox::activated, this,
-            [this](int index) { SetDatabase(shell::DatabaseOfComboItem(m_databases, index)); });
+    ConnectDatabaseChoice(m_databases, this, [this] { return m_database; },
+                          [this](model::TjxDatabase* database) { SetDatabase(database); });
     form->addRow(QStringLiteral("Database"), m_databases);
     form->addRow(QStringLiteral("Backup File Name"),
                  SaveFileEdit(&m_fileName, QStringLiteral("FileNameE"),

@@ -59,8 +59,8 @@ TDBPropertiesForm::TDBPropertiesForm(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     auto* top = new QFormLayout;
     m_databases = ServiceWizard::MakeDatabasesCombo(this);
-    connect(m_databases, &QComboBox::activated, this,
-            [this](int index) { ChooseDatabase(shell::DatabaseOfComboItem(m_databases, index)); });
+    ServiceWizard::ConnectDatabaseChoice(m_databases, this, [this] { return m_database; },
+                                         [this](model::TjxDatabase* database) { ChooseDatabase(database); });
     top->addRow(QStringLiteral("Database"), m_databases);
     layout->addLayout(top);
 

@@ -178,11 +178,11 @@ void TDBValidateForm::RunEnded(ServiceRunner::Outcome outcome, const QString& me
 {
     if (outcome == ServiceRunner::Outcome::Completed) {
         for (const QString& line : ValidationReport(m_runOptions, linesRead()))
-            addLine(QStringLiteral("JX: ") + line);
+            addResultLine(QStringLiteral("JX: ") + line);
         return;
     }
     if (message.contains(QLatin1String("secondary server attachments cannot validate"), Qt::CaseInsensitive))
-        addLine(QStringLiteral("JX: Another connection has the database open (another program, or a window of this "
+        addResultLine(QStringLiteral("JX: Another connection has the database open (another program, or a window of this "
                                "one on another registration): the server validates only a database nobody else "
                                "has attached."));
     DatabaseServiceWizard::RunEnded(outcome, message);

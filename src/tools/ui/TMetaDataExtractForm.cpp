@@ -2,6 +2,7 @@
 
 #include "TSelectObjectsFrame.h"
 
+#include "kito/FileReplacement.h"
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TkitoExpertTree.h"
 #include "kito/ui/TkitoFilenameEdit.h"
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -400,7 +402,10 @@ bool TMetaDataExtractForm::prepareTarget(QString& fileName)
 {
     if (SaveToFile()) {
         fileName = m_fileName->text().trimmed();
-        return !fileName.isEmpty();
+        // An existing script is replaced only when the user says so, as every other save asks.
+        return !fileName.isEmpty()
+               && (!QFileInfo(kito::ReplacedFileOf(fileName)).exists()
+                   || kito::AskYesNo(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(fileName)));
     }
     // A private file of a unique name (mode 0600), kept for the script window.
     QTemporaryFile file(QDir::tempPath() + QStringLiteral("/orvandale-extract-XXXXXX.sql"));
@@ -429,9 +434,9 @@ void TMetaDataExtractForm::ExtractClick()
     UpdateActions();
     if (!m_connection) {
         m_connection = std::make_unique<model::BackgroundConnection>();
-        connect(m_connection.get(), &model::BackgroundConnection::finished, this, [this](quint64 job) {
+        connect(m_connection.get(), &model::BackgroundConnection::finished, this, [this](quint64 job, const QVariant& result) {
             if (job == m_job)
-                runFinished(true, false, QString());
+                runFinished(true, false, QString(), result.toStringList());
         });
         connect(m_connection.get(), &model::BackgroundConnection::failed, this,
                 [this](quint64 job, const model::BackgroundError& error) {
@@ -468,11 +473,10 @@ void TMetaDataExtractForm::ExtractClick()
         events.onAfterExtractData = [post](model::TExtractObject, const QString&) { post(2, QString()); };
         events.stopRequested = [&job] { return job.stopRequested(); };
         try {
-            RunExtraction(job.attachment(), request, events);
+            return QVariant(RunExtraction(job.attachment(), request, events));
         } catch (const model::ExtractStopped&) {
             throw model::JobStopped{};
         }
-        return QVariant();
     });
 }
 
@@ -482,7 +486,7 @@ void TMetaDataExtractForm::StopClick()
         m_connection->cancel();
 }
 
-void TMetaDataExtractForm::runFinished(bool ok, bool stopped, const QString& message)
+void TMetaDataExtractForm::runFinished(bool ok, bool stopped, const QString& message, const QStringList& notWritten)
 {
     m_running = false;
     for (QLabel* label : m_progress)
@@ -497,9 +501,20 @@ void TMetaDataExtractForm::runFinished(bool ok, bool stopped, const QString& mes
             kito::ShowErrorMsg(message);
         return;
     }
-    kito::ShowInfoMsg(QStringLiteral("Extracting completed successfully!"));
+    // A script that lacks some values says which, rather than that all went well.
+    if (notWritten.isEmpty()) {
+        kito::ShowInfoMsg(QStringLiteral("Extracting completed successfully!"));
+    } else {
+        constexpr qsizetype Shown = 20;
+        QString list = notWritten.mid(0, Shown).join(QStringLiteral("; "));
+        if (notWritten.size() > Shown)
+            list += QStringLiteral(" and %1 more (each has a comment in the script)").arg(notWritten.size() - Shown);
+        kito::KtMessageDlg(QStringLiteral("Extracting completed, but the script does not hold every value. Not written: %1.")
+                               .arg(list),
+                           kito::MsgDlgType::Warning, kito::MsgDlgBtn::OK);
+    }
     const bool toEditor = m_lastFileTemporary || m_loadScript->isChecked();
-    if (toEditor && shell::sqlService() && shell::sqlService()->openScriptFile(m_lastFile))
+    if (toEditor && shell::sqlService() && shell::sqlService()->openScriptFileOnOwnConnection(m_lastFile))
         accept();
 }
 

@@ -90,7 +90,7 @@ private:
     void UpdateActions();
     void updateStartFolder();
     void showProgress(int label, const QString& text);
-    void runFinished(bool ok, bool stopped, const QString& message);
+    void runFinished(bool ok, bool stopped, const QString& message, const QStringList& notWritten = {});
     bool prepareTarget(QString& fileName);
 
     model::TjxDatabase* m_database = nullptr;

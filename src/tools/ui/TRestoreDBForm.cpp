@@ -74,8 +74,8 @@ QWidget* TRestoreDBForm::makeFilePage()
                                  QStringLiteral("Interbase Database Files (*.gdb *.fdb)|*.gdb;*.fdb|All Files (*.*)|*.*"), QString(),
                                  target);
     m_databases = MakeDatabasesCombo(target);
-    connect(m_databases, &QComboBox::activated, this,
-            [this](int index) { SetDatabase(shell::DatabaseOfComboItem(m_databases, index), true); });
+    ConnectDatabaseChoice(m_databases, this, [this] { return m_database; },
+                          [this](model::TjxDatabase* database) { SetDatabase(database, true); });
     targetRow->addWidget(m_fileNameRow);
     targetRow->addWidget(m_databases);
     form->addRow(m_into, target);

@@ -244,7 +244,8 @@ void TSearchMetaDataForm::searchEnded(bool stopped)
     // A search that found nothing says so, in place of an empty tree.
     if (m_tree->topLevelItemCount() == 0 && m_errors.isEmpty()) {
         auto* none = new QTreeWidgetItem(m_tree, {stopped ? QStringLiteral("The search was stopped before it found \"%1\".")
-                                                          : QStringLiteral("\"%1\" was not found.")});
+                                                          : QStringLiteral("\"%1\" was not found in the views, "
+                                                                           "procedures and triggers (the kinds searched).")});
         none->setText(0, none->text(0).arg(m_findText));
         none->setFlags(Qt::ItemIsEnabled);
         none->setData(0, LevelRole, -1);

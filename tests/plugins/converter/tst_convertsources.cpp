@@ -24,6 +24,7 @@
 #include "core/TypeTables.h"
 
 #include "support/TempDatabase.h"
+#include "support/TestServer.h"
 
 #include "fb/Attachment.h"
 #include "fb/Statement.h"
@@ -737,6 +738,73 @@ private slots:
     }
 
 
+    // The 64-bit extremes in a field with decimals need more digits than NUMERIC(18, 4) holds:
+    // their records are refused, the smallest too (its decimals would leave no 64-bit number,
+    // none of them 0), while the 18 digits of the column arrive digit for digit.
+    void int64ExtremesInAScaledColumn()
+    {
+        QTemporaryDir folder;
+        const auto record = [](const QByteArray& number, const QByteArray& amount) {
+            return " " + number.rightJustified(2, ' ') + amount.rightJustified(20, ' ');
+        };
+        QVERIFY(dbffixture::Write(folder.filePath(QStringLiteral("EXTREMES.DBF")),
+                                  dbffixture::Table(0x03, {{"NR", 'N', 2, 0}, {"AMOUNT", 'N', 20, 4}},
+                                                    {record("1", "-9223372036854775808"), record("2", "9223372036854775807"),
+                                                     record("3", "-99999999999999.9999"), record("4", "99999999999999.9999")})));
+        testsupport::TempDatabase database;
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        {
+            fb::Attachment attachment = Attach(database);
+            CustomerRun run(folder.path(), attachment);
+            auto& [host, source, structure] = run;
+            QCOMPARE(run.prepare(QStringLiteral("EXTREMES"))->GetField(1)->GetDstType(), QStringLiteral("NUMERIC"));
+            RunAll(structure);
+            const QString log = host.log.join(u'\n');
+            QCOMPARE(structure.FailureCount(), 2);
+            for (int number : {1, 2})
+                QVERIFY2(log.contains(QStringLiteral("Record %1 of EXTREMES.DBF was refused: ").arg(number)), qPrintable(log));
+        }
+        QString error;
+        const QStringList rows = peerreaders::IsqlRows(
+            database.path(), QStringLiteral("select NR || '|' || AMOUNT from EXTREMES order by NR"), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(rows, (QStringList{QStringLiteral("3|-99999999999999.9999"), QStringLiteral("4|99999999999999.9999")}));
+    }
+
+    // A negative zero in a dBase float field stays negative in its DOUBLE PRECISION column, as
+    // dbfread reads it; a positive one stays positive.
+    void negativeZeroKeepsItsSign()
+    {
+        QTemporaryDir folder;
+        const QList<QByteArray> zeros = {"-0.0", "-0.0000", "0.0", "-0"};
+        QList<QByteArray> records;
+        for (int i = 0; i < zeros.size(); ++i)
+            records << " " + QByteArray::number(i + 1) + zeros.at(i).rightJustified(20, ' ');
+        const QString file = folder.filePath(QStringLiteral("ZEROS.DBF"));
+        QVERIFY(dbffixture::Write(file, dbffixture::Table(0x03, {{"NR", 'N', 1, 0}, {"RATIO", 'F', 20, 4}}, records)));
+        testsupport::TempDatabase database;
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        {
+            fb::Attachment attachment = Attach(database);
+            CustomerRun run(folder.path(), attachment);
+            auto& [host, source, structure] = run;
+            QCOMPARE(run.prepare(QStringLiteral("ZEROS"))->GetField(1)->GetDstType(), QStringLiteral("DOUBLE PRECISION"));
+            RunAll(structure);
+            QVERIFY2(structure.FailureCount() == 0, qPrintable(host.log.join(u'\n')));
+        }
+        QString error;
+        const QStringList rows = peerreaders::IsqlRows(
+            database.path(), QStringLiteral("select RATIO from ZEROS order by NR"), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(rows.size(), zeros.size());
+        for (int i = 0; i < zeros.size(); ++i) {
+            bool number = false;
+            const double stored = rows.at(i).trimmed().toDouble(&number);
+            QVERIFY2(number && stored == 0, qPrintable(rows.at(i)));
+            QVERIFY2(std::signbit(stored) == zeros.at(i).startsWith('-'), qPrintable(rows.at(i) + u' ' + QString::fromLatin1(zeros.at(i))));
+        }
+    }
+
     // Every value of a hand-made dBase table arrives as dbfread reads it, seen through isql-fb,
     // or its record is refused by number and field: more decimals than the column keeps, digits
     // a dialect-1 double cannot keep, a letter the target's set lacks, a logical or date that is
@@ -1060,6 +1128,7 @@ private slots:
             read << record.toObject().value(QStringLiteral("NAME")).toString().toLatin1();
         QCOMPARE(read, expected);
     }
+
 
     // A Visual FoxPro table keeps a double in the eight bytes of a B field: each arrives as the
     // double dbfread reads, into a new dialect-3 table and into an existing dialect-1 one, and no
@@ -1423,14 +1492,13 @@ private slots:
 
     void createsDatabaseOnServer()
     {
-        const QString server = qEnvironmentVariable("ORV_TEST_SERVER");
-        if (server.isEmpty())
-            QSKIP("ORV_TEST_SERVER is not set");
+        ORV_REQUIRE_SERVER();
+        const QString server = testsupport::TestServer::host();
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString remote = QStringLiteral("/tmp/orv_convert_%1.fdb").arg(QCoreApplication::applicationPid());
         IBConnectionSettings settings{server.section(u':', 0, 0) + u':' + remote, QStringLiteral("SYSDBA"),
-                                      qEnvironmentVariable("ORV_TEST_PASSWORD"), QStringLiteral("UTF8"), 8192};
+                                      testsupport::TestServer::password(), QStringLiteral("UTF8"), 8192};
         ScriptedHost host;
         fb::Attachment created = OpenIBDatabase(settings, 0, &host);
         QCOMPARE(Rows(created, QStringLiteral("select MON$PAGE_SIZE from MON$DATABASE")), QStringList{QStringLiteral("8192")});

@@ -1027,6 +1027,87 @@ private slots:
         QCOMPARE(Rows(attachment, QStringLiteral("select NR, AT_DAY, DAY_ONLY from D order by NR")), rows);
     }
 
+    // A time keeps four decimals of its second in Firebird: a TIME value with more that are not
+    // zeros refuses its record instead of arriving cut (13:14:15.123456 is not 13:14:15.1234),
+    // as the date columns' values do; the others arrive as SQLite keeps them.
+    void sqliteTimesKeepTheirFractions()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString connection =
+            SqliteSource(folder, QStringLiteral("times.db"),
+                         {QStringLiteral("create table T (NR integer, AT_TIME time)"),
+                          QStringLiteral("insert into T values (1, '13:14:15.123456')"),
+                          QStringLiteral("insert into T values (2, '23:59:59.99999')"),
+                          QStringLiteral("insert into T values (3, '23:59:59.9999')"),
+                          QStringLiteral("insert into T values (4, '00:00:00.0001')"),
+                          QStringLiteral("insert into T values (5, '13:14:15.1234000')"),
+                          QStringLiteral("insert into T values (6, '13:14')"),
+                          QStringLiteral("insert into T values (7, null)")});
+        if (connection.isEmpty())
+            QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed");
+        testsupport::TempDatabase database;
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        {
+            fb::Attachment attachment = Attach(database);
+            OdbcSource source(connection);
+            LevelHost host;
+            TConvertStructure structure(source, host, &attachment);
+            structure.Prepare(DatabaseKind::InterBase);
+            QCOMPARE(structure.GetTable(0)->GetField(1)->GetDstType(), QStringLiteral("TIME"));
+            RunAll(structure);
+            QStringList starts;
+            for (const QString& line : host.at(5))
+                starts << line.section(u':', 0, 0);
+            QVERIFY2(starts == (QStringList{"Record 1 of T was refused", "Record 2 of T was refused"}),
+                     qPrintable(host.at(5).join(u'\n')));
+        }
+        QString error;
+        const QStringList rows = peerreaders::IsqlRows(
+            database.path(), QStringLiteral("select NR || '|' || coalesce(cast(AT_TIME as varchar(20)), '<null>') from T order by NR"),
+            &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(rows, (QStringList{"3|23:59:59.9999", "4|00:00:00.0001", "5|13:14:15.1234", "6|13:14:00.0000", "7|<null>"}));
+    }
+
+    // SQLite keeps bytes in a text column too, which its driver hands on as the text of an X'...'
+    // literal: bytes that are text of the connection's set arrive as that text (x'41' as "A", not
+    // "X'41'"), others refuse their record with a line.
+    void sqliteBytesInTextColumns()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString connection = SqliteSource(folder, QStringLiteral("bytes.db"),
+                                                {QStringLiteral("create table B (NR integer, NAME varchar(10), NOTE text)"),
+                                                 QStringLiteral("insert into B values (1, x'41', x'e6bca2')"),
+                                                 QStringLiteral("insert into B values (2, 'abc', x'00ff')"),
+                                                 QStringLiteral("insert into B values (3, x'c3', 'x')"),
+                                                 QStringLiteral("insert into B values (4, 'X''41''', null)")});
+        if (connection.isEmpty())
+            QSKIP("The SQLite ODBC driver (libsqliteodbc) is not installed");
+        testsupport::TempDatabase database;
+        QVERIFY2(database.isValid(), qPrintable(database.errorText()));
+        {
+            fb::Attachment attachment = Attach(database);
+            OdbcSource source(connection);
+            LevelHost host;
+            TConvertStructure structure(source, host, &attachment);
+            structure.Prepare(DatabaseKind::InterBase);
+            RunAll(structure);
+            QStringList starts;
+            for (const QString& line : host.at(5))
+                starts << line.section(u':', 0, 0);
+            QVERIFY2(starts == (QStringList{"Record 2 of B was refused", "Record 3 of B was refused"}),
+                     qPrintable(host.at(5).join(u'\n')));
+        }
+        QString error;
+        const QStringList rows = peerreaders::IsqlRows(
+            database.path(),
+            QStringLiteral("select NR || '|' || NAME || '|' || coalesce(cast(NOTE as varchar(10)), '<null>') from B order by NR"), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(rows, (QStringList{QStringLiteral("1|A|漢"), QStringLiteral("4|X'41'|<null>")}));
+    }
+
     // Source names are data, whatever they hold: a table named with quotes of its own is not the
     // target's table of the bare name, a column name that reads like a column list stays one
     // column, and an index name with quotes and blanks is kept whole.

@@ -597,6 +597,9 @@ void tst_datagencore::checksRefuseListLinesTheColumnCannotHold_data()
                                                      << "2: 16777217";
     QTest::newRow("float, more digits than it keeps") << 10 << 0 << "FLOAT" << QStringList{"0.1", "-2.5e10", "1.00000001"}
                                                       << "3: 1.00000001";
+    QTest::newRow("float, the exact value of a float")
+        << 10 << 0 << "FLOAT" << QStringList{"340282346638528859811704183484516925440", "0.100000001490116119384765625", "0.1000000015"}
+        << "3: 0.1000000015";
     QTest::newRow("double, its smallest fits") << 27 << 0 << "DOUBLE PRECISION" << QStringList{"4.9e-324", "1e-50"} << "";
     QTest::newRow("date, unreadable") << 12 << 0 << "DATE" << QStringList{"2024-02-29", "soon"} << "2: soon";
     QTest::newRow("date, no such day") << 12 << 0 << "DATE" << QStringList{"2023-02-29"} << "1: 2023-02-29";

@@ -55,6 +55,7 @@ private slots:
     void removingATabPagePluginOnlyMarksIt();
     void fileBytesAreTheAgreedLayout();
     void removedRecordsAreDroppedOnReading();
+    void aNodeOfAPluginStoredAfterTheTreeIsWrittenOnce();
     void emptyTreeGivesNoPlugins();
     void truncatedFileKeepsWholeRecordsAndIsCopiedAside();
     void missingLibraryIsKeptDisabled();
@@ -234,6 +235,27 @@ void tst_PluginManager::removedRecordsAreDroppedOnReading()
     QCOMPARE(reread.GetName(0), QStringLiteral("Kept"));
     QCOMPARE(reread.MenuTree().Count(), 1);
     QCOMPARE(TjxPluginManager::Item(reread.MenuTree().Root()->Child(0))->Registration, &reread.GetRegistration(0));
+}
+
+// A node of the menu tree may hold a plug-in that is no common tool or a tab page, which are
+// otherwise written after the tree: the list then holds it once, and what is saved reads back to
+// the same list and the same bytes.
+void tst_PluginManager::aNodeOfAPluginStoredAfterTheTreeIsWrittenOnce()
+{
+    const QByteArray record = text(plugintest::pagePlugin()) + text("Test Page") + text("") + u8(0) /*CommonTool*/
+        + le16(0x000C) + text("") + le16(0) + text("") + le16(0) + le16(1) /*a tab page*/
+        + u8(0) + u8(1) + u8(1) + u8(0) + u8(0);
+    const QByteArray stored = le32(1) + le32(0) + text("Page").insert(4, u8(0)) + record;
+    TjxPluginManager read;
+    QCOMPARE(read.LoadFromBytes(stored), QString());
+    QCOMPARE(read.Count(), 1);
+    const QByteArray written = read.SaveToBytes();
+    QCOMPARE(written, stored);
+    TjxPluginManager again;
+    QCOMPARE(again.LoadFromBytes(written), QString());
+    QCOMPARE(again.Count(), 1);
+    QCOMPARE(again.MenuTree().Count(), 1);
+    QCOMPARE(again.SaveToBytes(), written);
 }
 
 void tst_PluginManager::emptyTreeGivesNoPlugins()

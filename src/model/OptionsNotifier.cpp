@@ -1,0 +1,11 @@
+#include "OptionsNotifier.h"
+
+namespace model {
+
+OptionsNotifier& optionsNotifier()
+{
+    static OptionsNotifier notifier;
+    return notifier;
+}
+
+} // namespace model
