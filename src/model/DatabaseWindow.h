@@ -40,6 +40,16 @@ public:
     // The window was asked to close and closes itself once its running work ends (a commit the
     // user chose when asked): a disconnect waits for it rather than forcing it closed mid-work.
     virtual bool closesWhenWorkEnds() const { return false; }
+    // Asks now the question whose answer the window acts on when it closes (Commit or Rollback)
+    // and keeps the answer for that close, so that a command taking several windows away acts
+    // only once every window has answered. False for a No or Cancel. Windows whose questions do
+    // nothing before the close itself leave them to requestClose.
+    virtual bool answerCloseFirst() { return true; }
+    // Another window's No or Cancel ended the command: the kept answer goes, unused.
+    virtual void forgetCloseAnswer() {}
+    // An answer is kept: the window closes after the windows that still ask, so that it acts
+    // only once none of them has said No or Cancel.
+    virtual bool keepsCloseAnswer() const { return false; }
 };
 
 } // namespace model

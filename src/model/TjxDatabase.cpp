@@ -369,6 +369,11 @@ void TjxDatabase::AddWindow(DatabaseWindow* window)
 void TjxDatabase::RemoveWindow(DatabaseWindow* window)
 {
     std::erase(m_windows, window);
+    windowLeft(window);
+}
+
+void TjxDatabase::windowLeft(DatabaseWindow* window)
+{
     if (window != m_waitedWindow)
         return;
     m_waitedWindow = nullptr;
@@ -412,51 +417,129 @@ bool TjxDatabase::CloseWindowsOfKind(int windowKind)
     return closeWindowsFromEnd([windowKind](DatabaseWindow* w) { return w->windowKind() == windowKind; });
 }
 
-bool TjxDatabase::CloseWindowsForDisconnect(const std::function<bool(const QString&)>& askContinue)
+void TjxDatabase::AddHolder(DatabaseWindow* window)
+{
+    if (std::find(m_holders.begin(), m_holders.end(), window) == m_holders.end())
+        m_holders.push_back(window);
+}
+
+void TjxDatabase::RemoveHolder(DatabaseWindow* window)
+{
+    std::erase(m_holders, window);
+    windowLeft(window);
+}
+
+bool TjxDatabase::AskWindowsFirst()
+{
+    // On copies: a question runs the event loop, and a window may close meanwhile.
+    std::vector<DatabaseWindow*> windows = m_windows;
+    for (DatabaseWindow* holder : m_holders)
+        if (std::find(windows.begin(), windows.end(), holder) == windows.end())
+            windows.push_back(holder);
+    for (DatabaseWindow* window : windows) {
+        const bool listed = std::find(m_windows.begin(), m_windows.end(), window) != m_windows.end()
+                            || std::find(m_holders.begin(), m_holders.end(), window) != m_holders.end();
+        if (listed && !window->answerCloseFirst()) {
+            ForgetWindowAnswers();
+            m_refusedClose = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+void TjxDatabase::ForgetWindowAnswers()
+{
+    const std::vector<DatabaseWindow*> windows = m_windows;
+    for (DatabaseWindow* window : windows)
+        window->forgetCloseAnswer();
+    const std::vector<DatabaseWindow*> holders = m_holders;
+    for (DatabaseWindow* window : holders)
+        window->forgetCloseAnswer();
+}
+
+void TjxDatabase::startClosingRound(bool noteWindowsToReopen)
 {
     m_refusedClose = false;
     m_waitedWindow = nullptr;
     m_resumeAfterWait = nullptr;
-    if (IsConnected()) {
+    // A round after the windows went (the disconnect after the quit closed them) keeps the list
+    // the first step made.
+    if (noteWindowsToReopen && IsConnected() && !m_windows.empty()) {
         m_settings.reopenList.clear();
         for (DatabaseWindow* window : m_windows)
             AddReopenEntry(window->windowObjectName(), window->windowKind() & 0x7F);
     }
-    while (!m_windows.empty()) {
-        DatabaseWindow* first = m_windows.front();
-        if (m_refusedClose) {
-            first->bringToFront();
-            // Yes closes the window without its questions: the question says what that costs.
-            const QString question = QStringLiteral("Couldn't close the ") + first->windowCaption()
-                                     + QStringLiteral(".\r\nClose it anyway and continue disconnection? Its transaction "
-                                                      "is rolled back and what it has not saved is lost.");
-            if (!askContinue || !askContinue(question))
-                return false;
-            m_refusedClose = false;
-            // A window that ends its work first (a commit on its own connection) may have closed
-            // itself while the question was open: it is gone, and so is the pointer.
-            if (std::find(m_windows.begin(), m_windows.end(), first) == m_windows.end())
-                continue;
-            first->closeWithoutQuestions();
-            RemoveWindow(first); // gone from the list even if it still would not close
-            continue;
+}
+
+bool TjxDatabase::CloseWindowsForDisconnect()
+{
+    startClosingRound(true);
+    // Every answer first: nothing is committed for a window when another one cancels.
+    if (!AskWindowsFirst())
+        return false;
+    return closeWindowsOneByOne(true);
+}
+
+bool TjxDatabase::CloseUnansweredWindows()
+{
+    startClosingRound(true);
+    return closeWindowsOneByOne(false);
+}
+
+bool TjxDatabase::CloseAnsweredWindows()
+{
+    startClosingRound(false);
+    return closeWindowsOneByOne(true);
+}
+
+bool TjxDatabase::closeWindowsOneByOne(bool answeredToo)
+{
+    const auto listed = [](const std::vector<DatabaseWindow*>& list, DatabaseWindow* window) {
+        return std::find(list.begin(), list.end(), window) != list.end();
+    };
+    // Each window is asked once: closing one may close or open others, so the round goes on from
+    // what is still listed, skipping what was already asked. The windows that keep an answer
+    // come last: they act on it only when every other window has closed.
+    std::vector<DatabaseWindow*> asked;
+    const auto nextWindow = [&](bool answered) -> DatabaseWindow* {
+        for (const std::vector<DatabaseWindow*>* list : {&m_windows, &m_holders}) {
+            for (DatabaseWindow* window : *list) {
+                if (!listed(asked, window) && window->keepsCloseAnswer() == answered)
+                    return window;
+            }
         }
+        return nullptr;
+    };
+    for (;;) {
+        DatabaseWindow* next = nextWindow(false);
+        if (!next && answeredToo)
+            next = nextWindow(true);
+        if (!next)
+            return true;
+        asked.push_back(next);
         bool closed = false;
         try {
-            closed = first->requestClose();
+            closed = next->requestClose();
         } catch (const std::exception& error) {
             qWarning("Closing a window failed: %s", error.what());
         }
-        if (!closed && first->closesWhenWorkEnds()) {
-            m_waitedWindow = first;
+        if (closed) {
+            // A closed window that did not take itself off the lists.
+            std::erase(m_windows, next);
+            std::erase(m_holders, next);
+            continue;
+        }
+        if (next->closesWhenWorkEnds()) {
+            m_waitedWindow = next;
             return false;
         }
-        if (!closed)
-            m_refusedClose = true; // also when the window did not say so itself
-        else
-            RemoveWindow(first); // a closed window that did not take itself off the list
+        // The window's own answer was No or Cancel: it stays, and so does the database. The
+        // answers the others keep are not used.
+        m_refusedClose = true;
+        ForgetWindowAnswers();
+        return false;
     }
-    return true;
 }
 
 void TjxDatabase::ActivateWindowOfKind(int windowKind)

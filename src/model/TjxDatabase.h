@@ -130,14 +130,34 @@ public:
     bool CloseAllWindows();
     bool CloseWindowsOfKind(int windowKind);
     void ActivateWindowOfKind(int windowKind);
-    // The window steps of a disconnect: the list of windows to reopen is rebuilt from the open
-    // windows (when connected), then each window is asked to close, first first. After a
-    // refusal `askContinue` gets "Couldn't close the <caption>." CR LF "Continue
-    // disconnection?": no (or no one to ask) ends here with false and the window open; yes
-    // closes that window without questions and goes on. A window that closes once its own work
-    // ends is waited for instead: false without a question, and DisconnectWaits() says so until
-    // it has gone. True when no window is left.
-    bool CloseWindowsForDisconnect(const std::function<bool(const QString& question)>& askContinue);
+    // Windows that hold the database (its connection settings, a transaction of their own, work
+    // running on it) without being one of its windows: the script window, the debugger, report
+    // and service windows. They are asked with the database's windows whenever the database is
+    // about to go, and take themselves off when they close or let the database go.
+    void AddHolder(DatabaseWindow* window);
+    void RemoveHolder(DatabaseWindow* window);
+    int HolderCount() const { return int(m_holders.size()); }
+    // The one way every command that takes the database away (Disconnect, Unregister, Drop,
+    // Exit) asks the windows that hold it. The list of windows to reopen is rebuilt from the
+    // open windows (when connected and any is open); then each window is asked to close, the
+    // database's windows first first, then the holders. A window's answer is final: the first
+    // one that refuses (a No or Cancel to its own question) ends the round with false, without
+    // any further question, and the database is to be left as it is. A window that closes once
+    // its own work ends is waited for instead: false without a question, and DisconnectWaits()
+    // says so until it has gone. True when no window holds the database any more.
+    bool CloseWindowsForDisconnect();
+    // The first step of the round, which CloseWindowsForDisconnect takes too: each window that
+    // can answer before it closes (answerCloseFirst) does, in the same order; false at the first
+    // No or Cancel, every answer kept so far dropped. The quit takes it for every database before
+    // any database's windows close.
+    bool AskWindowsFirst();
+    // The second step: the windows that keep no answer are asked to close (those that do close
+    // last); false at the first refusal or a window waited for, as CloseWindowsForDisconnect.
+    bool CloseUnansweredWindows();
+    // The last step, after the first two: the windows left (those with an answer) close.
+    bool CloseAnsweredWindows();
+    // Drops the answers the windows keep, when the command ends without them.
+    void ForgetWindowAnswers();
     bool DisconnectWaits() const { return m_waitedWindow != nullptr; }
     // What to do once the waited window has closed (the disconnect or the quit again), run from
     // the event loop; a later call replaces an earlier one. Nothing runs when the window's work
@@ -226,6 +246,10 @@ public:
     UserNameRule userNameRule() const;
 
 private:
+    void startClosingRound(bool noteWindowsToReopen);
+    bool closeWindowsOneByOne(bool answeredToo);
+    // A window left the lists: what waited for it goes on.
+    void windowLeft(DatabaseWindow* window);
     bool closeWindowsFromEnd(const std::function<bool(DatabaseWindow*)>& select);
     void readReopenList(TaggedStream& stream);
     void readToDoItems(TaggedStream& stream);
@@ -259,6 +283,7 @@ private:
     std::unique_ptr<DatabaseConnection> m_connection = std::make_unique<DatabaseConnection>();
     std::optional<QSet<QString>> m_reservedWords;
     std::vector<DatabaseWindow*> m_windows;
+    std::vector<DatabaseWindow*> m_holders;
     bool m_refusedClose = false;
     DatabaseWindow* m_waitedWindow = nullptr;
     std::function<void()> m_resumeAfterWait;

@@ -117,9 +117,16 @@ void TjxWindowsManager::TileHorizontal(const QRect& workArea, const QRect& mainW
 // One window's failure must not stop the others from being asked.
 void TjxWindowsManager::closeFirst(int times)
 {
-    for (int i = 0; i < times && !m_windows.empty(); ++i) {
+    // Each window is asked once; the first that refuses ends the round, and the windows after
+    // it are not asked.
+    const std::vector<ManagedWindow*> asked(m_windows.begin(), m_windows.begin() + std::min(times, Count()));
+    for (ManagedWindow* window : asked) {
+        // One closed by an earlier one is gone, and not touched.
+        if (IndexOf(window) < 0)
+            continue;
         try {
-            m_windows.front()->closeWindow();
+            if (!window->closeWindow())
+                return;
         } catch (const std::exception& error) {
             qWarning() << "A window failed to close:" << error.what();
         }

@@ -41,7 +41,22 @@ public:
         }
         addResults(model::MaskPasswords(text));
     }
-    void afterStatement(const ScriptStatement&) override {}
+    void afterStatement(const ScriptStatement&) override
+    {
+        // A question about the run stands: the next statement (a COMMIT among them) waits for
+        // the answer.
+        std::unique_lock lock(m_mutex);
+        m_answered.wait(lock, [this] { return !m_held || m_closing; });
+    }
+    // Owner thread: holds the run between two statements, or lets it go on.
+    void hold(bool held)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_held = held;
+        }
+        m_answered.notify_all();
+    }
     bool statementFailed(const ScriptStatement& statement, const QString& message) override
     {
         addMessage({ScriptRunMessage::Failure, model::MaskPasswords(message), statement.startPos, statement.endPos,
@@ -158,6 +173,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_answered;
     std::optional<bool> m_answer;
+    bool m_held = false;
     bool m_asking = false;
     bool m_closing = false;
 };
@@ -248,6 +264,13 @@ void ScriptRunner::stop()
         return;
     m_stopAsked = true;
     m_connection->cancel();
+    // A held run goes on only to find the stop.
+    m_reporter->hold(false);
+}
+
+void ScriptRunner::hold(bool held)
+{
+    m_reporter->hold(held);
 }
 
 void ScriptRunner::answerDropDatabase(bool released)
@@ -273,6 +296,7 @@ void ScriptRunner::endStoppedRun(bool commit)
 
 void ScriptRunner::launch(std::shared_ptr<ScriptSource> source)
 {
+    m_reporter->hold(false);
     m_reporter->startRun(m_resultsBound);
     m_running = true;
     m_stopAsked = false;

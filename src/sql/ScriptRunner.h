@@ -74,6 +74,9 @@ public:
     // the server has taken it, since it refuses one that comes between two of its calls.
     // stopped() follows.
     void stop();
+    // While held the run starts no further statement (a COMMIT among them): the owner asks a
+    // question about it meanwhile. stop() lets go of it.
+    void hold(bool held);
     // The answer to stopped(): commit or roll back what ran since the last commit, then close
     // the attachment; runEnded() follows.
     void endStoppedRun(bool commit);

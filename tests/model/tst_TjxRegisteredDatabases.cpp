@@ -71,7 +71,7 @@ std::unique_ptr<TjxDatabase> fullRegistration(quint16 id, const QString& alias)
 class FakeWindow : public DatabaseWindow {
 public:
     FakeWindow(TjxDatabase& database, int kind, bool refuses = false, QString name = {}, QString caption = {})
-        : m_database(database), m_kind(kind), m_refuses(refuses), m_name(std::move(name)), m_caption(std::move(caption))
+        : refuses(refuses), m_database(database), m_kind(kind), m_name(std::move(name)), m_caption(std::move(caption))
     {
         database.AddWindow(this);
     }
@@ -84,11 +84,12 @@ public:
             endingWork = true;
             return false;
         }
-        if (m_refuses) {
+        if (refuses) {
             m_database.RefuseDisconnect();
             return false;
         }
         m_database.RemoveWindow(this);
+        m_database.RemoveHolder(this);
         return true;
     }
     bool isActiveWindow() const override { return active; }
@@ -111,11 +112,11 @@ public:
     bool active = false;
     bool endsWorkFirst = false;
     bool endingWork = false;
+    bool refuses;
 
 private:
     TjxDatabase& m_database;
     int m_kind;
-    bool m_refuses;
     QString m_name;
     QString m_caption;
 };
@@ -149,7 +150,7 @@ private slots:
     void recordsWithoutIdsKeepSeparatePasswords();
     void closeAllWindowsAsksLastFirst();
     void disconnectKeepsWindowsToReopen();
-    void refusingWindowAsksWhetherToContinue();
+    void refusingWindowEndsTheRound();
     void windowEndingItsWorkIsWaitedFor();
     void windowOrderAndActivation();
     void recentScriptsKeepFourNewest();
@@ -549,53 +550,48 @@ void TestRegisteredDatabases::disconnectKeepsWindowsToReopen()
     TjxDatabase database;
     FakeWindow editor(database, 1, false, QStringLiteral("T1"));
     FakeWindow procedure(database, 3, false, QStringLiteral("P1"));
-    int asked = 0;
-    QVERIFY(database.CloseWindowsForDisconnect([&](const QString&) {
-        ++asked;
-        return true;
-    }));
-    QCOMPARE(asked, 0);
+    QVERIFY(database.CloseWindowsForDisconnect());
     QCOMPARE(database.WindowCount(), 0);
     QCOMPARE(editor.closeRequests, 1);
     // Not connected: the reopen list is left as it was (empty here).
     QVERIFY(database.settings().reopenList.empty());
 }
 
-void TestRegisteredDatabases::refusingWindowAsksWhetherToContinue()
+void TestRegisteredDatabases::refusingWindowEndsTheRound()
 {
     TjxDatabase database;
     FakeWindow other(database, 2);
     FakeWindow refusing(database, 1, true, QStringLiteral("T1"), QStringLiteral("Table [T1]"));
     database.MoveWindowToFront(&refusing);
-    QStringList questions;
-    QVERIFY(!database.CloseWindowsForDisconnect([&](const QString& question) {
-        questions << question;
-        return false;
-    }));
-    QCOMPARE(questions, QStringList{QStringLiteral("Couldn't close the Table [T1].\r\nClose it anyway and continue disconnection? Its "
-                                                       "transaction is rolled back and what it has not saved is lost.")});
-    QCOMPARE(refusing.raised, 1);
-    QCOMPARE(database.WindowCount(), 2); // No: everything stays open
-    QCOMPARE(other.closeRequests, 0);
+    // A window that holds the database without being one of its windows (the script window).
+    FakeWindow holder(database, 15, true);
+    database.RemoveWindow(&holder);
+    database.AddHolder(&holder);
+    QCOMPARE(database.HolderCount(), 1);
 
-    // Yes: the refusing window goes without questions and the others are closed.
-    QVERIFY(database.CloseWindowsForDisconnect([](const QString&) { return true; }));
-    QCOMPARE(refusing.silentCloses, 1);
+    // The refusal is the answer: no second question, nobody after it is asked, nothing forced.
+    QVERIFY(!database.CloseWindowsForDisconnect());
+    QVERIFY(database.refusedClose());
+    QCOMPARE(refusing.closeRequests, 1);
+    QCOMPARE(refusing.silentCloses, 0);
+    QCOMPARE(other.closeRequests + holder.closeRequests, 0);
+    QCOMPARE(database.WindowCount(), 2);
+
+    // The holders are asked after the windows, and one that refuses ends the round as well.
+    refusing.refuses = false;
+    QVERIFY(!database.CloseWindowsForDisconnect());
+    QCOMPARE(database.WindowCount(), 0);
+    QCOMPARE(holder.closeRequests, 1);
+    QCOMPARE(holder.silentCloses, 0);
+    QCOMPARE(database.HolderCount(), 1);
+    QVERIFY(database.refusedClose());
+
+    // Once it agrees, nothing holds the database; a window that already closed is never asked again.
+    holder.refuses = false;
+    QVERIFY(database.CloseWindowsForDisconnect());
+    QCOMPARE(database.HolderCount(), 0);
+    QCOMPARE(refusing.closeRequests, 2);
     QCOMPARE(other.closeRequests, 1);
-    QCOMPARE(database.WindowCount(), 0);
-
-    // A window that closes itself once its own work has ended may do so while the question is
-    // open; it is not touched afterwards.
-    FakeWindow last(database, 2);
-    auto* ending = new FakeWindow(database, 17, true, {}, QStringLiteral("SQL Editor"));
-    database.MoveWindowToFront(ending);
-    QVERIFY(database.CloseWindowsForDisconnect([&](const QString&) {
-        database.RemoveWindow(ending);
-        delete ending;
-        return true;
-    }));
-    QCOMPARE(last.closeRequests, 1);
-    QCOMPARE(database.WindowCount(), 0);
 }
 
 void TestRegisteredDatabases::windowOrderAndActivation()
@@ -678,14 +674,8 @@ void TestRegisteredDatabases::windowEndingItsWorkIsWaitedFor()
     FakeWindow editor(database, 17, false, {}, QStringLiteral("SQL Editor"));
     editor.endsWorkFirst = true;
     database.MoveWindowToFront(&editor);
-    int asked = 0;
-    const auto ask = [&asked](const QString&) {
-        ++asked;
-        return true;
-    };
     // Forcing it closed would lose the commit the user chose: no question, nothing forced.
-    QVERIFY(!database.CloseWindowsForDisconnect(ask));
-    QCOMPARE(asked, 0);
+    QVERIFY(!database.CloseWindowsForDisconnect());
     QCOMPARE(editor.silentCloses, 0);
     QCOMPARE(other.closeRequests, 0);
     QVERIFY(database.DisconnectWaits());
@@ -697,13 +687,13 @@ void TestRegisteredDatabases::windowEndingItsWorkIsWaitedFor()
     QCOMPARE(resumed, 0);
     QTRY_COMPARE(resumed, 1);
     QVERIFY(!database.DisconnectWaits());
-    QVERIFY(database.CloseWindowsForDisconnect(ask));
+    QVERIFY(database.CloseWindowsForDisconnect());
     QCOMPARE(other.closeRequests, 1);
 
     // The commit failed: the window stays, and closing it later by hand resumes nothing.
     FakeWindow failing(database, 17);
     failing.endsWorkFirst = true;
-    QVERIFY(!database.CloseWindowsForDisconnect(ask));
+    QVERIFY(!database.CloseWindowsForDisconnect());
     database.WhenWaitedWindowCloses([&resumed] { ++resumed; });
     failing.endingWork = false;
     database.RemoveWindow(&failing);

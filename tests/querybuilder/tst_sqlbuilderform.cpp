@@ -928,23 +928,17 @@ private slots:
     }
 
     // A disconnect (or a quit) waits for the window that ends its transaction before it closes:
-    // no "Couldn't close" question while it does, and what waited goes on once it has gone.
+    // no further question while it does, and what waited goes on once it has gone.
     void disconnectWaitsForTheTransactionToEnd()
     {
         QCOMPARE(runText(QStringLiteral("SELECT N FROM ADD_ITEM(10, 'ten')")), QStringList{"10"});
         testsupport::BoxAnswers boxes;
         boxes.answers = {2}; // Rollback, then the window closes
-        QStringList questions;
-        const bool closed = m_database->CloseWindowsForDisconnect([&questions](const QString& question) {
-            questions << question;
-            return true;
-        });
-        QVERIFY(!closed);
+        QVERIFY(!m_database->CloseWindowsForDisconnect());
         QVERIFY(m_database->DisconnectWaits());
         int resumed = 0;
         m_database->WhenWaitedWindowCloses([&resumed] { ++resumed; });
         QTRY_COMPARE_WITH_TIMEOUT(resumed, 1, 10000);
-        QCOMPARE(questions, QStringList());
         QCOMPARE(boxes.texts.size(), 1);
         QVERIFY(boxes.texts.last().endsWith(QLatin1String("Transaction is active. Commit?")));
         QVERIFY(!TSQLBuilderForm::findWindow() || !TSQLBuilderForm::findWindow()->isVisible());

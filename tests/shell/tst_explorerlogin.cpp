@@ -1,7 +1,7 @@
 // The explorer's connect and disconnect path: the remembered password is read without waiting,
 // a missing user name or password is asked through the login prompt, and disconnecting closes
-// the database's windows (asking about one that refuses) and brings them back at the next
-// connect.
+// the database's windows (one that refuses keeps the database connected) and brings them back
+// at the next connect.
 #include "ExplorerTestSupport.h"
 #include "RegistryTestSupport.h"
 
@@ -330,7 +330,9 @@ private slots:
         QVERIFY(form.DisconnectDatabase(&database, true));
     }
 
-    void refusingWindowAsksWhetherToContinue()
+    // The window's No is the answer: the disconnect ends with the database connected and the
+    // window open, and no second question offers to close it anyway.
+    void refusingWindowEndsTheDisconnect()
     {
         ExplorerSession session(m_file->path());
         TjxDatabase& database = session.database;
@@ -341,18 +343,14 @@ private slots:
         editor->refuses = true;
         editor->show();
         {
-            explorertest::MessageCatcher no(kito::ModalResult::No);
+            explorertest::MessageCatcher yes(kito::ModalResult::Yes);
             QVERIFY(!form.DisconnectDatabase(&database, true));
-            QCOMPARE(no.texts, QStringList{QStringLiteral("Couldn't close the Table [T1].\r\nClose it anyway and continue disconnection? Its "
-                                                       "transaction is rolled back and what it has not saved is lost.")});
+            QCOMPARE(yes.texts, QStringList());
         }
         QVERIFY(database.IsConnected());
         QVERIFY(editor);
-        {
-            explorertest::MessageCatcher yes(kito::ModalResult::Yes);
-            QVERIFY(form.DisconnectDatabase(&database, true));
-            QCOMPARE(yes.texts.size(), 1);
-        }
+        editor->refuses = false;
+        QVERIFY(form.DisconnectDatabase(&database, true));
         QVERIFY(!database.IsConnected());
         QTRY_VERIFY(!editor);
     }

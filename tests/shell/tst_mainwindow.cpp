@@ -151,6 +151,22 @@ protected:
     bool FormCloseQuery() override { return !refuse && TjxChildForm::FormCloseQuery(); }
 };
 
+// A window that holds a database without being one of its windows, as the script window and
+// the debugger do, and whose close question can be answered No.
+class HoldingWindow : public TjxChildForm {
+public:
+    explicit HoldingWindow(model::TjxDatabase* database) { SetDatabase(database); }
+    bool refuse = true;
+    int asked = 0;
+
+protected:
+    bool FormCloseQuery() override
+    {
+        ++asked;
+        return !refuse && TjxChildForm::FormCloseQuery();
+    }
+};
+
 } // namespace
 
 class MainWindowTest : public QObject {
@@ -850,6 +866,105 @@ private slots:
                                          QStringLiteral("Unregister database \"Doomed\"?")}));
             QCOMPARE(prompt.asked, passwordKnown ? 0 : 1);
             QCOMPARE(RegisteredDatabases().Count(), 0);
+        }
+        programSteps().run(ProgramStage::Finalize);
+        RegisteredDatabases().setPasswordStore(nullptr);
+    }
+
+    // A window that holds the database and refuses to close keeps it under every command that
+    // would take it away: registered, connected as it was, its file whole, the program running.
+    // The refusal is the answer: the window is asked once and nothing asks again. Under Exit no
+    // database is closed before every window has answered.
+    void refusingWindowKeepsTheDatabase_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("connected");
+        QTest::newRow("Disconnect") << QStringLiteral("disconnect") << true;
+        QTest::newRow("Unregister") << QStringLiteral("unregister") << true;
+        QTest::newRow("Unregister, not connected") << QStringLiteral("unregister") << false;
+        QTest::newRow("Drop") << QStringLiteral("drop") << true;
+        QTest::newRow("Drop, not connected") << QStringLiteral("drop") << false;
+        QTest::newRow("Exit") << QStringLiteral("exit") << true;
+    }
+
+    void refusingWindowKeepsTheDatabase()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, connected);
+        testsupport::TempDatabase otherFile(QStringLiteral("CREATE TABLE T (A INTEGER);"));
+        testsupport::TempDatabase file(QStringLiteral("CREATE TABLE T (A INTEGER); INSERT INTO T VALUES (1);"));
+        QVERIFY2(file.isValid() && otherFile.isValid(), qPrintable(file.errorText() + otherFile.errorText()));
+        model::MemoryPasswordStore passwords;
+        RegisteredDatabases().setPasswordStore(&passwords);
+        const auto add = [](const QString& alias, const QString& path) {
+            auto made = std::make_unique<model::TjxDatabase>();
+            made->setId(*RegisteredDatabases().NextFreeId());
+            made->settings().alias = alias;
+            made->settings().connectionString = path;
+            made->settings().userName = QStringLiteral("SYSDBA");
+            made->setPassword(QStringLiteral("masterkey"));
+            return &RegisteredDatabases().Add(std::move(made));
+        };
+        // Registered first, connected, with a window that closes freely: the exit reaches it first.
+        model::TjxDatabase* other = add(QStringLiteral("Other"), otherFile.path());
+        model::TjxDatabase* database = add(QStringLiteral("Kept"), file.path());
+        installExplorer(programSteps());
+        {
+            MainForm form;
+            form.show();
+            TInspectorForm* explorer = Explorer();
+            QVERIFY(explorer);
+            explorer->InitExplorer();
+            QVERIFY(explorer->ConnectDatabase(other));
+            QPointer<TestWindow> otherEditor = new TestWindow(1);
+            otherEditor->OpenExisting(QStringLiteral("T"), other);
+            if (connected)
+                QVERIFY(explorer->ConnectDatabase(database));
+            explorer->selectNode(explorer->treeModel().FindDatabaseNode(database));
+            SetCurrentDatabase(database);
+            QPointer<HoldingWindow> holder = new HoldingWindow(database);
+            holder->show();
+            QStringList texts;
+            kito::setMessageBoxRunner([&](kito::TMessageForm& box) {
+                texts << box.findChild<QWidget*>(QStringLiteral("Message"))->property("text").toString();
+                return texts.last().startsWith(QLatin1String("Unregister")) ? kito::ModalResult::Yes
+                                                                           : kito::ModalResult::OK;
+            });
+            if (command == QLatin1String("disconnect"))
+                QVERIFY(!explorer->DisconnectDatabase(database, true));
+            else if (command == QLatin1String("unregister"))
+                QVERIFY(!explorer->UnregisterDatabase(database, true));
+            else if (command == QLatin1String("drop"))
+                form.DropDBMClick();
+            else
+                QVERIFY(!form.close());
+            // Nothing goes on later either.
+            QTest::qWait(300);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(holder);
+            QCOMPARE(holder->asked, 1);
+            QCOMPARE(holder->GetDatabase(), database);
+            QVERIFY(RegisteredDatabases().IndexOf(database) >= 0);
+            QCOMPARE(database->IsConnected(), connected);
+            QVERIFY(QFile::exists(file.path()));
+            QVERIFY(other->IsConnected());
+            QVERIFY(form.isVisible());
+            for (const QString& text : std::as_const(texts))
+                QVERIFY2(!text.contains(QLatin1String("Couldn't close")), qPrintable(text));
+
+            // Once it lets go, the same command goes through.
+            holder->refuse = false;
+            if (command == QLatin1String("disconnect"))
+                QVERIFY(explorer->DisconnectDatabase(database, true));
+            else if (command == QLatin1String("unregister"))
+                QVERIFY(explorer->UnregisterDatabase(database, true));
+            else
+                QVERIFY(holder->close());
+            QTRY_VERIFY(!holder);
+            kito::setMessageBoxRunner({});
+            if (command != QLatin1String("unregister"))
+                explorer->DisconnectDatabase(database, true);
+            explorer->DisconnectDatabase(other, true);
         }
         programSteps().run(ProgramStage::Finalize);
         RegisteredDatabases().setPasswordStore(nullptr);

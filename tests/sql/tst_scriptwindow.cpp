@@ -12,6 +12,7 @@
 #include "fb/Transaction.h"
 #include "kito/ui/DialogRunner.h"
 #include "kito/ui/MessageBoxes.h"
+#include "kito/ui/TMessageForm.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/Globals.h"
@@ -32,6 +33,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
+#include <QScopeGuard>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -65,6 +68,7 @@ private slots:
     void win1251FileIsReadInItsCharacterSet();
     void runAfterStopRunsTheScriptShown();
     void closingMidRunRollsBackAsItSays();
+    void runHoldsStillUnderTheCloseQuestion();
     void executeFromFileShowsTheFile();
     void nulInAFileIsKeptAndNamed();
     void databaseBoxListsDatabasesConnectedLater();
@@ -493,6 +497,54 @@ void tst_ScriptWindow::runAfterStopRunsTheScriptShown()
 }
 
 // The window shows the file it runs, and a message leads to the statement in that file.
+// While "The script is still running… Stop it?" stands, the run starts no further statement
+// (no COMMIT): the rows committed do not change under the question. No lets it go on, and the
+// question is not asked again until the next close.
+void tst_ScriptWindow::runHoldsStillUnderTheCloseQuestion()
+{
+    QString script = connectLine() + QStringLiteral("CREATE TABLE HELD_RUN (A INT);\nCOMMIT;\nSET TERM ^ ;\n");
+    for (int i = 0; i < 400; ++i)
+        script += QStringLiteral("EXECUTE BLOCK AS DECLARE I INT = 0; BEGIN WHILE (I < 20000) DO I = I + 1; "
+                                 "INSERT INTO HELD_RUN VALUES (1); END^\nCOMMIT^\n");
+    script += QStringLiteral("SET TERM ; ^\n");
+    m_window->setScriptText(script);
+    const auto committed = [this] {
+        try {
+            return readValue(m_db->path(), QStringLiteral("SELECT COUNT(*) FROM HELD_RUN")).toInt();
+        } catch (const fb::FbError&) {
+            return -1; // the table is not there yet
+        }
+    };
+    QStringList asked;
+    int underQuestion = -1;
+    int afterWaiting = -1;
+    const kito::MessageBoxRunner previous = kito::setMessageBoxRunner([&](kito::TMessageForm& form) {
+        QStringList parts;
+        for (const QLabel* label : form.findChildren<QLabel*>())
+            parts << label->text();
+        asked << parts.join(QLatin1Char(' '));
+        if (!asked.last().contains(QLatin1String("still running")))
+            return int(kito::ModalResult::OK);
+        // The statement under way when the question came may still end.
+        QTest::qWait(400);
+        underQuestion = committed();
+        QTest::qWait(600);
+        afterWaiting = committed();
+        return int(kito::ModalResult::No);
+    });
+    const auto restore = qScopeGuard([&previous] { kito::setMessageBoxRunner(previous); });
+    m_window->run();
+    QTRY_VERIFY_WITH_TIMEOUT(committed() > 0, 20000);
+    QVERIFY(!m_window->close());
+    QCOMPARE(asked.size(), 1);
+    QVERIFY(underQuestion > 0);
+    QCOMPARE(afterWaiting, underQuestion);
+    // No: the run goes on.
+    QVERIFY(m_window->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(committed() > afterWaiting, 20000);
+    QCOMPARE(asked.size(), 1);
+}
+
 void tst_ScriptWindow::executeFromFileShowsTheFile()
 {
     m_window->setScriptText(QStringLiteral("-- an unrelated script\nSELECT 1 FROM RDB$DATABASE;\n"));
@@ -843,6 +895,9 @@ void tst_ScriptWindow::resultsFileIsReplacedOnlyWhenTheRunEnds()
     QVERIFY(QFileInfo(results).isSymLink());
     if (stopped) {
         QCOMPARE(resultsText(real), QByteArray("old results"));
+        // The user hears that the file they asked for was not written.
+        QVERIFY2(m_boxes->texts.join(QLatin1Char('|')).contains(QLatin1String("results were not saved")),
+                 qPrintable(m_boxes->texts.join(QLatin1Char('|'))));
     } else {
         QVERIFY2(resultsText(real).contains(QStringLiteral("CREATE TABLE %1").arg(table).toUtf8()), resultsText(real).constData());
         QCOMPARE(resultsMode(real), mode_t(0640));

@@ -22,6 +22,7 @@
 #include "shell/ViewHooks.h"
 #include "shell/ProgramSteps.h"
 #include "shell/ui/ExplorerAssistantPane.h"
+#include "shell/ui/TjxChildForm.h"
 #include "sql/ui/EditorOptions.h"
 #include "sql/ui/HorizontalBarChart.h"
 #include "sql/ui/TDDLFrame.h"
@@ -92,6 +93,21 @@ struct Boxes {
         });
     }
     ~Boxes() { kito::setMessageBoxRunner({}); }
+};
+
+// A window that holds the database, as the script window does, and whose close is answered No.
+class RefusingHolder : public shell::TjxChildForm {
+public:
+    explicit RefusingHolder(model::TjxDatabase* database) { SetDatabase(database); }
+    bool refuse = true;
+    int asked = 0;
+
+protected:
+    bool FormCloseQuery() override
+    {
+        ++asked;
+        return !refuse;
+    }
 };
 
 // Refuses every body at a fixed offset, as a body parser finding a fault would.
@@ -488,14 +504,50 @@ private slots:
 
     // A disconnect (or the quit) asks the window; Commit starts the commit and the window closes
     // once it is done. The disconnect waits for that and goes on afterwards, instead of asking
-    // "Couldn't close …" about a window that was only busy doing what the user chose.
+    // a refusal about a window that was only busy doing what the user chose.
+    // Every window answers before any acts: the editor's Commit waits until no other window of
+    // the database has said Cancel. One that does ends the disconnect with the editor's
+    // transaction still open, its change neither committed nor rolled back, and the answer
+    // unused: the editor's own close asks again.
+    void commitWaitsForEveryOtherAnswer()
+    {
+        Boxes boxes;
+        run(QStringLiteral("update T set A = 'kept open' where ID = 3"));
+        QVERIFY(idle());
+        auto* other = new RefusingHolder(m_database);
+        const auto closeOther = qScopeGuard([other] {
+            other->refuse = false;
+            other->close();
+        });
+        boxes.customAnswer = 1; // Commit
+        QVERIFY(!m_database->CloseWindowsForDisconnect());
+        QCOMPARE(boxes.asked.size(), 1);
+        QCOMPARE(other->asked, 1);
+        QVERIFY(!m_database->DisconnectWaits());
+        QVERIFY(m_form && m_form->isVisible());
+        QVERIFY(form().transactionActive());
+        QTest::qWait(100);
+        QVERIFY(form().transactionActive());
+
+        boxes.customAnswer = 2; // Rollback, asked again by the window's own close
+        form().close();
+        QCOMPARE(boxes.asked.size(), 2);
+        QVERIFY(QTest::qWaitFor([this] { return !m_form || !m_form->isVisible(); }, 10000));
+        delete m_form.data();
+        init();
+        run(QStringLiteral("select A from T where ID = 3"));
+        QVERIFY(idle());
+        QVERIFY(grid());
+        QVERIFY(grid()->index(0, 0).data().toString() != QStringLiteral("kept open"));
+    }
+
     void disconnectWaitsForTheCommitItAsked()
     {
         Boxes boxes;
         run(QStringLiteral("update T set A = 'waited' where ID = 3"));
         QVERIFY(idle());
         boxes.customAnswer = 1; // Commit
-        QVERIFY(!m_database->CloseWindowsForDisconnect([](const QString&) { return true; }));
+        QVERIFY(!m_database->CloseWindowsForDisconnect());
         QCOMPARE(boxes.asked.size(), 1);
         QVERIFY(boxes.asked.last().endsWith(QLatin1String("Transaction is active. Commit?")));
         QVERIFY(m_database->DisconnectWaits());
@@ -503,7 +555,7 @@ private slots:
         m_database->WhenWaitedWindowCloses([&resumed] { ++resumed; });
         QVERIFY(QTest::qWaitFor([&resumed] { return resumed == 1; }, 10000));
         QVERIFY(!m_form || !m_form->isVisible());
-        QCOMPARE(boxes.asked.size(), 1); // never "Couldn't close"
+        QCOMPARE(boxes.asked.size(), 1); // asked once
         delete m_form.data();
 
         init();

@@ -943,7 +943,6 @@ private slots:
     void shutdownStopsWhenAWindowRefusesToClose()
     {
         BoxCatcher boxes;
-        boxes.answer = kito::ModalResult::No; // "Continue disconnection?" No
         m_database->Connect({});
         RefusingWindow window;
         m_database->AddWindow(&window);
@@ -952,10 +951,9 @@ private slots:
         QSignalSpy finished(&form, &DatabaseStateDialog::requestFinished);
         form.ActionB()->click();
         m_database->RemoveWindow(&window);
+        // The window's refusal is the answer: no second question.
         QCOMPARE(window.requests, 1);
-        QCOMPARE(boxes.texts().size(), 1);
-        QVERIFY2(boxes.texts().first().contains(QLatin1String("Couldn't close the Script Editor.")),
-                 qPrintable(boxes.texts().first()));
+        QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(QLatin1Char('|'))));
         // Nothing was sent: the database stays connected and online.
         QVERIFY(m_database->IsConnected());
         QVERIFY(!finished.wait(500));

@@ -7,6 +7,7 @@
 #include "kito/ui/TMessageForm.h"
 #include "model/Options.h"
 #include "model/ui/CompileDialog.h"
+#include "shell/ShellServices.h"
 #include "shell/ui/DatabaseSequence.h"
 #include "support/TempDatabase.h"
 #include "support/WidgetSnapshot.h"
@@ -281,6 +282,47 @@ private slots:
         QTRY_VERIFY(!designer);
         QCOMPARE(boxes.said, QStringList());
         QFile::remove(path);
+    }
+
+    // A designer's edits are asked about before the database its preview reads goes (the round
+    // a disconnect, an unregister, a drop and the quit pass through), and before the Report
+    // Manager it belongs to closes (the quit closes it): a Cancel keeps the database, the
+    // designer and its text; the answer is final, nothing asks again.
+    void designerIsAskedBeforeItsDatabaseGoes()
+    {
+        Boxes boxes;
+        shell::setCurrentDatabaseValue(m_database);
+        TReportToolForm* window = ShowReportManager();
+        window->tree()->setCurrentItem(nullptr);
+        QPointer<ReportDesigner> designer = window->NewReport();
+        shell::setCurrentDatabaseValue(nullptr);
+        QVERIFY(designer);
+        designer->editor()->appendPlainText("<p>typed</p>");
+        QVERIFY(designer->windowTitle().endsWith(" *"));
+
+        boxes.answers = {kito::ModalResult::Cancel};
+        QVERIFY(!m_database->CloseWindowsForDisconnect());
+        QCOMPARE(boxes.said.size(), 1);
+        QVERIFY2(boxes.said.first().endsWith(": Save changes?"), qPrintable(boxes.said.first()));
+        QVERIFY(m_database->IsConnected());
+        QVERIFY(designer && designer->isVisible());
+        QVERIFY(designer->editor()->toPlainText().contains("typed"));
+
+        QPointer<TReportToolForm> manager = window;
+        boxes.said.clear();
+        boxes.answers = {kito::ModalResult::Cancel};
+        QVERIFY(!manager->close());
+        QCOMPARE(boxes.said.size(), 1);
+        QVERIFY(manager && manager->isVisible());
+        QVERIFY(designer && designer->isVisible());
+
+        // No: the edits go with the designer, and the database is free.
+        boxes.said.clear();
+        boxes.answers = {kito::ModalResult::No};
+        QVERIFY(m_database->CloseWindowsForDisconnect());
+        QCOMPARE(boxes.said.size(), 1);
+        QTRY_VERIFY(!designer);
+        QVERIFY(m_database->IsConnected());
     }
 
     void oldFormatSourceSaysItCannotBeRead()

@@ -369,10 +369,16 @@ void TExportAsInsertForm::startExport()
         writer.Begin(fileName);
         while (writer.WriteRecords(RecordsPerTurn)) {
             m_records = writer.RecordCount();
+            // A question about the export stands: nothing more is written until it is answered.
+            run->WaitWhileHeld();
             if (run->StopRequested())
                 writer.Stop();
         }
         m_records = writer.RecordCount();
+        // Nor is the script put in the file's place.
+        run->WaitWhileHeld();
+        if (run->StopRequested())
+            writer.Stop();
         m_result = writer.Finish();
     });
 }
@@ -417,6 +423,16 @@ QString TExportAsInsertForm::scriptFile() const
 QString TExportAsInsertForm::runningWork() const
 {
     return m_run ? QStringLiteral("The export to \"%1\"").arg(scriptFile()) : QString();
+}
+
+void TExportAsInsertForm::holdForQuestion(bool held)
+{
+    if (!m_run)
+        return;
+    if (held)
+        m_run->Hold();
+    else
+        m_run->Release();
 }
 
 QString TExportAsInsertForm::stopForClose()

@@ -65,6 +65,7 @@ public:
     // The window the dialog belongs to closes while it exports.
     QString runningWork() const override;
     QString stopForClose() override;
+    void holdForQuestion(bool held) override;
 
 signals:
     void exportFinished(qint64 records);

@@ -980,6 +980,24 @@ QString TfrmExport::runningWork() const
                                                   : QStringLiteral("The export of \"%1\"").arg(m_title);
 }
 
+void TfrmExport::holdForQuestion(bool held)
+{
+    if (!m_run)
+        return;
+    // As under Cancel's question: an end that comes meanwhile is told once it is answered.
+    if (held) {
+        m_run->Hold();
+        m_asking = true;
+        return;
+    }
+    m_asking = false;
+    m_run->Release();
+    if (m_endWhileAsking) {
+        const auto [stopped, error] = *std::exchange(m_endWhileAsking, std::nullopt);
+        finishExport(m_records.load(), stopped, error);
+    }
+}
+
 QString TfrmExport::stopForClose()
 {
     const QString work = runningWork();

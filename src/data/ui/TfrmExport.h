@@ -103,6 +103,7 @@ public:
     // The window the wizard belongs to closes while it exports.
     QString runningWork() const override;
     QString stopForClose() override;
+    void holdForQuestion(bool held) override;
 
 signals:
     // An export ended (written records, or -1 when it failed).

@@ -282,6 +282,16 @@ QString TfrmImportProgress::runningWork() const
     return QStringLiteral("The import of \"%1\" into %2").arg(QDir::toNativeSeparators(m_request.fileName), m_request.table);
 }
 
+void TfrmImportProgress::holdForQuestion(bool held)
+{
+    if (!m_request.gate)
+        return;
+    if (held)
+        m_request.gate->hold();
+    else
+        m_request.gate->release();
+}
+
 QString TfrmImportProgress::stopForClose()
 {
     const QString work = runningWork();

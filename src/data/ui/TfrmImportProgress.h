@@ -51,6 +51,7 @@ public:
     // The window the import belongs to closes while it runs.
     QString runningWork() const override;
     QString stopForClose() override;
+    void holdForQuestion(bool held) override;
 
 signals:
     // The run is over (committed, rolled back or failed); the table may be read again.

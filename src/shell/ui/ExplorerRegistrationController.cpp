@@ -379,7 +379,9 @@ bool ExplorerRegistrationController::DisconnectDatabase(TjxDatabase* database, b
     try {
         if (database->IsConnected())
             database->settings().explorerState = m_tree.saveState(*database);
-        if (!database->CloseWindowsForDisconnect([](const QString& question) { return kito::AskYesNo(question); })) {
+        // Every window that holds the database answers first; a No or Cancel ends here with the
+        // database connected and its windows as the user left them.
+        if (!database->CloseWindowsForDisconnect()) {
             // A window ending its transaction closes by itself: the disconnect goes on then.
             if (database->DisconnectWaits())
                 database->WhenWaitedWindowCloses(
@@ -447,7 +449,9 @@ bool ExplorerRegistrationController::UnregisterDatabase(TjxDatabase* database, b
         return false;
     if (ask && !kito::AskYesNo(QStringLiteral("Unregister database \"%1\"?").arg(database->settings().alias)))
         return false;
-    if (database->IsConnected() && !DisconnectDatabase(database, true)) {
+    // A database that is not connected may still be held by a window (the script window's
+    // choice): that window is asked too, and keeps the registration when it refuses.
+    if (database->IsConnected() ? !DisconnectDatabase(database, true) : !database->CloseWindowsForDisconnect()) {
         if (database->DisconnectWaits())
             database->WhenWaitedWindowCloses([this, database] { UnregisterDatabase(database, false); });
         return false;

@@ -162,7 +162,17 @@ void MainForm::dropDatabase(model::TjxDatabase* database)
         dropOnceWindowsAreGone(database, windows);
         return;
     }
-    // Not connected: the drop attaches with the registration's login, asked for when it lacks one.
+    // Not connected, yet a window may still hold it (the script window's choice): it answers
+    // first, and a window that stays keeps the file.
+    if (!database->CloseWindowsForDisconnect()) {
+        if (database->DisconnectWaits())
+            database->WhenWaitedWindowCloses([self, database] {
+                if (self)
+                    self->dropDatabase(database);
+            });
+        return;
+    }
+    // The drop attaches with the registration's login, asked for when it lacks one.
     TInspectorForm* explorer = Explorer();
     model::PrepareLogin(*database, explorer ? explorer->loginPrompt() : nullptr, [self, database](bool ready) {
         if (self && ready)

@@ -18,7 +18,9 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QMoveEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QToolBar>
 
@@ -99,11 +101,18 @@ void TjxChildForm::SetDatabase(model::TjxDatabase* database)
 {
     if (database == m_database)
         return;
-    if (m_listedWithDatabase && m_database)
-        m_database->RemoveWindow(this);
+    if (m_database) {
+        m_database->RemoveHolder(this);
+        if (m_listedWithDatabase)
+            m_database->RemoveWindow(this);
+    }
     m_database = database;
-    if (m_listedWithDatabase && database && !m_closed)
-        database->AddWindow(this);
+    if (database && !m_closed) {
+        // Every window bound to a database holds it: it is asked before the database goes.
+        database->AddHolder(this);
+        if (m_listedWithDatabase)
+            database->AddWindow(this);
+    }
     ApplyOptionsToForm(this, database);
     if (m_listedWithDatabase)
         if (ExplorerService* explorer = explorerService())
@@ -132,8 +141,12 @@ void TjxChildForm::ObjectChanged(const QString&, int, int) {}
 
 void TjxChildForm::DatabaseClosing(model::TjxDatabase* database)
 {
-    if (database && database == m_database)
-        close();
+    if (!database || database != m_database)
+        return;
+    // The window was asked with the database's other holders and agreed; one that still stays
+    // open lets the database go rather than keep a pointer to what is about to be freed.
+    if (!close())
+        SetDatabase(nullptr);
 }
 
 WindowPlacement TjxChildForm::currentPlacement() const
@@ -341,22 +354,60 @@ void TjxChildForm::closeEvent(QCloseEvent* event)
     // Nothing is saved into the database that way; the window's own state still is.
     if (kito::programEnding())
         CloseSilently = true;
-    const QList<WindowWork*> work = runningWork();
-    if ((!work.isEmpty() && !CloseSilently && !askStopWork(work)) || (!FormCloseQuery() && !kito::programEnding())) {
+    // The windows this one opened (a report's designer) go with it, each asked first.
+    if (!closeOwnWindows()) {
         event->ignore();
         return;
     }
-    // The work stops before the window goes; the user hears what that left.
+    const QList<WindowWork*> work = runningWork();
+    if (!work.isEmpty() && !CloseSilently && !askStopWork(work)) {
+        event->ignore();
+        return;
+    }
+    // A Yes stops the work at once, not after the window's other questions: nothing more is
+    // written under them. The user hears what that left, also when the window stays open.
     QStringList stopped;
     for (WindowWork* part : work) {
         if (const QString text = part->stopForClose(); !text.isEmpty())
             stopped << text;
+    }
+    if (!FormCloseQuery() && !kito::programEnding()) {
+        event->ignore();
+        if (!stopped.isEmpty())
+            kito::ShowInfoMsg(stopped.join(QStringLiteral("\r\n")));
+        return;
     }
     FormClose();
     event->accept();
     passActivationOn();
     if (!stopped.isEmpty() && !kito::programEnding())
         kito::ShowInfoMsg(stopped.join(QStringLiteral("\r\n")));
+}
+
+bool TjxChildForm::closeOwnWindows()
+{
+    QList<QPointer<QWidget>> own;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        // Floating docks and toolbars are parts of this window, not windows of their own.
+        if (child->isWindow() && child->isVisible() && !child->isModal() && !qobject_cast<QDockWidget*>(child)
+            && !qobject_cast<QToolBar*>(child) && child->windowType() != Qt::Popup && child->windowType() != Qt::ToolTip)
+            own << child;
+    }
+    for (const QPointer<QWidget>& child : std::as_const(own)) {
+        if (!child || child->isHidden())
+            continue;
+        if (CloseSilently) {
+            // Without questions, as the window itself goes.
+            child->hide();
+            continue;
+        }
+        if (!child->close()) {
+            if (m_database)
+                m_database->RefuseDisconnect();
+            return false;
+        }
+    }
+    return true;
 }
 
 QList<WindowWork*> TjxChildForm::runningWork() const
@@ -376,7 +427,13 @@ bool TjxChildForm::askStopWork(const QList<WindowWork*>& work)
         names << part->runningWork();
     const QString question = QStringLiteral("%1 is running in \"%2\".\r\nStop it and close the window?")
                                  .arg(names.join(QStringLiteral(", ")), windowTitle());
-    if (kito::AskYesNo(question))
+    // The work holds still under the question; Yes stops it, No lets it go on.
+    for (WindowWork* part : work)
+        part->holdForQuestion(true);
+    const bool stop = kito::AskYesNo(question);
+    for (WindowWork* part : work)
+        part->holdForQuestion(false);
+    if (stop)
         return true;
     if (m_database)
         m_database->RefuseDisconnect();
@@ -405,6 +462,8 @@ void TjxChildForm::FormClose()
     HideCodeInsight();
     m_closed = true;
     WindowsManager().Remove(this);
+    if (m_database)
+        m_database->RemoveHolder(this);
     if (m_listedWithDatabase && m_database)
         m_database->RemoveWindow(this);
     if (ExplorerService* explorer = explorerService())
@@ -415,6 +474,12 @@ void TjxChildForm::FormClose()
 void TjxChildForm::leaveWindowLists()
 {
     WindowsManager().Remove(this);
+    // A closed window left its database's lists already, and the database may be gone by the
+    // time the deferred deletion runs (unregistered once the window had closed).
+    if (m_closed)
+        return;
+    if (m_database)
+        m_database->RemoveHolder(this);
     if (m_listedWithDatabase && m_database)
         m_database->RemoveWindow(this);
 }

@@ -107,6 +107,8 @@ private:
     void applyPlacement(const WindowPlacement& placement);
     void placeBesideExplorer();
     void leaveWindowLists();
+    // Asks the windows this one opened and still shows to close; false when one refused.
+    bool closeOwnWindows();
     // The background work of the window's parts that is running now.
     QList<WindowWork*> runningWork() const;
     // Asks whether the work may stop for the close; false keeps the window open.

@@ -14,6 +14,9 @@ public:
     // Stops the work now and waits for it; answers what that left, for the user, or empty when
     // nothing was running.
     virtual QString stopForClose() = 0;
+    // Holds the work before its next record while the user is asked about it, or lets it go on:
+    // nothing more is written under the question.
+    virtual void holdForQuestion(bool held) { (void)held; }
 };
 
 } // namespace shell

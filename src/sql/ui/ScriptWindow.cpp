@@ -307,8 +307,10 @@ void ScriptWindow::releaseDatabaseForDrop(const QString& connectionString)
         if (shell::ExplorerService* explorer = shell::explorerService())
             released = explorer->disconnectDatabase(*database, true);
         else
-            released = database->CloseWindowsForDisconnect([](const QString& question) { return kito::AskYesNo(question); })
-                       && database->Disconnect(true);
+            released = database->CloseWindowsForDisconnect() && database->Disconnect(true);
+        // A window that kept the database keeps this window's choice of it too.
+        if (!released)
+            SetDatabase(database);
         fillDatabases();
     }
     m_runner.answerDropDatabase(released);
@@ -839,8 +841,16 @@ void ScriptWindow::runLoadedFile(const QString& file, const QString& resultsFile
 void ScriptWindow::finishResultsFile(bool ranToItsEnd)
 {
     const std::unique_ptr<QTemporaryFile> file = std::move(m_resultsFile);
-    if (!file || !ranToItsEnd)
-        return; // the partial results go with the file object; the old file stays
+    if (!file)
+        return;
+    if (!ranToItsEnd) {
+        // The partial results go with the file object; the old file stays, and the user hears so.
+        if (!m_closedMidRun)
+            kito::ShowInfoMsg(QStringLiteral("The script was stopped: its results were not saved to %1, which is left "
+                                             "as it was.")
+                                  .arg(m_resultsTarget));
+        return;
+    }
     QString error = m_resultsError;
     if (error.isEmpty() && !file->flush())
         error = kito::WriteFailureReason(*file);
@@ -955,10 +965,20 @@ bool ScriptWindow::FormCloseQuery()
 {
     if (!CloseSilently && !askToSave())
         return false;
-    if (!CloseSilently && m_runner.isRunning()
-        && !kito::AskYesNo(QStringLiteral("The script is still running.\nStop it and close the window? What it changed "
-                                          "since its last commit is rolled back.")))
-        return false;
+    if (!CloseSilently && m_runner.isRunning()) {
+        // The run holds still while the user is asked, so that the answer finds what the
+        // question describes; a Yes stops it when the window closes, a No lets it go on.
+        m_runner.hold(true);
+        const bool stop = kito::AskYesNo(QStringLiteral("The script is still running.\nStop it and close the window? What "
+                                                        "it changed since its last commit is rolled back."));
+        if (!stop) {
+            m_runner.hold(false);
+            if (model::TjxDatabase* database = GetDatabase())
+                database->RefuseDisconnect();
+            return false;
+        }
+        m_runner.stop();
+    }
     return shell::TjxChildForm::FormCloseQuery();
 }
 

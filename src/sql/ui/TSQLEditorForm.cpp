@@ -819,12 +819,32 @@ bool TSQLEditorForm::FormCloseQuery()
     return false;
 }
 
-bool TSQLEditorForm::askEndOfTransaction()
+bool TSQLEditorForm::answerCloseFirst()
 {
+    if (m_keptAnswer != 0 || CloseSilently || isRunning() || !transactionActive())
+        return true;
     const int answer = kito::KtMessageDlgCustom(windowTitle() + QStringLiteral(": Transaction is active. Commit?"),
                                                 kito::MsgDlgType::Confirmation,
                                                 {QStringLiteral("&Commit"), QStringLiteral("&Rollback"),
                                                  QStringLiteral("Cancel")});
+    if (answer == 1 || answer == 2) {
+        m_keptAnswer = answer;
+        return true;
+    }
+    if (model::TjxDatabase* database = GetDatabase())
+        database->RefuseDisconnect();
+    return false;
+}
+
+bool TSQLEditorForm::askEndOfTransaction()
+{
+    // An answer given before the close (the quit asked every window first) is not asked again.
+    const int answer = m_keptAnswer != 0 ? std::exchange(m_keptAnswer, 0)
+                                         : kito::KtMessageDlgCustom(windowTitle()
+                                                                        + QStringLiteral(": Transaction is active. Commit?"),
+                                                                    kito::MsgDlgType::Confirmation,
+                                                                    {QStringLiteral("&Commit"), QStringLiteral("&Rollback"),
+                                                                     QStringLiteral("Cancel")});
     if (answer == 1 || answer == 2) {
         logTransactionEnd(answer == 1, false);
         endTransaction(answer == 1);

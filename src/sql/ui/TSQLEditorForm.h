@@ -114,6 +114,9 @@ public:
 protected:
     bool FormCloseQuery() override;
     bool closesWhenWorkEnds() const override { return m_closeAfterEnd; }
+    bool answerCloseFirst() override;
+    void forgetCloseAnswer() override { m_keptAnswer = 0; }
+    bool keepsCloseAnswer() const override { return m_keptAnswer != 0; }
     void FormClose() override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -197,6 +200,8 @@ private:
     int m_runStartColumn = 1;
     bool m_waitingForPage = false;
     bool m_closeAfterEnd = false;
+    // The Commit (1) or Rollback (2) answered before the close, for the close to act on; 0 for none.
+    int m_keptAnswer = 0;
     // The registration the window switches to once its transaction has ended; -1 for none.
     int m_switchAfterEnd = -1;
     // The result page posts what the user typed before the transaction commits.

@@ -250,6 +250,21 @@ void TfrmDebugSP::FormShow()
     startSession();
 }
 
+bool TfrmDebugSP::FormCloseQuery()
+{
+    if (!TDBDependForm::FormCloseQuery())
+        return false;
+    if (CloseSilently || !(m_transactionActive || sessionInProgress()))
+        return true;
+    if (kito::AskYesNo(windowTitle()
+                       + QStringLiteral(": Debug session in progress!\nWhat it changed since its last commit is rolled "
+                                        "back. Close the window?")))
+        return true;
+    if (model::TjxDatabase* database = GetDatabase())
+        database->RefuseDisconnect();
+    return false;
+}
+
 void TfrmDebugSP::FormClose()
 {
     m_running = false;

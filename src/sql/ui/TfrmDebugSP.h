@@ -93,6 +93,9 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void FormShow() override;
+    // A session that holds work (a step taken, a transaction open) asks before the window closes
+    // and rolls it back: the close, a disconnect and the quit all pass here.
+    bool FormCloseQuery() override;
     void FormClose() override;
 
 private:

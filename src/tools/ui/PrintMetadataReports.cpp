@@ -127,6 +127,7 @@ ReportDesigner* DesignObjectReport(PrintKind printKind, model::TjxDatabase* data
     auto* designer = new ReportDesigner(QStringLiteral("Design - [%1]").arg(relative), WriteReportTemplate(loaded.layout),
                                         preview, [relative](const QString& text) { return SaveReportTemplateFile(kito::dataFilePath(relative), text); },
                                         parent);
+    designer->holdDatabase(database);
     designer->show();
     return designer;
 }

@@ -1,5 +1,7 @@
 #include "ReportDesigner.h"
 
+#include "model/TjxDatabase.h"
+
 #include "kito/ui/MessageBoxes.h"
 
 #include <QCloseEvent>
@@ -56,6 +58,35 @@ ReportDesigner::ReportDesigner(const QString& title, const QString& text, Previe
     refresh();
 }
 
+ReportDesigner::~ReportDesigner()
+{
+    letDatabaseGo();
+}
+
+void ReportDesigner::holdDatabase(model::TjxDatabase* database)
+{
+    letDatabaseGo();
+    m_database = database;
+    if (database)
+        database->AddHolder(this);
+}
+
+void ReportDesigner::letDatabaseGo()
+{
+    if (m_database)
+        m_database->RemoveHolder(this);
+    m_database = nullptr;
+}
+
+void ReportDesigner::bringToFront()
+{
+    if (QWidget::isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
 bool ReportDesigner::isModified() const
 {
     return m_editor->toPlainText() != m_savedText;
@@ -69,14 +100,18 @@ void ReportDesigner::updateTitle()
 void ReportDesigner::closeEvent(QCloseEvent* event)
 {
     if (isModified()) {
+        bringToFront();
         const int answer = kito::AskYesNoCancel(m_title + QStringLiteral(": Save changes?"));
         const bool closes = answer == kito::ModalResult::No || (answer == kito::ModalResult::Yes && save());
         if (!closes) {
+            if (m_database)
+                m_database->RefuseDisconnect();
             event->ignore();
             return;
         }
     }
     QMainWindow::closeEvent(event);
+    letDatabaseGo();
 }
 
 void ReportDesigner::refresh()

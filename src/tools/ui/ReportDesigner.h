@@ -6,6 +6,7 @@
 // editor does: Yes saves (and stays open when the save fails), No drops them, Cancel stays.
 // Deleted when closed.
 #include "kito/Result.h"
+#include "model/DatabaseWindow.h"
 #include "tools/ReportTemplate.h"
 
 #include <QMainWindow>
@@ -18,15 +19,32 @@ class QPlainTextEdit;
 class QTextBrowser;
 class QTimer;
 
+namespace model {
+class TjxDatabase;
+}
+
 namespace tools {
 
-class ReportDesigner : public QMainWindow {
+class ReportDesigner : public QMainWindow, public model::DatabaseWindow {
     Q_OBJECT
 public:
     using Preview = std::function<QString(const ReportTemplate& layout)>; // the report's HTML
     using Save = std::function<kito::Result<>(const QString& text)>;
 
     ReportDesigner(const QString& title, const QString& text, Preview preview, Save save, QWidget* parent = nullptr);
+    ~ReportDesigner() override;
+
+    // The database the preview reads: a disconnect, an unregister, a drop or the quit asks the
+    // designer first, as its own close does, and a Cancel keeps the database.
+    void holdDatabase(model::TjxDatabase* database);
+
+    // DatabaseWindow.
+    int windowKind() const override { return 15; }
+    bool requestClose() override { return close(); }
+    bool isActiveWindow() const override { return QWidget::isActiveWindow(); }
+    bool isMinimized() const override { return QWidget::isMinimized(); }
+    void bringToFront() override;
+    QString windowCaption() const override { return windowTitle(); }
 
     QPlainTextEdit* editor() const { return m_editor; }
     QTextBrowser* preview() const { return m_preview; }
@@ -43,6 +61,7 @@ protected:
 
 private:
     void updateTitle();
+    void letDatabaseGo();
 
     QString m_title;
     // The text as loaded or last saved.
@@ -53,6 +72,7 @@ private:
     QTimer* m_pause;
     Preview m_previewBuilder;
     Save m_save;
+    model::TjxDatabase* m_database = nullptr;
 };
 
 } // namespace tools

@@ -102,7 +102,7 @@ bool ServiceWizard::DisconnectInProgram(model::TjxDatabase* database)
     if (explorer)
         return explorer->DisconnectDatabase(database, true);
     // Without an explorer the database's windows still close first, and one may refuse.
-    if (!database->CloseWindowsForDisconnect([](const QString& question) { return kito::AskYesNo(question); }))
+    if (!database->CloseWindowsForDisconnect())
         return false;
     return database->Disconnect(true);
 }

@@ -578,6 +578,7 @@ ReportDesigner* TReportToolForm::DesignReport()
         };
         auto* designer = new ReportDesigner(QStringLiteral("Design - [%1]").arg(name), text->isEmpty() ? starterTemplate(name) : *text,
                                             preview, save, this);
+        designer->holdDatabase(database);
         designer->show();
         return designer;
     }
@@ -608,6 +609,7 @@ ReportDesigner* TReportToolForm::DesignReport()
                                             return saved;
                                         },
                                         this);
+    designer->holdDatabase(shell::DatabaseInUse());
     designer->show();
     return designer;
 }
@@ -630,6 +632,8 @@ ReportDesigner* TReportToolForm::NewReport()
         return SaveReportTemplateFile(fileName, text);
     };
     auto* designer = new ReportDesigner(QStringLiteral("Design - [New Report]"), starterTemplate({}), preview, save, this);
+    // Its preview reads the database in use: that database waits for the designer's answer.
+    designer->holdDatabase(shell::DatabaseInUse());
     designer->show();
     return designer;
 }
