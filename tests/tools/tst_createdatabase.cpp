@@ -173,6 +173,10 @@ private slots:
         QTest::keyClick(form.ConfirmE(), Qt::Key_Return);
         QCOMPARE(form.StepIndex(), 1);
         QVERIFY(form.isVisible());
+        // On the next step the focus is on its check box, where Return moves on too.
+        QCOMPARE(form.focusWidget(), form.SingleFileCB());
+        QTest::keyClick(form.SingleFileCB(), Qt::Key_Return);
+        QCOMPARE(form.StepIndex(), 2);
         QCOMPARE(boxes.texts(), QStringList());
     }
 

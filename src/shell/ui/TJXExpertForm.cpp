@@ -100,9 +100,11 @@ void TJXExpertForm::keyPressEvent(QKeyEvent* event)
 {
     const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     QWidget* focus = focusWidget();
-    // Return in a field moves on; a focused button and a text of several lines keep their own.
+    // Return in a field (a check box and a radio button too) moves on; a focused push button and
+    // a text of several lines keep their own.
     if (returnKey && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
-        && !qobject_cast<QAbstractButton*>(focus) && !qobject_cast<QPlainTextEdit*>(focus)
+        && !qobject_cast<QPushButton*>(focus) && !qobject_cast<QToolButton*>(focus)
+        && !qobject_cast<QPlainTextEdit*>(focus)
         && !qobject_cast<QTextEdit*>(focus)) {
         if (m_next->isVisible() && m_next->isEnabled())
             m_next->click();
