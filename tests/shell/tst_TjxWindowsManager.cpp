@@ -220,7 +220,8 @@ void TestWindowsManager::closeAllStopsBehindARefusingWindow()
     f.manager.CloseAll();
     QCOMPARE(f.manager.Count(), 3);
     QCOMPARE(f.manager.GetWindow(0), f.at(1));
-    QCOMPARE(f.at(1)->closeRequests, 3);
+    // The refusing window is asked once: its answer is final.
+    QCOMPARE(f.at(1)->closeRequests, 1);
     QCOMPARE(f.at(2)->closeRequests, 0);
     QCOMPARE(f.at(3)->closeRequests, 0);
 }
@@ -229,8 +230,10 @@ void TestWindowsManager::closeAllGoesOnAfterAFailingWindow()
 {
     Fixture f(2, {Behaviour::Throws});
     f.manager.CloseAll();
-    QCOMPARE(f.at(0)->closeRequests, 2);
-    QCOMPARE(f.manager.Count(), 2);
+    QCOMPARE(f.at(0)->closeRequests, 1);
+    QCOMPARE(f.at(1)->closeRequests, 1);
+    QCOMPARE(f.manager.Count(), 1);
+    QCOMPARE(f.manager.GetWindow(0), f.at(0));
 }
 
 void TestWindowsManager::excessWindowsCloseOldestFirst()
@@ -246,7 +249,8 @@ void TestWindowsManager::excessWindowsCloseOldestFirst()
     Fixture refusing(4, {Behaviour::Refuses});
     refusing.manager.CloseExcessWindows(true, 2);
     QCOMPARE(refusing.manager.Count(), 4);
-    QCOMPARE(refusing.at(0)->closeRequests, 2);
+    QCOMPARE(refusing.at(0)->closeRequests, 1);
+    QCOMPARE(refusing.at(1)->closeRequests, 0);
 }
 
 QTEST_GUILESS_MAIN(TestWindowsManager)

@@ -215,7 +215,8 @@ private slots:
         QCOMPARE(WindowsManager().Count(), 10);
     }
 
-    void limitAsksAgainAWindowThatRefuses()
+    // A window that refuses is asked once: its answer is final, and the windows after it stay.
+    void limitAsksAWindowThatRefusesOnce()
     {
         OptionsGuard guard;
         model::GlobalOptions().RestrictWindowCount = true;
@@ -229,7 +230,7 @@ private slots:
         (new TestEditor)->OpenExisting(QStringLiteral("C"), m_database);
         CloseExcessWindows();
         QCOMPARE(WindowsManager().Count(), 3);
-        QCOMPARE(answer.asked.size(), 2);
+        QCOMPARE(answer.asked.size(), 1);
         QVERIFY(m_database->refusedClose());
         m_database->resetRefusedClose();
         stubborn->markModified(false);

@@ -389,9 +389,14 @@ bool TjxChildForm::closeOwnWindows()
     QList<QPointer<QWidget>> own;
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         // Floating docks and toolbars are parts of this window, not windows of their own.
-        if (child->isWindow() && child->isVisible() && !child->isModal() && !qobject_cast<QDockWidget*>(child)
-            && !qobject_cast<QToolBar*>(child) && child->windowType() != Qt::Popup && child->windowType() != Qt::ToolTip)
-            own << child;
+        if (!child->isWindow() || !child->isVisible() || child->isModal() || qobject_cast<QDockWidget*>(child)
+            || qobject_cast<QToolBar*>(child) || child->windowType() == Qt::Popup || child->windowType() == Qt::ToolTip)
+            continue;
+        // A window of running work (an import's progress) is asked once, with the window's
+        // own question about that work.
+        if (auto* work = dynamic_cast<WindowWork*>(child); work && !work->runningWork().isEmpty())
+            continue;
+        own << child;
     }
     for (const QPointer<QWidget>& child : std::as_const(own)) {
         if (!child || child->isHidden())
