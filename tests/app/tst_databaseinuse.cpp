@@ -160,6 +160,8 @@ private:
     void selectInExplorer(TjxDatabase* database);
     // A table window of the database, made the active window.
     QWidget* activateTableWindow(TjxDatabase* database);
+    // Activates the window, asking again when another window took the activation meanwhile.
+    bool activated(QWidget* window);
     // Runs a main-window command; the database shown by the window or dialog it opened.
     QString runCommand(const QString& name);
     void closeNewWindows();
@@ -262,8 +264,21 @@ void TstDatabaseInUse::selectInExplorer(TjxDatabase* database)
 {
     explorer().selectNode(explorer().treeModel().FindDatabaseNode(database));
     QCOMPARE(explorer().selectedDatabase(), database);
-    explorer().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&explorer()));
+    QVERIFY(activated(&explorer()));
+}
+
+bool TstDatabaseInUse::activated(QWidget* window)
+{
+    // A window opened or closed just before takes or hands on the activation from the event
+    // loop, and may do so after this request: the request is made again then.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        window->activateWindow();
+        if (QTest::qWaitForWindowActive(window, 2000) && (QTest::qWait(200), window->isActiveWindow()))
+            return true;
+    }
+    return false;
 }
 
 QWidget* TstDatabaseInUse::activateTableWindow(TjxDatabase* database)
@@ -272,10 +287,7 @@ QWidget* TstDatabaseInUse::activateTableWindow(TjxDatabase* database)
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* window = qobject_cast<shell::TjxChildForm*>(widget);
         if (window && window->isVisible() && window->GetDatabase() == database && window->GetWindowKind() == 1) {
-            window->activateWindow();
-            if (!QTest::qWaitForWindowActive(window))
-                return nullptr;
-            return window;
+            return activated(window) ? window : nullptr;
         }
     }
     return nullptr;
