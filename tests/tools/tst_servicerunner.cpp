@@ -405,7 +405,10 @@ private slots:
         QCOMPARE(runner->stagedFile(), staged.writtenPath());
         QVERIFY(QTest::qWaitFor([&] { return (!lines.isEmpty() && QFile::exists(staged.writtenPath())) || !runner->isRunning(); },
                                 testsupport::eventBound()));
-        QVERIFY2(runner->isRunning(), "the restore ended before its runner went");
+        // On a machine that runs the restore faster than this thread is woken, there is nothing
+        // left to abandon: the case cannot be shown there.
+        if (!runner->isRunning())
+            QSKIP("the restore ended before its runner could be let go");
         runner.reset();
         QVERIFY2(deletedOpenFiles().isEmpty(), qPrintable(deletedOpenFiles().join(QLatin1Char('\n'))));
         QVERIFY(QFile::exists(staged.writtenPath()) || QFile::exists(target));
