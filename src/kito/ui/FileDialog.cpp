@@ -110,6 +110,11 @@ void FileDialog::acceptTypedName(const QString& typed)
     if (file.exists() && !testOption(QFileDialog::DontConfirmOverwrite)
         && !AskYesNo(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(file.fileName())))
         return;
+    answerWith(named);
+}
+
+void FileDialog::answerWith(const QString& named)
+{
     m_typedAnswer = named;
     emit filesSelected({named});
     emit fileSelected(named);
@@ -132,12 +137,7 @@ void FileDialog::acceptTypedOpenName(const QString& typed)
         ShowErrorMsg(QStringLiteral("%1: the file does not exist.").arg(typed));
         return;
     }
-    m_typedAnswer = named;
-    emit filesSelected({named});
-    emit fileSelected(named);
-    emit urlsSelected({QUrl::fromLocalFile(named)});
-    emit urlSelected(QUrl::fromLocalFile(named));
-    QDialog::accept();
+    answerWith(named);
 }
 
 QStringList FileDialog::run(FileDialog& dialog, const QString& directory, QString* selectedFilter)

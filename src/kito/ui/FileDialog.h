@@ -43,6 +43,8 @@ private:
     void acceptTypedName(const QString& typed);
     // An open's typed name with double quotes, taken whole as the name of the file opened.
     void acceptTypedOpenName(const QString& typed);
+    // Answers the one file `named`, as the dialog's own answer would, and closes.
+    void answerWith(const QString& named);
 
     QString m_typedAnswer;
 };
