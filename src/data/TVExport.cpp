@@ -11,6 +11,7 @@
 #include "fb/Numeric.h"
 #include "fb/ParameterValue.h"
 #include "fb/Timestamp.h"
+#include "kito/DisplayColumns.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -210,21 +211,14 @@ QString TVExport::CsvCell(const QString& text, QChar separator, bool always)
     return result;
 }
 
-int TVExport::CharacterCount(const QString& text)
+int TVExport::ColumnCount(const QString& text)
 {
-    int count = 0;
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
-            ++at;
-        ++count;
-    }
-    return count;
+    return kito::DisplayColumns(text);
 }
 
 QString TVExport::AlignedRight(const QString& text, int width)
 {
-    const int blanks = width - CharacterCount(text);
-    return blanks > 0 ? QString(blanks, QLatin1Char(' ')) + text : text;
+    return kito::AlignedRightInColumns(text, width);
 }
 
 bool TVExport::SheetHoldsExactly(const fb::Numeric& number)

@@ -138,10 +138,10 @@ public:
     static QString CsvCell(const QString& text, QChar separator, bool always = false);
     // The time of day of a time or timestamp field of the current record, every digit kept.
     QString ExactTimeOf(const kito::TkitoField& field) const;
-    // The characters of a text in a fixed-width layout: its code points, an emoji one, as a
-    // reader of fixed-width text (and the import) counts them, not its UTF-16 units.
-    static int CharacterCount(const QString& text);
-    // The text with blanks on its left to that many characters; a longer one whole.
+    // The columns a text takes in a fixed-width layout, as a reader of fixed-width text (and the
+    // import) counts them: a CJK character or an emoji two, a combining mark none, others one.
+    static int ColumnCount(const QString& text);
+    // The text with blanks on its left to that many columns; a wider one whole.
     static QString AlignedRight(const QString& text, int width);
 
 protected:

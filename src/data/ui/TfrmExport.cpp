@@ -887,6 +887,13 @@ void TfrmExport::finishExport(qint64 records, bool stopped, const QString& error
                                  QStringLiteral("values held line breaks"))
                          + QStringLiteral(", which a %1 keeps on one line: the line breaks were written as blanks.")
                                .arg(chosen ? chosen->caption : QString());
+        if (ascii->TabsWrittenAsBlanks() > 0)
+            notes << CountedText(ascii->TabsWrittenAsBlanks(), QStringLiteral("value held tabs"), QStringLiteral("values held tabs"))
+                         + QStringLiteral(", which a reader widens to its own tab stops: the tabs were written as blanks.");
+        if (ascii->EdgeBlanksLost() > 0)
+            notes << CountedText(ascii->EdgeBlanksLost(), QStringLiteral("value begins or ends with blanks"),
+                                 QStringLiteral("values begin or end with blanks"))
+                         + QStringLiteral(", which a reader of the text table cannot tell from the padding of its column.");
         if (ascii->ValuesNotExact() > 0)
             notes << CountedText(ascii->ValuesNotExact(), QStringLiteral("text could not be written as it stands"),
                                  QStringLiteral("texts could not be written as they stand"))
