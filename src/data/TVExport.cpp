@@ -88,6 +88,14 @@ bool TVExport::Execute()
     m_unreadableTextFields.clear();
     m_alteredValues = 0;
     m_alteredFields.clear();
+    m_nullsWrittenEmpty = {};
+    m_lineEndsUnified = {};
+    m_blobFieldsLeftOut.clear();
+    for (int index = 0; m_exportedFields.isEmpty() && index < m_dataset->FieldCount(); ++index) {
+        const kito::TkitoField& field = *m_dataset->Field(index);
+        if (FieldVisible(field) && !IsFieldExported(field))
+            m_blobFieldsLeftOut << DisplayName(field);
+    }
     m_shortenedValues = 0;
     m_shortenedFields.clear();
     m_measuring = false;
@@ -518,6 +526,19 @@ void TVExport::NoteAlteredValue(const kito::TkitoField& field) const
     ++m_alteredValues;
     if (!m_alteredFields.contains(DisplayName(field)))
         m_alteredFields << DisplayName(field);
+}
+
+void TVExport::NoteDocumentValue(const kito::TkitoField& field, const QString& text) const
+{
+    const auto note = [this, &field](NotedValues& values) {
+        ++values.count;
+        if (!values.fields.contains(DisplayName(field)))
+            values.fields << DisplayName(field);
+    };
+    if (field.IsNull())
+        note(m_nullsWrittenEmpty);
+    else if (text.contains(QLatin1Char('\r')))
+        note(m_lineEndsUnified);
 }
 
 void TVExport::RaiseRecordExported(qint64 recordNumber) const

@@ -99,6 +99,18 @@ public:
     // What the writer wrote in place of the characters it could not hold; empty for a writer
     // that holds every value.
     virtual QString AlteredValuesText() const { return {}; }
+    // Values of the last Execute that a document cannot set apart from others, and their fields
+    // in the order met: NULL, written as an empty cell as an empty text is; and texts whose line
+    // ends are CR LF or a lone CR, written as the document's one line break (as an LF is).
+    struct NotedValues {
+        qint64 count = 0;
+        QStringList fields;
+    };
+    const NotedValues& NullsWrittenEmpty() const { return m_nullsWrittenEmpty; }
+    const NotedValues& LineEndsUnified() const { return m_lineEndsUnified; }
+    // The BLOB fields that the last Execute left out, as no field list chose them (an export
+    // given no list takes every visible field but BLOBs).
+    QStringList BlobFieldsLeftOut() const { return m_blobFieldsLeftOut; }
     void Stop() override { m_stopRequested = true; }
     bool IsFieldExported(const kito::TkitoField& field) const;
     // The caption of the dataset field with that index, after Execute built the list.
@@ -166,6 +178,8 @@ protected:
     QString ApplyExportText(const kito::TkitoField& field, QString text) const;
     // Counts a value of the field that the format could not hold as it stands.
     void NoteAlteredValue(const kito::TkitoField& field) const;
+    // A document's cell of the field: notes its NULL and its line ends as above.
+    void NoteDocumentValue(const kito::TkitoField& field, const QString& text) const;
     // The text FormatFieldText gives, counting nothing: *shortened tells whether the pattern shows
     // less than the value holds. For a cell that keeps the value itself and takes the text as its
     // look only (a sheet's number or date); where the text is written instead, the writer counts
@@ -221,6 +235,9 @@ private:
     mutable QStringList m_unreadableTextFields;
     mutable qint64 m_alteredValues = 0;
     mutable QStringList m_alteredFields;
+    mutable NotedValues m_nullsWrittenEmpty;
+    mutable NotedValues m_lineEndsUnified;
+    QStringList m_blobFieldsLeftOut;
     mutable qint64 m_shortenedValues = 0;
     mutable QStringList m_shortenedFields;
     bool m_measuring = false;

@@ -909,6 +909,21 @@ void TfrmExport::finishExport(qint64 records, bool stopped, const QString& error
                            .arg(writer->AlteredFields().join(QStringLiteral(", ")),
                                 writer->AlteredValues() == 1 ? QStringLiteral("holds") : QStringLiteral("hold"),
                                 writer->AlteredValuesText());
+    if (const auto* writer = dynamic_cast<const TVExport*>(m_writer.get())) {
+        if (const TVExport::NotedValues& nulls = writer->NullsWrittenEmpty(); nulls.count > 0)
+            notes << CountedText(nulls.count, QStringLiteral("value"), QStringLiteral("values"))
+                         + QStringLiteral(" of %1 %2 NULL, which the document shows as an empty cell, as it shows an empty text.")
+                               .arg(nulls.fields.join(QStringLiteral(", ")), nulls.count == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+        if (const TVExport::NotedValues& ends = writer->LineEndsUnified(); ends.count > 0)
+            notes << CountedText(ends.count, QStringLiteral("value"), QStringLiteral("values"))
+                         + QStringLiteral(" of %1 %2 line ends CR LF or CR, which the document writes as its one line break, "
+                                          "as it writes LF.")
+                               .arg(ends.fields.join(QStringLiteral(", ")), ends.count == 1 ? QStringLiteral("holds") : QStringLiteral("hold"));
+        if (!writer->BlobFieldsLeftOut().isEmpty())
+            notes << QStringLiteral("BLOB fields are exported only when chosen in the list of fields: %1 %2 left out.")
+                         .arg(writer->BlobFieldsLeftOut().join(QStringLiteral(", ")),
+                              writer->BlobFieldsLeftOut().size() == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+    }
     if (const auto* writer = dynamic_cast<const TVExport*>(m_writer.get()); writer && writer->ShortenedValues() > 0)
         notes << CountedText(writer->ShortenedValues(), QStringLiteral("value holds more than its pattern shows"),
                              QStringLiteral("values hold more than their patterns show"))
