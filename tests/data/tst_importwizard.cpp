@@ -534,6 +534,7 @@ private slots:
         for (int step = 0; step < 3; ++step)
             wizard->NextB()->click();
         QCOMPARE(wizard->preview()->separators().size(), 3);
+        keepForReview(*wizard, QStringLiteral("wide-%1").arg(byColumns));
         auto* fieldName = child<QComboBox>(*wizard, "FieldNameC");
         // NAME, BORN and ID (the fields' places in the list) from the file's columns 1, 2 and 3.
         for (const auto& [field, column] : {std::pair{2, 1}, std::pair{3, 2}, std::pair{1, 3}}) {
