@@ -90,6 +90,7 @@ bool TVExport::Execute()
     m_alteredFields.clear();
     m_nullsWrittenEmpty = {};
     m_lineEndsUnified = {};
+    m_lineBreaksAsBlanks = {};
     m_blobFieldsLeftOut.clear();
     for (int index = 0; m_exportedFields.isEmpty() && index < m_dataset->FieldCount(); ++index) {
         const kito::TkitoField& field = *m_dataset->Field(index);
@@ -528,7 +529,7 @@ void TVExport::NoteAlteredValue(const kito::TkitoField& field) const
         m_alteredFields << DisplayName(field);
 }
 
-void TVExport::NoteDocumentValue(const kito::TkitoField& field, const QString& text) const
+void TVExport::NoteDocumentValue(const kito::TkitoField& field, const QString& text, bool breaksKept) const
 {
     const auto note = [this, &field](NotedValues& values) {
         ++values.count;
@@ -537,6 +538,8 @@ void TVExport::NoteDocumentValue(const kito::TkitoField& field, const QString& t
     };
     if (field.IsNull())
         note(m_nullsWrittenEmpty);
+    else if (!breaksKept && (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))))
+        note(m_lineBreaksAsBlanks);
     else if (text.contains(QLatin1Char('\r')))
         note(m_lineEndsUnified);
 }

@@ -108,6 +108,8 @@ public:
     };
     const NotedValues& NullsWrittenEmpty() const { return m_nullsWrittenEmpty; }
     const NotedValues& LineEndsUnified() const { return m_lineEndsUnified; }
+    // Texts with line breaks written as blanks by a document whose cells hold none.
+    const NotedValues& LineBreaksAsBlanks() const { return m_lineBreaksAsBlanks; }
     // The BLOB fields that the last Execute left out, as no field list chose them (an export
     // given no list takes every visible field but BLOBs).
     QStringList BlobFieldsLeftOut() const { return m_blobFieldsLeftOut; }
@@ -178,8 +180,9 @@ protected:
     QString ApplyExportText(const kito::TkitoField& field, QString text) const;
     // Counts a value of the field that the format could not hold as it stands.
     void NoteAlteredValue(const kito::TkitoField& field) const;
-    // A document's cell of the field: notes its NULL and its line ends as above.
-    void NoteDocumentValue(const kito::TkitoField& field, const QString& text) const;
+    // A document's cell of the field: notes its NULL and its line ends as above; `breaksKept`
+    // false: the cell holds no line break, and one written as a blank is noted.
+    void NoteDocumentValue(const kito::TkitoField& field, const QString& text, bool breaksKept = true) const;
     // The text FormatFieldText gives, counting nothing: *shortened tells whether the pattern shows
     // less than the value holds. For a cell that keeps the value itself and takes the text as its
     // look only (a sheet's number or date); where the text is written instead, the writer counts
@@ -237,6 +240,7 @@ private:
     mutable QStringList m_alteredFields;
     mutable NotedValues m_nullsWrittenEmpty;
     mutable NotedValues m_lineEndsUnified;
+    mutable NotedValues m_lineBreaksAsBlanks;
     QStringList m_blobFieldsLeftOut;
     mutable qint64 m_shortenedValues = 0;
     mutable QStringList m_shortenedFields;

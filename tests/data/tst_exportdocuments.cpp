@@ -669,6 +669,15 @@ private slots:
         QCOMPARE(writer->NullsWrittenEmpty().fields, (QStringList{"NAME", "ID"}));
         QCOMPARE(writer->LineEndsUnified().count, 2);
         QCOMPARE(writer->LineEndsUnified().fields, QStringList{"NAME"});
+        QCOMPARE(writer->LineBreaksAsBlanks().count, 0);
+        // A LaTeX 2.09 table cell holds no line break at all: each value with one is named.
+        if (auto* latex = dynamic_cast<TVLaTeXExport*>(writer.get())) {
+            latex->LaTeXOptions().LaTeXVersion = TLaTeXVersion::LaTeX209;
+            dataset->First();
+            QVERIFY(writer->Execute());
+            QCOMPARE(writer->LineBreaksAsBlanks().count, 3);
+            QCOMPARE(writer->LineEndsUnified().count, 0);
+        }
     }
 
     void rtfGoldenDocuments_data()

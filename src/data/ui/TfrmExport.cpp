@@ -919,6 +919,10 @@ void TfrmExport::finishExport(qint64 records, bool stopped, const QString& error
                          + QStringLiteral(" of %1 %2 line ends CR LF or CR, which the document writes as its one line break, "
                                           "as it writes LF.")
                                .arg(ends.fields.join(QStringLiteral(", ")), ends.count == 1 ? QStringLiteral("holds") : QStringLiteral("hold"));
+        if (const TVExport::NotedValues& breaks = writer->LineBreaksAsBlanks(); breaks.count > 0)
+            notes << CountedText(breaks.count, QStringLiteral("value"), QStringLiteral("values"))
+                         + QStringLiteral(" of %1 %2 line breaks, which a cell of this document cannot hold: they were written as blanks.")
+                               .arg(breaks.fields.join(QStringLiteral(", ")), breaks.count == 1 ? QStringLiteral("holds") : QStringLiteral("hold"));
         if (!writer->BlobFieldsLeftOut().isEmpty())
             notes << QStringLiteral("BLOB fields are exported only when chosen in the list of fields: %1 %2 left out.")
                          .arg(writer->BlobFieldsLeftOut().join(QStringLiteral(", ")),
