@@ -23,7 +23,9 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <QScopeGuard>
 
@@ -1106,7 +1108,10 @@ print(json.dumps({'widths': [wcwidth.wcswidth(l) for l in [caption] + rows], 'ce
             writer.Execute();
             QFAIL("the full disk was not reported");
         } catch (const data::ExportError& error) {
-            QVERIFY2(error.message().contains(QLatin1String("No space left on device")), qPrintable(error.message()));
+            // In Qt's words or the system's, which speak the locale's language.
+            QVERIFY2(error.message().contains(QLatin1String("No space left on device"))
+                         || error.message().contains(QString::fromLocal8Bit(std::strerror(ENOSPC))),
+                     qPrintable(error.message()));
         }
         QCOMPARE(readAll(target), QByteArray("old"));
     }
