@@ -485,9 +485,6 @@ void ScriptExecutor::executeOnServer(const ScriptStatement& statement, const QSt
 // of its form; false when it is to be sent as written.
 bool ScriptExecutor::executePreparedInsert(const QString& text, fb::Transaction& tr, fb::Transaction& preparing)
 {
-    // Dialect 1 reads exact numbers as DOUBLE PRECISION.
-    if (attachment()->sqlDialect() != 3)
-        return false;
     const std::optional<LiteralInsert> insert = ReadLiteralInsert(text);
     if (!insert)
         return false;
@@ -518,16 +515,41 @@ bool ScriptExecutor::executePreparedInsert(const QString& text, fb::Transaction&
         }
         cache.statements.insert(insert->shape, prepared);
     }
+    LiteralConnection connection;
+    connection.dialect = attachment()->sqlDialect();
+    connection.codec = attachment()->codec();
+    // The server takes a literal of so many bytes at most, counted at the most its set takes
+    // for a character.
+    connection.longestLiteral = MaxLiteralBytes / std::max(1, connection.codec.maxBytesPerCharacter());
+    for (qsizetype i = 0; i < insert->values.size(); ++i) {
+        if (insert->kinds.at(i) == LiteralInsert::Text && !connection.takesLongerLiterals) {
+            const QString* string = std::get_if<QString>(&insert->values.at(i).storage());
+            connection.takesLongerLiterals = string && string->size() > connection.longestLiteral
+                                             && takesLongerLiteral(*string);
+        }
+    }
     for (qsizetype i = 0; i < insert->values.size(); ++i)
-        if (!LiteralFitsParameter(insert->values.at(i), insert->kinds.at(i), prepared->parameter(int(i))))
+        if (!LiteralFitsParameter(insert->values.at(i), insert->kinds.at(i), prepared->parameter(int(i)), connection))
             return false;
     for (qsizetype i = 0; i < insert->values.size(); ++i)
         prepared->setParameter(int(i), insert->values.at(i));
     prepared->setTracedText(text);
+    prepared->setNamesUnconvertedValues(false);
     // A row that reached the server is never sent again: its triggers may have run.
     const CancellableSpan span(*m_session);
     prepared->execute(tr);
     return true;
+}
+
+// A script beyond ASCII without SET NAMES goes in the set it is read in, where isql-fb sends
+// the file's bytes as NONE, whose literals take up to MaxLiteralBytes bytes: a literal that
+// only the set's longer characters make too long is stored as isql-fb stores it.
+bool ScriptExecutor::takesLongerLiteral(const QString& literal) const
+{
+    if (m_asciiOnly || !m_run.characterSet.isEmpty() || onChosenDatabase())
+        return false;
+    const std::optional<QByteArray> bytes = fb::TextCodec(m_run.inputCharset).tryEncode(literal);
+    return bytes && bytes->size() <= MaxLiteralBytes;
 }
 
 bool ScriptExecutor::ownDdlTransaction() const

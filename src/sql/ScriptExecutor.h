@@ -167,6 +167,9 @@ private:
     void executeClientSide(const ScriptStatement& statement, const QString& text);
     void executeOnServer(const ScriptStatement& statement, const QString& text, bool query, bool ddl);
     bool executePreparedInsert(const QString& text, fb::Transaction& tr, fb::Transaction& preparing);
+    // The most bytes of a string literal the server takes in a statement's text.
+    static constexpr qsizetype MaxLiteralBytes = 65535;
+    bool takesLongerLiteral(const QString& literal) const;
     // Under AUTODDL a DDL statement runs in a transaction of its own and is committed at once.
     bool ownDdlTransaction() const;
     fb::Transaction& ddlTransaction();

@@ -1456,7 +1456,8 @@ void tst_ScriptExecutor::literalMatrixAsIsql_data()
     const QStringList literals{
         "NULL", "-7", "2.5", "-2.5", "1.50", "123456789012345678", "1.5e2", "'abc'", "'it''s'", "' 42 '",
         "'2024-02-29'", "'abcdefghijkl'", "TRUE", "DATE '2024-02-29'", "TIME '12:34:56.7890'",
-        "TIMESTAMP '2024-02-29 12:34:56.7890'", "TIMESTAMP '2024-03-01 00:00:00'",
+        "TIMESTAMP '2024-02-29 12:34:56.7890'", "TIMESTAMP '2024-03-01 00:00:00'", "-1.2345678901234567e-7",
+        "'12:34:56.7890'", "'2024-02-29 12:34:56.7890'",
         "q'{it's; DELETE FROM KEEP_ME; '}'", "Q'(a;)'", "q'!^ COMMIT;!'", "q' ; '", "q'<x>y>'", "_UTF8 'u'", "X'41'"};
     // Each set and each dialect at least once, the time of the run kept short.
     const QList<std::pair<int, QString>> runs{{3, "UTF8"}, {3, "WIN1251"}, {1, "NONE"}, {1, "UTF8"}};
@@ -1469,7 +1470,7 @@ void tst_ScriptExecutor::literalMatrixAsIsql_data()
         // Under SET NAMES NONE, text beyond ASCII goes in the set the script is read in, stored as
         // the editor shows it, where isql-fb sends the bytes as they are: it is left out there.
         if (charset != QLatin1String("NONE"))
-            rowLiterals << QStringLiteral("'caf\u00e9'");
+            rowLiterals << QStringLiteral("'caf\u00e9'") << QStringLiteral("'\u0416\u0451\u0436'");
         QString script = QStringLiteral("SET SQL DIALECT %1;\nSET NAMES %2;\nCREATE DATABASE %3 DEFAULT CHARACTER SET UTF8;\n")
                              .arg(dialect)
                              .arg(charset, QStringLiteral("%1"));
