@@ -51,6 +51,9 @@ bool givesRows(const QList<ScriptToken>& head, const QString& text)
     for (const QString& queryWord : queryWords)
         if (word.compare(queryWord, Qt::CaseInsensitive) == 0)
             return true;
+    // The plain search first: the expression runs only on the few statements holding the word.
+    if (!text.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive))
+        return false;
     static const QRegularExpression returning(QStringLiteral("\\bRETURNING\\b"), QRegularExpression::CaseInsensitiveOption);
     return returning.match(text).hasMatch();
 }

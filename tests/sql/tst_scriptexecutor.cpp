@@ -1295,6 +1295,15 @@ void tst_ScriptExecutor::storesWhatIsqlStores_data()
     QTest::newRow("INPUT reads a WIN1251 file in the set of SET NAMES")
         << QStringLiteral("SET NAMES WIN1251;\n") + create + QStringLiteral("CREATE TABLE W (S VARCHAR(20));\nINPUT inner.sql;\nCOMMIT;\n")
         << QStringLiteral("UTF8") << QStringLiteral("-- WIN1251\n") + insertCyrillic;
+    // Without SET NAMES the text goes in the set it is read in, whose literals are shorter than
+    // those of isql-fb's NONE: a longer one is stored all the same.
+    QTest::newRow("literals of 32,001 characters in a script beyond ASCII without SET NAMES")
+        << create + QStringLiteral("CREATE TABLE L (ID INTEGER, S VARCHAR(20), B BLOB SUB_TYPE TEXT, "
+                                   "V VARCHAR(30));\nINSERT INTO L (ID, S) VALUES (1, 'caf\u00e9');\n"
+                                   "INSERT INTO L (ID, B) VALUES (2, '%2');\n"
+                                   "INSERT INTO L VALUES (3, 'x', '%2', 'v');\nCOMMIT;\n")
+                        .arg(QString(32001, u'b'))
+        << QStringLiteral("UTF8") << QString();
     QTest::newRow("isql-fb's display commands change nothing")
         << create + QStringLiteral("CREATE TABLE D (I INTEGER, S VARCHAR(10));\nSET ECHO ON;\nSET LIST ON;\nSET COUNT ON;\n"
                                    "SET STAT;\nSET HEADING OFF;\nSET PLAN ON;\nSET TIME ON;\nSET WARNINGS OFF;\nSET WNG;\n"
