@@ -145,6 +145,16 @@ void ScriptExecutor::start(std::unique_ptr<ScriptSource> source, qint64 chunkSiz
         endStoppedRun(false);
     // Whether the text is plain ASCII decides the set a CONNECT without SET NAMES takes.
     m_asciiOnly = source->isAscii();
+    m_ownDatabaseStatement.clear();
+    if (m_connection && source->wholeText()) {
+        const QString& text = *source->wholeText();
+        for (const ScriptStatement& statement : parseScript(text).statements) {
+            if (statement.kind == ScriptKind::Connect || statement.kind == ScriptKind::CreateDatabase) {
+                m_ownDatabaseStatement = text.mid(statement.startPos - 1, statement.endPos - statement.startPos).trimmed();
+                break;
+            }
+        }
+    }
     m_charsetTold = false;
     m_scanner = std::make_unique<ScriptScanner>(std::move(source), chunkSize, true);
     m_scanner->setWarningSink([this](const ScriptWarning& warning) {
@@ -188,7 +198,11 @@ ScriptExecutor::Outcome ScriptExecutor::run(model::BackgroundSession& session)
     if (fresh)
         m_useScriptDatabase.reset();
     try {
-        if (fresh && m_connection) {
+        // A script that names its own database is asked about before anything runs: with its
+        // own, the statements before its CONNECT find no database, as in isql-fb.
+        if (fresh && m_connection && !m_ownDatabaseStatement.isEmpty())
+            m_useScriptDatabase = m_reporter.useScriptDatabase(m_ownDatabaseStatement, m_connection->connectionString);
+        if (fresh && onChosenDatabase()) {
             const ScriptStatement connect{ScriptKind::Connect, 1, 1, m_connection->connectionString};
             try {
                 m_session->replaceAttachment(std::make_unique<fb::Attachment>(

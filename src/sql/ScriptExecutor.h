@@ -247,6 +247,9 @@ private:
     std::optional<model::ConnectionSettings> m_connection;
     // The answer of useScriptDatabase in this run; none before it was asked.
     std::optional<bool> m_useScriptDatabase;
+    // The first CONNECT or CREATE DATABASE of a script whose whole text was at hand, for the
+    // question to come before the run; empty when it holds none or is read piece by piece.
+    QString m_ownDatabaseStatement;
     std::unique_ptr<ScriptScanner> m_scanner;
     qint64 m_chunkSize = ScriptScanner::DefaultChunkSize;
     qint64 m_statementCount = 0;

@@ -131,6 +131,7 @@ private slots:
     void scriptDatabaseOrTheChosenOneAsTheUserSays_data();
     void scriptDatabaseOrTheChosenOneAsTheUserSays();
     void workDroppedWithItsDatabaseIsNotRolledBackLater();
+    void scriptDatabaseIsAskedBeforeTheRun();
     void everyRunStartsInDialect3();
     void runsAsIsqlAfterCommentsAndCommitsEveryDdlForm();
     void queriesAreFetchedAsIsqlFetchesThem();
@@ -517,6 +518,34 @@ void tst_ScriptExecutor::scriptDatabaseOrTheChosenOneAsTheUserSays()
     } else {
         QCOMPARE(recorder.outputs.filter(QStringLiteral("was passed over: the script runs in the chosen database")).size(), 2);
     }
+}
+
+// The question comes before the run: with the script's own database, a statement above its
+// CREATE DATABASE finds no database, as in isql-fb, and changes nothing in the chosen one.
+void tst_ScriptExecutor::scriptDatabaseIsAskedBeforeTheRun()
+{
+    QTemporaryDir folder;
+    const QString own = QDir(folder.path()).filePath(QStringLiteral("new3.fdb"));
+    Recorder recorder;
+    recorder.scriptDatabase = true;
+    ScriptExecutor executor(recorder);
+    model::ConnectionSettings chosen;
+    chosen.connectionString = m_db->path();
+    executor.setConnection(chosen);
+    executor.start(std::make_unique<TextScriptSource>(
+        QStringLiteral("CREATE TABLE T_ABOVE (X INTEGER);\nCOMMIT;\nCREATE DATABASE %1;\nCREATE TABLE T_BELOW (X INTEGER);\n"
+                       "COMMIT;\n")
+            .arg(literal(own))));
+    QCOMPARE(executor.run(), ScriptExecutor::Outcome::Finished);
+    QCOMPARE(recorder.asked, QStringList{QStringLiteral("CREATE DATABASE %1").arg(literal(own))});
+    QCOMPARE(recorder.failures.size(), 1);
+    QVERIFY2(recorder.failures.first().contains(QLatin1String("No database is connected")), qPrintable(recorder.failures.first()));
+    QCOMPARE(queryValue(m_db->path(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME "
+                                                     "IN ('T_ABOVE', 'T_BELOW')"))
+                 .toInt(),
+             0);
+    QCOMPARE(queryValue(own, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'T_BELOW'")).toInt(),
+             1);
 }
 
 void tst_ScriptExecutor::everyRunStartsInDialect3()
