@@ -460,10 +460,9 @@ bool LiteralFitsParameter(const fb::ParameterValue& value, LiteralInsert::Kind k
                                                                             : fb::Numeric{0, 1};
         if (number.scale > 0)
             return false;
-        // Dialect 1 reads a number with a point, or beyond 32 bits, as a double.
+        // Dialect 1 reads a number beyond 32 bits as a double.
         if (connection.dialect != 3
-            && (number.scale < 0 || number.value > std::numeric_limits<qint32>::max()
-                || number.value < std::numeric_limits<qint32>::min()))
+            && (number.value > std::numeric_limits<qint32>::max() || number.value < std::numeric_limits<qint32>::min()))
             return false;
         if (type == SQL_FLOAT || type == SQL_DOUBLE || type == SQL_D_FLOAT)
             return connection.dialect == 3 || parameter.scale == 0;

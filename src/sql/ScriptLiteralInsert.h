@@ -44,8 +44,9 @@ struct LiteralConnection {
 // parameter only where the server reads it exactly as the literal. Anything else is sent as
 // written, so that whether a row goes as parameters is known before it runs: a text or
 // number only where its column holds it whole, a number with an exponent only in a floating
-// column, a date or time only in a column of its own kind, TRUE and FALSE only in a BOOLEAN
-// column; in dialect 1, which reads numbers with a point as doubles, only whole numbers.
+// column, a date or time (or a text of its plain form) only in a column of its own kind, TRUE
+// and FALSE only in a BOOLEAN column; in dialect 1, which reads a whole number beyond 32 bits as
+// a double, no such number.
 bool LiteralFitsParameter(const fb::ParameterValue& value, LiteralInsert::Kind kind, const fb::ColumnInfo& parameter,
                           const LiteralConnection& connection);
 
