@@ -465,7 +465,7 @@ bool LiteralFitsParameter(const fb::ParameterValue& value, LiteralInsert::Kind k
             && (number.value > std::numeric_limits<qint32>::max() || number.value < std::numeric_limits<qint32>::min()))
             return false;
         if (type == SQL_FLOAT || type == SQL_DOUBLE || type == SQL_D_FLOAT)
-            return connection.dialect == 3 || parameter.scale == 0;
+            return true;
         if (type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64)
             return fitsScaledInteger(number.value, number.scale, parameter);
         if (text)
