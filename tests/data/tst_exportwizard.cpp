@@ -543,6 +543,118 @@ private slots:
         QVERIFY(!QFile::exists(file));
     }
 
+    // Under the window's close question the running export writes nothing more, and Yes stops it
+    // where it waited: no file is left.
+    void closeQuestionHoldsTheExport_data()
+    {
+        QTest::addColumn<bool>("insert");
+        QTest::newRow("Export Data") << false;
+        QTest::newRow("Export As Insert") << true;
+    }
+
+    void closeQuestionHoldsTheExport()
+    {
+        QFETCH(bool, insert);
+        auto dataset = customers(200000);
+        QPointer<shell::TjxChildForm> window = new shell::TjxChildForm;
+        window->setWindowTitle(QStringLiteral("Table T"));
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("big.out"));
+        std::function<qint64()> written;
+        if (insert) {
+            auto* dialog = new data::TExportAsInsertForm(window);
+            dialog->SetDataset(dataset.get());
+            dialog->SetTableName(QStringLiteral("T"));
+            dialog->feExportFile()->setText(file);
+            dialog->startExport();
+            written = [dialog] { return dialog->recordsWritten(); };
+        }
+        else {
+            auto* dialog = new TfrmExport(window);
+            dialog->SetDataset(dataset.get(), QStringLiteral("T"));
+            dialog->selectTarget(QStringLiteral("csv"));
+            dialog->eFileName()->setText(file);
+            dialog->startExport();
+            written = [dialog] { return dialog->recordsWritten(); };
+        }
+        qint64 atQuestion = -1;
+        qint64 afterAWhile = -1;
+        m_answerYes = true;
+        m_whileAsked = [&] {
+            if (atQuestion >= 0)
+                return;
+            atQuestion = written();
+            QThread::msleep(300);
+            afterAWhile = written();
+        };
+        const auto answered = qScopeGuard([this] {
+            m_whileAsked = {};
+            m_answerYes = false;
+        });
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!window);
+        QVERIFY2(m_boxTexts.value(0).contains(QStringLiteral("Stop it and close the window?")), qPrintable(m_boxTexts.join(u'|')));
+        QVERIFY2(afterAWhile - atQuestion <= 1, qPrintable(QStringLiteral("%1 -> %2").arg(atQuestion).arg(afterAWhile)));
+        QVERIFY2(m_boxTexts.last().contains(QStringLiteral("was stopped after")), qPrintable(m_boxTexts.last()));
+        QVERIFY(!QFile::exists(file));
+    }
+
+    // An export whose end comes while the window's close question stands does not open its end
+    // over the question: it is told once the question is answered.
+    void endUnderTheCloseQuestionIsToldAfterIt_data()
+    {
+        QTest::addColumn<bool>("insert");
+        QTest::newRow("Export Data") << false;
+        QTest::newRow("Export As Insert") << true;
+    }
+
+    void endUnderTheCloseQuestionIsToldAfterIt()
+    {
+        QFETCH(bool, insert);
+        auto dataset = customers(5);
+        QPointer<shell::TjxChildForm> window = new shell::TjxChildForm;
+        window->setWindowTitle(QStringLiteral("Table T"));
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("small.out"));
+        if (insert) {
+            auto* dialog = new data::TExportAsInsertForm(window);
+            dialog->SetDataset(dataset.get());
+            dialog->SetTableName(QStringLiteral("T"));
+            dialog->feExportFile()->setText(file);
+            dialog->startExport();
+        }
+        else {
+            auto* dialog = new TfrmExport(window);
+            dialog->SetDataset(dataset.get(), QStringLiteral("T"));
+            dialog->selectTarget(QStringLiteral("csv"));
+            dialog->eFileName()->setText(file);
+            dialog->startExport();
+        }
+        // The writer ends while this thread does not look: its end waits in the queue.
+        QDeadlineTimer bound(20000);
+        while (!QFile::exists(file) && !bound.hasExpired())
+            QThread::msleep(20);
+        QThread::msleep(300);
+        int standing = 0;
+        bool overAnother = false;
+        m_answerYes = false;
+        m_whileAsked = [&] {
+            overAnother = overAnother || standing > 0;
+            ++standing;
+            if (m_boxTexts.size() == 1)
+                QTest::qWait(300);
+            --standing;
+        };
+        const auto answered = qScopeGuard([this] { m_whileAsked = {}; });
+        window->close();
+        QVERIFY2(m_boxTexts.value(0).contains(QStringLiteral("Stop it and close the window?")), qPrintable(m_boxTexts.join(u'|')));
+        QVERIFY2(!overAnother, qPrintable(m_boxTexts.join(u'|')));
+        QCOMPARE(m_boxTexts.size(), 2);
+        QVERIFY2(m_boxTexts.last().contains(QStringLiteral("xport")), qPrintable(m_boxTexts.last()));
+        delete window.data();
+    }
+
     // SYLK names no encoding: the wizard says what it carries before the start, the file goes in
     // this system's reader's code page, and the end says how many texts could not go as they stand.
     void sylkSaysWhatItCarriesAndCountsWhatItCannot()

@@ -839,12 +839,15 @@ private slots:
         request.formats.FieldSeparator = QStringLiteral(";");
         request.fields = {{1, 0, 0, QStringLiteral("ID")}, {2, 0, 0, QStringLiteral("NAME")}};
         request.gate = std::make_shared<kito::RunGate>();
-        // The run waits at line 1500, 500 lines after its last commit, until the window has closed.
+        // The run waits at line 1500, 500 lines after its last commit, until the close question
+        // stands; under it the run itself must wait.
         auto reached = std::make_shared<std::atomic<bool>>(false);
         auto goOn = std::make_shared<std::atomic<bool>>(false);
+        auto lastLine = std::make_shared<std::atomic<qint64>>(0);
         // A failed check lets the run go on, so that the frame can end it and go.
         const auto release = qScopeGuard([goOn] { goOn->store(true); });
-        request.afterLine = [reached, goOn, gate = request.gate](const data::TextImportResult& sofar) {
+        request.afterLine = [reached, goOn, lastLine, gate = request.gate](const data::TextImportResult& sofar) {
+            lastLine->store(sofar.count);
             if (sofar.count != 1500)
                 return;
             reached->store(true);
@@ -859,6 +862,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(reached->load(), testsupport::eventBound());
         testsupport::BoxAnswers boxes;
         boxes.answers = {close == 1 ? kito::ModalResult::Yes : kito::ModalResult::No};
+        qint64 lineUnderQuestion = -1;
+        boxes.whileAsked = [&] {
+            if (lineUnderQuestion >= 0)
+                return;
+            goOn->store(true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            lineUnderQuestion = lastLine->load();
+        };
         if (close == 2)
             window->closeWithoutQuestions();
         else
@@ -868,6 +879,8 @@ private slots:
                                                 "Stop it and close the window?")
                                      .arg(request.fileName);
         const auto shown = [&boxes](qsizetype box) { return boxes.texts.value(box).trimmed(); };
+        if (close != 2)
+            QCOMPARE(lineUnderQuestion, qint64(1500));
         if (close == 0) {
             QCOMPARE(boxes.texts.size(), 1);
             QCOMPARE(shown(0), question);

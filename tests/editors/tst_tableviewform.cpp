@@ -172,6 +172,21 @@ struct InstalledPageProvider : FakePageProvider {
     ~InstalledPageProvider() { shell::setDataPageProvider(nullptr); }
 };
 
+// A window of the same database that will not close while it refuses.
+class RefusingHolder : public shell::TjxChildForm {
+public:
+    explicit RefusingHolder(model::TjxDatabase* database) { SetDatabase(database); }
+    bool refuse = true;
+    int asked = 0;
+
+protected:
+    bool FormCloseQuery() override
+    {
+        ++asked;
+        return !refuse;
+    }
+};
+
 template <typename Form> Form* windowOn(const QString& name)
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -808,6 +823,40 @@ private slots:
         QVERIFY(form->close());
         QTRY_VERIFY(!closing);
         QVERIFY(provider.log.calls.contains(QStringLiteral("release")));
+    }
+
+    // A command that takes the database away commits the data page's transaction (the table
+    // window's close does) only once every other window has agreed: one that refuses keeps the
+    // page, its transaction and the window.
+    void dataPageCommitsOnlyOnceEveryWindowAgreed()
+    {
+        InstalledPageProvider provider;
+        kito::setMessageBoxRunner([](kito::TMessageForm&) { return kito::ModalResult::Yes; });
+        TTableViewForm* form = open(QStringLiteral("ORDER"));
+        QVERIFY(form);
+        form->Pages->setCurrentIndex(int(TablePage::Data));
+        QVERIFY(form->dataPage());
+        provider.log.inTransaction = true;
+        provider.log.calls.clear();
+        QPointer<RefusingHolder> other = new RefusingHolder(m_database.get());
+        const auto closeOther = qScopeGuard([other] {
+            if (other) {
+                other->refuse = false;
+                other->close();
+            }
+        });
+        QVERIFY(!m_database->CloseWindowsForDisconnect());
+        QCOMPARE(other->asked, 1);
+        QVERIFY(form->isVisible());
+        QVERIFY(form->dataPage());
+        QVERIFY(provider.log.inTransaction);
+        QCOMPARE(provider.log.calls, QStringList());
+
+        other->refuse = false;
+        QPointer<TTableViewForm> closing(form);
+        QVERIFY(m_database->CloseWindowsForDisconnect());
+        QTRY_VERIFY(!closing);
+        QCOMPARE(provider.log.calls, QStringList{QStringLiteral("release")});
     }
 
     // Commit builds the page afresh only once the released page's transaction has ended: a

@@ -24,6 +24,7 @@
 #include "querybuilder/ui/TnoxJXWorkArea.h"
 #include "querybuilder/ui/TnoxQueryBuilder.h"
 #include "shell/ViewHooks.h"
+#include "shell/ui/TjxChildForm.h"
 #include "support/ConnectedDatabase.h"
 #include "support/BoxAnswers.h"
 #include "support/TempDatabase.h"
@@ -41,6 +42,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace querybuilder;
@@ -168,6 +170,21 @@ QStringList itemTexts(const QListWidget* list)
         texts << list->item(i)->text();
     return texts;
 }
+
+// A window of the same database that will not close.
+class RefusingHolder : public shell::TjxChildForm {
+public:
+    explicit RefusingHolder(model::TjxDatabase* database) { SetDatabase(database); }
+    bool refuse = true;
+    int asked = 0;
+
+protected:
+    bool FormCloseQuery() override
+    {
+        ++asked;
+        return !refuse;
+    }
+};
 
 } // namespace
 
@@ -949,6 +966,30 @@ private slots:
         QSignalSpy loaded(m_form, &TSQLBuilderForm::listsLoaded);
         QVERIFY(loaded.wait(10000));
         QCOMPARE(runText(QStringLiteral("SELECT COUNT(*) FROM ITEMS WHERE ID = 10")), QStringList{"0"});
+    }
+
+    // Commit answered while a command takes the database away is carried out only once every
+    // other window has agreed: a window that refuses keeps the transaction open, uncommitted.
+    void commitWaitsForEveryOtherAnswer()
+    {
+        QCOMPARE(runText(QStringLiteral("SELECT N FROM ADD_ITEM(12, 'twelve')")), QStringList{"12"});
+        auto* other = new RefusingHolder(m_database.get());
+        const auto closeOther = qScopeGuard([other] {
+            other->refuse = false;
+            other->close();
+        });
+        testsupport::BoxAnswers boxes;
+        boxes.answers = {1}; // Commit
+        QVERIFY(!m_database->CloseWindowsForDisconnect());
+        QVERIFY(!m_database->DisconnectWaits());
+        QCOMPARE(boxes.texts.size(), 1);
+        QCOMPARE(other->asked, 1);
+        QVERIFY(m_form->isVisible());
+        QTest::qWait(100);
+        QVERIFY(m_form->transactionActive());
+        boxes.answers = {kito::ModalResult::Yes};
+        QVERIFY(endTransaction(QStringLiteral("aRollbackTransaction")));
+        QCOMPARE(runText(QStringLiteral("SELECT COUNT(*) FROM ITEMS WHERE ID = 12")), QStringList{"0"});
     }
 };
 

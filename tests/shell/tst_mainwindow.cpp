@@ -27,6 +27,7 @@
 #include "shell/ui/TSplashForm.h"
 #include "shell/MessageFile.h"
 #include "shell/ui/TjxChildForm.h"
+#include "shell/ui/WindowWork.h"
 #include "support/TempDatabase.h"
 #include "support/WidgetSnapshot.h"
 #include "ExplorerTestSupport.h"
@@ -164,6 +165,25 @@ protected:
     {
         ++asked;
         return !refuse && TjxChildForm::FormCloseQuery();
+    }
+};
+
+// A window of work of its own (as a backup's or a restore's) whose close question is answered No.
+class RunningWorkWindow : public QDialog, public shell::WindowWork {
+public:
+    bool refuse = true;
+    int asked = 0;
+    QString runningWork() const override { return QStringLiteral("The backup"); }
+    QString stopForClose() override { return {}; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        ++asked;
+        if (refuse)
+            event->ignore();
+        else
+            QDialog::closeEvent(event);
     }
 };
 
@@ -965,6 +985,46 @@ private slots:
             if (command != QLatin1String("unregister"))
                 explorer->DisconnectDatabase(database, true);
             explorer->DisconnectDatabase(other, true);
+        }
+        programSteps().run(ProgramStage::Finalize);
+        RegisteredDatabases().setPasswordStore(nullptr);
+    }
+
+    // A window of running work of its own (a backup, a restore) answers the quit in its round,
+    // before any database closes: its No keeps the program and every database connected.
+    void runningWorkWindowAnswersTheQuit()
+    {
+        testsupport::TempDatabase file(QStringLiteral("CREATE TABLE T (A INTEGER);"));
+        QVERIFY2(file.isValid(), qPrintable(file.errorText()));
+        model::MemoryPasswordStore passwords;
+        RegisteredDatabases().setPasswordStore(&passwords);
+        auto made = std::make_unique<model::TjxDatabase>();
+        made->setId(*RegisteredDatabases().NextFreeId());
+        made->settings().alias = QStringLiteral("Kept");
+        made->settings().connectionString = file.path();
+        made->settings().userName = QStringLiteral("SYSDBA");
+        made->setPassword(QStringLiteral("masterkey"));
+        model::TjxDatabase* database = &RegisteredDatabases().Add(std::move(made));
+        installExplorer(programSteps());
+        {
+            MainForm form;
+            form.show();
+            TInspectorForm* explorer = Explorer();
+            QVERIFY(explorer);
+            explorer->InitExplorer();
+            QVERIFY(explorer->ConnectDatabase(database));
+            RunningWorkWindow work;
+            work.show();
+            kito::setMessageBoxRunner([](kito::TMessageForm&) { return kito::ModalResult::OK; });
+            QVERIFY(!form.close());
+            QCOMPARE(work.asked, 1);
+            QVERIFY(work.isVisible());
+            QVERIFY(database->IsConnected());
+            QVERIFY(form.isVisible());
+            work.refuse = false;
+            work.close();
+            kito::setMessageBoxRunner({});
+            explorer->DisconnectDatabase(database, true);
         }
         programSteps().run(ProgramStage::Finalize);
         RegisteredDatabases().setPasswordStore(nullptr);

@@ -69,6 +69,7 @@ private slots:
     void runAfterStopRunsTheScriptShown();
     void closingMidRunRollsBackAsItSays();
     void runHoldsStillUnderTheCloseQuestion();
+    void endUnderTheCloseQuestionIsToldAfterIt();
     void executeFromFileShowsTheFile();
     void nulInAFileIsKeptAndNamed();
     void databaseBoxListsDatabasesConnectedLater();
@@ -543,6 +544,50 @@ void tst_ScriptWindow::runHoldsStillUnderTheCloseQuestion()
     QVERIFY(m_window->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(committed() > afterWaiting, 20000);
     QCOMPARE(asked.size(), 1);
+}
+
+// A run whose end comes while the close question stands does not open "Done!" over the question:
+// it is told once the question is answered.
+void tst_ScriptWindow::endUnderTheCloseQuestionIsToldAfterIt()
+{
+    m_window->setScriptText(connectLine() + QStringLiteral("CREATE TABLE ENDED_RUN (A INT);\nCOMMIT;\n"));
+    QSignalSpy ended(m_window.data(), &ScriptWindow::runEnded);
+    QStringList asked;
+    int standing = 0;
+    bool overAnother = false;
+    const kito::MessageBoxRunner previous = kito::setMessageBoxRunner([&](kito::TMessageForm& form) {
+        QStringList parts;
+        for (const QLabel* label : form.findChildren<QLabel*>())
+            parts << label->text();
+        asked << parts.join(QLatin1Char(' ')).trimmed();
+        overAnother = overAnother || standing > 0;
+        ++standing;
+        if (asked.last().contains(QLatin1String("still running")))
+            (void)QTest::qWaitFor([&ended] { return !ended.isEmpty(); }, 20000);
+        --standing;
+        return int(asked.last().contains(QLatin1String("still running")) ? kito::ModalResult::No : kito::ModalResult::OK);
+    });
+    const auto restore = qScopeGuard([&previous] { kito::setMessageBoxRunner(previous); });
+    m_window->run();
+    // The run's work ends on its worker while this thread does not look: its end waits in the
+    // queue, and the window still counts the run as going on.
+    QDeadlineTimer bound(20000);
+    while (!bound.hasExpired()) {
+        try {
+            if (readValue(m_db->path(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'ENDED_RUN'"))
+                    .toInt() == 1)
+                break;
+        } catch (const fb::FbError&) {
+        }
+        QThread::msleep(50);
+    }
+    QThread::msleep(500);
+    QVERIFY(m_window->isRunning());
+    QVERIFY(!m_window->close());
+    QCOMPARE(ended.size(), 1);
+    QVERIFY2(!overAnother, qPrintable(asked.join(u'|')));
+    QCOMPARE(asked.size(), 2);
+    QVERIFY2(asked.last().startsWith(QLatin1String("Done!")), qPrintable(asked.last()));
 }
 
 void tst_ScriptWindow::executeFromFileShowsTheFile()

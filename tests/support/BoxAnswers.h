@@ -9,17 +9,23 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 namespace testsupport {
 
 struct BoxAnswers {
     QStringList texts;
     QList<int> answers; // used in turn; OK when used up
+    // Runs while each box stands, before it is answered.
+    std::function<void()> whileAsked;
     kito::MessageBoxRunner previous = kito::setMessageBoxRunner([this](kito::TMessageForm& form) {
         QStringList parts;
         for (const QLabel* label : form.findChildren<QLabel*>())
             if (!label->text().isEmpty())
                 parts.append(label->text());
         texts.append(parts.join(u' '));
+        if (whileAsked)
+            whileAsked();
         return answers.isEmpty() ? kito::ModalResult::OK : answers.takeFirst();
     });
     BoxAnswers() = default;

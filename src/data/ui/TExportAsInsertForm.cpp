@@ -33,7 +33,8 @@ namespace data {
 
 namespace {
 
-constexpr int RecordsPerTurn = 200;
+// The writer looks at a question about the export, and at Stop, after every record.
+constexpr int RecordsPerTurn = 1;
 
 QString errorText(const std::exception& error)
 {
@@ -360,7 +361,12 @@ void TExportAsInsertForm::startExport()
     m_result = {};
     m_counter->setText(QStringLiteral("0"));
     ExportRun* run = m_run.get();
-    connect(run, &ExportRun::Finished, this, &TExportAsInsertForm::finish);
+    connect(run, &ExportRun::Finished, this, [this](bool stopped, const QString& error) {
+        if (m_asking)
+            m_endWhileAsking.emplace(stopped, error);
+        else
+            finish(stopped, error);
+    });
     updateState();
     const QString fileName = scriptFile();
     const QList<fb::ColumnInfo> columns = m_columns;
@@ -430,10 +436,17 @@ void TExportAsInsertForm::holdForQuestion(bool held)
 {
     if (!m_run)
         return;
-    if (held)
+    if (held) {
         m_run->Hold();
-    else
-        m_run->Release();
+        m_asking = true;
+        return;
+    }
+    m_asking = false;
+    m_run->Release();
+    if (m_endWhileAsking) {
+        const auto [stopped, error] = *std::exchange(m_endWhileAsking, std::nullopt);
+        finish(stopped, error);
+    }
 }
 
 QString TExportAsInsertForm::stopForClose()

@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QCheckBox;
 class QLabel;
@@ -59,6 +61,7 @@ public:
     QPushButton* btExport() const { return m_export; }
     QPushButton* btStop() const { return m_stop; }
     bool busy() const { return bool(m_run); }
+    qint64 recordsWritten() const { return m_records.load(); }
 
     // Starts the export; `exportFinished` comes when it ended, stopped or failed (-1).
     void startExport();
@@ -107,6 +110,9 @@ private:
     QPushButton* m_stop = nullptr;
 
     std::unique_ptr<ExportRun> m_run;
+    // A question about the export stands; the end that comes meanwhile waits for the answer.
+    bool m_asking = false;
+    std::optional<std::pair<bool, QString>> m_endWhileAsking;
     std::atomic<qint64> m_records{0};
     std::atomic<bool> m_stopped{false};
     InsertScriptResult m_result;

@@ -310,6 +310,16 @@ void TTableViewForm::FormShow()
     shell::SetHelpContext(ExplorerWindow(), 308);
 }
 
+bool TTableViewForm::answerCloseFirst()
+{
+    return CloseSilently || m_data.handOverTypedText();
+}
+
+bool TTableViewForm::keepsCloseAnswer() const
+{
+    return !CloseSilently && m_data.inTransaction();
+}
+
 bool TTableViewForm::FormCloseQuery()
 {
     if (!CloseSilently && !m_data.handOverTypedText())

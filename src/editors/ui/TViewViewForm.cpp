@@ -274,6 +274,16 @@ void TViewViewForm::LoadViewText()
     SetModified(false);
 }
 
+bool TViewViewForm::answerCloseFirst()
+{
+    return CloseSilently || m_data.handOverTypedText();
+}
+
+bool TViewViewForm::keepsCloseAnswer() const
+{
+    return !CloseSilently && m_data.inTransaction();
+}
+
 bool TViewViewForm::FormCloseQuery()
 {
     if (!CloseSilently && !m_data.handOverTypedText())

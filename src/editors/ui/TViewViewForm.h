@@ -60,6 +60,12 @@ public:
 protected:
     // A text typed into the data page that its field refuses keeps the window open.
     bool FormCloseQuery() override;
+    // Closing commits the data page's open transaction. A command that takes several windows
+    // away hands the page's typed text over first (a refused text ends the command) and closes
+    // this window after those that may still refuse, so that nothing is committed for a command
+    // that another window stopped.
+    bool answerCloseFirst() override;
+    bool keepsCloseAnswer() const override;
 
 private:
     void createPages();

@@ -934,15 +934,34 @@ bool TSQLBuilderForm::FormCloseQuery()
         return true;
     if (m_connection.isBusy())
         return false;
-    const int answer = kito::KtMessageDlgCustom(windowTitle() + QStringLiteral(": Transaction is active. Commit?"),
-                                                kito::MsgDlgType::Confirmation,
-                                                {QStringLiteral("&Commit"), QStringLiteral("&Rollback"),
-                                                 QStringLiteral("Cancel")});
+    // An answer given before the close is not asked again.
+    const int answer = m_keptAnswer != 0 ? std::exchange(m_keptAnswer, 0) : askCommit();
     if (answer == 1 || answer == 2) {
         // The window closes once the transaction has ended.
         m_closeAfterEnd = true;
         endTransaction(answer == 1, true);
         return false;
+    }
+    if (model::TjxDatabase* database = GetDatabase())
+        database->RefuseDisconnect();
+    return false;
+}
+
+int TSQLBuilderForm::askCommit() const
+{
+    return kito::KtMessageDlgCustom(windowTitle() + QStringLiteral(": Transaction is active. Commit?"),
+                                    kito::MsgDlgType::Confirmation,
+                                    {QStringLiteral("&Commit"), QStringLiteral("&Rollback"), QStringLiteral("Cancel")});
+}
+
+bool TSQLBuilderForm::answerCloseFirst()
+{
+    if (m_keptAnswer != 0 || CloseSilently || !m_transactionActive || m_connection.isBusy())
+        return true;
+    const int answer = askCommit();
+    if (answer == 1 || answer == 2) {
+        m_keptAnswer = answer;
+        return true;
     }
     if (model::TjxDatabase* database = GetDatabase())
         database->RefuseDisconnect();

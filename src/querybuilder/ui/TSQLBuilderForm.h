@@ -90,6 +90,11 @@ public:
     // Asked to close with its transaction open, the window ends the transaction first and then
     // closes: a disconnect waits for it instead of reporting it would not close.
     bool closesWhenWorkEnds() const override { return m_closeAfterEnd; }
+    // A command that takes several windows away asks Commit or Rollback first and keeps the
+    // answer: the transaction ends only when the window closes, once no other window refused.
+    bool answerCloseFirst() override;
+    void forgetCloseAnswer() override { m_keptAnswer = 0; }
+    bool keepsCloseAnswer() const override { return m_keptAnswer != 0; }
     shell::DataPage* dataPage() const { return m_dataPage.get(); }
     QAction* action(const QString& name) const;
 
@@ -120,6 +125,8 @@ signals:
 protected:
     bool FormCloseQuery() override;
     void FormClose() override;
+    // The Commit / Rollback / Cancel question about the open transaction: 1, 2 or another answer.
+    int askCommit() const;
 
 private:
     void createPages();
@@ -188,6 +195,8 @@ private:
     bool m_loadingText = false;
     bool m_transactionActive = false;
     bool m_closeAfterEnd = false;
+    // The Commit (1) or Rollback (2) answered before the close; 0 for none.
+    int m_keptAnswer = 0;
     // Closed and waiting to be deleted: an opening makes a new window.
     bool m_closing = false;
 };

@@ -35,6 +35,7 @@
 #include "shell/TSearchInfo.h"
 #include "shell/TjxWindowsManager.h"
 #include "TjxChildForm.h"
+#include "WindowWork.h"
 #include "shell/UserItemPacker.h"
 #include "kito/ui/FileDialog.h"
 
@@ -624,7 +625,24 @@ bool MainForm::FormCloseQuery()
     // Windows of no database (a script running on its own connection) answer before any
     // database closes: a No there leaves every database connected. The windows of a database
     // close with it; those still open close last, each asking about its own changes.
-    return canClose && CloseWindowsOfNoDatabase() && programSteps().run(ProgramStage::CloseQuery) && CloseAllWindows();
+    return canClose && CloseWindowsOfNoDatabase() && CloseWindowsOfRunningWork()
+           && programSteps().run(ProgramStage::CloseQuery) && CloseAllWindows();
+}
+
+bool MainForm::CloseWindowsOfRunningWork()
+{
+    // Only windows of their own: work inside a child window is asked about by that window.
+    QList<QPointer<QWidget>> running;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        const auto* work = dynamic_cast<const WindowWork*>(widget);
+        if (work && !widget->parentWidget() && widget->isVisible() && !work->runningWork().isEmpty())
+            running << widget;
+    }
+    for (const QPointer<QWidget>& widget : std::as_const(running)) {
+        if (widget && widget->isVisible() && !widget->close())
+            return false;
+    }
+    return true;
 }
 
 bool MainForm::CloseWindowsOfNoDatabase()

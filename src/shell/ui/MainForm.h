@@ -143,6 +143,9 @@ private:
     bool CloseAllWindows();
     // Closes the child windows that belong to no database; false at the first that refused.
     bool CloseWindowsOfNoDatabase();
+    // Windows of running work of their own (a backup, a restore): each asks its own question
+    // about its work as it is closed; false when one stays.
+    bool CloseWindowsOfRunningWork();
     // The steps of a drop after the question, each run again when the one before had to wait.
     void dropDatabase(model::TjxDatabase* database);
     void dropOnceWindowsAreGone(model::TjxDatabase* database, const QList<QPointer<QObject>>& windows);

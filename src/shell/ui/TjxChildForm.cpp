@@ -370,6 +370,8 @@ void TjxChildForm::closeEvent(QCloseEvent* event)
     for (WindowWork* part : work) {
         if (const QString text = part->stopForClose(); !text.isEmpty())
             stopped << text;
+        // Held since the question: let go only once stopped, so that nothing runs in between.
+        part->holdForQuestion(false);
     }
     if (!FormCloseQuery() && !kito::programEnding()) {
         event->ignore();
@@ -432,14 +434,15 @@ bool TjxChildForm::askStopWork(const QList<WindowWork*>& work)
         names << part->runningWork();
     const QString question = QStringLiteral("%1 is running in \"%2\".\r\nStop it and close the window?")
                                  .arg(names.join(QStringLiteral(", ")), windowTitle());
-    // The work holds still under the question; Yes stops it, No lets it go on.
+    // The work holds still under the question; No lets it go on, Yes leaves it held until the
+    // close stops it.
     for (WindowWork* part : work)
         part->holdForQuestion(true);
     const bool stop = kito::AskYesNo(question);
-    for (WindowWork* part : work)
-        part->holdForQuestion(false);
     if (stop)
         return true;
+    for (WindowWork* part : work)
+        part->holdForQuestion(false);
     if (m_database)
         m_database->RefuseDisconnect();
     return false;

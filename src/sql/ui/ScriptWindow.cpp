@@ -728,8 +728,12 @@ void ScriptWindow::runFinished(ScriptRunner::Outcome outcome, int problems)
     setStatus(status);
     emit runEnded();
     // A run from a file ends without a box, and so does one whose window was closed.
-    if (outcome != ScriptRunner::Stopped && !m_fromFileRun && !m_closedMidRun)
-        kito::ShowInfoMsg(status);
+    if (outcome != ScriptRunner::Stopped && !m_fromFileRun && !m_closedMidRun) {
+        if (m_askingAboutRun)
+            m_endToTell = status;
+        else
+            kito::ShowInfoMsg(status);
+    }
 }
 
 bool ScriptWindow::runFile(const QString& file, const QString& resultsFile, QString* error)
@@ -969,8 +973,13 @@ bool ScriptWindow::FormCloseQuery()
         // The run holds still while the user is asked, so that the answer finds what the
         // question describes; a Yes stops it when the window closes, a No lets it go on.
         m_runner.hold(true);
+        m_askingAboutRun = true;
         const bool stop = kito::AskYesNo(QStringLiteral("The script is still running.\nStop it and close the window? What "
                                                         "it changed since its last commit is rolled back."));
+        m_askingAboutRun = false;
+        // The run ended before the answer: the user hears how, now that the question is gone.
+        if (const QString ended = std::exchange(m_endToTell, QString()); !ended.isEmpty())
+            kito::ShowInfoMsg(stop ? QStringLiteral("The script had ended before the answer: %1").arg(ended) : ended);
         if (!stop) {
             m_runner.hold(false);
             if (model::TjxDatabase* database = GetDatabase())

@@ -173,6 +173,10 @@ private:
     // The window was closed while its script ran: what the run changed since its last commit
     // is rolled back, as the close said, and nothing more is asked or told.
     bool m_closedMidRun = false;
+    // The close question about the running script stands; an end that comes meanwhile is told
+    // once it is answered (m_endToTell), not in a box over it.
+    bool m_askingAboutRun = false;
+    QString m_endToTell;
     QPointer<ScriptFileLoad> m_load;
     QToolButton* m_stopLoad = nullptr;
     QPointer<QFutureWatcher<ScriptOutline>> m_explorerBuild;

@@ -361,6 +361,19 @@ void ServiceWizard::updateRunControls()
     UpdateActions();
 }
 
+QString ServiceWizard::runningWork() const
+{
+    return m_runner.isRunning() ? QStringLiteral("The %1").arg(m_operation.toLower()) : QString();
+}
+
+QString ServiceWizard::stopForClose()
+{
+    if (!m_runner.isRunning() || !m_runner.canStop())
+        return {};
+    m_runner.stop();
+    return QStringLiteral("The %1 was stopped.").arg(m_operation.toLower());
+}
+
 void ServiceWizard::reject()
 {
     if (!m_runner.isRunning()) {

@@ -3,6 +3,7 @@
 // file), the run page (the memo, the elapsed time, a busy bar, Stop) and one services run at a
 // time through a ServiceRunner, with the "JX: " lines around it. Closing during a run asks first.
 #include "shell/ui/TJXExpertForm.h"
+#include "shell/ui/WindowWork.h"
 #include "tools/ServiceOutput.h"
 #include "tools/ServiceRunner.h"
 
@@ -27,7 +28,7 @@ class TjxDatabase;
 
 namespace tools {
 
-class ServiceWizard : public shell::TJXExpertForm {
+class ServiceWizard : public shell::TJXExpertForm, public shell::WindowWork {
     Q_OBJECT
 public:
     // `operation` is "Backup" or "Restore": it names the lines and messages of a run.
@@ -45,6 +46,10 @@ public:
     ServiceRunner& runner() { return m_runner; }
 
     void reject() override;
+    // A run under way is work of the window's own: quitting asks the window (its close question)
+    // before any database closes.
+    QString runningWork() const override;
+    QString stopForClose() override;
 
     // The registered databases that answer the services probe, each with its connected or
     // disconnected image; nothing is selected.
