@@ -561,6 +561,8 @@ void TSQLEditorForm::showTab(int index)
     if (!text)
         ErrorM()->appendPlainText(text.errorMessage());
     EditFm->SetText(text.valueOr(QString()));
+    // What the user types goes after the query shown, not in front of it.
+    EditFm->EditM->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
     m_shownTab = index;
     m_storeTimer->stop();
     EditFm->SetModified(false);
