@@ -78,6 +78,17 @@ void Transaction::rollbackQuietly() noexcept
     m_handle = 0;
 }
 
+void Transaction::endFailed(const FbError& error)
+{
+    // The transaction went with its connection (the server rolls back what it held): the
+    // interface is given back, and the transaction is no longer active.
+    if (error.isConnectionLost()) {
+        releaseInterface(m_interface);
+        m_handle = 0;
+    }
+    throw error;
+}
+
 void Transaction::forgetInterface() noexcept
 {
     m_interface = nullptr;
@@ -148,7 +159,8 @@ void Transaction::commit()
         throw libraryError(isc_bad_trans_handle);
     Status status;
     m_interface->commit(status.get());
-    status.check();
+    if (status.failed())
+        endFailed(status.error());
     forgetInterface();
 }
 
@@ -169,7 +181,8 @@ void Transaction::rollback()
         throw libraryError(isc_bad_trans_handle);
     Status status;
     m_interface->rollback(status.get());
-    status.check();
+    if (status.failed())
+        endFailed(status.error());
     forgetInterface();
 }
 

@@ -16,6 +16,7 @@ class ITransaction;
 namespace fb {
 
 class Attachment;
+class FbError;
 
 class Transaction {
 public:
@@ -37,6 +38,8 @@ public:
     void startByStatement(const QString& statement);
     // Starts the transaction when it is not active.
     void ensureStarted();
+    // A commit or rollback that fails because the connection is lost ends the transaction all the
+    // same (its work is gone); any other failure keeps it active. Both throw the error.
     void commit();
     void commitRetaining();
     void rollback();
@@ -60,6 +63,10 @@ public:
 private:
     // What a trace report of this transaction shows: the database and the parameters.
     QString traceBody() const;
+
+    // A failed commit or rollback: gives the interface back when the connection is lost, then
+    // throws the error.
+    [[noreturn]] void endFailed(const FbError& error);
 
     // Forgets the interface that a successful commit or rollback gave back.
     void forgetInterface() noexcept;

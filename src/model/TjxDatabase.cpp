@@ -379,9 +379,29 @@ void TjxDatabase::windowLeft(DatabaseWindow* window)
     m_waitedWindow = nullptr;
     std::function<void()> resume = std::move(m_resumeAfterWait);
     m_resumeAfterWait = nullptr;
+    std::function<void()> kept = std::move(m_keptAfterWait);
+    m_keptAfterWait = nullptr;
     // Closed because its work ended, not by the user after a failure: what waited goes on.
-    if (resume && window->closesWhenWorkEnds())
-        QMetaObject::invokeMethod(m_storeContext.get(), std::move(resume), Qt::QueuedConnection);
+    // Otherwise what waited ends, as after a refusal.
+    if (window->closesWhenWorkEnds()) {
+        if (resume)
+            QMetaObject::invokeMethod(m_storeContext.get(), std::move(resume), Qt::QueuedConnection);
+    } else if (kept) {
+        QMetaObject::invokeMethod(m_storeContext.get(), std::move(kept), Qt::QueuedConnection);
+    }
+}
+
+void TjxDatabase::WaitedWindowStays(DatabaseWindow* window)
+{
+    if (!window || window != m_waitedWindow)
+        return;
+    m_waitedWindow = nullptr;
+    m_resumeAfterWait = nullptr;
+    m_refusedClose = true;
+    std::function<void()> kept = std::move(m_keptAfterWait);
+    m_keptAfterWait = nullptr;
+    if (kept)
+        QMetaObject::invokeMethod(m_storeContext.get(), std::move(kept), Qt::QueuedConnection);
 }
 
 void TjxDatabase::MoveWindowToFront(DatabaseWindow* window)
@@ -463,6 +483,7 @@ void TjxDatabase::startClosingRound(bool noteWindowsToReopen)
     m_refusedClose = false;
     m_waitedWindow = nullptr;
     m_resumeAfterWait = nullptr;
+    m_keptAfterWait = nullptr;
     // A round after the windows went (the disconnect after the quit closed them) keeps the list
     // the first step made.
     if (noteWindowsToReopen && IsConnected() && !m_windows.empty()) {

@@ -160,9 +160,17 @@ public:
     void ForgetWindowAnswers();
     bool DisconnectWaits() const { return m_waitedWindow != nullptr; }
     // What to do once the waited window has closed (the disconnect or the quit again), run from
-    // the event loop; a later call replaces an earlier one. Nothing runs when the window's work
-    // failed and it stayed open.
+    // the event loop; a later call replaces an earlier one. It does not run when the window's
+    // work failed and it stayed open, or the user closed it after that.
     void WhenWaitedWindowCloses(std::function<void()> resume) { m_resumeAfterWait = std::move(resume); }
+    // What to do when the waited window stays open after all, its work having failed (a commit
+    // the server refused), or goes without that work done: the command that waited ends then,
+    // as after a refusal. Run from the
+    // event loop; a later call replaces an earlier one.
+    void WhenWaitedWindowStays(std::function<void()> kept) { m_keptAfterWait = std::move(kept); }
+    // Said by a window whose work it was to end before it closed, when that work failed and it
+    // stays: the wait ends as a refusal.
+    void WaitedWindowStays(DatabaseWindow* window);
     void RefuseDisconnect() { m_refusedClose = true; }
     bool refusedClose() const { return m_refusedClose; }
     void resetRefusedClose() { m_refusedClose = false; }
@@ -287,6 +295,7 @@ private:
     bool m_refusedClose = false;
     DatabaseWindow* m_waitedWindow = nullptr;
     std::function<void()> m_resumeAfterWait;
+    std::function<void()> m_keptAfterWait;
     int m_quickSaveMinutes = 0;
 
     struct SavedQueryTab {

@@ -265,10 +265,20 @@ void SqlQueryRunner::jobFinished(quint64 job, const QVariant& result)
 
 void SqlQueryRunner::jobFailed(quint64 job, const model::BackgroundError& error)
 {
-    if (job != m_job)
+    // The transaction goes with the attachment: there is nothing left to commit or roll back.
+    const bool lost = m_transactionActive && (error.connectionLost || !m_connection.isOpen());
+    if (lost)
+        m_transactionActive = false;
+    if (job != m_job) {
+        // Another user of the connection (the data page) found it lost.
+        if (lost)
+            emit transactionLost(error);
         return;
+    }
     finish();
-    emit failed(error);
+    model::BackgroundError told = error;
+    told.connectionLost = error.connectionLost || lost;
+    emit failed(told);
 }
 
 } // namespace sql

@@ -87,7 +87,11 @@ signals:
     void executed(const sql::RunOutcome& outcome);
     void measured(const sql::RunOutcome& outcome);
     void transactionEnded(bool committed);
+    // A request failed; connectionLost when the connection is gone, its transaction with it.
     void failed(const model::BackgroundError& error);
+    // Another job on the connection (the data page's) found it lost while no request ran: the
+    // transaction has gone.
+    void transactionLost(const model::BackgroundError& error);
     void busyChanged(bool busy);
 
 private:

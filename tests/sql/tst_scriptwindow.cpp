@@ -32,6 +32,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QDir>
 #include <QLabel>
 #include <QScopeGuard>
@@ -71,6 +72,7 @@ private slots:
     void runHoldsStillUnderTheCloseQuestion();
     void endUnderTheCloseQuestionIsToldAfterIt();
     void executeFromFileShowsTheFile();
+    void executeFromFileNamesTheResultsDialog();
     void nulInAFileIsKeptAndNamed();
     void databaseBoxListsDatabasesConnectedLater();
     void largeFileLoadsWhileTheWindowGoesOn_data();
@@ -606,6 +608,40 @@ void tst_ScriptWindow::executeFromFileShowsTheFile()
     QCOMPARE(messages->topLevelItemCount(), 1);
     messages->setCurrentItem(messages->topLevelItem(0));
     QCOMPARE(m_window->editFrame()->EditM->selectedText(), QStringLiteral("INSERT INTO MISSING_T VALUES (1)"));
+}
+
+// Execute Script from File asks for the script, then for the file of its results: that dialog
+// is titled by what it asks for.
+void tst_ScriptWindow::executeFromFileNamesTheResultsDialog()
+{
+    const QString file = writeFile(QDir(m_home.path()).filePath(QStringLiteral("titled.sql")),
+                                   (connectLine() + QStringLiteral("SELECT 1 FROM RDB$DATABASE;\n")).toUtf8());
+    const QString results = QDir(m_home.path()).filePath(QStringLiteral("titled.txt"));
+    QStringList titles;
+    const kito::DialogRunner previousDialogs = kito::setDialogRunner([&](QDialog& dialog) {
+        auto* files = qobject_cast<QFileDialog*>(&dialog);
+        if (!files)
+            return int(QDialog::Rejected);
+        titles << files->windowTitle();
+        files->selectFile(files->acceptMode() == QFileDialog::AcceptSave ? results : file);
+        return int(QDialog::Accepted);
+    });
+    const kito::MessageBoxRunner previousBoxes =
+        kito::setMessageBoxRunner([](kito::TMessageForm&) { return int(kito::ModalResult::Yes); });
+    const auto restore = qScopeGuard([&] {
+        kito::setDialogRunner(previousDialogs);
+        kito::setMessageBoxRunner(previousBoxes);
+    });
+    QAction* fromFile = nullptr;
+    for (QAction* action : m_window->findChildren<QAction*>())
+        if (action->text() == QLatin1String("Execute Script from File..."))
+            fromFile = action;
+    QVERIFY(fromFile);
+    QSignalSpy ended(m_window.data(), &ScriptWindow::runEnded);
+    fromFile->trigger();
+    QVERIFY(ended.wait(20000));
+    QVERIFY(titles.contains(QStringLiteral("Open script file")));
+    QCOMPARE(titles.last(), QStringLiteral("Save results"));
 }
 
 // A NUL byte in a file neither cuts the text in the editor nor ends the run: the statement

@@ -1354,6 +1354,25 @@ private slots:
     }
 
     // Stop during a SELECT's fetch is a stop: "Stopped.", without the error picture.
+    // A new editor (Shift+F12) shows the last query with the caret at its end, where typing
+    // goes on from it.
+    void aNewEditorShowsTheLastQueryWithTheCaretAtItsEnd()
+    {
+        const QString text = QStringLiteral("select ID\nfrom T");
+        form().EditFm->SetText(text);
+        form().CloseSilently = true;
+        form().close();
+        delete m_form.data();
+        m_form = TSQLEditorForm::OpenSQLEditor(*m_database);
+        QVERIFY(m_form);
+        QCOMPARE(form().EditFm->GetText(), text);
+        int line = -1;
+        int index = -1;
+        form().EditFm->EditM->getCursorPosition(&line, &index);
+        QCOMPARE(line, 1);
+        QCOMPARE(index, 6);
+    }
+
     void stoppedSelectSaysStopped()
     {
         run(QStringLiteral("select count(*) from rdb$relation_fields a cross join rdb$relation_fields b "

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -125,11 +126,11 @@ int freePort()
 
 QString PrivateServer::start()
 {
-    if (m_started || !TestServer::configured())
+    if (m_running || !TestServer::configured())
         return {};
     if (!m_state.isValid())
         return QStringLiteral("no state folder for a server of its own: %1").arg(m_state.errorString());
-    const int port = freePort();
+    const int port = m_port > 0 ? m_port : freePort();
     if (port <= 0)
         return QStringLiteral("no free port for a server of its own");
     QProcess script;
@@ -142,6 +143,8 @@ QString PrivateServer::start()
         return QStringLiteral("a server of its own did not start: %1%2")
             .arg(script.errorString(), QString::fromLocal8Bit(script.readAllStandardError()));
     m_started = true;
+    m_running = true;
+    m_port = port;
     // The script says what to export; this process and its children take it.
     for (const QString& line : QString::fromLocal8Bit(script.readAllStandardOutput()).split(QLatin1Char('\n'))) {
         static const QString exported = QStringLiteral("export ");
@@ -151,6 +154,28 @@ QString PrivateServer::start()
         qputenv(qPrintable(assignment.section(QLatin1Char('='), 0, 0)), assignment.section(QLatin1Char('='), 1).toLocal8Bit());
     }
     return {};
+}
+
+void PrivateServer::kill()
+{
+    if (!m_running)
+        return;
+    QFile pidFile(m_state.filePath(QStringLiteral("server/server.pid")));
+    if (pidFile.open(QIODevice::ReadOnly)) {
+        const pid_t pid = pid_t(pidFile.readAll().trimmed().toLongLong());
+        if (pid > 0 && ::kill(pid, SIGKILL) == 0) {
+            // Gone once it has been reaped, or only its entry is left.
+            QTest::qWaitFor(
+                [pid] {
+                    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+                    return ::kill(pid, 0) != 0 || !stat.open(QIODevice::ReadOnly)
+                           || stat.readAll().contains(") Z ");
+                },
+                eventBound());
+        }
+    }
+    pidFile.remove();
+    m_running = false;
 }
 
 PrivateServer::~PrivateServer()

@@ -40,12 +40,17 @@ public:
     PrivateServer& operator=(const PrivateServer&) = delete;
     ~PrivateServer();
 
-    // Empty when it runs (or none was asked for); why not otherwise.
+    // Empty when it runs (or none was asked for); why not otherwise. After kill() it starts the
+    // server again, on the same port.
     QString start();
+    // Ends the server at once, as a crash would: its clients' connections are lost.
+    void kill();
 
 private:
     QTemporaryDir m_state;
     bool m_started = false;
+    bool m_running = false;
+    int m_port = 0;
 };
 
 } // namespace testsupport

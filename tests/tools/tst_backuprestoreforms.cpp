@@ -11,6 +11,7 @@
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TkitoCustomEdit.h"
 #include "kito/ui/TMessageForm.h"
+#include "model/DatabaseWindow.h"
 #include "model/TjxDatabase.h"
 #include "fb/Attachment.h"
 #include "model/TjxRegisteredDatabases.h"
@@ -48,6 +49,22 @@ using testsupport::TempDatabase;
 using testsupport::TestServer;
 
 namespace {
+
+// A window on the database that its user keeps open: asked to close, it answers No.
+class KeptWindow : public model::DatabaseWindow {
+public:
+    int windowKind() const override { return 20; }
+    bool requestClose() override
+    {
+        ++requests;
+        return false;
+    }
+    bool isActiveWindow() const override { return false; }
+    bool isMinimized() const override { return false; }
+    void bringToFront() override {}
+    QString windowCaption() const override { return QStringLiteral("Script Editor"); }
+    int requests = 0;
+};
 
 QStringList memoLines(ServiceWizard& form)
 {
@@ -602,6 +619,44 @@ private slots:
                                              "WHERE RDB$RELATION_NAME = 'OLD_T';"),
                               &output, &error);
         QCOMPARE(output.simplified(), QStringLiteral("C 1 O 0"));
+    }
+
+    // A window that keeps the database open (its user's No) keeps it from the restore too: the
+    // restore does not start, and says so at once.
+    void restoreIntoADatabaseKeptConnectedDoesNotStart()
+    {
+        TempDatabase target(QStringLiteral("CREATE TABLE OLD_T (ID INTEGER);\nCOMMIT;\n"));
+        QVERIFY2(target.isValid(), qPrintable(target.errorText()));
+        auto registration = std::make_unique<model::TjxDatabase>();
+        registration->setId(9);
+        registration->settings().alias = QStringLiteral("Kept");
+        registration->settings().connectionString = target.path();
+        registration->settings().userName = QStringLiteral("SYSDBA");
+        model::TjxDatabase* database = &shell::RegisteredDatabases().Add(std::move(registration));
+        const auto unregister = qScopeGuard([database] {
+            database->Disconnect(true);
+            shell::RegisteredDatabases().Unregister(database);
+        });
+        database->Connect({});
+        KeptWindow window;
+        database->AddWindow(&window);
+        const auto removeWindow = qScopeGuard([database, &window] { database->RemoveWindow(&window); });
+
+        BoxCatcher boxes;
+        TRestoreDBForm form;
+        form.show();
+        form.SetIntoExisting(true);
+        form.SetDatabase(database, true);
+        openFileEditor(&form)->setText(target.folder() + QStringLiteral("/source.fbk"));
+        form.RestoreClick();
+        QCOMPARE(window.requests, 1);
+        QVERIFY(!form.isRunning());
+        QVERIFY(database->IsConnected());
+        const QStringList lines = memoLines(form);
+        QVERIFY2(!lines.isEmpty() && lines.last() == QStringLiteral("JX: Restore not started: the database stays connected."),
+                 qPrintable(lines.join('\n')));
+        QVERIFY(form.FinishB()->isEnabled());
+        QCOMPARE(boxes.texts().size(), 1); // the question to disconnect
     }
 
     void restoreRefusedByTheServer()

@@ -120,6 +120,19 @@ public:
     int requests = 0;
 };
 
+// A window that closes once its transaction has ended, as the SQL editor does after Commit or
+// Rollback at the disconnect's question: asked, it starts that work and answers that it stays.
+class EndingWindow : public RefusingWindow {
+public:
+    bool requestClose() override
+    {
+        ending = true;
+        return RefusingWindow::requestClose();
+    }
+    bool closesWhenWorkEnds() const override { return ending; }
+    bool ending = false;
+};
+
 } // namespace
 
 class MaintenanceFormsTest : public QObject {
@@ -638,6 +651,111 @@ private slots:
         QVERIFY(!held);
     }
 
+    // A service command whose own disconnect meets a window that ends its transaction first (the
+    // Commit or Rollback the user chose at its question) waits for it and then runs; when that
+    // window's commit fails and it stays, the command does not run and says that the database
+    // stays connected.
+    void commandsAfterAWindowEndsItsTransaction_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("windowCloses");
+        for (const char* command : {"shutdown", "validation", "read only"}) {
+            QTest::addRow("%s, the window closes", command) << command << true;
+            QTest::addRow("%s, the window's commit fails", command) << command << false;
+        }
+    }
+    void commandsAfterAWindowEndsItsTransaction()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, windowCloses);
+        BoxCatcher boxes;
+        m_database->Connect({});
+        EndingWindow window;
+        m_database->AddWindow(&window);
+        const auto removeWindow = qScopeGuard([this, &window] { m_database->RemoveWindow(&window); });
+        QTimer::singleShot(300, [this, &window, windowCloses] {
+            if (windowCloses)
+                m_database->RemoveWindow(&window);
+            else
+                m_database->WaitedWindowStays(&window);
+        });
+        const auto waitForEnd = [](auto* form, auto signal) {
+            QSignalSpy ended(form, signal);
+            return ended.wait(120000) ? ended.first() : QList<QVariant>();
+        };
+        if (command == QLatin1String("shutdown")) {
+            TDBShutdownForm form;
+            form.show();
+            form.SetDatabase(m_database);
+            form.SetMethod(ShutdownMethod::DenyAttachments);
+            form.SecE()->setValue(0);
+            form.ActionB()->click();
+            QCOMPARE(window.requests, 1);
+            const QList<QVariant> finished = waitForEnd(&form, &DatabaseStateDialog::requestFinished);
+            QVERIFY(!finished.isEmpty());
+            QCOMPARE(finished.at(0).toBool(), windowCloses);
+            const QString header = headerPage(m_source->path());
+            QCOMPARE(header.contains(QLatin1String("multi-user maintenance")), windowCloses);
+            if (windowCloses) {
+                TDBStartForm online;
+                online.SetDatabase(m_database);
+                QSignalSpy back(&online, &DatabaseStateDialog::requestFinished);
+                online.ActionB()->click();
+                QVERIFY(back.count() > 0 || back.wait(60000));
+            } else {
+                QVERIFY2(boxes.texts().last().contains(QLatin1String("stays connected: it was not shut down")),
+                         qPrintable(boxes.texts().join(QLatin1Char('|'))));
+            }
+        } else if (command == QLatin1String("validation")) {
+            TDBValidateForm form;
+            form.SetDatabase(m_database);
+            form.SetOptions(ValidationOptions{.validateDatabase = true, .validateFull = true});
+            form.ValidateClick();
+            QCOMPARE(window.requests, 1);
+            if (windowCloses)
+                QVERIFY(waitForRun(form));
+            else
+                QVERIFY(QTest::qWaitFor([&form] { return memoText(form).contains(QLatin1String("not started")); }, 10000));
+            const QString text = memoText(form);
+            QCOMPARE(text.contains(QLatin1String("JX: Validation completed")), windowCloses);
+            QCOMPARE(text.contains(QLatin1String("JX: Validation not started: the database stays connected.")),
+                     !windowCloses);
+        } else {
+            TDBPropertiesForm form;
+            QVERIFY(form.SetDatabase(m_database));
+            ConfigurableProperties values = form.ReadProperties().values;
+            values.readOnly = true;
+            form.SetEditedValues(values);
+            form.OkClick();
+            QCOMPARE(window.requests, 1);
+            const QList<QVariant> applied = waitForEnd(&form, &TDBPropertiesForm::applied);
+            QVERIFY(!applied.isEmpty());
+            QCOMPARE(applied.at(0).toBool(), windowCloses);
+            if (!windowCloses)
+                QVERIFY2(applied.at(1).toString().contains(QLatin1String("The database stays connected")),
+                         qPrintable(applied.at(1).toString()));
+            QCOMPARE(m_database->IsConnected(), !windowCloses);
+            m_database->Disconnect(true);
+            {
+                fb::Attachment check = fb::Attachment::attach(m_source->path(), {QStringLiteral("user_name=SYSDBA")});
+                QCOMPARE(ReadDatabaseProperties(check).values.readOnly, windowCloses);
+            }
+            if (windowCloses) {
+                TDBPropertiesForm back;
+                QVERIFY(back.SetDatabase(m_database));
+                values.readOnly = false;
+                back.SetEditedValues(values);
+                QSignalSpy done(&back, &TDBPropertiesForm::applied);
+                back.OkClick();
+                QVERIFY(done.count() > 0 || done.wait(60000));
+                QVERIFY(done.first().at(0).toBool());
+            }
+            return;
+        }
+        QCOMPARE(m_database->IsConnected(), !windowCloses);
+        m_database->Disconnect(true);
+    }
+
     void propertiesOfADatabaseThatWasNotConnected()
     {
         QVERIFY(!m_database->IsConnected());
@@ -951,12 +1069,13 @@ private slots:
         QSignalSpy finished(&form, &DatabaseStateDialog::requestFinished);
         form.ActionB()->click();
         m_database->RemoveWindow(&window);
-        // The window's refusal is the answer: no second question.
+        // The window's refusal is the answer: no second question, only that nothing was done.
         QCOMPARE(window.requests, 1);
-        QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(QLatin1Char('|'))));
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("The database \"Maintained\" stays connected: it was not shut down.")});
         // Nothing was sent: the database stays connected and online.
         QVERIFY(m_database->IsConnected());
-        QVERIFY(!finished.wait(500));
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(!finished.first().at(0).toBool());
         QVERIFY(form.result() != int(QDialog::Accepted));
         const QString header = headerPage(m_source->path());
         QVERIFY2(header.contains(QLatin1String("Database header page information:")), qPrintable(header));

@@ -879,7 +879,7 @@ void ScriptWindow::executeFromFile()
         return;
     QString resultsFile;
     if (kito::AskYesNo(QStringLiteral("Save results to text file?")))
-        resultsFile = kito::FileDialog::getSaveFileName(this, QStringLiteral("Save script"), {},
+        resultsFile = kito::FileDialog::getSaveFileName(this, QStringLiteral("Save results"), {},
                                                    QStringLiteral("Text files (*.txt)"));
     QString error;
     if (!runFile(file, resultsFile, &error) && !error.isEmpty())

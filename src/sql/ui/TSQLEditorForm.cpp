@@ -66,6 +66,8 @@ TSQLEditorForm::TSQLEditorForm(QWidget* parent) : shell::TjxChildWithError(paren
     connect(&m_runner, &SqlQueryRunner::measured, this, &TSQLEditorForm::measured);
     connect(&m_runner, &SqlQueryRunner::failed, this, &TSQLEditorForm::runFailed);
     connect(&m_runner, &SqlQueryRunner::transactionEnded, this, &TSQLEditorForm::transactionEnded);
+    connect(&m_runner, &SqlQueryRunner::transactionLost, this,
+            [this](const model::BackgroundError& error) { transactionLost(error, false); });
     connect(&m_runner, &SqlQueryRunner::busyChanged, this, [this] { updateActions(); });
     m_progressTimer = new QTimer(this);
     m_progressTimer->setInterval(100);
@@ -559,6 +561,8 @@ void TSQLEditorForm::showTab(int index)
     if (!text)
         ErrorM()->appendPlainText(text.errorMessage());
     EditFm->SetText(text.valueOr(QString()));
+    // What the user types goes after the query shown, not in front of it.
+    EditFm->EditM->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
     m_shownTab = index;
     m_storeTimer->stop();
     EditFm->SetModified(false);

@@ -161,6 +161,9 @@ private:
     void executed(const RunOutcome& outcome);
     void measured(const RunOutcome& outcome);
     void runFailed(const model::BackgroundError& error);
+    // The connection went, and its transaction with it: the window says that the work not
+    // committed is gone, and a close or a switch that waited for the transaction goes on.
+    void transactionLost(const model::BackgroundError& error, bool commitAsked);
     void ShowStatementError(const QString& message, const fb::ErrorPosition& position);
     // "Stopped." in the "Messages" pane, without the error picture or sound.
     void showStopped();
@@ -200,6 +203,8 @@ private:
     int m_runStartColumn = 1;
     bool m_waitingForPage = false;
     bool m_closeAfterEnd = false;
+    // The request the runner works on is the commit the user chose.
+    bool m_commitSent = false;
     // The Commit (1) or Rollback (2) answered before the close, for the close to act on; 0 for none.
     int m_keptAnswer = 0;
     // The registration the window switches to once its transaction has ended; -1 for none.

@@ -409,8 +409,20 @@ void TSQLEditorForm::runFailed(const model::BackgroundError& error)
 {
     m_step = Step::None;
     m_waitingForPage = false;
-    // A transaction that could not end keeps the window where it is.
-    m_closeAfterEnd = false;
+    const bool commitAsked = std::exchange(m_commitSent, false);
+    if (error.connectionLost) {
+        setRunning(false);
+        transactionLost(error, commitAsked);
+        return;
+    }
+    // A transaction that could not end keeps the window where it is, and a disconnect that
+    // waited for it keeps the database.
+    if (std::exchange(m_closeAfterEnd, false)) {
+        if (model::TjxDatabase* database = GetDatabase()) {
+            database->RefuseDisconnect();
+            database->WaitedWindowStays(this);
+        }
+    }
     m_switchAfterEnd = -1;
     setRunning(false);
     if (error.cancelled || m_stopRequested) {
@@ -418,6 +430,28 @@ void TSQLEditorForm::runFailed(const model::BackgroundError& error)
         return;
     }
     ShowStatementError(error.message, error.position);
+}
+
+void TSQLEditorForm::transactionLost(const model::BackgroundError& error, bool commitAsked)
+{
+    const QString word = QStringLiteral("The connection to the database is lost: its transaction has ended, and the "
+                                        "work not committed is gone.");
+    AddToLog(QStringLiteral("\n!!! Connection lost !!!\n") + error.message + QStringLiteral("\n\n"));
+    if (m_closeAfterEnd || m_switchAfterEnd >= 0) {
+        // The window goes on to close (or to the other database) as the user asked; a commit the
+        // user chose did not happen, which is said before it goes.
+        if (commitAsked)
+            kito::ShowErrorMsg(windowTitle() + QStringLiteral(": the commit did not happen. ") + word);
+        transactionEnded(false);
+        return;
+    }
+    m_stopRequested = false;
+    transactionEnded(false);
+    ErrorImage->show();
+    ErrorWindow()->show();
+    ErrorM()->setPlainText(error.message + QStringLiteral("\n\n") + word);
+    shell::PlaySoundEvent(QStringLiteral("Error"));
+    updateActions();
 }
 
 void TSQLEditorForm::showStopped()
@@ -482,8 +516,10 @@ void TSQLEditorForm::endTransaction(bool commit)
             }
             m_closeAfterEnd = false;
             m_switchAfterEnd = -1;
-            if (model::TjxDatabase* database = GetDatabase())
+            if (model::TjxDatabase* database = GetDatabase()) {
                 database->RefuseDisconnect();
+                database->WaitedWindowStays(this);
+            }
             updateActions();
         });
         return;
@@ -498,6 +534,7 @@ void TSQLEditorForm::finishTransaction(bool commit)
         m_dataPage->closeData();
     }
     const bool started = commit ? m_runner.commit() : m_runner.rollback();
+    m_commitSent = started && commit;
     if (started)
         setRunning(true);
 }

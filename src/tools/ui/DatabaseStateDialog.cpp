@@ -134,26 +134,36 @@ void TDBShutdownForm::SetMethod(ShutdownMethod method)
 
 void TDBShutdownForm::ActionClick()
 {
-    // The program lets go of the database first; a window that refuses to close stops here.
+    // The program lets go of the database first; a window that ends its transaction first is
+    // waited for, and one that the user keeps open stops the shutdown, which says so.
     model::TjxDatabase* database = Database();
     const bool wasConnected = database->IsConnected();
-    if (!ServiceWizard::DisconnectInProgram(database))
-        return;
     const ShutdownMethod method = Method();
     const int wait = m_wait->value();
     const auto shutDown = [this, method, wait] {
         runRequest([method, wait](const QString& path) { return ShutdownRequest(path, method, wait); });
     };
-    if (!wasConnected) {
-        shutDown();
-        return;
-    }
-    // The engine lets go of the file a moment after the program has: the shutdown waits for that,
-    // or a shutdown that denies attachments would find the program's own still there.
     setWaiting(true);
-    shell::WhenDatabaseFileFree(this, database->connectionSettings().connectionString, [this, shutDown] {
-        setWaiting(false);
-        shutDown();
+    ServiceWizard::DisconnectInProgram(database, this, [this, database, wasConnected, shutDown](bool disconnected) {
+        if (!disconnected) {
+            setWaiting(false);
+            const QString said = QStringLiteral("The database \"%1\" stays connected: it was not shut down.")
+                                     .arg(database->settings().alias);
+            emit requestFinished(false, said);
+            kito::ShowInfoMsg(said);
+            return;
+        }
+        if (!wasConnected) {
+            setWaiting(false);
+            shutDown();
+            return;
+        }
+        // The engine lets go of the file a moment after the program has: the shutdown waits for
+        // that, or a shutdown that denies attachments would find the program's own still there.
+        shell::WhenDatabaseFileFree(this, database->connectionSettings().connectionString, [this, shutDown] {
+            setWaiting(false);
+            shutDown();
+        });
     });
 }
 

@@ -94,7 +94,9 @@ QGroupBox* ServiceWizard::MakeRadioGroup(const QString& title, const QList<QPair
     return group;
 }
 
-bool ServiceWizard::DisconnectInProgram(model::TjxDatabase* database)
+namespace {
+
+bool disconnectOnce(model::TjxDatabase* database)
 {
     if (!database->IsConnected())
         return true;
@@ -105,6 +107,30 @@ bool ServiceWizard::DisconnectInProgram(model::TjxDatabase* database)
     if (!database->CloseWindowsForDisconnect())
         return false;
     return database->Disconnect(true);
+}
+
+} // namespace
+
+void ServiceWizard::DisconnectInProgram(model::TjxDatabase* database, QObject* context, std::function<void(bool)> then)
+{
+    if (disconnectOnce(database)) {
+        then(true);
+        return;
+    }
+    if (!database->DisconnectWaits()) {
+        then(false);
+        return;
+    }
+    // The disconnect goes on once the window has ended its transaction, and the command with it.
+    QPointer<QObject> alive(context);
+    database->WhenWaitedWindowCloses([database, alive, then] {
+        if (alive)
+            DisconnectInProgram(database, alive, then);
+    });
+    database->WhenWaitedWindowStays([alive, then] {
+        if (alive)
+            then(false);
+    });
 }
 
 void ServiceWizard::ConnectDatabaseChoice(QComboBox* combo, QObject* context,
@@ -236,6 +262,28 @@ void ServiceWizard::startOnceReleased(const QString& connectionString, std::func
             start();
         },
         [this] { addLine(QStringLiteral("JX: Waiting for the engine to let go of the database")); });
+}
+
+void ServiceWizard::startAfterDisconnect(model::TjxDatabase* database, const QString& notStarted,
+                                         std::function<void()> start)
+{
+    m_waitingForRelease = true;
+    updateRunControls();
+    const QString connectionString = database->connectionSettings().connectionString;
+    auto answered = std::make_shared<bool>(false);
+    DisconnectInProgram(database, this, [this, answered, connectionString, notStarted, start](bool disconnected) {
+        *answered = true;
+        m_waitingForRelease = false;
+        updateRunControls();
+        if (!disconnected) {
+            addLine(QStringLiteral("JX: ") + notStarted);
+            endWithoutRun();
+            return;
+        }
+        startOnceReleased(connectionString, start);
+    });
+    if (!*answered)
+        addLine(QStringLiteral("JX: Waiting for the database's windows to end their transactions"));
 }
 
 void ServiceWizard::addLine(const QString& line)

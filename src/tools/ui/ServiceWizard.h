@@ -58,8 +58,12 @@ public:
     static QGroupBox* MakeRadioGroup(const QString& title, const QList<QPair<QString, int>>& items,
                                      QButtonGroup** buttons, QWidget* parent);
     // Disconnects the database in the program, through the explorer when there is one (its
-    // windows close first; one may refuse). Answers whether it is disconnected.
-    static bool DisconnectInProgram(model::TjxDatabase* database);
+    // windows close first; one may refuse), then calls `then` with whether it is disconnected:
+    // at once when it was not connected, when it disconnected, or when a window kept it (a No
+    // or Cancel to its own question). A window that closes once its transaction has ended (the
+    // Commit or Rollback the user chose) is waited for, and the disconnect goes on then; its
+    // failed commit keeps the database. Nothing is called once `context` has gone.
+    static void DisconnectInProgram(model::TjxDatabase* database, QObject* context, std::function<void(bool)> then);
     // Runs `choose` with the database the user picks in `combo` once its login is known: one
     // whose password is not known yet asks for it first, and a cancelled prompt puts the combo
     // back on `current()`. `context` ends the wait when it goes.
@@ -106,6 +110,11 @@ protected:
     // let go of its file (shell::WhenDatabaseFileFree), saying in the memo when it must wait;
     // meanwhile no other run starts.
     void startOnceReleased(const QString& connectionString, std::function<void()> start);
+    // Disconnects the run's database in the program (DisconnectInProgram, waiting for a window
+    // that ends its transaction first), then starts as startOnceReleased does; a database that
+    // the user kept connected ends the run before it starts, the memo saying `notStarted`.
+    // Meanwhile no other run starts.
+    void startAfterDisconnect(model::TjxDatabase* database, const QString& notStarted, std::function<void()> start);
     bool waitingForRelease() const { return m_waitingForRelease; }
     // Called once a run has ended and its "JX: " line is in; subclasses add their messages.
     virtual void RunEnded(ServiceRunner::Outcome outcome, const QString& message);

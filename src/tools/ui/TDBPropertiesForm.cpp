@@ -321,7 +321,7 @@ QString TDBPropertiesForm::StoreDescription()
 
 void TDBPropertiesForm::OkClick()
 {
-    if (!m_database || m_runner.isRunning())
+    if (!m_database || m_runner.isRunning() || m_applying)
         return;
     // Every page's changes, whichever page shows: the description first, then the values the
     // services change.
@@ -348,24 +348,30 @@ void TDBPropertiesForm::OkClick()
             finishApply(false, QStringLiteral("Nothing on the General page was changed."));
             return;
         }
-        const bool disconnected = ServiceWizard::DisconnectInProgram(m_database);
-        updateDescriptionPage();
-        if (!disconnected) {
-            m_pending.clear();
-            finishApply(false, QStringLiteral("The database stays connected: nothing on the General page was changed."));
-            return;
-        }
+        m_login = ServiceLogin{endpoint.host, settings.userName, settings.password};
+        m_applying = true;
+        m_ok->setEnabled(false);
+        // A window ending its transaction first is waited for; one the user keeps open keeps the
+        // database, and nothing on the General page is changed.
+        ServiceWizard::DisconnectInProgram(m_database, this, [this, settings](bool disconnected) {
+            updateDescriptionPage();
+            if (!disconnected) {
+                m_pending.clear();
+                m_applying = false;
+                finishApply(false, QStringLiteral("The database stays connected: nothing on the General page was changed."));
+                return;
+            }
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+            // The engine lets go of the file a moment after the program has.
+            shell::WhenDatabaseFileFree(this, settings.connectionString, [this] { sendNext(); });
+        });
+        return;
     }
     m_login = ServiceLogin{endpoint.host, settings.userName, settings.password};
     QApplication::setOverrideCursor(Qt::BusyCursor);
     m_applying = true;
     m_ok->setEnabled(false);
-    if (!disconnecting) {
-        sendNext();
-        return;
-    }
-    // The engine lets go of the file a moment after the program has.
-    shell::WhenDatabaseFileFree(this, settings.connectionString, [this] { sendNext(); });
+    sendNext();
 }
 
 void TDBPropertiesForm::sendNext()

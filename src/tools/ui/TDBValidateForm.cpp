@@ -150,13 +150,9 @@ void TDBValidateForm::ValidateClick()
             endWithoutRun();
             return;
         }
-        if (!DisconnectInProgram(Database())) {
-            addLine(QStringLiteral("JX: Validation not started: the database stays connected."));
-            endWithoutRun();
-            return;
-        }
         // The engine lets go of the file a moment after the program has.
-        startOnceReleased(Database()->connectionSettings().connectionString, [this, options] { startValidation(options); });
+        startAfterDisconnect(Database(), QStringLiteral("Validation not started: the database stays connected."),
+                             [this, options] { startValidation(options); });
         return;
     }
     startValidation(options);

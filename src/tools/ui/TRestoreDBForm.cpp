@@ -183,8 +183,8 @@ void TRestoreDBForm::RestoreClick()
         runRestore();
         return;
     }
-    DisconnectInProgram(m_database);
-    startOnceReleased(TargetText(), [this] { runRestore(); });
+    startAfterDisconnect(m_database, QStringLiteral("Restore not started: the database stays connected."),
+                         [this] { runRestore(); });
 }
 
 void TRestoreDBForm::runRestore()
