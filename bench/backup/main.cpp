@@ -51,7 +51,8 @@ QString runOurs(const QString& connectionString, bool backup, const QString& fil
     if (!endpoint.unavailableReason.isEmpty())
         return endpoint.unavailableReason;
     // As the wizards do: the file is written beside its target and takes its name when whole.
-    const tools::RestoreOptions options{.replaceExisting = true};
+    tools::RestoreOptions options;
+    options.replaceExisting = true;
     const tools::StagedTarget staged(backup ? tools::StagedTarget::Kind::BackupFile : tools::StagedTarget::Kind::Database,
                                      endpoint, backup ? file : endpoint.databasePath, true,
                                      {backup ? endpoint.databasePath : file});

@@ -526,8 +526,19 @@ void TjxPluginManager::loadTreeItem(kito::TkitoMemoryNode* node, QDataStream& st
 
 void TjxPluginManager::dropNodes(const std::vector<kito::TkitoMemoryNode*>& nodes)
 {
+    // A node below another one of the list goes with that one: deleted again on its own, it
+    // would be freed twice. Which nodes those are is settled before anything is deleted.
+    std::vector<kito::TkitoMemoryNode*> tops;
+    for (kito::TkitoMemoryNode* node : nodes) {
+        bool below = !node || std::find(tops.begin(), tops.end(), node) != tops.end();
+        for (const kito::TkitoMemoryNode* above = node ? node->Parent() : nullptr; above && !below;
+             above = above->Parent())
+            below = std::find(nodes.begin(), nodes.end(), above) != nodes.end();
+        if (!below)
+            tops.push_back(node);
+    }
     m_loading = true;
-    for (kito::TkitoMemoryNode* node : nodes)
+    for (kito::TkitoMemoryNode* node : tops)
         m_tree.DeleteNode(node);
     m_loading = false;
 }

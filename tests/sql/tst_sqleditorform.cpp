@@ -85,13 +85,14 @@ public:
 struct Boxes {
     QStringList asked;
     int customAnswer = 3;
+    int yesNoAnswer = kito::ModalResult::Yes;
     Boxes()
     {
         kito::setMessageBoxRunner([this](kito::TMessageForm& box) {
             const QWidget* message = box.findChild<QWidget*>(QStringLiteral("Message"));
             const QString text = message ? message->property("text").toString() : QString();
             asked << text;
-            return text.contains(QLatin1String("Transaction is active")) ? customAnswer : kito::ModalResult::Yes;
+            return text.contains(QLatin1String("Transaction is active")) ? customAnswer : yesNoAnswer;
         });
     }
     ~Boxes() { kito::setMessageBoxRunner({}); }
@@ -565,6 +566,37 @@ private slots:
         QVERIFY(idle());
         QVERIFY(grid());
         QCOMPARE(grid()->index(0, 0).data().toString(), QStringLiteral("waited"));
+    }
+
+    // A window whose statement still runs answers a disconnect (or the quit, or its own close)
+    // with a question: No keeps the window, its statement and the database; Yes stops the
+    // statement, and the window closes once it has stopped, which the disconnect waits for.
+    void closingWhileAStatementRunsAsksToStopIt()
+    {
+        Boxes boxes;
+        boxes.customAnswer = 2; // Rollback what the stopped statement leaves
+        run(QStringLiteral("execute block as declare n bigint; begin select count(*) from RDB$RELATIONS a "
+                           "cross join RDB$FIELDS b cross join RDB$FIELDS c cross join RDB$FIELDS d "
+                           "cross join RDB$FIELDS e into :n; end"));
+        QVERIFY(QTest::qWaitFor([this] { return form().isRunning(); }, 5000));
+        boxes.yesNoAnswer = kito::ModalResult::No;
+        QVERIFY(!m_database->CloseWindowsForDisconnect());
+        QCOMPARE(boxes.asked.size(), 1);
+        QCOMPARE(boxes.asked.first(),
+                 QStringLiteral("A statement is running in \"SQL Editor - [shop]\".\r\nStop it and close the window?"));
+        QVERIFY(m_database->refusedClose());
+        QVERIFY(!m_database->DisconnectWaits());
+        QVERIFY(m_form && m_form->isVisible());
+        QVERIFY(form().isRunning());
+
+        boxes.yesNoAnswer = kito::ModalResult::Yes;
+        QVERIFY(!m_database->CloseWindowsForDisconnect());
+        QVERIFY(m_database->DisconnectWaits());
+        int resumed = 0;
+        m_database->WhenWaitedWindowCloses([&resumed] { ++resumed; });
+        QVERIFY(QTest::qWaitFor([&resumed] { return resumed == 1; }, 60000));
+        QVERIFY(!m_form || !m_form->isVisible());
+        QCOMPARE(boxes.asked.count(boxes.asked.first()), 2);
     }
 
     void stopEndsALongStatementPromptly()

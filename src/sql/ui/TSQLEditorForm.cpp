@@ -414,6 +414,9 @@ void TSQLEditorForm::setRunning(bool running)
         updateProgress();
     } else {
         m_progressTimer->stop();
+        // From the event loop: whatever ended the run finishes its own work first.
+        if (m_closeAfterStop)
+            QTimer::singleShot(0, this, &TSQLEditorForm::closeOnceStopped);
     }
     if (QWidget* strip = tsEdit->findChild<QWidget*>(QStringLiteral("ProgressStrip")))
         strip->setVisible(running);
@@ -814,6 +817,8 @@ bool TSQLEditorForm::FormCloseQuery()
                                           "and lose it?")
                                .arg(History->tabText(m_shownTab))))
         return false;
+    if (!CloseSilently && isRunning() && !askStopForClose())
+        return false;
     if (CloseSilently || isRunning() || !transactionActive())
         return !isRunning() || CloseSilently;
     // The window closes once the transaction has ended.
@@ -821,6 +826,33 @@ bool TSQLEditorForm::FormCloseQuery()
     if (!askEndOfTransaction())
         m_closeAfterEnd = false;
     return false;
+}
+
+bool TSQLEditorForm::askStopForClose()
+{
+    // Already on its way out: the window closes once its commit, rollback or stop has ended.
+    if (m_closeAfterEnd || m_closeAfterStop)
+        return true;
+    if (!kito::AskYesNo(
+            QStringLiteral("A statement is running in \"%1\".\r\nStop it and close the window?").arg(windowTitle()))) {
+        if (model::TjxDatabase* database = GetDatabase())
+            database->RefuseDisconnect();
+        return false;
+    }
+    // A statement that ended under the question leaves nothing to stop: the close goes on at once.
+    Stop();
+    m_closeAfterStop = isRunning();
+    return true;
+}
+
+void TSQLEditorForm::closeOnceStopped()
+{
+    if (!m_closeAfterStop || isRunning())
+        return;
+    // Still marked while it closes: a disconnect that waited for this window goes on. The close
+    // asks about the transaction the statement leaves, as any close does.
+    close();
+    m_closeAfterStop = false;
 }
 
 bool TSQLEditorForm::answerCloseFirst()

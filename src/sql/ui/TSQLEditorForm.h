@@ -113,7 +113,7 @@ public:
 
 protected:
     bool FormCloseQuery() override;
-    bool closesWhenWorkEnds() const override { return m_closeAfterEnd; }
+    bool closesWhenWorkEnds() const override { return m_closeAfterEnd || m_closeAfterStop; }
     bool answerCloseFirst() override;
     void forgetCloseAnswer() override { m_keptAnswer = 0; }
     bool keepsCloseAnswer() const override { return m_keptAnswer != 0; }
@@ -134,6 +134,11 @@ private:
     // "Transaction is active. Commit?": Commit or Rollback starts ending the transaction and
     // answers true (the caller goes on once it has ended); Cancel refuses and answers false.
     bool askEndOfTransaction();
+    // A statement still runs as the window is to close: asks whether to stop it, and on Yes stops
+    // it; false for No.
+    bool askStopForClose();
+    // The run stopped for the close has ended: the window closes now.
+    void closeOnceStopped();
     bool precompile();
     void updateActions();
     void updateProgress();
@@ -205,6 +210,8 @@ private:
     bool m_closeAfterEnd = false;
     // The request the runner works on is the commit the user chose.
     bool m_commitSent = false;
+    // The running statement was stopped for the close: the window closes once it has ended.
+    bool m_closeAfterStop = false;
     // The Commit (1) or Rollback (2) answered before the close, for the close to act on; 0 for none.
     int m_keptAnswer = 0;
     // The registration the window switches to once its transaction has ended; -1 for none.
