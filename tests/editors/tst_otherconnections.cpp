@@ -427,18 +427,45 @@ private slots:
         QVERIFY2(now.contains(QLatin1String("200")) || now.contains(QLatin1String("again")), qPrintable(now));
     }
 
-    // A definition another connection dropped meanwhile is asked about as dropped.
+    // A definition another connection dropped meanwhile is asked about as dropped; Cancel and
+    // Reload both keep the edits, Reload saying that nothing of it is stored to show.
+    void aDroppedObjectIsAskedAboutAsDropped_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("drop");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("answer");
+        for (const auto& [name, answer] : {std::pair{"cancel", Cancel}, {"reload", Reload}}) {
+            QTest::addRow("exception, %s", name) << "exception" << "DROP EXCEPTION E_FAIL" << "exception E_FAIL" << int(answer);
+            QTest::addRow("procedure, %s", name) << "procedure" << "DROP PROCEDURE P_SUM" << "procedure P_SUM" << int(answer);
+        }
+    }
     void aDroppedObjectIsAskedAboutAsDropped()
     {
-        Editor editor = openAndEdit(QStringLiteral("exception"));
+        QFETCH(QString, kind);
+        QFETCH(QString, drop);
+        QFETCH(QString, label);
+        QFETCH(int, answer);
+        Editor editor = openAndEdit(kind);
         QVERIFY(editor.window);
-        commitOther(QStringLiteral("DROP EXCEPTION E_FAIL"));
-        m_answer = Cancel;
+        commitOther(drop);
+        m_answer = answer;
         QVERIFY(!editor.compile());
-        QVERIFY2(m_asked.size() == 1, qPrintable(m_asked.join(u'\n')));
-        QVERIFY2(m_asked.first().contains(QLatin1String("Another connection has dropped exception E_FAIL")),
-                 qPrintable(m_asked.first()));
+        QVERIFY2(!m_asked.isEmpty() && m_asked.first().contains(QLatin1String("Another connection has dropped ") + label),
+                 qPrintable(m_asked.join(u'\n')));
+        // A reload the window would have started has run by now.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(editor.window);
         QVERIFY(editor.modified());
+        QVERIFY2(editor.shown().contains(caseOf(kind).editorMark), qPrintable(editor.shown()));
+        if (answer == Reload) {
+            QVERIFY2(m_asked.size() == 2 && m_asked.last().contains(label.left(1).toUpper() + label.mid(1)
+                                                                    + QLatin1String(" was dropped by another connection")),
+                     qPrintable(m_asked.join(u'\n')));
+        } else {
+            QCOMPARE(m_asked.size(), 1);
+        }
     }
 
     // Cancel leaves the exception's untouched description as saved: the compile after it writes

@@ -38,6 +38,8 @@ struct CompileTarget {
 // definitions it changed, and those it dropped.
 QString ChangedDefinitionsQuestion(const std::vector<DefinitionKey>& keys,
                                    const std::vector<DefinitionKey>& dropped = {});
+// Said when Reload is chosen about definitions that were dropped: the window keeps its edits.
+QString DroppedReloadText(const std::vector<DefinitionKey>& dropped);
 // The same question about a description written by itself ("the description of column C of
 // table T"), and the answer the user gives to it: Reload, Cancel (the default) or Overwrite.
 QString ChangedDescriptionQuestion(const QString& label);
