@@ -392,6 +392,49 @@ private slots:
         }
     }
 
+    // The same for an index in a dialect 1 database, made inactive by the other connection: Cancel
+    // and Reload keep it inactive with its description, Overwrite writes the dialog's.
+    void anIndexChangedMeanwhileInDialect1_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("cancel") << int(Cancel);
+        QTest::newRow("reload") << int(Reload);
+        QTest::newRow("overwrite") << int(Overwrite);
+    }
+    void anIndexChangedMeanwhileInDialect1()
+    {
+        QFETCH(int, answer);
+        m_database->Disconnect(true);
+        m_file = std::make_unique<testsupport::TempDatabase>(QString::fromLatin1(Schema), QStringLiteral("UTF8"), 8192, 1);
+        QVERIFY2(m_file->isValid(), qPrintable(m_file->errorText()));
+        m_database = testsupport::ConnectedDatabase(m_file->path());
+        QVERIFY(m_database->IsConnected());
+        QCOMPARE(stored(QStringLiteral("select MON$SQL_DIALECT from MON$DATABASE")), QStringLiteral("1"));
+        const Case current = caseOf(QStringLiteral("index"));
+        Editor editor = openAndEdit(QStringLiteral("index"));
+        QVERIFY(editor.window);
+        commitOther(current.otherChange);
+        m_answer = answer;
+        const bool compiled = editor.compile();
+        QVERIFY2(m_asked.size() == 1 && m_asked.first().contains(QLatin1String("Another connection has changed index IX_T1_C1")),
+                 qPrintable(m_asked.join(u'\n')));
+        const QString described = stored(QStringLiteral("select coalesce(RDB$DESCRIPTION, 'null') from RDB$INDICES where "
+                                                        "RDB$INDEX_NAME = 'IX_T1_C1'"));
+        QCOMPARE(described, QStringLiteral("described"));
+        const QString now = stored(current.storedSql);
+        if (answer == Overwrite) {
+            QVERIFY2(compiled, qPrintable(m_compileError));
+            QCOMPARE(now, current.editorMark);
+            return;
+        }
+        QVERIFY(!compiled);
+        QCOMPARE(now, current.otherMark);
+        if (answer == Reload)
+            QTRY_COMPARE(editor.shown(), current.otherMark);
+        else
+            QCOMPARE(editor.shown(), current.editorMark);
+    }
+
     // Nothing changed meanwhile: no question, and the compile after it asks none either (its own
     // commit is what the editor now holds).
     void ownChangesAskNothing_data()
