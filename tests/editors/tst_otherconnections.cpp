@@ -17,6 +17,7 @@
 #include "editors/ui/TViewViewForm.h"
 #include "FirstValue.h"
 #include "support/ConnectedDatabase.h"
+#include "support/StubExplorerService.h"
 #include "support/TempDatabase.h"
 #include "support/TimeBounds.h"
 
@@ -509,6 +510,37 @@ private slots:
         } else {
             QCOMPARE(m_asked.size(), 1);
         }
+    }
+
+    // What the compile finds changed or dropped by another connection is read again in the
+    // explorer, whatever the answer: the procedures' group, once.
+    void theExplorerReadsAgainWhatChangedElsewhere_data()
+    {
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("dropped, reload") << "DROP PROCEDURE P_SUM" << int(Reload);
+        QTest::newRow("new parameters, cancel") << caseOf(QStringLiteral("procedure")).otherChange << int(Cancel);
+    }
+    void theExplorerReadsAgainWhatChangedElsewhere()
+    {
+        QFETCH(QString, other);
+        QFETCH(int, answer);
+        struct Explorer : testsupport::StubExplorerService {
+            QList<std::pair<model::TjxDatabase*, int>> reloaded;
+            void reloadGroup(model::TjxDatabase* database, int image) override { reloaded.append({database, image}); }
+        } explorer;
+        shell::setExplorerService(&explorer);
+        const auto unset = qScopeGuard([] { shell::setExplorerService(nullptr); });
+        Editor editor = openAndEdit(QStringLiteral("procedure"));
+        QVERIFY(editor.window);
+        QCoreApplication::processEvents();
+        explorer.reloaded.clear();
+        commitOther(other);
+        m_answer = answer;
+        QVERIFY(!editor.compile());
+        QCOMPARE(m_asked.size() >= 1, true);
+        QCOMPARE(explorer.reloaded,
+                 (QList<std::pair<model::TjxDatabase*, int>>{{m_database.get(), *model::imageIndexOf(model::ObjectKind::Procedure)}}));
     }
 
     // Cancel leaves the exception's untouched description as saved: the compile after it writes

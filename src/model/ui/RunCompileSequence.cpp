@@ -62,6 +62,8 @@ bool beginUnchanged(CompileRunner& runner, TCompileSequence& sequence, const Com
         for (const DefinitionExpectation& expectation : sequence.expectations())
             if (expectation.changed)
                 (expectation.changed->exists || !expectation.loaded.exists ? altered : dropped).push_back(expectation.key);
+        if (target.changedElsewhere)
+            target.changedElsewhere(changed);
         switch (ask(target, ChangedDefinitionsQuestion(altered, dropped))) {
         case ChangedDefinitionAnswer::Overwrite: sequence.AcceptChangedDefinitions(); break;
         case ChangedDefinitionAnswer::Reload:

@@ -32,6 +32,10 @@ struct CompileTarget {
     // Asks what to do about the definitions another connection changed (the text says which);
     // a message box when unset.
     std::function<ChangedDefinitionAnswer(const QString&)> askChangedDefinitions;
+    // Told of the definitions another connection changed or dropped since the window read them,
+    // as soon as the compile finds them, whatever the user answers: what lists them reads them
+    // again.
+    std::function<void(const std::vector<DefinitionKey>&)> changedElsewhere;
 };
 
 // The question asked before a compile would write over what another connection committed: the
