@@ -115,7 +115,7 @@ ReportDesigner* DesignObjectReport(PrintKind printKind, model::TjxDatabase* data
     }
     const LoadedPrintTemplate loaded = LoadPrintTemplate(printKind);
     showProblems(loaded.warning.isEmpty() ? QStringList() : QStringList{loaded.warning});
-    ReportDesigner::Preview preview = [database, name, printKind](const ReportTemplate& layout) {
+    ReportDesigner::Preview preview = [database, name, printKind](const ReportTemplate& layout, QStringList&) {
         if (name.isEmpty() || !connected(database)) {
             EmptySource empty;
             return BuildReportHtml(layout, empty);
