@@ -41,7 +41,10 @@ bool hasObjectReport(PrintKind kind)
     case PrintKind::Domain:
     case PrintKind::Generator:
     case PrintKind::Exception:
-    case PrintKind::UDF: return false;
+    case PrintKind::UDF:
+    case PrintKind::Function:
+    case PrintKind::Package:
+    case PrintKind::Role: return false;
     }
     return false;
 }
