@@ -1,5 +1,7 @@
 #include "ImportPreviewLayout.h"
 
+#include "kito/DisplayColumns.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -25,7 +27,7 @@ PreviewLayout LayOutDelimited(const QStringList& lines, const TBisASCIIFormats& 
         for (int j = 0; j < fields.size(); ++j) {
             if (j >= widths.size())
                 widths << 0;
-            widths[j] = std::max(widths[j], int(fields[j].size()));
+            widths[j] = std::max(widths[j], kito::DisplayColumns(fields[j]));
         }
         split << fields;
     }
@@ -40,7 +42,7 @@ PreviewLayout LayOutDelimited(const QStringList& lines, const TBisASCIIFormats& 
     for (const QStringList& fields : split) {
         QString shown;
         for (int j = 0; j < fields.size(); ++j) {
-            shown = shown.leftJustified(starts[j], QLatin1Char(' '));
+            shown += QString(std::max(0, starts[j] - kito::DisplayColumns(shown)), QLatin1Char(' '));
             shown += fields[j];
         }
         layout.lines << shown;
@@ -48,15 +50,14 @@ PreviewLayout LayOutDelimited(const QStringList& lines, const TBisASCIIFormats& 
     return layout;
 }
 
-PreviewLayout LayOutFixed(const QStringList& lines)
+PreviewLayout LayOutFixed(const QStringList& lines, TColumnMeasure measure)
 {
     PreviewLayout layout{lines, {}};
     if (lines.isEmpty())
         return layout;
-    // Places count characters, as the import cuts the lines.
     QStringList characters;
     for (const QString& line : lines)
-        characters << OneUnitPerCharacter(line);
+        characters << OneUnitPerPlace(line, measure);
     QString mask = characters.front();
     for (const QString& line : std::as_const(characters))
         mask = MergeMask(mask, line, QLatin1Char(' '));
@@ -75,13 +76,14 @@ PreviewLayout LayOutFixed(const QStringList& lines)
     return layout;
 }
 
-TColumnEnd FixedColumnEnd(const QStringList& lines, const QList<int>& separators, const PreviewColumn& column)
+TColumnEnd FixedColumnEnd(const QStringList& lines, const QList<int>& separators, const PreviewColumn& column,
+                          TColumnMeasure measure)
 {
     if (!separators.isEmpty() && column.column == separators.size())
         return TColumnEnd::LineEnd;
     const qsizetype after = column.position - 1 + column.size;
     for (const QString& line : lines) {
-        const QString characters = OneUnitPerCharacter(line);
+        const QString characters = OneUnitPerPlace(line, measure);
         if (after < characters.size() && characters[after] != QLatin1Char(' '))
             return TColumnEnd::AtSize;
     }

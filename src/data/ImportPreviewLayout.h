@@ -1,5 +1,5 @@
 #pragma once
-// The geometry of the import preview, in characters of a fixed-pitch font: the first lines of
+// The geometry of the import preview, in columns of a fixed-pitch font: the first lines of
 // a file laid out by kind (delimited fields re-aligned in columns, fixed-width lines as they
 // are), where the column separators stand, which column a click falls in, and how a dragged
 // separator snaps. Pure functions; the preview widget only converts pixels.
@@ -16,12 +16,12 @@ struct PreviewLayout {
     QList<int> separators; // character boundaries (0 = before the first character), ascending
 };
 
-// Field j starts after the widths of the fields before it plus three blanks each; a separator
-// stands after the first of the three blanks (and after the last column).
+// Field j starts after the widths (in columns) of the fields before it plus three blanks each; a
+// separator stands after the first of the three blanks (and after the last column).
 PreviewLayout LayOutDelimited(const QStringList& lines, const TBisASCIIFormats& formats);
-// A separator at the first blank of each run of positions blank in every line, and one after
-// the last column; places count characters (code points).
-PreviewLayout LayOutFixed(const QStringList& lines);
+// A separator at the first blank of each run of places blank in every line, and one after
+// the last column; places are counted by the measure, as the import cuts the lines.
+PreviewLayout LayOutFixed(const QStringList& lines, TColumnMeasure measure = TColumnMeasure::Columns);
 
 // Lines that fit a preview of that height: (height - 38) / (line height + 1), at least 0.
 int PreviewLineCount(int clientHeight, int lineHeight);
@@ -48,6 +48,7 @@ std::optional<std::pair<int, int>> ColumnBounds(const QList<int>& separators, in
 // How a fixed-width column of the preview ends in the whole file: the last column runs to the end
 // of each line; one followed by a blank in every line shown ends before a blank, so that a value
 // that reaches into it refuses its line; else the column ends at its size.
-TColumnEnd FixedColumnEnd(const QStringList& lines, const QList<int>& separators, const PreviewColumn& column);
+TColumnEnd FixedColumnEnd(const QStringList& lines, const QList<int>& separators, const PreviewColumn& column,
+                          TColumnMeasure measure = TColumnMeasure::Columns);
 
 } // namespace data

@@ -83,7 +83,23 @@ QString TVASCIIExport::valueText(const kito::TkitoField& field, bool escape) con
         EscapeText(text, text);
     }
     text = ApplyExportText(field, text);
-    return m_exportType == TASCIIExportType::etCSV ? text : oneLine(text);
+    if (m_exportType == TASCIIExportType::etCSV)
+        return text;
+    return m_exportType == TASCIIExportType::etTxt ? tableCell(oneLine(text)) : oneLine(text);
+}
+
+QString TVASCIIExport::tableCell(QString text) const
+{
+    // The measuring pass of a text table sees every value once more.
+    const bool count = m_phase == Phase::Body;
+    if (text.contains(QLatin1Char('\t'))) {
+        text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+        if (count)
+            ++m_tabsAsBlanks;
+    }
+    if (count && (text.startsWith(QLatin1Char(' ')) || text.endsWith(QLatin1Char(' '))))
+        ++m_edgeBlanks;
+    return text;
 }
 
 namespace {
@@ -290,6 +306,8 @@ bool TVASCIIExport::Write()
     m_phase = Phase::Preamble;
     m_lineBreaksJoined = 0;
     m_valuesNotExact = 0;
+    m_tabsAsBlanks = 0;
+    m_edgeBlanks = 0;
     // Unicode files hold every character.
     m_textCodePage = CodePage().startsWith(QLatin1String("UTF"), Qt::CaseInsensitive) ? QString() : CodePage();
     m_fields = ExportedFieldList();
@@ -525,7 +543,7 @@ bool TVASCIIExport::measureWidths()
     while (!dataset->Eof()) {
         ++record;
         for (const kito::TkitoField* field : std::as_const(m_fields)) {
-            const int length = CharacterCount(valueText(*field, true));
+            const int length = ColumnCount(valueText(*field, true));
             if (length > m_widths[field->Index()])
                 m_widths[field->Index()] = length;
         }
@@ -550,7 +568,7 @@ bool TVASCIIExport::writeTextTable()
         for (const kito::TkitoField* field : std::as_const(m_fields)) {
             const QString caption = oneLine(Caption(field->Index()));
             int& width = m_widths[field->Index()];
-            width = std::max(width, CharacterCount(caption));
+            width = std::max(width, ColumnCount(caption));
             line += padded(caption, width);
         }
         m_output->WriteLine(line);

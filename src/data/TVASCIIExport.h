@@ -38,6 +38,11 @@ public:
     qint64 LineBreaksJoined() const { return m_lineBreaksJoined; }
     // Values of the last SYLK or DIF run written otherwise than they stand (see above).
     qint64 ValuesNotExact() const { return m_valuesNotExact; }
+    // Values of the last text table whose tabs, which a reader widens to its own tab stops, were
+    // written as blanks; and values with blanks at either end, which a reader of fixed-width text
+    // cannot tell from the column's padding.
+    qint64 TabsWrittenAsBlanks() const { return m_tabsAsBlanks; }
+    qint64 EdgeBlanksLost() const { return m_edgeBlanks; }
 
     // Raised for each record of a counting (DIF) or measuring (text table) pass.
     std::function<void(qint64 recordNumber)> OnRecordFetched;
@@ -71,6 +76,8 @@ private:
     QString valueText(const kito::TkitoField& field, bool escape) const;
     // A line-based format keeps a value on its line; a written value's joined lines are counted.
     QString oneLine(QString text) const;
+    // A value as a text table's column holds it: tabs as blanks; what it cannot hold is counted.
+    QString tableCell(QString text) const;
     QString csvCell(const QString& text) const;
     void writeDifValue(const kito::TkitoField& field);
     // A text of a SYLK cell without its quotes; `count` counts a value that could not be written whole.
@@ -85,12 +92,14 @@ private:
     QString difString(const QString& text, bool count = false) const;
     // The text with each character the file's code page lacks as "?" (`changed` then set).
     QString keptInCodePage(const QString& text, bool& changed) const;
-    // The text right-aligned in width + Spacing characters (code points).
+    // The text right-aligned in width + Spacing columns.
     QString padded(const QString& text, int width) const;
 
     TASCIIExportType m_exportType = TASCIIExportType::etTxt;
     mutable qint64 m_lineBreaksJoined = 0;
     mutable qint64 m_valuesNotExact = 0;
+    mutable qint64 m_tabsAsBlanks = 0;
+    mutable qint64 m_edgeBlanks = 0;
     QString m_textCodePage;   // of a SYLK or DIF file; empty for a Unicode file
     QChar m_csvComma = QLatin1Char(';');
     bool m_csvQuoteStrings = true;

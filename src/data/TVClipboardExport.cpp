@@ -108,7 +108,7 @@ qint64 TVClipboardExport::measureWidths(bool& stopped)
 {
     m_widths.clear();
     for (const kito::TkitoField* field : std::as_const(m_fields))
-        m_widths << (ColHeaders() ? CharacterCount(kito::VisibleControlCharacters(Caption(field->Index()))) : 0);
+        m_widths << (ColHeaders() ? ColumnCount(kito::VisibleControlCharacters(Caption(field->Index()))) : 0);
     // The writing pass counts what the texts leave out.
     SetMeasuring(true);
     const auto counting = qScopeGuard([this] { SetMeasuring(false); });
@@ -116,7 +116,7 @@ qint64 TVClipboardExport::measureWidths(bool& stopped)
     qint64 record = 0;
     while (!dataset->Eof()) {
         for (int index = 0; index < m_fields.size(); ++index)
-            m_widths[index] = std::max(m_widths[index], CharacterCount(cellText(*m_fields[index])));
+            m_widths[index] = std::max(m_widths[index], ColumnCount(cellText(*m_fields[index])));
         ++record;
         if (OnRecordFetched)
             OnRecordFetched(record);

@@ -11,6 +11,7 @@
 #include "fb/Numeric.h"
 #include "fb/ParameterValue.h"
 #include "fb/Timestamp.h"
+#include "kito/DisplayColumns.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -87,6 +88,15 @@ bool TVExport::Execute()
     m_unreadableTextFields.clear();
     m_alteredValues = 0;
     m_alteredFields.clear();
+    m_nullsWrittenEmpty = {};
+    m_lineEndsUnified = {};
+    m_lineBreaksAsBlanks = {};
+    m_blobFieldsLeftOut.clear();
+    for (int index = 0; m_exportedFields.isEmpty() && index < m_dataset->FieldCount(); ++index) {
+        const kito::TkitoField& field = *m_dataset->Field(index);
+        if (FieldVisible(field) && !IsFieldExported(field))
+            m_blobFieldsLeftOut << DisplayName(field);
+    }
     m_shortenedValues = 0;
     m_shortenedFields.clear();
     m_measuring = false;
@@ -210,21 +220,14 @@ QString TVExport::CsvCell(const QString& text, QChar separator, bool always)
     return result;
 }
 
-int TVExport::CharacterCount(const QString& text)
+int TVExport::ColumnCount(const QString& text)
 {
-    int count = 0;
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
-            ++at;
-        ++count;
-    }
-    return count;
+    return kito::DisplayColumns(text);
 }
 
 QString TVExport::AlignedRight(const QString& text, int width)
 {
-    const int blanks = width - CharacterCount(text);
-    return blanks > 0 ? QString(blanks, QLatin1Char(' ')) + text : text;
+    return kito::AlignedRightInColumns(text, width);
 }
 
 bool TVExport::SheetHoldsExactly(const fb::Numeric& number)
@@ -524,6 +527,21 @@ void TVExport::NoteAlteredValue(const kito::TkitoField& field) const
     ++m_alteredValues;
     if (!m_alteredFields.contains(DisplayName(field)))
         m_alteredFields << DisplayName(field);
+}
+
+void TVExport::NoteDocumentValue(const kito::TkitoField& field, const QString& text, bool breaksKept) const
+{
+    const auto note = [this, &field](NotedValues& values) {
+        ++values.count;
+        if (!values.fields.contains(DisplayName(field)))
+            values.fields << DisplayName(field);
+    };
+    if (field.IsNull())
+        note(m_nullsWrittenEmpty);
+    else if (!breaksKept && (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))))
+        note(m_lineBreaksAsBlanks);
+    else if (text.contains(QLatin1Char('\r')))
+        note(m_lineEndsUnified);
 }
 
 void TVExport::RaiseRecordExported(qint64 recordNumber) const

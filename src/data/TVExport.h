@@ -99,6 +99,20 @@ public:
     // What the writer wrote in place of the characters it could not hold; empty for a writer
     // that holds every value.
     virtual QString AlteredValuesText() const { return {}; }
+    // Values of the last Execute that a document cannot set apart from others, and their fields
+    // in the order met: NULL, written as an empty cell as an empty text is; and texts whose line
+    // ends are CR LF or a lone CR, written as the document's one line break (as an LF is).
+    struct NotedValues {
+        qint64 count = 0;
+        QStringList fields;
+    };
+    const NotedValues& NullsWrittenEmpty() const { return m_nullsWrittenEmpty; }
+    const NotedValues& LineEndsUnified() const { return m_lineEndsUnified; }
+    // Texts with line breaks written as blanks by a document whose cells hold none.
+    const NotedValues& LineBreaksAsBlanks() const { return m_lineBreaksAsBlanks; }
+    // The BLOB fields that the last Execute left out, as no field list chose them (an export
+    // given no list takes every visible field but BLOBs).
+    QStringList BlobFieldsLeftOut() const { return m_blobFieldsLeftOut; }
     void Stop() override { m_stopRequested = true; }
     bool IsFieldExported(const kito::TkitoField& field) const;
     // The caption of the dataset field with that index, after Execute built the list.
@@ -138,10 +152,10 @@ public:
     static QString CsvCell(const QString& text, QChar separator, bool always = false);
     // The time of day of a time or timestamp field of the current record, every digit kept.
     QString ExactTimeOf(const kito::TkitoField& field) const;
-    // The characters of a text in a fixed-width layout: its code points, an emoji one, as a
-    // reader of fixed-width text (and the import) counts them, not its UTF-16 units.
-    static int CharacterCount(const QString& text);
-    // The text with blanks on its left to that many characters; a longer one whole.
+    // The columns a text takes in a fixed-width layout, as a reader of fixed-width text (and the
+    // import) counts them: a CJK character or an emoji two, a combining mark none, others one.
+    static int ColumnCount(const QString& text);
+    // The text with blanks on its left to that many columns; a wider one whole.
     static QString AlignedRight(const QString& text, int width);
 
 protected:
@@ -166,6 +180,9 @@ protected:
     QString ApplyExportText(const kito::TkitoField& field, QString text) const;
     // Counts a value of the field that the format could not hold as it stands.
     void NoteAlteredValue(const kito::TkitoField& field) const;
+    // A document's cell of the field: notes its NULL and its line ends as above; `breaksKept`
+    // false: the cell holds no line break, and one written as a blank is noted.
+    void NoteDocumentValue(const kito::TkitoField& field, const QString& text, bool breaksKept = true) const;
     // The text FormatFieldText gives, counting nothing: *shortened tells whether the pattern shows
     // less than the value holds. For a cell that keeps the value itself and takes the text as its
     // look only (a sheet's number or date); where the text is written instead, the writer counts
@@ -221,6 +238,10 @@ private:
     mutable QStringList m_unreadableTextFields;
     mutable qint64 m_alteredValues = 0;
     mutable QStringList m_alteredFields;
+    mutable NotedValues m_nullsWrittenEmpty;
+    mutable NotedValues m_lineEndsUnified;
+    mutable NotedValues m_lineBreaksAsBlanks;
+    QStringList m_blobFieldsLeftOut;
     mutable qint64 m_shortenedValues = 0;
     mutable QStringList m_shortenedFields;
     bool m_measuring = false;

@@ -451,6 +451,7 @@ void TVHTMLExport::writeRecord()
         if (!(field.DataType() == kito::TFieldType::ftBoolean && m_boolAsCheckBox)) {
             bool altered = false;
             text = ApplyExportText(field, text);
+            NoteDocumentValue(field, text);
             // A reader folds blanks and tabs into one blank unless the cell says otherwise.
             keepBlanks = foldedByReaders(text);
             text = Escape(text, &altered);

@@ -255,6 +255,7 @@ QString TVLaTeXExport::cellText(const kito::TkitoField& field) const
 {
     QString text;
     FormatFieldText(field, text);
+    NoteDocumentValue(field, text, m_options.LaTeXVersion == TLaTeXVersion::LaTeX2e);
     bool placeholder = false;
     text = Escape(text, CodePage(), &placeholder, m_options.LaTeXVersion == TLaTeXVersion::LaTeX2e);
     if (placeholder)

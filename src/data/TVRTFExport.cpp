@@ -162,7 +162,9 @@ QString TVRTFExport::cell(const kito::TkitoField& field)
     QString text;
     FormatFieldText(field, text);
     bool altered = false;
-    text = TRTF::Escape(ApplyExportText(field, text), &altered);
+    text = ApplyExportText(field, text);
+    NoteDocumentValue(field, text);
+    text = TRTF::Escape(text, &altered);
     if (altered)
         NoteAlteredValue(field);
     const TExportFont& defaultFont = m_options.DefaultFont;

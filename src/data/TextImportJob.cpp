@@ -336,11 +336,13 @@ TextImportResult RunTextImport(model::BackgroundJob& job, const TextImportReques
                 bool tooLong = false;
                 const TextField field = request.kind == TTextKind::tkDelimited
                                             ? ExtractColumn(reader.fields().fields, item.Column)
-                                            : ExtractColumn(reader.record(), item, &tooLong);
+                                            : ExtractColumn(reader.record(), item, &tooLong, request.formats.ColumnMeasure);
                 QString reason;
                 bool cut = false;
                 if (tooLong)
-                    problem = QStringLiteral("%1: \"%2\" is longer than its column (%3 characters from character %4)")
+                    problem = (request.formats.ColumnMeasure == TColumnMeasure::Columns
+                                   ? QStringLiteral("%1: \"%2\" is longer than its column (%3 columns from column %4)")
+                                   : QStringLiteral("%1: \"%2\" is longer than its column (%3 characters from character %4)"))
                                   .arg(item.Name, field.text)
                                   .arg(item.Size)
                                   .arg(item.Position);

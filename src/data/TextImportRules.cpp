@@ -3,6 +3,7 @@
 #include "fb/Numeric.h"
 #include "fb/TimeOfDay.h"
 #include "fb/Timestamp.h"
+#include "kito/DisplayColumns.h"
 #include "kito/KtDate.h"
 #include "kito/NumberForm.h"
 #include "model/Options.h"
@@ -87,12 +88,53 @@ TextField ExtractColumn(const QList<TextField>& fields, int column)
 
 namespace {
 
-// The index in the text of its character (code point) at that place; the text's size past its end.
-qsizetype unitIndexOfCharacter(QStringView text, qsizetype character)
+// The characters of a line one after another, with the places each adds and whether it belongs
+// to the character before it (counting columns: a combining mark, a joined emoji).
+class PlaceWalker {
+public:
+    explicit PlaceWalker(TColumnMeasure measure) : m_measure(measure) {}
+    struct Step {
+        qsizetype units = 1;
+        int places = 1;
+        bool joins = false;
+    };
+    Step next(QStringView text, qsizetype index)
+    {
+        Step step;
+        char32_t code = text[index].unicode();
+        if (text[index].isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate()) {
+            step.units = 2;
+            code = QChar::surrogateToUcs4(text[index], text[index + 1]);
+        }
+        if (m_measure == TColumnMeasure::Columns) {
+            const kito::DisplayColumnWalker::Step columns = m_columns.next(code);
+            step.places = columns.columns;
+            step.joins = columns.joins;
+        }
+        return step;
+    }
+
+private:
+    TColumnMeasure m_measure;
+    kito::DisplayColumnWalker m_columns;
+};
+
+// The index in the text of the first character that starts at that place (0-based) or after it;
+// a character that joins the one before it stays with it. The text's size past its end.
+qsizetype unitIndexOfPlace(QStringView text, qsizetype place, TColumnMeasure measure)
 {
+    if (place <= 0)
+        return 0;
+    PlaceWalker walker(measure);
+    qsizetype reached = 0;
     qsizetype index = 0;
-    for (qsizetype counted = 0; counted < character && index < text.size(); ++counted)
-        index += text[index].isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate() ? 2 : 1;
+    while (index < text.size()) {
+        const PlaceWalker::Step step = walker.next(text, index);
+        if (!step.joins && step.places > 0 && reached >= place)
+            return index;
+        reached += step.places;
+        index += step.units;
+    }
     return index;
 }
 
@@ -103,16 +145,16 @@ bool isBlank(QChar c)
 
 } // namespace
 
-TextField ExtractColumn(const QString& line, const TBisFieldItem& item, bool* tooLong)
+TextField ExtractColumn(const QString& line, const TBisFieldItem& item, bool* tooLong, TColumnMeasure measure)
 {
     if (tooLong)
         *tooLong = false;
     if (item.Position < 1 || item.Size < 1)
         return {};
-    const qsizetype from = unitIndexOfCharacter(line, item.Position - 1);
+    const qsizetype from = unitIndexOfPlace(line, item.Position - 1, measure);
     if (item.End == TColumnEnd::LineEnd)
         return {line.mid(from).trimmed(), false};
-    qsizetype to = from + unitIndexOfCharacter(QStringView(line).mid(from), item.Size);
+    qsizetype to = std::max(from, unitIndexOfPlace(line, qsizetype(item.Position) - 1 + item.Size, measure));
     if (item.End == TColumnEnd::BeforeBlank && to < line.size() && !isBlank(line[to])) {
         if (tooLong)
             *tooLong = true;
@@ -122,17 +164,33 @@ TextField ExtractColumn(const QString& line, const TBisFieldItem& item, bool* to
     return {line.mid(from, to - from).trimmed(), false};
 }
 
-QString OneUnitPerCharacter(const QString& line)
+QString OneUnitPerPlace(const QString& line, TColumnMeasure measure)
 {
     QString result;
     result.reserve(line.size());
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line[i].isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate()) {
-            result += QChar::ReplacementCharacter;
-            ++i;
-        } else {
-            result += line[i];
-        }
+    PlaceWalker walker(measure);
+    for (qsizetype i = 0; i < line.size();) {
+        const PlaceWalker::Step step = walker.next(line, i);
+        for (int place = 0; place < step.places; ++place)
+            result += place == 0 && !step.joins && step.units == 1 ? line[i] : QChar(QChar::ReplacementCharacter);
+        i += step.units;
+    }
+    return result;
+}
+
+QList<PlacedText> PlacedCharacters(const QString& line, TColumnMeasure measure)
+{
+    QList<PlacedText> result;
+    PlaceWalker walker(measure);
+    int place = 0;
+    for (qsizetype i = 0; i < line.size();) {
+        const PlaceWalker::Step step = walker.next(line, i);
+        if (step.joins && !result.isEmpty())
+            result.back().text += line.mid(i, step.units);
+        else
+            result.append({line.mid(i, step.units), place});
+        place += step.places;
+        i += step.units;
     }
     return result;
 }
@@ -525,7 +583,7 @@ QString MergeMask(const QString& a, const QString& b, QChar c)
     return result;
 }
 
-TTextKind DetectTextKind(const QStringList& lines, const QString& separator)
+TTextKind DetectTextKind(const QStringList& lines, const QString& separator, TColumnMeasure measure)
 {
     if (lines.isEmpty())
         return TTextKind::tkDelimited;
@@ -535,9 +593,9 @@ TTextKind DetectTextKind(const QStringList& lines, const QString& separator)
         if (count > 0 && std::all_of(lines.begin(), lines.end(), [&](const QString& line) { return line.count(separator) == count; }))
             return TTextKind::tkDelimited;
     }
-    QString mask = lines.front();
+    QString mask = OneUnitPerPlace(lines.front(), measure);
     for (qsizetype i = 1; i < lines.size(); ++i)
-        mask = MergeMask(mask, lines[i], QLatin1Char(' '));
+        mask = MergeMask(mask, OneUnitPerPlace(lines[i], measure), QLatin1Char(' '));
     // A lone line has no blanks to merge with: its own blanks count.
     if (lines.size() == 1)
         mask = MergeMask(mask, mask, QLatin1Char(' '));

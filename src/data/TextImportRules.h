@@ -21,6 +21,12 @@ namespace data {
 
 enum class TTextKind { tkDelimited, tkFixed };
 
+// What the places of a fixed-width line count: the columns of a fixed-pitch display (a CJK
+// character or an emoji two, a combining mark none), as the text table writes its files and
+// other readers of fixed-width text count them; or characters (code points), as files written
+// by earlier versions were padded.
+enum class TColumnMeasure { Columns, Characters };
+
 // The order of day, month and year in a date that is not written year first.
 enum class TDateOrder { DMY, MDY, YMD };
 TDateOrder LocaleDateOrder(const QLocale& locale);
@@ -45,6 +51,8 @@ struct TBisASCIIFormats {
     QStringList TimeFormats;
     // The file's text encoding, as QStringDecoder names it.
     QString Encoding = QStringLiteral("UTF-8");
+    // What Position and Size of a fixed-width column count.
+    TColumnMeasure ColumnMeasure = TColumnMeasure::Columns;
 
     TBisASCIIFormats();
 };
@@ -55,8 +63,8 @@ struct TBisASCIIFormats {
 enum class TColumnEnd { AtSize, BeforeBlank, LineEnd };
 
 // One table column and where its value lies in a line: the 1-based column number of a
-// delimited line, or Position and Size (characters, that is code points) of a fixed-width one,
-// and how that column ends; 0 = not mapped.
+// delimited line, or Position and Size of a fixed-width one (columns or characters, as the run's
+// TColumnMeasure says), and how that column ends; 0 = not mapped.
 struct TBisFieldItem {
     int Column = 0;
     int Position = 0;
@@ -85,13 +93,25 @@ struct SplitRecord {
 SplitRecord SplitDelimited(const QString& record, const QString& separator, const QString& delimiter);
 // The column's field (1-based); empty past the end of the record.
 TextField ExtractColumn(const QList<TextField>& fields, int column);
-// Size characters from Position (1-based) of a fixed-width line, trimmed of blanks; the last
+// Size places from Position (1-based) of a fixed-width line, trimmed of blanks; the last
 // column (TColumnEnd::LineEnd) runs to the end of the line. A column that ends before a blank
 // and whose value runs on past its end is too long (*tooLong): the text then runs on to the next
-// blank, as the line holds it.
-TextField ExtractColumn(const QString& line, const TBisFieldItem& item, bool* tooLong = nullptr);
-// The line with each character (code point) as one unit: a pair of surrogates becomes U+FFFD.
-QString OneUnitPerCharacter(const QString& line);
+// blank, as the line holds it. Counting columns, a character belongs to the column it starts in
+// (a wide one across a boundary to the left one) and a zero-width one (a combining mark, a
+// joiner) to the character before it.
+TextField ExtractColumn(const QString& line, const TBisFieldItem& item, bool* tooLong = nullptr,
+                        TColumnMeasure measure = TColumnMeasure::Columns);
+// The line with one unit per place as the measure counts them: counting characters, a pair of
+// surrogates becomes U+FFFD; counting columns, a wide character is followed by U+FFFD for its
+// second column and a zero-width one is left out. Blanks stay where the line has them.
+QString OneUnitPerPlace(const QString& line, TColumnMeasure measure);
+// The characters of a line, each with what joins it (combining marks, a joined emoji sequence),
+// and the place (0-based) where each starts.
+struct PlacedText {
+    QString text;
+    int place = 0;
+};
+QList<PlacedText> PlacedCharacters(const QString& line, TColumnMeasure measure);
 
 // The parameter value of a field's text for a column of the given type; nothing, with the
 // reason in *reason, when the text does not convert. An empty text is NULL, except a quoted
@@ -108,8 +128,9 @@ std::optional<fb::ParameterValue> StoreValue(const TextField& field, const fb::C
 // Position by position over the shorter length: c where both hold c, else the character after c.
 QString MergeMask(const QString& a, const QString& b, QChar c);
 // Delimited when every line holds the separator equally often (and at least once); else fixed
-// when some character position is blank in all the lines (within the shortest of them).
-TTextKind DetectTextKind(const QStringList& lines, const QString& separator = {});
+// when some place (column or character) is blank in all the lines (within the shortest of them).
+TTextKind DetectTextKind(const QStringList& lines, const QString& separator = {},
+                         TColumnMeasure measure = TColumnMeasure::Columns);
 
 // Each character of the separator as two upper-case hexadecimal digits.
 QString SeparatorToHex(const QString& separator);

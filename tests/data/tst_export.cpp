@@ -9,6 +9,7 @@
 #include "data/CompactRow.h"
 #include "data/ExportFiles.h"
 #include "data/ExportRows.h"
+#include "data/ImportPreviewLayout.h"
 #include "data/TVDBFExport.h"
 #include "data/TVExportStream.h"
 #include "data/TVHTMLExport.h"
@@ -17,7 +18,14 @@
 #include "support/FullDisk.h"
 
 #include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <QScopeGuard>
 
@@ -452,6 +460,115 @@ private slots:
         QVERIFY(writer.Execute());
         QCOMPARE(run.lines(), expected);
         QCOMPARE(measured, QTest::currentDataTag() == QByteArray("explicit widths") ? 0 : 2);
+    }
+
+    // A text table pads by the columns a fixed-pitch display gives each character: every line is
+    // as wide as the others and each column ends in place for a reader that counts columns
+    // (Python's wcwidth, as terminals do), and the program's own fixed-width import, laying the
+    // file out and cutting it as its wizard does, reads every value back as itself.
+    void aTextTableLinesUpInColumnsAndReadsBackAsItself()
+    {
+        const QList<QStringList> values{
+            {QStringLiteral("日本語テキスト"), QStringLiteral("x")},
+            {QStringLiteral("😀 smile"), QStringLiteral("ＡＢＣ全角")},
+            {QStringLiteral("e\u0301te\u0301"), QStringLiteral("\u0301x")},
+            {QStringLiteral("👨\u200D👩\u200D👧 family"), QStringLiteral("한국어 \u1100\u1161\u11A8")},
+            {QStringLiteral("Ελληνικά Кириллица"), QStringLiteral("a日b")},
+            {QStringLiteral("👍🏽 ❤\uFE0F #\uFE0F\u20E3"), QStringLiteral("ﾊﾝｶｸ")},
+            {QStringLiteral("plain"), QStringLiteral("🇩🇪 flag")},
+        };
+        kito::TkitoMemoryDataSet dataset({{QStringLiteral("ID"), TFieldType::ftInteger},
+                                          {QStringLiteral("T"), TFieldType::ftString, 0},
+                                          {QStringLiteral("U"), TFieldType::ftString, 0}});
+        for (int row = 0; row < values.size(); ++row)
+            dataset.AppendRecord({row + 1, values[row][0], values[row][1]});
+        dataset.Open();
+        TVASCIIExport writer;
+        Run run(writer, TASCIIExportType::etTxt, &dataset);
+        QVERIFY(writer.Execute());
+        QStringList lines = run.lines();
+        // The caption line, an empty line, the rows and the closing empty line.
+        QCOMPARE(lines.size(), values.size() + 3);
+        QStringList rows = lines.mid(2, values.size());
+
+        // The import as its wizard runs it: columns where every line has a blank, each cut there.
+        const data::PreviewLayout layout = data::LayOutFixed(rows);
+        QCOMPARE(layout.separators.size(), 3);
+        for (int row = 0; row < rows.size(); ++row) {
+            QStringList cells;
+            for (int separator : layout.separators) {
+                const auto column = data::ColumnAt(layout.separators, separator - 0.5);
+                QVERIFY(column);
+                const data::TBisFieldItem item{column->column, column->position, column->size, QStringLiteral("F"),
+                                               data::FixedColumnEnd(rows, layout.separators, *column)};
+                bool tooLong = false;
+                cells << data::ExtractColumn(rows[row], item, &tooLong).text;
+                QVERIFY(!tooLong);
+            }
+            QCOMPARE(cells, (QStringList{QString::number(row + 1)} + values[row]));
+        }
+
+        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        QProcess probe;
+        probe.start(python, {QStringLiteral("-c"), QStringLiteral("import wcwidth")});
+        if (python.isEmpty() || !probe.waitForFinished(60000) || probe.exitCode() != 0)
+            QSKIP("python3 with wcwidth is not installed: the columns are not measured by another reader");
+        // Each character's column is the width of the line before it, a character that adds none
+        // (a combining mark) that of the one it is drawn on; a column ends where its right-aligned
+        // caption ends.
+        const char* reader = R"(import json, sys, wcwidth
+lines = open(sys.argv[1], encoding='utf-8', newline='').read().split('\r\n')
+def starts(line):
+    result = []
+    for i in range(len(line)):
+        start = wcwidth.wcswidth(line[:i])
+        result.append(result[-1] if i > 0 and wcwidth.wcswidth(line[:i + 1]) == start else start)
+    return result
+def cells(line, ends):
+    out, start, at = [], 0, starts(line)
+    for end in ends:
+        out.append(''.join(c for i, c in enumerate(line) if start <= at[i] < end).strip(' '))
+        start = end
+    return out
+caption = lines[0]
+ends = [wcwidth.wcswidth(caption[:i + 1]) for i, c in enumerate(caption) if c != ' ' and (i + 1 == len(caption) or caption[i + 1] == ' ')]
+rows = [l for l in lines[2:] if l]
+print(json.dumps({'widths': [wcwidth.wcswidth(l) for l in [caption] + rows], 'cells': [cells(r, ends) for r in rows]}))
+)";
+        QProcess process;
+        process.start(python, {QStringLiteral("-c"), QString::fromUtf8(reader), run.path});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        const QJsonObject read = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+        const QJsonArray widths = read.value(QStringLiteral("widths")).toArray();
+        for (const QJsonValue& width : widths)
+            QCOMPARE(width.toInt(), widths.first().toInt());
+        const QJsonArray cells = read.value(QStringLiteral("cells")).toArray();
+        QCOMPARE(cells.size(), values.size());
+        for (int row = 0; row < values.size(); ++row) {
+            QStringList got;
+            for (const QJsonValue& cell : cells[row].toArray())
+                got << cell.toString();
+            QCOMPARE(got, (QStringList{QString::number(row + 1)} + values[row]));
+        }
+    }
+
+    // What a text table's column cannot hold is said: a tab, which a reader widens to its own tab
+    // stops, is written as a blank, and blanks at either end of a value are lost in the padding.
+    void aTextTableNamesTabsAndEdgeBlanks()
+    {
+        kito::TkitoMemoryDataSet dataset({{QStringLiteral("T"), TFieldType::ftString, 0}});
+        for (const QString& value : {QStringLiteral("tab\tin"), QStringLiteral("  lead"), QStringLiteral("trail  "),
+                                     QStringLiteral("in  between")})
+            dataset.AppendRecord({value});
+        dataset.Open();
+        TVASCIIExport writer;
+        Run run(writer, TASCIIExportType::etTxt, &dataset);
+        QVERIFY(writer.Execute());
+        QVERIFY(!run.bytes().contains('\t'));
+        QCOMPARE(run.lines().value(2), QStringLiteral("      tab in"));
+        QCOMPARE(writer.TabsWrittenAsBlanks(), 1);
+        QCOMPARE(writer.EdgeBlanksLost(), 2);
     }
 
     void formatEdgeCases_data()
@@ -991,7 +1108,10 @@ private slots:
             writer.Execute();
             QFAIL("the full disk was not reported");
         } catch (const data::ExportError& error) {
-            QVERIFY2(error.message().contains(QLatin1String("No space left on device")), qPrintable(error.message()));
+            // In Qt's words or the system's, which speak the locale's language.
+            QVERIFY2(error.message().contains(QLatin1String("No space left on device"))
+                         || error.message().contains(QString::fromLocal8Bit(std::strerror(ENOSPC))),
+                     qPrintable(error.message()));
         }
         QCOMPARE(readAll(target), QByteArray("old"));
     }

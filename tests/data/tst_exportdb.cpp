@@ -534,18 +534,21 @@ private slots:
         QCOMPARE(rows.value(4), (QStringList{"4", "12:34:56.0007", "31.12.9999 23:59"}));
     }
 
-    // A text table's columns line up by characters, as a reader of fixed-width text counts them:
-    // a row with an emoji or CJK is as long as the others, and its next column starts in place.
-    void textTableColumnsLineUpByCharacters()
+    // A text table's columns line up by the columns a fixed-pitch display gives each character (CJK
+    // and emoji two): a row with them is as wide as the others, and its next column starts in place.
+    void textTableColumnsLineUpByDisplayColumns()
     {
         if (!pythonHas("json"))
             QSKIP("python3 is not installed: text tables are not read back");
         const Export table = runExport(QStringLiteral("txt"), gridQuery(Query), QStringLiteral("columns.txt"), {},
                                        {QStringLiteral("ID"), QStringLiteral("TXT"), QStringLiteral("BIG")});
         QVERIFY2(table.error.isEmpty(), qPrintable(table.error));
-        const char* lines = R"(import json, sys
+        const char* lines = R"(import json, sys, unicodedata
+def width(text):
+    return sum(0 if unicodedata.category(c) in ('Mn', 'Me', 'Cf') else 2 if unicodedata.east_asian_width(c) in ('W', 'F') else 1
+               for c in text)
 rows = open(sys.argv[1], encoding='utf-8', newline='').read().split('\r\n')
-print(json.dumps([[str(len(r)), r[-21:].strip()] for r in rows]))
+print(json.dumps([[str(width(r)), r[-21:].strip()] for r in rows]))
 )";
         QString error;
         const QList<QStringList> rows = rowsOf(python(lines, {table.path}, &error));

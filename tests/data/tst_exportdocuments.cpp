@@ -637,6 +637,49 @@ private slots:
         QCOMPARE(TRTF::Escape(text), rtf);
     }
 
+    // A document has one kind of line break and no NULL: a value it cannot set apart (NULL beside
+    // an empty text, a CR LF or a lone CR beside an LF) is counted with its field for the window.
+    void documentsNameNullsAndLineEnds_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("RTF") << "rtf";
+        QTest::newRow("LaTeX") << "tex";
+        QTest::newRow("HTML") << "html";
+    }
+    void documentsNameNullsAndLineEnds()
+    {
+        QFETCH(QString, format);
+        auto dataset = std::make_unique<kito::TkitoMemoryDataSet>(QList<kito::TkitoFieldDef>{
+            {QStringLiteral("NAME"), TFieldType::ftString, 40}, {QStringLiteral("ID"), TFieldType::ftInteger}});
+        const QList<QVariantList> rows{{QVariant(), 1}, {QString(""), 2}, {QStringLiteral("a\r\nb"), 3},
+                                       {QStringLiteral("c\rd"), 4}, {QStringLiteral("e\nf"), 5}, {QStringLiteral("g"), QVariant()}};
+        for (const QVariantList& row : rows)
+            dataset->AppendRecord(row);
+        dataset->Open();
+        std::unique_ptr<TVExport> writer;
+        if (format == u"rtf")
+            writer = std::make_unique<TVRTFExport>();
+        else if (format == u"tex")
+            writer = std::make_unique<TVLaTeXExport>();
+        else
+            writer = std::make_unique<TVHTMLExport>();
+        Target target(*writer, *dataset, QStringLiteral("out.") + format);
+        QVERIFY(writer->Execute());
+        QCOMPARE(writer->NullsWrittenEmpty().count, 2);
+        QCOMPARE(writer->NullsWrittenEmpty().fields, (QStringList{"NAME", "ID"}));
+        QCOMPARE(writer->LineEndsUnified().count, 2);
+        QCOMPARE(writer->LineEndsUnified().fields, QStringList{"NAME"});
+        QCOMPARE(writer->LineBreaksAsBlanks().count, 0);
+        // A LaTeX 2.09 table cell holds no line break at all: each value with one is named.
+        if (auto* latex = dynamic_cast<TVLaTeXExport*>(writer.get())) {
+            latex->LaTeXOptions().LaTeXVersion = TLaTeXVersion::LaTeX209;
+            dataset->First();
+            QVERIFY(writer->Execute());
+            QCOMPARE(writer->LineBreaksAsBlanks().count, 3);
+            QCOMPARE(writer->LineEndsUnified().count, 0);
+        }
+    }
+
     void rtfGoldenDocuments_data()
     {
         QTest::addColumn<QString>("golden");

@@ -868,9 +868,9 @@ private slots:
             << "ID,NAME\r\n7,\"a,b\"\r\n8,\"say \"\"hi\"\"\"\r\n9,\"two\r\nlines\"\r\n10,\"tab\there\"\r\n"
                // An empty text is quoted, NULL is nothing.
                "11,\"\"\r\n12,\r\n";
-        // The fixed layout counts characters as a reader of fixed-width text does: an emoji is one.
+        // The fixed layout counts columns as a reader of fixed-width text does: an emoji takes two.
         QTest::newRow("fixed, an emoji") << int(TExportType::etFixed) << true
-                                         << QStringLiteral("  ID  NAME\r\n   7     😀\r\n   8   abc\r\n");
+                                         << QStringLiteral("  ID  NAME\r\n   7    😀\r\n   8   abc\r\n");
         QTest::newRow("fixed, awkward values") << int(TExportType::etFixed) << true
             << QStringLiteral("  ID        NAME\r\n   7         a,b\r\n   8    say \"hi\"\r\n   9  two\u240D\u240Alines\r\n"
                               "  10    tab\u2409here\r\n  11            \r\n  12      <null>\r\n");

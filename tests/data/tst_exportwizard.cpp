@@ -231,6 +231,10 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("Full name")) && text.contains(QStringLiteral("PRICE")), qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("NOTES")) && !text.contains(QStringLiteral("memo 1")), qPrintable(text));
         QVERIFY(m_boxTexts.join(QString()).contains(QStringLiteral("3 records are exported!")));
+        // The field left out is named.
+        QVERIFY2(m_boxTexts.join(QString()).contains(
+                     QStringLiteral("BLOB fields are exported only when chosen in the list of fields: NOTES was left out.")),
+                 qPrintable(m_boxTexts.join(QLatin1Char('\n'))));
 
         // A chosen BLOB field is exported, over the file of the first export once the user agrees.
         dialog.frFields()->MoveRight(true);

@@ -485,8 +485,76 @@ private slots:
         QCOMPARE(last, imported == 40 ? lastName : QString());
         if (imported < 40)
             QVERIFY2(progress->rejectedText().contains(QStringLiteral("line 40: NAME: \"abcdefghij2026-12-14\" is longer than its "
-                                                                      "column (6 characters from character 3)")),
+                                                                      "column (6 columns from column 3)")),
                      qPrintable(progress->rejectedText()));
+        progress->close();
+    }
+
+    // A fixed-width file whose columns are padded for a fixed-pitch display (CJK and emoji two
+    // columns, a combining mark none), as the text table writes it, lands value for value; an
+    // older file padded one place per character does too with "Wide characters" unchecked.
+    void wideCharactersLandInTheirColumns_data()
+    {
+        QTest::addColumn<bool>("byColumns");
+        QTest::newRow("padded by columns") << true;
+        QTest::newRow("an older file, padded by characters") << false;
+    }
+    void wideCharactersLandInTheirColumns()
+    {
+        QFETCH(bool, byColumns);
+        const auto emptied = qScopeGuard([this] { onOtherConnection(QStringLiteral("DELETE FROM ITEMS")); });
+        onOtherConnection(QStringLiteral("DELETE FROM ITEMS"));
+        auto frame = openTable(QStringLiteral("ITEMS"));
+        QVERIFY(frame);
+        // Each name with the blanks that fill its 12 places, counted either way.
+        const QList<std::tuple<QString, int, int>> names{
+            {QStringLiteral("日本語"), 6, 9},
+            {QStringLiteral("ab"), 10, 10},
+            {QStringLiteral("😀 x"), 8, 9},
+            {QStringLiteral("e\u0301te\u0301"), 9, 7},
+            {QStringLiteral("한국어abc"), 3, 6},
+        };
+        const QString path = m_files.filePath(QStringLiteral("wide-%1.txt").arg(byColumns));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (int row = 0; row < names.size(); ++row) {
+            const auto& [name, columnBlanks, characterBlanks] = names[row];
+            // The name first, so that where it ends decides where every other column starts.
+            file.write((name + QString(byColumns ? columnBlanks : characterBlanks, QLatin1Char(' '))
+                        + QStringLiteral("2026-12-14 %1\n").arg(row + 1))
+                           .toUtf8());
+        }
+        file.close();
+        data::TfrmImportWizard* wizard = data::ImportData(*frame, frame->GetExportTitle());
+        QVERIFY(wizard);
+        wizard->resize(700, 500);
+        child<QCheckBox>(*wizard, "WideColumnsCB")->setChecked(byColumns);
+        wizard->chooseFile(path);
+        QVERIFY(child<QRadioButton>(*wizard, "FixedRB")->isChecked());
+        for (int step = 0; step < 3; ++step)
+            wizard->NextB()->click();
+        QCOMPARE(wizard->preview()->separators().size(), 3);
+        keepForReview(*wizard, QStringLiteral("wide-%1").arg(byColumns));
+        auto* fieldName = child<QComboBox>(*wizard, "FieldNameC");
+        // NAME, BORN and ID (the fields' places in the list) from the file's columns 1, 2 and 3.
+        for (const auto& [field, column] : {std::pair{2, 1}, std::pair{3, 2}, std::pair{1, 3}}) {
+            fieldName->setCurrentIndex(field);
+            clickColumn(*wizard->preview(), column);
+        }
+        wizard->NextB()->click();
+        QSignalSpy reopened(frame.get(), &data::TDataFrame::dataOpened);
+        wizard->FinishB()->click();
+        auto* progress = frame->window()->findChild<data::TfrmImportProgress*>();
+        QVERIFY(progress);
+        QVERIFY(reopened.wait(testsupport::eventBound()));
+        QVERIFY2(progress->result().count == names.size(), qPrintable(progress->rejectedText()));
+        for (int row = 0; row < names.size(); ++row) {
+            const QString landed = withOtherConnection(
+                QStringLiteral("SELECT NAME || '|' || BORN FROM ITEMS WHERE ID = %1").arg(row + 1), [](fb::Statement& statement) {
+                    return statement.fetch() ? statement.getString(0).value_or(QString()) : QString();
+                });
+            QCOMPARE(landed, std::get<0>(names[row]) + QStringLiteral("|2026-12-14"));
+        }
         progress->close();
     }
 

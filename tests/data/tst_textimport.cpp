@@ -288,26 +288,38 @@ private slots:
         QCOMPARE(gotQuoted, quoted);
     }
 
-    // A fixed-width column counts characters (an emoji is one), runs to the end of the line when
-    // it is the last, and tells a value that runs on into the blank after its end.
+    // A fixed-width column counts the columns of a fixed-pitch display (a CJK character or an emoji
+    // two, a combining mark none), or characters for a file padded by them; it runs to the end of
+    // the line when it is the last, and tells a value that runs on into the blank after its end.
     void fixedColumnsByTheirEnds_data()
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<int>("position");
         QTest::addColumn<int>("size");
         QTest::addColumn<int>("end");
+        QTest::addColumn<bool>("characters");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("tooLong");
         const int atSize = int(data::TColumnEnd::AtSize);
         const int beforeBlank = int(data::TColumnEnd::BeforeBlank);
         const int lineEnd = int(data::TColumnEnd::LineEnd);
-        QTest::newRow("cut at its size") << "0012abcd" << 1 << 4 << atSize << "0012" << false;
-        QTest::newRow("ends before a blank") << "12    ab    x" << 7 << 2 << beforeBlank << "ab" << false;
-        QTest::newRow("runs on into the blank") << "12    abcdefghij x" << 7 << 2 << beforeBlank << "abcdefghij" << true;
-        QTest::newRow("at the end of the line") << "12    ab" << 7 << 2 << beforeBlank << "ab" << false;
-        QTest::newRow("the last column to the end") << "12    abcdefghij" << 7 << 2 << lineEnd << "abcdefghij" << false;
-        QTest::newRow("an emoji is one character") << "😀     ab    x" << 7 << 2 << beforeBlank << "ab" << false;
-        QTest::newRow("an emoji in the column") << "1     😀b    x" << 7 << 2 << beforeBlank << "😀b" << false;
+        QTest::newRow("cut at its size") << "0012abcd" << 1 << 4 << atSize << false << "0012" << false;
+        QTest::newRow("ends before a blank") << "12    ab    x" << 7 << 2 << beforeBlank << false << "ab" << false;
+        QTest::newRow("runs on into the blank") << "12    abcdefghij x" << 7 << 2 << beforeBlank << false << "abcdefghij" << true;
+        QTest::newRow("at the end of the line") << "12    ab" << 7 << 2 << beforeBlank << false << "ab" << false;
+        QTest::newRow("the last column to the end") << "12    abcdefghij" << 7 << 2 << lineEnd << false << "abcdefghij" << false;
+        QTest::newRow("an emoji takes two columns") << "😀    ab    x" << 7 << 2 << beforeBlank << false << "ab" << false;
+        QTest::newRow("an emoji in the column") << "1     😀    x" << 7 << 2 << beforeBlank << false << "😀" << false;
+        QTest::newRow("CJK take two columns") << "日本語 x    y" << 8 << 1 << beforeBlank << false << "x" << false;
+        QTest::newRow("CJK fill the column") << "  日本語  y" << 3 << 6 << beforeBlank << false << "日本語" << false;
+        QTest::newRow("a combining mark takes none") << "e\u0301e\u0301  ab" << 5 << 2 << beforeBlank << false << "ab" << false;
+        QTest::newRow("a combining mark stays with its letter") << "  e\u0301 x" << 1 << 3 << beforeBlank << false
+                                                                << "e\u0301" << false;
+        QTest::newRow("a joined emoji is one picture") << "👨\u200D👩 z" << 4 << 1 << lineEnd << false << "z" << false;
+        QTest::newRow("fullwidth and Hangul") << "ＡＢ한 x" << 8 << 1 << lineEnd << false << "x" << false;
+        QTest::newRow("a wide character across the boundary goes left") << "a日b" << 1 << 2 << atSize << false << "a日" << false;
+        QTest::newRow("an older file counts characters") << "😀     ab    x" << 7 << 2 << beforeBlank << true << "ab" << false;
+        QTest::newRow("CJK counted as characters") << "日本語 x    y" << 5 << 1 << beforeBlank << true << "x" << false;
     }
     void fixedColumnsByTheirEnds()
     {
@@ -315,11 +327,13 @@ private slots:
         QFETCH(int, position);
         QFETCH(int, size);
         QFETCH(int, end);
+        QFETCH(bool, characters);
         QFETCH(QString, text);
         QFETCH(bool, tooLong);
         bool longer = !tooLong;
         const TBisFieldItem item{1, position, size, QStringLiteral("X"), data::TColumnEnd(end)};
-        QCOMPARE(data::ExtractColumn(line, item, &longer).text, text);
+        const auto measure = characters ? data::TColumnMeasure::Characters : data::TColumnMeasure::Columns;
+        QCOMPARE(data::ExtractColumn(line, item, &longer, measure).text, text);
         QCOMPARE(longer, tooLong);
     }
 
@@ -566,6 +580,10 @@ private slots:
         const data::PreviewLayout fixed =
             data::LayOutFixed({QStringLiteral("0001 Smith  10"), QStringLiteral("0002 Jo     200")});
         QCOMPARE(fixed.separators, (QList<int>{4, 10, 15}));
+        // Places are columns: the wide characters' lines line up with the others where they show it.
+        const QStringList wide{QStringLiteral("01 日本  x"), QStringLiteral("02 ab    y"), QStringLiteral("03 e\u0301e\u0301    z")};
+        QCOMPARE(data::LayOutFixed(wide).separators, (QList<int>{2, 7, 10}));
+        QCOMPARE(data::LayOutFixed(wide, data::TColumnMeasure::Characters).separators, (QList<int>{2, 12}));
         QCOMPARE(data::PreviewLineCount(38 + 17 * 3 + 5, 16), 3);
         QCOMPARE(data::PreviewLineCount(10, 16), 0);
     }

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "TestParts.h"
+#include "TryBounds.h"
 
 namespace testsupport {
 

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "TestParts.h"
+#include "TryBounds.h"
 
 #undef QTEST_MAIN_WRAPPER
 #define QTEST_MAIN_WRAPPER(TestObject, ...)                                                        \

@@ -78,7 +78,7 @@ void TBisASCIIPreview::reload()
 {
     m_readCount = PreviewLineCount(viewport()->height(), m_lineHeight);
     const QStringList lines = m_fileName.isEmpty() ? QStringList() : ReadTextLines(m_fileName, m_encoding, m_readCount);
-    m_layout = m_kind == TTextKind::tkDelimited ? LayOutDelimited(lines, m_formats) : LayOutFixed(lines);
+    m_layout = m_kind == TTextKind::tkDelimited ? LayOutDelimited(lines, m_formats) : LayOutFixed(lines, measure());
     m_selectedColumn = 0;
     updateScrollBar();
     viewport()->update();
@@ -89,10 +89,10 @@ void TBisASCIIPreview::updateScrollBar()
 {
     int widest = 0;
     for (const QString& line : std::as_const(m_layout.lines)) {
-        qsizetype length = line.size();
-        while (length > 0 && line[length - 1].isSpace())
-            --length;
-        widest = std::max(widest, int(length));
+        QString places = OneUnitPerPlace(line, measure());
+        while (!places.isEmpty() && places.back().isSpace())
+            places.chop(1);
+        widest = std::max(widest, int(places.size()));
     }
     const int visible = m_charWidth > 0 ? viewport()->width() / m_charWidth : 0;
     horizontalScrollBar()->setRange(0, std::max(0, widest - visible));
@@ -127,6 +127,27 @@ void TBisASCIIPreview::drawRuler(QPainter& painter, int top) const
     }
 }
 
+TColumnMeasure TBisASCIIPreview::measure() const
+{
+    // Delimited fields are laid out in columns whatever a fixed-width file would count.
+    return m_kind == TTextKind::tkFixed ? m_formats.ColumnMeasure : TColumnMeasure::Columns;
+}
+
+void TBisASCIIPreview::drawLine(QPainter& painter, const QString& line, int top, int offset) const
+{
+    // Each character stands at its own place, so that the text meets the separators and the
+    // rulers whatever width the font's fallback gives a wide character; a zero-width one goes
+    // with the character before it.
+    for (const PlacedText& character : PlacedCharacters(line, measure())) {
+        if (character.place < offset)
+            continue;
+        const int x = (character.place - offset) * m_charWidth;
+        if (x >= viewport()->width())
+            break;
+        painter.drawText(QRect(x, top, viewport()->width() - x, m_lineHeight), Qt::AlignLeft | Qt::AlignVCenter, character.text);
+    }
+}
+
 void TBisASCIIPreview::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
@@ -138,8 +159,7 @@ void TBisASCIIPreview::paintEvent(QPaintEvent*)
         const int top = FirstLineTop + i * (m_lineHeight + 1);
         if (top + m_lineHeight > bottom)
             break;
-        painter.drawText(QRect(0, top, viewport()->width(), m_lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         m_layout.lines[i].mid(offset) + QLatin1Char(' '));
+        drawLine(painter, m_layout.lines[i], top, offset);
     }
     if (m_selectedColumn > 0) {
         if (const auto bounds = ColumnBounds(m_layout.separators, m_selectedColumn)) {

@@ -61,6 +61,8 @@ private:
     int separatorNear(int x) const;
     int boundaryAt(int x) const;
     void drawRuler(class QPainter& painter, int top) const;
+    void drawLine(class QPainter& painter, const QString& line, int top, int offset) const;
+    TColumnMeasure measure() const;
 
     QString m_fileName;
     QString m_encoding = QStringLiteral("UTF-8");

@@ -887,6 +887,13 @@ void TfrmExport::finishExport(qint64 records, bool stopped, const QString& error
                                  QStringLiteral("values held line breaks"))
                          + QStringLiteral(", which a %1 keeps on one line: the line breaks were written as blanks.")
                                .arg(chosen ? chosen->caption : QString());
+        if (ascii->TabsWrittenAsBlanks() > 0)
+            notes << CountedText(ascii->TabsWrittenAsBlanks(), QStringLiteral("value held tabs"), QStringLiteral("values held tabs"))
+                         + QStringLiteral(", which a reader widens to its own tab stops: the tabs were written as blanks.");
+        if (ascii->EdgeBlanksLost() > 0)
+            notes << CountedText(ascii->EdgeBlanksLost(), QStringLiteral("value begins or ends with blanks"),
+                                 QStringLiteral("values begin or end with blanks"))
+                         + QStringLiteral(", which a reader of the text table cannot tell from the padding of its column.");
         if (ascii->ValuesNotExact() > 0)
             notes << CountedText(ascii->ValuesNotExact(), QStringLiteral("text could not be written as it stands"),
                                  QStringLiteral("texts could not be written as they stand"))
@@ -902,6 +909,25 @@ void TfrmExport::finishExport(qint64 records, bool stopped, const QString& error
                            .arg(writer->AlteredFields().join(QStringLiteral(", ")),
                                 writer->AlteredValues() == 1 ? QStringLiteral("holds") : QStringLiteral("hold"),
                                 writer->AlteredValuesText());
+    if (const auto* writer = dynamic_cast<const TVExport*>(m_writer.get())) {
+        if (const TVExport::NotedValues& nulls = writer->NullsWrittenEmpty(); nulls.count > 0)
+            notes << CountedText(nulls.count, QStringLiteral("value"), QStringLiteral("values"))
+                         + QStringLiteral(" of %1 %2 NULL, which the document shows as an empty cell, as it shows an empty text.")
+                               .arg(nulls.fields.join(QStringLiteral(", ")), nulls.count == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+        if (const TVExport::NotedValues& ends = writer->LineEndsUnified(); ends.count > 0)
+            notes << CountedText(ends.count, QStringLiteral("value"), QStringLiteral("values"))
+                         + QStringLiteral(" of %1 %2 line ends CR LF or CR, which the document writes as its one line break, "
+                                          "as it writes LF.")
+                               .arg(ends.fields.join(QStringLiteral(", ")), ends.count == 1 ? QStringLiteral("holds") : QStringLiteral("hold"));
+        if (const TVExport::NotedValues& breaks = writer->LineBreaksAsBlanks(); breaks.count > 0)
+            notes << CountedText(breaks.count, QStringLiteral("value"), QStringLiteral("values"))
+                         + QStringLiteral(" of %1 %2 line breaks, which a cell of this document cannot hold: they were written as blanks.")
+                               .arg(breaks.fields.join(QStringLiteral(", ")), breaks.count == 1 ? QStringLiteral("holds") : QStringLiteral("hold"));
+        if (!writer->BlobFieldsLeftOut().isEmpty())
+            notes << QStringLiteral("BLOB fields are exported only when chosen in the list of fields: %1 %2 left out.")
+                         .arg(writer->BlobFieldsLeftOut().join(QStringLiteral(", ")),
+                              writer->BlobFieldsLeftOut().size() == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+    }
     if (const auto* writer = dynamic_cast<const TVExport*>(m_writer.get()); writer && writer->ShortenedValues() > 0)
         notes << CountedText(writer->ShortenedValues(), QStringLiteral("value holds more than its pattern shows"),
                              QStringLiteral("values hold more than their patterns show"))

@@ -170,12 +170,18 @@ QWidget* TfrmImportWizard::makeSeparatorPage()
     grid->addWidget(m_hex, 1, 3);
     grid->addWidget(m_hexError, 2, 0, 1, 4);
     grid->addWidget(m_fixed, 3, 0, 1, 4);
+    // Unchecked, a file padded one place per character (as earlier versions wrote text tables)
+    // reads as it was written.
+    m_wideColumns = new QCheckBox(QStringLiteral("Wide characters (CJK, emoji) take two columns"));
+    m_wideColumns->setObjectName(QStringLiteral("WideColumnsCB"));
+    m_wideColumns->setChecked(true);
+    grid->addWidget(m_wideColumns, 4, 0, 1, 4);
     m_captionLine = new QCheckBox(QStringLiteral("First line holds the column names"));
     m_captionLine->setObjectName(QStringLiteral("CaptionLineCB"));
-    grid->addWidget(m_captionLine, 4, 0, 1, 4);
+    grid->addWidget(m_captionLine, 5, 0, 1, 4);
     grid->addWidget(note(QStringLiteral("Step 2: Right-click to delete arrow-like field separator, double-click to add a "
                                         "new one. Drag separators to change column widths.")),
-                    5, 0, 1, 4);
+                    6, 0, 1, 4);
     connect(m_captionLine, &QCheckBox::toggled, this, [this](bool checked) {
         if (checked)
             mapByCaptions();
@@ -184,6 +190,7 @@ QWidget* TfrmImportWizard::makeSeparatorPage()
     connect(m_characters, &QLineEdit::textChanged, this, &TfrmImportWizard::updateButtons);
     connect(m_hex, &QLineEdit::editingFinished, this, &TfrmImportWizard::hexTextLeft);
     connect(m_delimited, &QRadioButton::toggled, this, &TfrmImportWizard::kindToggled);
+    connect(m_wideColumns, &QCheckBox::toggled, this, &TfrmImportWizard::formatsChanged);
     return page;
 }
 
@@ -352,7 +359,7 @@ void TfrmImportWizard::chooseFile(const QString& fileName)
     if (separator)
         m_separator = *separator;
     const TTextKind detected =
-        separator ? TTextKind::tkDelimited : DetectTextKind(ReadTextLines(fileName, encoding, 10), m_separator);
+        separator ? TTextKind::tkDelimited : DetectTextKind(ReadTextLines(fileName, encoding, 10), m_separator, trial.ColumnMeasure);
     {
         const QSignalBlocker blockDelimited(m_delimited);
         const QSignalBlocker blockFixed(m_fixed);
@@ -471,6 +478,7 @@ TBisASCIIFormats TfrmImportWizard::formats() const
     result.FalseAsString = m_falseText->text();
     result.Encoding = m_encoding->currentText();
     result.DateOrder = TDateOrder(m_dateOrder->currentData().toInt());
+    result.ColumnMeasure = m_wideColumns->isChecked() ? TColumnMeasure::Columns : TColumnMeasure::Characters;
     return result;
 }
 
@@ -540,7 +548,8 @@ void TfrmImportWizard::columnClicked(const std::optional<PreviewColumn>& column)
     item.Column = column ? column->column : 0;
     item.Position = column ? column->position : 0;
     item.Size = column ? column->size : 0;
-    item.End = column && kind() == TTextKind::tkFixed ? FixedColumnEnd(m_preview->shownLines(), m_preview->separators(), *column)
+    item.End = column && kind() == TTextKind::tkFixed ? FixedColumnEnd(m_preview->shownLines(), m_preview->separators(), *column,
+                                                                     formats().ColumnMeasure)
                                                       : TColumnEnd::AtSize;
     showFieldBoxes();
     updateButtons();

@@ -92,6 +92,7 @@ private:
     QLineEdit* m_trueText = nullptr;
     QLineEdit* m_falseText = nullptr;
     QComboBox* m_dateOrder = nullptr;
+    QCheckBox* m_wideColumns = nullptr;
     QCheckBox* m_captionLine = nullptr;
     QSpinBox* m_firstLine = nullptr;
     QCheckBox* m_resume = nullptr;
