@@ -142,7 +142,7 @@ void ExportFiles::Commit()
             // The new file and the old one swap names in one step, so that the name never stands
             // empty, not even when the program is killed here; the old file then waits under the
             // temporary name, which removes it when it goes. A file system that cannot swap
-            // takes the two renames.
+            // (FAT, FUSE) takes the two renames.
             if (::renameat2(AT_FDCWD, QFile::encodeName(temporary).constData(), AT_FDCWD,
                             QFile::encodeName(destination).constData(), RENAME_EXCHANGE)
                 == 0) {
@@ -150,9 +150,20 @@ void ExportFiles::Commit()
                 asides[index] = temporary;
                 continue;
             }
-            asides[index] = moveAside(destination, &reason);
-            if (asides[index].isEmpty())
-                reason = QStringLiteral("the old file cannot be kept aside: %1").arg(reason);
+            // The last file replaces its old one in one step: no file after it can fail and
+            // want the old one back, and so a program killed here leaves the old file or the new
+            // one under the name, never none.
+            if (index + 1 == m_files.size()) {
+                if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(destination).constData()) == 0) {
+                    m_files[index].file->setAutoRemove(false);
+                    continue;
+                }
+                reason = systemError(errno);
+            } else {
+                asides[index] = moveAside(destination, &reason);
+                if (asides[index].isEmpty())
+                    reason = QStringLiteral("the old file cannot be kept aside: %1").arg(reason);
+            }
         }
         if (reason.isEmpty()) {
             reason = moveToFreeName(temporary, destination);

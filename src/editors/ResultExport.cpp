@@ -5,12 +5,6 @@
 #include "kito/FileReplacement.h"
 #include "kito/TkitoMemoryDataSet.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
-
-
 #include <exception>
 
 namespace editors {
@@ -69,20 +63,19 @@ bool ExportRowsToFile(const shell::ExportFormat& format, const QString& fileName
         return fail(QStringLiteral("The export format \"%1\" cannot write files.").arg(format.caption));
     const std::unique_ptr<kito::TkitoMemoryDataSet> dataset = RowsDataset(columns, rows);
 
-    // The writer fills a file of its own beside the target, which replaces the target only once
-    // it is complete: a failure leaves the old file as it was.
-    // A link is written through: the copy is made beside the file it leads to.
-    const QFileInfo target(kito::ReplacedFileOf(fileName));
-    QTemporaryFile partial(target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX")));
-    if (!partial.open())
-        return fail(QStringLiteral("Cannot write %1: %2").arg(fileName, partial.errorString()));
-    partial.close();
+    // The writer fills a file of its own beside the target, under a hidden name, which replaces
+    // the target only once it is complete: a failure leaves the old file as it was, and a program
+    // killed meanwhile leaves no file in sight but the user's. A link is written through: the
+    // copy is made beside the file it leads to.
+    kito::StagedFile partial(fileName);
+    if (!partial.error().isEmpty())
+        return fail(QStringLiteral("Cannot write %1: %2").arg(fileName, partial.error()));
     try {
         const std::unique_ptr<shell::ExportWriter> writer = format.createWriter();
         if (!writer)
             return fail(QStringLiteral("The export format \"%1\" cannot write files.").arg(format.caption));
         writer->SetDataset(dataset.get());
-        writer->SetFileName(partial.fileName());
+        writer->SetFileName(partial.path());
         writer->SetCodePage({});
         writer->Execute();
     } catch (const std::exception& failure) {
@@ -90,9 +83,8 @@ bool ExportRowsToFile(const shell::ExportFormat& format, const QString& fileName
                         .arg(fileName, QString::fromUtf8(failure.what())));
     }
     // A replaced file keeps its mode and owner; a new one gets the usual mode.
-    if (const QString replaced = kito::ReplaceWithStaged(partial.fileName(), target.absoluteFilePath()); !replaced.isEmpty())
+    if (const QString replaced = partial.commit(); !replaced.isEmpty())
         return fail(QStringLiteral("The file %1 was not saved and stays as it was: %2").arg(fileName, replaced));
-    partial.setAutoRemove(false);
     return true;
 }
 

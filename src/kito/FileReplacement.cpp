@@ -60,19 +60,6 @@ QString resolvedFolder(const QString& folder)
     return QFile::decodeName(QByteArray(resolved));
 }
 
-// Sets the mode of a staged file; another user's file that this process may not change keeps
-// the mode its writer gave it.
-QString setMode(const QByteArray& staged, mode_t mode)
-{
-    if (::chmod(staged.constData(), mode) == 0)
-        return {};
-    const int error = errno;
-    struct stat status {};
-    if (error == EPERM && ::stat(staged.constData(), &status) == 0 && status.st_uid != ::geteuid())
-        return {};
-    return systemError(error);
-}
-
 // Whether the file ends with `end`, but for blanks and line breaks after it.
 bool endsWith(const QString& path, const QByteArray& end)
 {
@@ -188,6 +175,16 @@ mode_t NewFileMode()
     return 0666 & ~currentUmask();
 }
 
+QString SetFileMode(const QString& path, mode_t mode)
+{
+    if (::chmod(QFile::encodeName(path).constData(), mode) == 0)
+        return {};
+    const int error = errno;
+    if (error == EPERM || error == ENOSYS || error == EOPNOTSUPP)
+        return {};
+    return systemError(error);
+}
+
 QString TakeAttributesOf(const QString& staged, const QString& replaced, mode_t modeWhenNew)
 {
     const QByteArray stagedName = QFile::encodeName(staged);
@@ -195,13 +192,13 @@ QString TakeAttributesOf(const QString& staged, const QString& replaced, mode_t 
     if (::stat(QFile::encodeName(replaced).constData(), &old) != 0) {
         if (errno != ENOENT)
             return systemError(errno);
-        return setMode(stagedName, modeWhenNew);
+        return SetFileMode(staged, modeWhenNew);
     }
     // The owner first: a change of owner may clear the set-id bits that the mode then restores.
     // Only a privileged process gives away a file; anyone may give a group of its own.
     if (::chown(stagedName.constData(), old.st_uid, old.st_gid) != 0)
         (void)::chown(stagedName.constData(), uid_t(-1), old.st_gid);
-    return setMode(stagedName, old.st_mode & 07777);
+    return SetFileMode(staged, old.st_mode & 07777);
 }
 
 QString ReplaceWithStaged(const QString& staged, const QString& target, mode_t modeWhenNew, WrittenBy writer)

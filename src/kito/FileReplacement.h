@@ -57,6 +57,12 @@ QString CutShortReason(const QString& path);
 // The mode of a new file: 0666 less the process's umask.
 mode_t NewFileMode();
 
+// Gives the file or folder `path` the mode `mode`. A file system that keeps no modes of its own
+// (FAT, many reached through FUSE) has no such change, or refuses those it cannot hold: its files
+// have the mode it gives them all, which is no error; nor is the refusal of another user's file,
+// which keeps the mode its writer gave it. The system's reason otherwise, or nothing.
+QString SetFileMode(const QString& path, mode_t mode);
+
 // Gives `staged` the mode (and the owner and group, where allowed) that a file replacing
 // `replaced` must have: the replaced file's, or `modeWhenNew` when there is none. A file that
 // another user's process wrote and this one may not change keeps the rights its writer gave it.

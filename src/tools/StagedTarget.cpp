@@ -199,8 +199,11 @@ QString StagedTarget::prepare()
     const QByteArray folder = QFile::encodeName(m_folder);
     if (::mkdir(folder.constData(), 0700) != 0)
         return QStringLiteral("Cannot create %1: %2").arg(m_folder, systemError(errno));
-    if (::chmod(folder.constData(), 0700) != 0 || (*m_writer != ::geteuid() && ::chown(folder.constData(), *m_writer, gid_t(-1)) != 0)) {
-        const QString error = systemError(errno);
+    // (A file system that keeps no modes, such as FAT, gives the folder the mode it gives all.)
+    QString error = kito::SetFileMode(m_folder, 0700);
+    if (error.isEmpty() && *m_writer != ::geteuid() && ::chown(folder.constData(), *m_writer, gid_t(-1)) != 0)
+        error = systemError(errno);
+    if (!error.isEmpty()) {
         ::rmdir(folder.constData());
         return QStringLiteral("Cannot prepare %1: %2").arg(m_folder, error);
     }

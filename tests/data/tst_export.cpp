@@ -16,6 +16,7 @@
 #include "fb/SqlDate.h"
 #include "support/ProtectedFile.h"
 #include "support/FullDisk.h"
+#include "support/FatFileSystem.h"
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -979,6 +980,53 @@ print(json.dumps({'widths': [wcwidth.wcswidth(l) for l in [caption] + rows], 'ce
         QCOMPARE(readAll(sheet), QByteArray("old"));
         QCOMPARE(QDir(pages).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("p.htm")});
         QCOMPARE(QDir(sheets).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("s.css")});
+    }
+
+    // On a file system without hard links, swaps or modes (FAT, FUSE), an export over existing
+    // files puts each new file in place, and one that cannot take its place puts back every old
+    // file whole, with nothing left beside them.
+    void anExportOnAFatFileSystemReplacesOrKeepsTheOldFiles()
+    {
+        QTemporaryDir dir;
+        const QString page = dir.filePath(QStringLiteral("p.htm"));
+        const QString sheet = dir.filePath(QStringLiteral("s.css"));
+        for (const QString& old : {page, sheet}) {
+            QFile file(old);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("old") == 3);
+        }
+        QString failure;
+        QString placed;
+        QByteArray kept;
+        QStringList left;
+        QVERIFY(testsupport::RunOnAFatFileSystem([&] {
+            try {
+                data::ExportFiles files;
+                files.Create(page).write("new page");
+                // The style sheet's file goes before it can take its place.
+                QFile::remove(files.Create(sheet).fileName());
+                files.Commit();
+            } catch (const data::ExportError& error) {
+                failure = error.message();
+            }
+            kept = readAll(page) + '|' + readAll(sheet);
+            left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+            try {
+                data::ExportFiles files;
+                files.Create(page).write("new page");
+                files.Create(sheet).write("new sheet");
+                files.Commit();
+            } catch (const data::ExportError& error) {
+                placed = error.message();
+            }
+        }));
+        QVERIFY2(failure.contains(QLatin1String("s.css")), qPrintable(failure));
+        QCOMPARE(kept, QByteArray("old|old"));
+        QCOMPARE(left, (QStringList{QStringLiteral("p.htm"), QStringLiteral("s.css")}));
+        QCOMPARE(placed, QString());
+        QCOMPARE(readAll(page), QByteArray("new page"));
+        QCOMPARE(readAll(sheet), QByteArray("new sheet"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 (QStringList{QStringLiteral("p.htm"), QStringLiteral("s.css")}));
     }
 
     // What an export must not replace is refused before anything is written, and again when

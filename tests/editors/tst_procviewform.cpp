@@ -46,7 +46,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QIODevice>
 #include <QLabel>
@@ -108,6 +110,8 @@ struct LinesFormat {
         void SetCodePage(const QString&) override {}
         bool Execute() override
         {
+            // What a program killed now would leave in sight beside the user's file.
+            shownBeside = QFileInfo(m_fileName).dir().entryList(QDir::Files);
             QFile output(m_fileName);
             if (!output.open(QIODevice::WriteOnly))
                 throw std::runtime_error("cannot open the file");
@@ -133,6 +137,7 @@ struct LinesFormat {
         kito::TkitoDataSet* m_dataset = nullptr;
         QString m_fileName;
     };
+    static inline QStringList shownBeside;
     LinesFormat()
     {
         shell::exportFormats().add({.name = QStringLiteral("lines"), .caption = QStringLiteral("Lines"),
@@ -361,6 +366,9 @@ private slots:
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("rows.txt"));
         QVERIFY(window->exportResults(file, QStringLiteral("Lines (*.txt)")));
+        // The rows are written under a hidden name: a program killed meanwhile leaves no file in
+        // sight but the user's.
+        QCOMPARE(LinesFormat::shownBeside, QStringList{});
         QFile written(file);
         QVERIFY(written.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(written.readAll()).split(u'\n');
@@ -375,6 +383,8 @@ private slots:
         QVERIFY(runAndWait(*window, {QString(), QStringLiteral("boom")}));
         QVERIFY(!window->exportResults(file, QStringLiteral("Lines (*.txt)")));
         QVERIFY(boxes.asked.last().contains(QStringLiteral("the writer gave up")));
+        QCOMPARE(LinesFormat::shownBeside, QStringList{QStringLiteral("rows.txt")});
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("rows.txt")});
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(written.readAll()).split(u'\n').value(1), QStringLiteral("<null>|b"));
         // Back on: the next run turns to the results.

@@ -2,6 +2,7 @@
 #include "kito/ui/DialogRunner.h"
 #include "kito/ui/FileDialog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -66,6 +67,27 @@ private slots:
         QStringList chosen = kito::FileDialog::getOpenFileNames(nullptr, QStringLiteral("Open"));
         chosen.sort();
         QCOMPARE(chosen, (QStringList{folder.filePath(QStringLiteral("a.sql")), folder.filePath(QStringLiteral("b c.sql"))}));
+    }
+    // Blanks at either end of a typed name belong to it, as they do for the system: the file
+    // answered is the one named, not one of a name cut short.
+    void aSavedNameKeepsItsBlanks_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("leading, quotes") << QStringLiteral(" lead \"q\" b.txt") << QStringLiteral(" lead \"q\" b.txt");
+        QTest::newRow("trailing, quotes") << QStringLiteral("trail \"q\" b.txt ") << QStringLiteral("trail \"q\" b.txt ");
+        // "link/.." is the folder above the link's target.
+        QTest::newRow("trailing, through a link") << QStringLiteral("link/../x.txt ") << QStringLiteral("sub/x.txt ");
+    }
+    void aSavedNameKeepsItsBlanks()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("sub/deeper")));
+        QVERIFY(QFile::link(folder.filePath(QStringLiteral("sub/deeper")), folder.filePath(QStringLiteral("link"))));
+        const TypedAnswer answer(folder.path(), typed);
+        QCOMPARE(QDir::cleanPath(kito::FileDialog::getSaveFileName(nullptr, QStringLiteral("Save"))), folder.filePath(saved));
     }
 };
 

@@ -8,6 +8,7 @@
 #include "support/ProtectedFile.h"
 #include "support/FileSizeLimit.h"
 #include "support/FullDisk.h"
+#include "support/FatFileSystem.h"
 #include "kito/OrderedIni.h"
 
 #include <QDir>
@@ -471,6 +472,35 @@ private slots:
         QStringList left = QDir(QFileInfo(target).path()).entryList(QDir::Files | QDir::Hidden);
         left.removeAll(QStringLiteral("filler"));
         QCOMPARE(left, QStringList{QStringLiteral("small.ini")});
+    }
+
+    // Where the file system keeps no modes of its own (FAT, FUSE), a save goes on with the mode
+    // the file system gives: over an old file, onto a new name, and through StagedFile.
+    void aFileSystemWithoutModesTakesTheSave()
+    {
+        QTemporaryDir folder;
+        const QString old = folder.filePath(QStringLiteral("old.csv"));
+        QVERIFY(writeAll(old, "old"));
+        QVERIFY(::chmod(QFile::encodeName(old).constData(), 0644) == 0);
+        const QString fresh = folder.filePath(QStringLiteral("new.csv"));
+        const QString printed = folder.filePath(QStringLiteral("page.pdf"));
+        QStringList errors;
+        QVERIFY(testsupport::RunOnAFatFileSystem([&] {
+            for (const QString& target : {old, fresh}) {
+                const QString staged = target + QStringLiteral(".staged");
+                writeAll(staged, "new");
+                errors << ReplaceWithStaged(staged, target);
+            }
+            StagedFile staged(printed);
+            writeAll(staged.path(), "%PDF whole");
+            errors << staged.commit();
+        }));
+        QCOMPARE(errors, (QStringList{QString(), QString(), QString()}));
+        QCOMPARE(readAll(old), QByteArray("new"));
+        QCOMPARE(readAll(fresh), QByteArray("new"));
+        QCOMPARE(readAll(printed), QByteArray("%PDF whole"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("new.csv"), QStringLiteral("old.csv"), QStringLiteral("page.pdf")}));
     }
 
     // A staged file that cannot take the target's place says why and leaves the target.

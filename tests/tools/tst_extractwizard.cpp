@@ -585,6 +585,26 @@ private slots:
         QVERIFY(readText(file).contains(QLatin1String("G_ID")));
     }
 
+    // A name with blanks at its ends names that file: the script goes there, and the file whose
+    // name lacks the blanks is neither asked about nor touched.
+    void theScriptGoesToTheFileNamedBlanksAndAll()
+    {
+        BoxCatcher boxes;
+        QTemporaryDir folder;
+        const QString neighbour = folder.filePath(QStringLiteral("kept.sql"));
+        const QString earlier = QStringLiteral("-- the user's own script\n");
+        QVERIFY(writeText(neighbour, earlier));
+        for (const QString& named : {QString(neighbour + QLatin1Char(' ')), folder.filePath(QStringLiteral(" kept.sql"))}) {
+            auto form = wizardOn(m_database, named);
+            choose(form->ObjectsFrame(), 6, {QStringLiteral("G_ID")});
+            QCOMPARE(extract(*form), QString());
+            QCOMPARE(boxes.texts().last(), QStringLiteral("Extracting completed successfully!"));
+            QVERIFY(readText(named).contains(QLatin1String("G_ID")));
+        }
+        QVERIFY2(!boxes.texts().join(u'|').contains(QLatin1String("already exists")), qPrintable(boxes.texts().join(u'|')));
+        QCOMPARE(readText(neighbour), earlier);
+    }
+
     void scriptEditorTargetIsAPrivateFile()
     {
         BoxCatcher boxes;

@@ -15,6 +15,7 @@
 
 #include "kito/FileReplacement.h"
 
+#include "support/FatFileSystem.h"
 #include "support/TempDatabase.h"
 #include "support/TestServer.h"
 #include "support/TimeBounds.h"
@@ -929,6 +930,27 @@ private slots:
                                   QStringLiteral("SET LIST ON; SELECT COUNT(*) AS C FROM B;"), &output, &error);
             QVERIFY2(output.contains(QLatin1String("200000")), qPrintable(output + error));
         }
+    }
+
+    // On a file system that keeps no modes (FAT, FUSE), a backup is staged and takes its name
+    // all the same, leaving nothing beside it.
+    void aBackupOnAFatFileSystemTakesItsName()
+    {
+        QTemporaryDir folder;
+        const QString target = folder.filePath(QStringLiteral("f.fbk"));
+        QVERIFY(writeAll(target, "old backup"));
+        QString prepared = QStringLiteral("not run");
+        StagedTarget::Settlement settlement;
+        QVERIFY(testsupport::RunOnAFatFileSystem([&] {
+            StagedTarget staged(StagedTarget::Kind::BackupFile, ServiceEndpoint{}, target, true);
+            prepared = staged.prepare();
+            if (prepared.isEmpty() && writeAll(staged.writtenPath(), "new backup"))
+                settlement = staged.settle(true, m_embedded);
+        }));
+        QCOMPARE(prepared, QString());
+        QVERIFY2(!settlement.failed, qPrintable(settlement.message));
+        QCOMPARE(readAll(target), QByteArray("new backup"));
+        QCOMPARE(leftBeside(target), QStringList());
     }
 
     // A server whose user this program cannot tell (no listener of this machine on its port)

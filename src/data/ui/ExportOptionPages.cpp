@@ -562,7 +562,8 @@ void HtmlOptionsPage::apply(TVHTMLExport& writer) const
     writer.Footer() = lines(m_footer->toPlainText());
     writer.SetBoolAsCheckBox(m_boolAsCheckBox->isChecked());
     writer.SetUsingCSS(m_external->isChecked() ? TUsingCSS::usExternal : TUsingCSS::usInternal);
-    writer.SetCSSFileName(m_external->isChecked() ? m_cssFile->text().trimmed() : QString());
+    // A name is taken as typed, blanks at its ends and all; a box of blanks names no file.
+    writer.SetCSSFileName(m_external->isChecked() && !m_cssFile->text().trimmed().isEmpty() ? m_cssFile->text() : QString());
     if (m_fontChosen)
         writer.HTMLOptions().TextFont.Name = m_font->currentFont().family();
     writer.HTMLOptions().AdvancedAttributes = lines(m_bodyAttributes->text());

@@ -416,7 +416,8 @@ void TExportAsInsertForm::finish(bool stopped, const QString& error)
 QString TExportAsInsertForm::scriptFile() const
 {
     // A bare name (the table's at first) goes to the home folder, not wherever the program started.
-    const QString name = m_file->text().trimmed();
+    // Blanks at the ends of the name belong to it, as they do for the system.
+    const QString name = m_file->text();
     return QFileInfo(name).isRelative() ? QDir::home().filePath(name) : name;
 }
 

@@ -538,7 +538,7 @@ void TfrmExport::targetChosen()
         m_fileName->DefaultExt = chosen->extension;
     }
     if (chosen && !chosen->extension.isEmpty() && !m_fileName->text().trimmed().isEmpty())
-        m_fileName->setText(withExtension(m_fileName->text().trimmed(), chosen->extension));
+        m_fileName->setText(withExtension(m_fileName->text(), chosen->extension));
     // dBase files take neither display formats nor captions.
     const bool dbf = chosen && chosen->name == QStringLiteral("dbf");
     m_pages->setTabVisible(2, !dbf);
@@ -970,7 +970,8 @@ void TfrmExport::finishExport(qint64 records, bool stopped, const QString& error
 QString TfrmExport::destinationFile() const
 {
     // A bare name (the title at first) goes to the home folder, not wherever the program started.
-    const QString name = m_fileName->text().trimmed();
+    // Blanks at the ends of the name belong to it, as they do for the system.
+    const QString name = m_fileName->text();
     return QFileInfo(name).isRelative() ? QDir::home().filePath(name) : name;
 }
 

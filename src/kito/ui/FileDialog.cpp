@@ -41,7 +41,9 @@ QStringList FileDialog::selectedFiles() const
 void FileDialog::accept()
 {
     auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    const QString typed = edit ? edit->text().trimmed() : QString();
+    // Blanks at either end belong to the name, as they do for the system and Qt's dialog: a name
+    // cut short would lead to another file than the one named.
+    const QString typed = edit ? edit->text() : QString();
     m_typedAnswer.clear();
     // Qt's dialog reads a name with double quotes as a list of quoted names and would answer
     // with the first of them; a save takes the one file whose name was typed, quotes and all.
@@ -59,7 +61,8 @@ void FileDialog::accept()
         return;
     }
     // Only a name that climbs out of a folder can lead elsewhere than its cleaned text.
-    if (typed.isEmpty() || typed.contains(QLatin1Char('"')) || !typed.split(QLatin1Char('/')).contains(QLatin1String(".."))) {
+    if (typed.trimmed().isEmpty() || typed.contains(QLatin1Char('"'))
+        || !typed.split(QLatin1Char('/')).contains(QLatin1String(".."))) {
         QFileDialog::accept();
         return;
     }

@@ -401,9 +401,10 @@ void TMetaDataExtractForm::showProgress(int label, const QString& text)
 bool TMetaDataExtractForm::prepareTarget(QString& fileName)
 {
     if (SaveToFile()) {
-        fileName = m_fileName->text().trimmed();
+        // The name as typed: blanks at its ends belong to it, as they do for the system.
+        fileName = m_fileName->text();
         // An existing script is replaced only when the user says so, as every other save asks.
-        return !fileName.isEmpty()
+        return !fileName.trimmed().isEmpty()
                && (!QFileInfo(kito::ReplacedFileOf(fileName)).exists()
                    || kito::AskYesNo(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(fileName)));
     }
