@@ -3,11 +3,18 @@
 //   (2) the whole result fetched into the model vs isql-fb printing it to /dev/null;
 //   (3) resident memory after the first page and after the whole fetch, with the rows' own
 //       compact bytes.
-//   grid DATABASE "SELECT ..." [--user NAME] [--password TEXT] [--no-full] [--show PNG]
+//   grid DATABASE "SELECT ..." [--user NAME] [--password TEXT] [--no-full] [--warm] [--show PNG]
+// With --warm the program attaches and detaches once before the clock starts, as a program that
+// connected the database before a window opens its rows has loaded the engine.
 //   grid DATABASE "SELECT ..." --editor [RUNS] [--user NAME] [--password TEXT]
+//   grid DATABASE "SELECT ..." --frame [RUNS] [--user NAME] [--password TEXT]
 // With --show the first page is shown in a data frame, saved as PNG, and nothing is measured.
 // With --editor the SQL editor's F9 on the query is measured instead, RUNS times (5 unless
 // given), against isql-fb printing SELECT FIRST 100 ...; the medians are printed.
+// With --frame the data window's first page is measured instead, RUNS times (5 unless given):
+// from handing the window its connection to its first page painted (the attach, the open, the
+// cells drawn in the display masks and the user's locale), against isql-fb printing SELECT
+// FIRST 100 ...; the medians are printed. It needs a display (QT_QPA_PLATFORM=offscreen does).
 #include "data/ResultModel.h"
 #include "data/ui/DataGridDelegate.h"
 #include "data/ui/TDataFrame.h"
@@ -19,6 +26,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTextStream>
@@ -232,6 +240,69 @@ int measureEditor(const QString& database, const QString& sql, const QString& us
     return 0;
 }
 
+// One data window opened on the query as the table and query windows open theirs, until its
+// first page is painted.
+qint64 framePaintMs(const QString& database, const QString& user, const QString& password, const QString& sql,
+                    int* rows)
+{
+    QElapsedTimer clock;
+    clock.start();
+    auto* frame = new data::TDataFrame;
+    frame->resize(1200, 800);
+    bool opened = false;
+    bool failed = false;
+    frame->OnDataError = [&failed](const QString& message) {
+        out << "error: " << message << Qt::endl;
+        failed = true;
+    };
+    QObject::connect(frame, &data::TDataFrame::dataOpened, frame, [&opened] { opened = true; });
+    frame->SetConnectionSettings(settingsFor(database, user, password), {});
+    qint64 attachMs = -1;
+    QObject::connect(frame->connection(), &model::BackgroundConnection::opened, frame,
+                     [&] { attachMs = clock.elapsed(); });
+    frame->SetSQLText(sql);
+    frame->show();
+    frame->OpenData();
+    runUntil([&] { return opened || failed; });
+    const qint64 openedMs = clock.elapsed();
+    // The cells the window shows, drawn as a repaint draws them.
+    const QPixmap painted = frame->grab();
+    const qint64 elapsed = failed || painted.isNull() ? -1 : clock.elapsed();
+    const data::ResultModel* model = frame->resultModel();
+    out << "  attach " << attachMs << " ms, rows in the window " << openedMs << " ms (prepare " << model->prepareTime()
+        << ", execute " << model->executeTime() << ", fetch " << model->fetchTime() << "), painted " << elapsed - openedMs
+        << " ms" << Qt::endl;
+    *rows = frame->grid()->model()->rowCount();
+    delete frame;
+    // The window's connection closes off the UI thread; the embedded file is free once it did.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return elapsed;
+}
+
+int measureFrame(const QString& database, const QString& sql, const QString& user, const QString& password, int runs)
+{
+    const QString first = firstHundred(sql);
+    QList<qint64> isql, painted;
+    int rows = 0;
+    for (int run = 0; run < runs; ++run) {
+        isql << isqlMilliseconds(database, user, password, first);
+        painted << framePaintMs(database, user, password, sql, &rows);
+        if (painted.last() < 0 || isql.last() < 0)
+            return 1;
+        out << "run " << run + 1 << ": data window's first page painted in " << painted.last()
+            << " ms; isql-fb FIRST 100 " << isql.last() << " ms" << Qt::endl;
+    }
+    const qint64 isqlMs = median(isql);
+    const qint64 paintedMs = median(painted);
+    out << "median of " << runs << " runs: first page painted (" << rows << " rows in the model) " << paintedMs
+        << " ms; isql-fb FIRST 100 " << isqlMs << " ms; ratio "
+        << double(paintedMs) / double(std::max<qint64>(1, isqlMs)) << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -241,7 +312,7 @@ int main(int argc, char* argv[])
         arguments << QString::fromLocal8Bit(argv[i]);
     // Measuring needs no window; only --show opens one.
     std::unique_ptr<QCoreApplication> application;
-    if (arguments.contains(QStringLiteral("--show")))
+    if (arguments.contains(QStringLiteral("--show")) || arguments.contains(QStringLiteral("--frame")))
         application = std::make_unique<QApplication>(argc, argv);
     else
         application = std::make_unique<QCoreApplication>(argc, argv);
@@ -250,7 +321,9 @@ int main(int argc, char* argv[])
     QString password;
     QString png;
     bool full = true;
+    bool warm = false;
     int editorRuns = 0;
+    int frameRuns = 0;
     QStringList positional;
     for (int i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == QLatin1String("--user") && i + 1 < arguments.size())
@@ -261,14 +334,19 @@ int main(int argc, char* argv[])
             png = arguments[++i];
         else if (arguments[i] == QLatin1String("--no-full"))
             full = false;
+        else if (arguments[i] == QLatin1String("--warm"))
+            warm = true;
         else if (arguments[i] == QLatin1String("--editor"))
             editorRuns = i + 1 < arguments.size() && arguments[i + 1].toInt() > 0 ? arguments[++i].toInt() : 5;
+        else if (arguments[i] == QLatin1String("--frame"))
+            frameRuns = i + 1 < arguments.size() && arguments[i + 1].toInt() > 0 ? arguments[++i].toInt() : 5;
         else
             positional << arguments[i];
     }
     if (positional.size() != 2) {
-        out << "usage: grid DATABASE \"SELECT ...\" [--user NAME] [--password TEXT] [--no-full] [--show PNG]\n"
-               "       grid DATABASE \"SELECT ...\" --editor [RUNS] [--user NAME] [--password TEXT]"
+        out << "usage: grid DATABASE \"SELECT ...\" [--user NAME] [--password TEXT] [--no-full] [--warm] [--show PNG]\n"
+               "       grid DATABASE \"SELECT ...\" --editor [RUNS] [--user NAME] [--password TEXT]\n"
+               "       grid DATABASE \"SELECT ...\" --frame [RUNS] [--user NAME] [--password TEXT]"
             << Qt::endl;
         return 2;
     }
@@ -280,6 +358,8 @@ int main(int argc, char* argv[])
     const QString sql = positional[1];
     if (!png.isEmpty())
         return show(database, sql, user, password, png);
+    if (frameRuns > 0)
+        return measureFrame(database, sql, user, password, frameRuns);
     if (editorRuns > 0)
         return measureEditor(database, sql, user, password, editorRuns);
 
@@ -288,10 +368,26 @@ int main(int argc, char* argv[])
     const qint64 isqlFirstMs = isqlMilliseconds(database, user, password, firstSql);
     const qint64 isqlFullMs = full ? isqlMilliseconds(database, user, password, sql) : -1;
 
+    if (warm) {
+        // The program has connected before (the explorer's connection): the engine and its
+        // libraries are loaded, as they are when a window opens its rows.
+        model::BackgroundConnection earlier;
+        bool ready = false;
+        QObject::connect(&earlier, &model::BackgroundConnection::opened, [&ready] { ready = true; });
+        QObject::connect(&earlier, &model::BackgroundConnection::failed, [&ready](quint64, const model::BackgroundError&) { ready = true; });
+        earlier.open(settingsFor(database, user, password));
+        runUntil([&] { return ready; });
+        bool closed = false;
+        QObject::connect(&earlier, &model::BackgroundConnection::closed, [&closed] { closed = true; });
+        earlier.close();
+        runUntil([&] { return closed; });
+    }
     const long startKb = residentKilobytes();
     QElapsedTimer clock;
     clock.start();
     model::BackgroundConnection connection;
+    qint64 attachMs = -1;
+    QObject::connect(&connection, &model::BackgroundConnection::opened, [&] { attachMs = clock.elapsed(); });
     connection.open(settingsFor(database, user, password));
     data::ResultModel model(&connection);
     model.setPageRows(100);
@@ -311,6 +407,8 @@ int main(int argc, char* argv[])
     const long firstKb = residentKilobytes();
     out << "first page: " << model.rowCount() << " rows in " << firstMs << " ms; isql-fb FIRST 100: " << isqlFirstMs
         << " ms; ratio " << (isqlFirstMs > 0 ? double(firstMs) / double(isqlFirstMs) : 0.0) << Qt::endl;
+    out << "  of which: attach " << attachMs << " ms, prepare " << model.prepareTime() << " ms, execute "
+        << model.executeTime() << " ms, fetch " << model.fetchTime() << " ms" << Qt::endl;
     out << "resident after the first page: " << firstKb << " kB (" << firstKb - startKb << " kB over the start)"
         << Qt::endl;
     if (!full)

@@ -6,6 +6,7 @@
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 #include "MixedRows.h"
+#include "RealRows.h"
 #include "sql/ScriptExecutor.h"
 #include "kito/NumericLocale.h"
 
@@ -385,6 +386,28 @@ int main(int argc, char* argv[])
             s << " USER " << quoted(qEnvironmentVariable("ISC_USER")) << " PASSWORD " << quoted(qEnvironmentVariable("ISC_PASSWORD"));
         s << " PAGE_SIZE 8192;\n";
         WriteMixedRows(s, args.value(3, QStringLiteral("100000")).toInt(), args.value(4, QStringLiteral("1000")).toInt());
+        s << "COMMIT;\n";
+        return 0;
+    }
+    // --write-real FILE DATABASE [ROWS] [COMMIT_EVERY] [DIALECT] [--no-names]: writes the script of
+    // the rows users load (text beyond ASCII, exponent doubles, NULLs, dates, BLOBs) in UTF-8,
+    // with SET NAMES UTF8 unless --no-names; DIALECT 1 or 3 (the default).
+    if (args.value(0) == QLatin1String("--write-real") && args.size() >= 3) {
+        QStringList rest = args.mid(3);
+        const bool names = !rest.removeAll(QStringLiteral("--no-names"));
+        QFile out(args.at(1));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 2;
+        QTextStream s(&out);
+        s.setEncoding(QStringConverter::Utf8);
+        const int dialect = rest.value(2, QStringLiteral("3")).toInt();
+        s << "SET SQL DIALECT " << dialect << ";\n" << (names ? "SET NAMES UTF8;\n" : "") << "CREATE DATABASE "
+          << quoted(args.at(2));
+        if (!qEnvironmentVariableIsEmpty("ISC_USER"))
+            s << " USER " << quoted(qEnvironmentVariable("ISC_USER")) << " PASSWORD " << quoted(qEnvironmentVariable("ISC_PASSWORD"));
+        s << " PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8;\n";
+        WriteRealRows(s, rest.value(0, QStringLiteral("100000")).toInt(), rest.value(1, QStringLiteral("1000")).toInt(),
+                      dialect);
         s << "COMMIT;\n";
         return 0;
     }

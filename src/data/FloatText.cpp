@@ -86,7 +86,19 @@ QString MaskedFloatText(const QString& mask, double value, bool single, const ki
     // Judged in the C form, which the check reads; the mask then writes the form's marks.
     const QString masked = kito::FormatNumberMask(mask, value, kito::NumberForm::c());
     const QString shown = FloatTextShowingValue(masked, value, single);
-    return shown == masked ? kito::FormatNumberMask(mask, value, form) : form.fromC(shown);
+    if (shown == masked)
+        return kito::FormatNumberMask(mask, value, form);
+    // A value the mask's decimals would round keeps the mask's look with the decimals of its
+    // shortest text, so that a column shows all its values in one form ("1,234,567.125" beside
+    // "1,000.0"); a value only an exponent writes without noise keeps its shortest text.
+    if (!shown.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
+        const qsizetype point = shown.indexOf(QLatin1Char('.'));
+        const int decimals = point < 0 ? 0 : int(shown.size() - point - 1);
+        const QString widened = kito::FormatNumberMaskWithDecimals(mask, value, decimals, kito::NumberForm::c());
+        if (FloatTextShowingValue(widened, value, single) == widened)
+            return kito::FormatNumberMaskWithDecimals(mask, value, decimals, form);
+    }
+    return form.fromC(shown);
 }
 
 QString ScaledFloatText(double value, int scale)

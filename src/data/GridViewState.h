@@ -27,6 +27,9 @@ struct GridViewState {
     // The current record's place among the rows shown, and the current column; -1 for none.
     int currentPosition = -1;
     int currentColumn = -1;
+    // The rows the grid held: the current record was among them, so that a search for it that
+    // reads that many (and a page more) without finding it knows it is gone.
+    int heldRows = -1;
 
     bool operator==(const GridViewState&) const = default;
 };

@@ -279,16 +279,18 @@ void ResultModel::fetchAll()
         return;
     m_fetchAll = true;
     m_fetchWanted = nullptr;
+    m_fetchPageRows = FetchAllRows;
     m_stopRequested = false;
     keepFetching();
 }
 
-void ResultModel::fetchWhile(std::function<bool()> wanted)
+void ResultModel::fetchWhile(std::function<bool()> wanted, int pageRows)
 {
     if (!m_open || m_atEnd || m_fetchAll)
         return;
     m_fetchAll = true;
     m_fetchWanted = std::move(wanted);
+    m_fetchPageRows = std::clamp(pageRows, 1, FetchAllRows);
     m_stopRequested = false;
     keepFetching();
     if (m_fetchJobs.isEmpty()) {
@@ -301,7 +303,7 @@ void ResultModel::keepFetching()
 {
     // Two pages in flight: the worker reads the next while this thread stores the last.
     while (m_fetchAll && !m_atEnd && m_fetchJobs.size() < 2 && (!m_fetchWanted || m_fetchWanted()))
-        requestPage(FetchAllRows, FetchAllMilliseconds);
+        requestPage(m_fetchPageRows, FetchAllMilliseconds);
 }
 
 void ResultModel::stopFetching()

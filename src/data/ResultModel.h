@@ -50,6 +50,7 @@ public:
     void setCountBeforehand(bool on) { m_countBeforehand = on; }
     // Rows a page brings when the view scrolls to the end.
     void setPageRows(int rows) { m_pageRows = std::max(1, rows); }
+    int pageRows() const { return m_pageRows; }
 
     // Query mode: the text; table mode: the table or view, shown whole. Each clears the other.
     void setSqlText(const QString& sql);
@@ -83,8 +84,8 @@ public:
     void fetchAll();
     // Streams pages as fetchAll does while `wanted` answers true, asked before each further page;
     // ends with fetchFinished(false) at the end of the rows or once no page is wanted. Nothing
-    // while another fetch of many pages runs.
-    void fetchWhile(std::function<bool()> wanted);
+    // while another fetch of many pages runs. Each page asks for pageRows rows (at most 20000).
+    void fetchWhile(std::function<bool()> wanted, int pageRows = 20000);
     void stopFetching();
     bool isFetching() const { return !m_fetchJobs.isEmpty(); }
     bool fetchingAll() const { return m_fetchAll; }
@@ -239,6 +240,7 @@ private:
     bool m_atEnd = true;
     bool m_fetchAll = false;
     std::function<bool()> m_fetchWanted; // a fetchWhile's question, empty for fetchAll
+    int m_fetchPageRows = 20000; // the rows each page of a fetchAll or fetchWhile asks for
     bool m_stopRequested = false;
     qint64 m_recordCount = -1;
     qint64 m_prepareMs = 0;

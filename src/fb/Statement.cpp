@@ -63,6 +63,7 @@ Statement::Statement(Statement&& other) noexcept
     , m_inputNull(std::move(other.m_inputNull))
     , m_prepared(std::exchange(other.m_prepared, false))
     , m_singletonPending(std::exchange(other.m_singletonPending, false))
+    , m_namesUnconverted(other.m_namesUnconverted)
     , m_fetched(other.m_fetched)
     , m_fetchTraced(other.m_fetchTraced)
     , m_fetchTracedAt(other.m_fetchTracedAt)
@@ -92,6 +93,7 @@ Statement& Statement::operator=(Statement&& other) noexcept
         m_fetchTraced = other.m_fetchTraced;
         m_fetchTracedAt = other.m_fetchTracedAt;
         m_singletonPending = std::exchange(other.m_singletonPending, false);
+        m_namesUnconverted = other.m_namesUnconverted;
         m_fetched = other.m_fetched;
     }
     return *this;
@@ -273,7 +275,7 @@ void Statement::execute(Transaction& transaction)
     }
     if (current.failed()) {
         const FbError error = current.error();
-        if (error.hasGdsCode(isc_transliteration_failed))
+        if (m_namesUnconverted && error.hasGdsCode(isc_transliteration_failed))
             throw error.withMessage(error.message() + transliterationDetail(m_values));
         throw error;
     }

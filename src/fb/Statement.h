@@ -57,6 +57,9 @@ public:
     // The text the SQL monitor shows for the next executions (the statement a prepared one with
     // parameters stands for); empty: the prepared text. A prepare clears it.
     void setTracedText(const QString& text) { m_tracedSql = text; }
+    // Whether a value the server could not convert to its column's character set is named in
+    // the error (on by default); off where the error must read as the server's own.
+    void setNamesUnconvertedValues(bool on) { m_namesUnconverted = on; }
     bool isPrepared() const { return m_prepared; }
     QString sql() const { return m_sql; }
     StatementType type() const { return m_type; }
@@ -160,6 +163,7 @@ private:
     std::vector<short> m_inputNull;
     bool m_prepared = false;
     bool m_singletonPending = false;
+    bool m_namesUnconverted = true;
     qint64 m_fetched = 0;
     // The row count of the last fetch report, and when it went.
     qint64 m_fetchTraced = 0;

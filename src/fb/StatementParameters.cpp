@@ -114,7 +114,9 @@ void Statement::encodeParameter(int index, Transaction& transaction)
 
     var.sqltype = static_cast<short>(type | 1);
     var.sqlscale = static_cast<short>(scale);
-    var.sqlsubtype = static_cast<short>(described.subType);
+    // A text going to a column of another kind is plain text for the server to convert (the
+    // subtype of a described number would name a character set).
+    var.sqlsubtype = static_cast<short>(type == SQL_TEXT && !described.isText() ? 0 : described.subType);
     var.sqllen = static_cast<short>(indicator < 0 ? described.length : data.size());
     if (data.isEmpty())
         data.fill('\0', 1); // an empty text still needs an address

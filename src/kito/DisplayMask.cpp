@@ -90,14 +90,19 @@ QString assemble(const NumberMask& parsed, bool negative, QString integerDigits,
 
 QString FormatNumberMask(const QString& mask, double value, const NumberForm& form)
 {
+    return FormatNumberMaskWithDecimals(mask, value, 0, form);
+}
+
+QString FormatNumberMaskWithDecimals(const QString& mask, double value, int decimals, const NumberForm& form)
+{
     if (!std::isfinite(value))
         return QString::number(value);
-    const NumberMask parsed = parseNumberMask(mask);
+    NumberMask parsed = parseNumberMask(mask);
+    parsed.maxDecimals = std::max(parsed.maxDecimals, decimals);
     const QString fixed = QString::number(std::fabs(value), 'f', parsed.maxDecimals);
     const qsizetype point = fixed.indexOf(QLatin1Char('.'));
     const QString integerDigits = point < 0 ? fixed : fixed.left(point);
-    const QString decimals = point < 0 ? QString() : fixed.mid(point + 1);
-    return assemble(parsed, value < 0, integerDigits, decimals, form);
+    return assemble(parsed, value < 0, integerDigits, point < 0 ? QString() : fixed.mid(point + 1), form);
 }
 
 QString FormatIntegerMask(const QString& mask, qint64 value, const NumberForm& form)

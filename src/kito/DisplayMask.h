@@ -14,6 +14,9 @@
 namespace kito {
 
 QString FormatNumberMask(const QString& mask, double value, const NumberForm& form = NumberForm::current());
+// The mask's look (prefix, grouping, suffix) with room for at least `decimals` decimals: a
+// value the mask's own decimals would round shown in the same form as the values they do not.
+QString FormatNumberMaskWithDecimals(const QString& mask, double value, int decimals, const NumberForm& form);
 // Exact: the digits of an integer never pass through floating point.
 QString FormatIntegerMask(const QString& mask, qint64 value, const NumberForm& form = NumberForm::current());
 QString FormatDateTimeMask(const QString& mask, const QDateTime& value);

@@ -39,6 +39,9 @@ public:
     virtual void openData() = 0;
     virtual void closeData() = 0;
     virtual bool inTransaction() const = 0;
+    // Whether the transaction holds something of the user's (a posted or typed change) that
+    // a commit would keep and a rollback lose; rows only read hold nothing.
+    virtual bool hasChanges() const { return inTransaction(); }
     // End the page's transaction; a failure goes to the error handler.
     virtual void commit() = 0;
     virtual void rollback() = 0;

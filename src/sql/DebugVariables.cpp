@@ -174,7 +174,7 @@ QString TypeText(const TVarInfo& variable)
     return variable.DeclaredType.isEmpty() ? QStringLiteral("????") : variable.DeclaredType;
 }
 
-QString ValueText(const TVarInfo& variable, const QString& dateTimeMask)
+QString ValueText(const TVarInfo& variable, const QString& dateTimeMask, const kito::NumberForm& form)
 {
     const fb::ParameterValue::Storage& value = variable.Value.storage();
     if (variable.Value.isNull())
@@ -183,10 +183,16 @@ QString ValueText(const TVarInfo& variable, const QString& dateTimeMask)
         return kito::FormatDateTimeMask(dateTimeMask, QDateTime(*date, QTime(0, 0)));
     if (const auto* stamp = std::get_if<fb::Timestamp>(&value)) {
         QString text = kito::FormatDateTimeMask(dateTimeMask, stamp->toQDateTime());
-        if (stamp->time.tenThousandths() % 10 != 0) // finer than the mask's milliseconds
+        // A fraction the mask leaves out (it has no milliseconds), or finer than its milliseconds.
+        const int fraction = stamp->time.tenThousandths();
+        const bool maskShowsMilliseconds = dateTimeMask.contains(QLatin1Char('z'), Qt::CaseInsensitive);
+        if (fraction != 0 && (!maskShowsMilliseconds || fraction % 10 != 0))
             text += QStringLiteral(" (%1)").arg(stamp->time.toString());
         return text;
     }
+    if (std::holds_alternative<qint64>(value) || std::holds_alternative<fb::Numeric>(value)
+        || std::holds_alternative<double>(value))
+        return form.fromC(plainText(value));
     const QString text = plainText(value);
     // A VARCHAR's trailing blanks are its value as much as a CHAR's: both are shown whole.
     if (variable.VarType == model::PsqlChar || variable.VarType == model::PsqlVarChar)

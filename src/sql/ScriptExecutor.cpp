@@ -51,6 +51,9 @@ bool givesRows(const QList<ScriptToken>& head, const QString& text)
     for (const QString& queryWord : queryWords)
         if (word.compare(queryWord, Qt::CaseInsensitive) == 0)
             return true;
+    // The plain search first: the expression runs only on the few statements holding the word.
+    if (!text.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive))
+        return false;
     static const QRegularExpression returning(QStringLiteral("\\bRETURNING\\b"), QRegularExpression::CaseInsensitiveOption);
     return returning.match(text).hasMatch();
 }
@@ -142,6 +145,16 @@ void ScriptExecutor::start(std::unique_ptr<ScriptSource> source, qint64 chunkSiz
         endStoppedRun(false);
     // Whether the text is plain ASCII decides the set a CONNECT without SET NAMES takes.
     m_asciiOnly = source->isAscii();
+    m_ownDatabaseStatement.clear();
+    if (m_connection && source->wholeText()) {
+        const QString& text = *source->wholeText();
+        for (const ScriptStatement& statement : parseScript(text).statements) {
+            if (statement.kind == ScriptKind::Connect || statement.kind == ScriptKind::CreateDatabase) {
+                m_ownDatabaseStatement = text.mid(statement.startPos - 1, statement.endPos - statement.startPos).trimmed();
+                break;
+            }
+        }
+    }
     m_charsetTold = false;
     m_scanner = std::make_unique<ScriptScanner>(std::move(source), chunkSize, true);
     m_scanner->setWarningSink([this](const ScriptWarning& warning) {
@@ -185,7 +198,11 @@ ScriptExecutor::Outcome ScriptExecutor::run(model::BackgroundSession& session)
     if (fresh)
         m_useScriptDatabase.reset();
     try {
-        if (fresh && m_connection) {
+        // A script that names its own database is asked about before anything runs: with its
+        // own, the statements before its CONNECT find no database, as in isql-fb.
+        if (fresh && m_connection && !m_ownDatabaseStatement.isEmpty())
+            m_useScriptDatabase = m_reporter.useScriptDatabase(m_ownDatabaseStatement, m_connection->connectionString);
+        if (fresh && onChosenDatabase()) {
             const ScriptStatement connect{ScriptKind::Connect, 1, 1, m_connection->connectionString};
             try {
                 m_session->replaceAttachment(std::make_unique<fb::Attachment>(
@@ -485,9 +502,6 @@ void ScriptExecutor::executeOnServer(const ScriptStatement& statement, const QSt
 // of its form; false when it is to be sent as written.
 bool ScriptExecutor::executePreparedInsert(const QString& text, fb::Transaction& tr, fb::Transaction& preparing)
 {
-    // Dialect 1 reads exact numbers as DOUBLE PRECISION.
-    if (attachment()->sqlDialect() != 3)
-        return false;
     const std::optional<LiteralInsert> insert = ReadLiteralInsert(text);
     if (!insert)
         return false;
@@ -518,16 +532,41 @@ bool ScriptExecutor::executePreparedInsert(const QString& text, fb::Transaction&
         }
         cache.statements.insert(insert->shape, prepared);
     }
+    LiteralConnection connection;
+    connection.dialect = attachment()->sqlDialect();
+    connection.codec = attachment()->codec();
+    // The server takes a literal of so many bytes at most, counted at the most its set takes
+    // for a character.
+    connection.longestLiteral = MaxLiteralBytes / std::max(1, connection.codec.maxBytesPerCharacter());
+    for (qsizetype i = 0; i < insert->values.size(); ++i) {
+        if (insert->kinds.at(i) == LiteralInsert::Text && !connection.takesLongerLiterals) {
+            const QString* string = std::get_if<QString>(&insert->values.at(i).storage());
+            connection.takesLongerLiterals = string && string->size() > connection.longestLiteral
+                                             && takesLongerLiteral(*string);
+        }
+    }
     for (qsizetype i = 0; i < insert->values.size(); ++i)
-        if (!LiteralFitsParameter(insert->values.at(i), insert->kinds.at(i), prepared->parameter(int(i))))
+        if (!LiteralFitsParameter(insert->values.at(i), insert->kinds.at(i), prepared->parameter(int(i)), connection))
             return false;
     for (qsizetype i = 0; i < insert->values.size(); ++i)
         prepared->setParameter(int(i), insert->values.at(i));
     prepared->setTracedText(text);
+    prepared->setNamesUnconvertedValues(false);
     // A row that reached the server is never sent again: its triggers may have run.
     const CancellableSpan span(*m_session);
     prepared->execute(tr);
     return true;
+}
+
+// A script beyond ASCII without SET NAMES goes in the set it is read in, where isql-fb sends
+// the file's bytes as NONE, whose literals take up to MaxLiteralBytes bytes: a literal that
+// only the set's longer characters make too long is stored as isql-fb stores it.
+bool ScriptExecutor::takesLongerLiteral(const QString& literal) const
+{
+    if (m_asciiOnly || !m_run.characterSet.isEmpty() || onChosenDatabase())
+        return false;
+    const std::optional<QByteArray> bytes = fb::TextCodec(m_run.inputCharset).tryEncode(literal);
+    return bytes && bytes->size() <= MaxLiteralBytes;
 }
 
 bool ScriptExecutor::ownDdlTransaction() const

@@ -167,6 +167,9 @@ private:
     void executeClientSide(const ScriptStatement& statement, const QString& text);
     void executeOnServer(const ScriptStatement& statement, const QString& text, bool query, bool ddl);
     bool executePreparedInsert(const QString& text, fb::Transaction& tr, fb::Transaction& preparing);
+    // The most bytes of a string literal the server takes in a statement's text.
+    static constexpr qsizetype MaxLiteralBytes = 65535;
+    bool takesLongerLiteral(const QString& literal) const;
     // Under AUTODDL a DDL statement runs in a transaction of its own and is committed at once.
     bool ownDdlTransaction() const;
     fb::Transaction& ddlTransaction();
@@ -244,6 +247,9 @@ private:
     std::optional<model::ConnectionSettings> m_connection;
     // The answer of useScriptDatabase in this run; none before it was asked.
     std::optional<bool> m_useScriptDatabase;
+    // The first CONNECT or CREATE DATABASE of a script whose whole text was at hand, for the
+    // question to come before the run; empty when it holds none or is read piece by piece.
+    QString m_ownDatabaseStatement;
     std::unique_ptr<ScriptScanner> m_scanner;
     qint64 m_chunkSize = ScriptScanner::DefaultChunkSize;
     qint64 m_statementCount = 0;

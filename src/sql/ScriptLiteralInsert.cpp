@@ -5,6 +5,8 @@
 
 #include <ibase.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace sql {
@@ -15,8 +17,6 @@ namespace {
 // the text does not go on as asked.
 class Reader {
 public:
-    static constexpr qsizetype MaxText = 32000;
-
     explicit Reader(const QString& text) : m_text(text) {}
 
     qsizetype position() const { return m_pos; }
@@ -84,7 +84,8 @@ public:
         }
         return !word().isEmpty();
     }
-    // A string literal of printable ASCII, line breaks and tabs, its quotes doubled.
+    // A string literal of printable characters, line breaks and tabs, its quotes doubled; how
+    // long it may be is decided against the connection it goes on.
     std::optional<QString> string()
     {
         skipBlanks();
@@ -102,14 +103,14 @@ public:
                 ++m_pos;
                 return value;
             }
-            // A literal the server would refuse as too long is left to refuse as written.
-            if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c > 0x7E || value.size() >= MaxText)
+            // A character the script's set could not read stops the statement as written.
+            if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0x7F || c == 0xFFFD)
                 return std::nullopt;
             value += QChar(c);
         }
         return std::nullopt;
     }
-    // Digits with at most one point, no exponent, not run into a name.
+    // Digits with at most one point and an exponent or none, not run into a name.
     QString number()
     {
         skipBlanks();
@@ -122,6 +123,16 @@ public:
             else if (c < u'0' || c > u'9')
                 break;
             ++m_pos;
+        }
+        if (m_pos > start && m_pos < m_text.size() && (m_text.at(m_pos) == u'e' || m_text.at(m_pos) == u'E')) {
+            qsizetype at = m_pos + 1;
+            if (at < m_text.size() && (m_text.at(at) == u'+' || m_text.at(at) == u'-'))
+                ++at;
+            const qsizetype digits = at;
+            while (at < m_text.size() && m_text.at(at) >= u'0' && m_text.at(at) <= u'9')
+                ++at;
+            if (at > digits)
+                m_pos = at;
         }
         if (m_pos < m_text.size() && isWordChar(m_text.at(m_pos).unicode())) {
             m_pos = start;
@@ -150,10 +161,24 @@ int digitCount(const QString& number)
     return digits;
 }
 
+// A number with an exponent is a DOUBLE PRECISION literal, which the server reads from its text:
+// it is kept as that text, for the server to read it alike from a parameter, where its value is
+// an ordinary double (no overflow, nothing lost below the smallest normal double).
+std::optional<fb::ParameterValue> exponentValue(const QString& number, bool negative)
+{
+    bool ok = false;
+    const double value = std::abs(number.toDouble(&ok));
+    if (!ok || !(value == 0 || (value >= 1e-300 && value <= 1e300)))
+        return std::nullopt;
+    return fb::ParameterValue(negative ? u'-' + number : number);
+}
+
 // A number of the statement: a whole number is an INTEGER or BIGINT literal, one with a point an
 // exact one whose scale is its digits after the point, as dialect 3 reads them.
 std::optional<fb::ParameterValue> numberValue(const QString& number, bool negative)
 {
+    if (number.contains(u'e', Qt::CaseInsensitive))
+        return exponentValue(number, negative);
     const int digits = digitCount(number);
     if (digits == 0 || digits > 18)
         return std::nullopt;
@@ -370,7 +395,8 @@ qsizetype numberTextLength(qint64 value, int scale)
 
 } // namespace
 
-bool LiteralFitsParameter(const fb::ParameterValue& value, LiteralInsert::Kind kind, const fb::ColumnInfo& parameter)
+bool LiteralFitsParameter(const fb::ParameterValue& value, LiteralInsert::Kind kind, const fb::ColumnInfo& parameter,
+                          const LiteralConnection& connection)
 {
     const int type = parameter.sqlType & ~1;
     const bool text = type == SQL_TEXT || type == SQL_VARYING;
@@ -390,13 +416,53 @@ bool LiteralFitsParameter(const fb::ParameterValue& value, LiteralInsert::Kind k
         // A text the column would refuse or convert is sent as written: the server's error
         // over a parameter is not the one over the literal.
         const QString* string = std::get_if<QString>(&stored);
-        return text && string && string->size() <= textCharacters(parameter);
+        if (!string)
+            return false;
+        const bool ascii = std::all_of(string->cbegin(), string->cend(), [](QChar c) { return c.unicode() < 0x80; });
+        // Without a set of its own a parameter's text would be read in its column's set.
+        if (!ascii && connection.codec.isNone())
+            return false;
+        const std::optional<QByteArray> bytes = ascii ? std::optional<QByteArray>() : connection.codec.tryEncode(*string);
+        if (!ascii && !bytes)
+            return false;
+        const qsizetype byteCount = ascii ? string->size() : bytes->size();
+        const bool longer = string->size() > connection.longestLiteral;
+        if (longer && !connection.takesLongerLiterals)
+            return false;
+        // A text BLOB gets the literal's bytes as they are: only where no set converts them.
+        if (type == SQL_BLOB)
+            return longer && ascii && parameter.subType == 1;
+        // A date or time column reads the text by the conversion that reads the literal, which
+        // the server makes while it prepares the statement, and tells its failures otherwise:
+        // only a text of the plain form, which the conversion takes, goes there.
+        if (type == SQL_TYPE_DATE || type == SQL_TIMESTAMP || type == SQL_TYPE_TIME)
+            return ascii && (type == SQL_TYPE_DATE     ? temporalValue(QStringLiteral("DATE"), *string).has_value()
+                             : type == SQL_TYPE_TIME ? temporalValue(QStringLiteral("TIME"), *string).has_value()
+                                                     : temporalValue(QStringLiteral("DATE"), *string).has_value()
+                                                           || temporalValue(QStringLiteral("TIMESTAMP"), *string).has_value());
+        if (!text)
+            return false;
+        if (byteCount > 32767)
+            return false;
+        const int charset = parameter.subType & 0xFF;
+        return string->size() <= textCharacters(parameter) && (charset > 1 || byteCount <= parameter.length);
     }
     case LiteralInsert::Number: {
+        if (const QString* exponent = std::get_if<QString>(&stored)) {
+            // The server reads the text as it reads the literal, into a double.
+            if (type == SQL_DOUBLE || type == SQL_D_FLOAT)
+                return parameter.scale == 0;
+            const double magnitude = std::abs(exponent->toDouble());
+            return type == SQL_FLOAT && parameter.scale == 0 && magnitude <= 3.4e38 && (magnitude == 0 || magnitude >= 1.2e-38);
+        }
         const fb::Numeric number = std::holds_alternative<fb::Numeric>(stored) ? std::get<fb::Numeric>(stored)
                                    : std::holds_alternative<qint64>(stored) ? fb::Numeric{std::get<qint64>(stored), 0}
                                                                             : fb::Numeric{0, 1};
         if (number.scale > 0)
+            return false;
+        // Dialect 1 reads a number beyond 32 bits as a double.
+        if (connection.dialect != 3
+            && (number.value > std::numeric_limits<qint32>::max() || number.value < std::numeric_limits<qint32>::min()))
             return false;
         if (type == SQL_FLOAT || type == SQL_DOUBLE || type == SQL_D_FLOAT)
             return true;

@@ -21,6 +21,8 @@ public:
     virtual QString read(qint64 maxChars) = 0;
     // Whether the whole text is plain ASCII (asked before the first read); false when unknown.
     virtual bool isAscii() { return false; }
+    // The whole text, where it is at hand without reading (the editor's); null otherwise.
+    virtual const QString* wholeText() const { return nullptr; }
 };
 
 class TextScriptSource final : public ScriptSource {
@@ -28,6 +30,7 @@ public:
     explicit TextScriptSource(QString text) : m_text(std::move(text)) {}
     QString read(qint64 maxChars) override;
     bool isAscii() override;
+    const QString* wholeText() const override { return &m_text; }
 
 private:
     QString m_text;

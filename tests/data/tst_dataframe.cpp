@@ -193,6 +193,12 @@ const QString Schema = QStringLiteral(
     "  WHILE (I <= 12) DO BEGIN INSERT INTO KEEPING VALUES (:I * 10, 'Row ' || :I); I = I + 1; END\n"
     "END^\n"
     "SET TERM ;^\n"
+    "CREATE TABLE GOING (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20));\n"
+    "SET TERM ^;\n"
+    "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN\n"
+    "  WHILE (I <= 40) DO BEGIN INSERT INTO GOING VALUES (:I, 'Going ' || :I); I = I + 1; END\n"
+    "END^\n"
+    "SET TERM ;^\n"
     "CREATE TABLE BYTES (ID INTEGER NOT NULL PRIMARY KEY, B CHAR(8) CHARACTER SET OCTETS);\n"
     "INSERT INTO BYTES VALUES (1, x'00FF10203040506A');\n"
     "INSERT INTO BYTES VALUES (2, x'0000000000000000');\n"
@@ -464,6 +470,52 @@ private slots:
         const QStringList found = output.split(QLatin1Char('\n')).filter(QStringLiteral("Typed"));
         QCOMPARE(found.size(), 1);
         QVERIFY2(found.first().simplified() == QStringLiteral("20 Typed"), qPrintable(output));
+    }
+
+    // The record current in the old grid that another connection deleted meanwhile is looked for
+    // among as many rows as the old grid held and a page more, not through the whole result:
+    // the new grid stands at its place.
+    void aRecordDeletedMeanwhileIsTakenByItsPlace()
+    {
+        const QString sql = QStringLiteral("select ID, NAME from GOING order by ID");
+        auto before = openFrame(sql, nullptr, 4);
+        QVERIFY(before);
+        before->show();
+        data::ResultModel* rows = before->resultModel();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [rows] {
+                if (rows->canFetchMore(QModelIndex()))
+                    rows->fetchMore(QModelIndex());
+                return rows->rowCount() >= 8;
+            }(),
+            testsupport::eventBound());
+        before->grid()->setCurrentIndex(before->proxy()->index(6, 1));
+        QCOMPARE(before->grid()->currentIndex().siblingAtColumn(0).data(Qt::EditRole).toString(), QStringLiteral("7"));
+        QVERIFY(!before->HasChanges());
+        const data::GridViewState view = before->viewState();
+        const QString deleted = releaseAndRead(std::move(before), QStringLiteral("delete from GOING where ID = 7; commit;"));
+        QVERIFY2(deleted.trimmed().isEmpty(), qPrintable(deleted));
+
+        auto after = std::make_unique<TDataFrame>();
+        after->resize(700, 400);
+        after->SetConnectionSettings(testfixture::embeddedSettings(m_database->path()), {});
+        after->resultModel()->setPageRows(4);
+        after->SetSQLText(sql);
+        after->setViewState(view);
+        after->show();
+        QSignalSpy opened(after.get(), &TDataFrame::dataOpened);
+        after->OpenData();
+        QVERIFY(opened.wait(testsupport::eventBound()));
+        QTRY_COMPARE_WITH_TIMEOUT(after->grid()->currentIndex().row(), 6, testsupport::eventBound());
+        QCOMPARE(after->grid()->currentIndex().siblingAtColumn(0).data(Qt::EditRole).toString(), QStringLiteral("8"));
+        QTRY_VERIFY_WITH_TIMEOUT(!after->resultModel()->fetchingAll(), testsupport::eventBound());
+        QVERIFY2(after->resultModel()->rowCount() < 39, qPrintable(QString::number(after->resultModel()->rowCount())));
+        // Rows only read leave nothing to commit; a posted change does.
+        QVERIFY(!after->HasChanges());
+        QVERIFY(after->resultModel()->setData(after->resultModel()->index(0, 1), QStringLiteral("Changed"), Qt::EditRole));
+        QVERIFY(after->HasChanges());
+        after->resultModel()->cancelEdit();
+        QVERIFY(!after->HasChanges());
     }
 
     // "Set filter..." refuses a value its column cannot compare, naming both, and keeps the

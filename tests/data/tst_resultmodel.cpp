@@ -9,6 +9,7 @@
 #include "data/ResultModel.h"
 #include "data/ResultModelDataset.h"
 #include "data/ExportError.h"
+#include "data/FloatText.h"
 #include "data/InsertScriptWriter.h"
 #include "data/TVASCIIExport.h"
 #include "model/BackgroundConnection.h"
@@ -327,8 +328,10 @@ private slots:
         QTest::newRow("negative tiny") << precision.arg("-1e-307") << QString();
         QTest::newRow("negative zero") << precision.arg("'-0'") << QStringLiteral("-0");
         QTest::newRow("largest") << precision.arg("1.797e308") << QString();
-        QTest::newRow("more decimals than the mask") << precision.arg("123456789.123456") << QString();
-        QTest::newRow("four decimals") << precision.arg("1234.5678") << QString();
+        // A value the mask would show as another keeps the mask's grouping, with its own decimals.
+        QTest::newRow("more decimals than the mask") << precision.arg("123456789.123456") << QStringLiteral("123,456,789.123456");
+        QTest::newRow("four decimals") << precision.arg("1234.5678") << QStringLiteral("1,234.5678");
+        QTest::newRow("a third") << precision.arg("100000") + QStringLiteral(" / 3") << QStringLiteral("33,333.333333333336");
         QTest::newRow("fits the mask") << precision.arg("2.5") << QStringLiteral("2.500");
         QTest::newRow("float fits the mask") << QStringLiteral("cast(0.1 as float)") << QStringLiteral("0.100");
         QTest::newRow("float tiny") << QStringLiteral("cast(1e-30 as float)") << QString();
@@ -351,6 +354,25 @@ private slots:
         QCOMPARE(std::signbit(read), std::signbit(value));
         if (!look.isEmpty())
             QCOMPARE(shown, look);
+    }
+
+    // Every value of a DOUBLE column in one form, the mask's grouping and marks, also where the
+    // mask's decimals would drop digits: under de_DE with "#,##0.0" 1000 and 1234567.125 show as
+    // "1.000,0" and "1.234.567,125", which the cells read back.
+    void aDoubleColumnShowsItsValuesInOneForm()
+    {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+        const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+        ResultModel model(m_connection.get());
+        data::DisplayFormats formats;
+        formats.floatMask = QStringLiteral("#,##0.0");
+        model.setDisplayFormats(formats);
+        QVERIFY(openModel(model, QStringLiteral("select cast(1000 as double precision) from RDB$DATABASE union all "
+                                                "select cast(1234567.125 as double precision) from RDB$DATABASE")));
+        QCOMPARE(cell(model, 0, 0, Qt::DisplayRole), QStringLiteral("1.000,0"));
+        QCOMPARE(cell(model, 1, 0, Qt::DisplayRole), QStringLiteral("1.234.567,125"));
+        QCOMPARE(data::ParseTypedFloat(cell(model, 1, 0, Qt::DisplayRole), false), std::optional<double>(1234567.125));
     }
 
     void editedValuesRoundTrip()

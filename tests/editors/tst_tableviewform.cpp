@@ -81,6 +81,7 @@ QTreeWidgetItem* childNamed(const QTreeWidgetItem* node, const QString& text)
 struct FakePageLog {
     QStringList calls;
     bool inTransaction = false;
+    bool changed = false; // something was posted or typed in the page's transaction
     bool importable = false;
     bool exportable = false;
     bool blob = false;
@@ -98,11 +99,16 @@ public:
     QWidget* widget() override { return m_widget; }
     void setTableName(const QString& table) override { m_log.calls << QStringLiteral("table ") + table; }
     void setSqlText(const QString&, const QList<QPair<QString, QVariant>>&) override {}
-    void setReadOnly(bool) override {}
+    void setReadOnly(bool readOnly) override
+    {
+        if (readOnly)
+            m_log.calls << QStringLiteral("read only");
+    }
     bool readOnly() const override { return false; }
     void openData() override { m_log.calls << QStringLiteral("open"); }
     void closeData() override {}
     bool inTransaction() const override { return m_log.inTransaction; }
+    bool hasChanges() const override { return m_log.inTransaction && m_log.changed; }
     void commit() override { m_log.calls << QStringLiteral("commit"); }
     void rollback() override
     {
@@ -717,8 +723,22 @@ private slots:
         QVERIFY(form);
         form->Pages->setCurrentIndex(int(TablePage::Data));
         QCOMPARE(provider.log.calls, (QStringList{"create", "table ORDER", "open"}));
+        // Rows only read: the page is left without a question (its release commits).
         provider.log.calls.clear();
         provider.log.inTransaction = true;
+        int asked = 0;
+        kito::setMessageBoxRunner([&answer, &asked](kito::TMessageForm&) {
+            ++asked;
+            return answer;
+        });
+        form->Pages->setCurrentIndex(int(TablePage::Fields));
+        QCOMPARE(asked, 0);
+        QCOMPARE(form->Pages->currentIndex(), int(TablePage::Fields));
+        QCOMPARE(provider.log.calls, (QStringList{"release"}));
+        form->Pages->setCurrentIndex(int(TablePage::Data));
+        provider.log.calls.clear();
+        provider.log.inTransaction = true;
+        provider.log.changed = true;
         form->UpdateActions();
         QVERIFY(form->action("CommitA")->isEnabled());
 
@@ -736,6 +756,7 @@ private slots:
         provider.log.calls.clear();
         form->Pages->setCurrentIndex(int(TablePage::Data));
         provider.log.inTransaction = true;
+        provider.log.changed = true;
         answer = kito::ModalResult::Yes; // released, which commits
         form->Pages->setCurrentIndex(int(TablePage::Indices));
         QCOMPARE(provider.log.calls, (QStringList{"create", "table ORDER", "open", "release"}));
@@ -754,7 +775,8 @@ private slots:
         QVERIFY(view);
         provider.log.calls.clear();
         view->Pages->setCurrentIndex(editors::TViewViewForm::DataPage);
-        QCOMPARE(provider.log.calls, (QStringList{"create", "table V_ORDERS", "open"}));
+        // A view's rows are shown read-only.
+        QCOMPARE(provider.log.calls, (QStringList{"create", "table V_ORDERS", "read only", "open"}));
         view->Pages->setCurrentIndex(editors::TViewViewForm::SQLPage);
         QCOMPARE(provider.log.calls.last(), QStringLiteral("release"));
     }

@@ -59,6 +59,7 @@ private slots:
     void valueTexts_data();
     void valueTexts();
     void valueLiteralsIgnoreTheLocale();
+    void shownNumbersReadBackAsTheSameValue();
     void valueLiteralsReadBackAsTheSameValue_data();
     void valueLiteralsReadBackAsTheSameValue();
     void doublesReadIntoExactVariablesAsTheServerStoresThem_data();
@@ -192,6 +193,8 @@ void DebugSessionTest::valueTexts_data()
     QTest::newRow("date") << with(variable(7), QDate(2024, 2, 29)) << "02/29/2024 00:00:00";
     QTest::newRow("timestamp") << with(variable(10), fb::Timestamp{QDate(2024, 2, 29), fb::TimeOfDay::fromParts(13, 5, 7)})
                                << "02/29/2024 13:05:07";
+    QTest::newRow("timestamp with whole tenths") << with(variable(10), fb::Timestamp{QDate(2024, 4, 3), fb::TimeOfDay::fromParts(3, 4, 5, 5000)})
+                                                 << "04/03/2024 03:04:05 (03:04:05.5000)";
     QTest::newRow("time") << with(variable(9), fb::TimeOfDay::fromParts(1, 2, 3, 4)) << "01:02:03.0004";
     QTest::newRow("boolean") << with(variable(12), true) << "TRUE";
     QTest::newRow("double negative zero") << with(variable(4), -0.0) << "-0";
@@ -230,6 +233,38 @@ void DebugSessionTest::valueLiteralsIgnoreTheLocale()
     QCOMPARE(shown(*ValueFromText(variable(11), QStringLiteral("9223372036854775807"))),
              shown(std::numeric_limits<qint64>::max()));
     QVERIFY(!ValueFromText(variable(2), QStringLiteral("abc")));
+}
+
+// The Parameters list and Modify Variable show a number in the form Modify reads back: under
+// de_DE "2,500" for a NUMERIC(18,3) holding 2.5, which "2.500" would read as 2500.
+void DebugSessionTest::shownNumbersReadBackAsTheSameValue()
+{
+    const QLocale saved;
+    const auto restore = qScopeGuard([saved] { QLocale::setDefault(saved); });
+    auto with = [](TVarInfo info, fb::ParameterValue value) {
+        info.Value = value;
+        return info;
+    };
+    const QList<TVarInfo> variables{
+        with(variable(model::PsqlBigInt, 0, 3), fb::Numeric{2500, -3}),
+        with(variable(model::PsqlInteger, 0, 2), fb::Numeric{100050, -2}),
+        with(variable(model::PsqlBigInt, 0, 4), fb::Numeric{-10000000, -4}),
+        with(variable(model::PsqlDouble), 1000.5),
+        with(variable(model::PsqlDouble), 0.1 + 0.2),
+        with(variable(model::PsqlDouble), 1.5e-300),
+        with(variable(model::PsqlFloat), double(0.1f)),
+        with(variable(model::PsqlInteger), qint64(32767)),
+    };
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
+        QLocale::setDefault(locale);
+        for (const TVarInfo& shownVariable : variables) {
+            const QString text = ValueText(shownVariable);
+            const auto read = ValueFromText(shownVariable, text);
+            QVERIFY2(read, qPrintable(locale.name() + QStringLiteral(": \"") + text + QStringLiteral("\" refused")));
+            QVERIFY2(shown(*read) == shown(shownVariable.Value),
+                     qPrintable(locale.name() + QStringLiteral(": \"") + text + QStringLiteral("\" read as ") + shown(*read)));
+        }
+    }
 }
 
 void DebugSessionTest::valueLiteralsReadBackAsTheSameValue_data()
@@ -410,7 +445,8 @@ void DebugSessionTest::exactValuesSurviveUnderAnotherLocale()
     QCOMPARE(shown(variables[4].Value), shown(variables[1].Value));
     QCOMPARE(shown(variables[4].Value), QStringLiteral("9:TIMESTAMP '2024-02-29 23:59:58.1234'"));
     QCOMPARE(shown(variables[5].Value), shown(QDate(2025, 1, 1)));
-    QCOMPARE(ValueText(variables[6]), QStringLiteral("23058430092136.75"));
+    // Shown in the locale's form, the one Modify Variable reads back.
+    QCOMPARE(ValueText(variables[6]), QStringLiteral("23058430092136,75"));
 }
 
 // A FLOAT or DOUBLE PRECISION read into an integer or NUMERIC variable (SELECT ... INTO, a FOR

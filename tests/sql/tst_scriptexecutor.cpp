@@ -131,6 +131,7 @@ private slots:
     void scriptDatabaseOrTheChosenOneAsTheUserSays_data();
     void scriptDatabaseOrTheChosenOneAsTheUserSays();
     void workDroppedWithItsDatabaseIsNotRolledBackLater();
+    void scriptDatabaseIsAskedBeforeTheRun();
     void everyRunStartsInDialect3();
     void runsAsIsqlAfterCommentsAndCommitsEveryDdlForm();
     void queriesAreFetchedAsIsqlFetchesThem();
@@ -517,6 +518,34 @@ void tst_ScriptExecutor::scriptDatabaseOrTheChosenOneAsTheUserSays()
     } else {
         QCOMPARE(recorder.outputs.filter(QStringLiteral("was passed over: the script runs in the chosen database")).size(), 2);
     }
+}
+
+// The question comes before the run: with the script's own database, a statement above its
+// CREATE DATABASE finds no database, as in isql-fb, and changes nothing in the chosen one.
+void tst_ScriptExecutor::scriptDatabaseIsAskedBeforeTheRun()
+{
+    QTemporaryDir folder;
+    const QString own = QDir(folder.path()).filePath(QStringLiteral("new3.fdb"));
+    Recorder recorder;
+    recorder.scriptDatabase = true;
+    ScriptExecutor executor(recorder);
+    model::ConnectionSettings chosen;
+    chosen.connectionString = m_db->path();
+    executor.setConnection(chosen);
+    executor.start(std::make_unique<TextScriptSource>(
+        QStringLiteral("CREATE TABLE T_ABOVE (X INTEGER);\nCOMMIT;\nCREATE DATABASE %1;\nCREATE TABLE T_BELOW (X INTEGER);\n"
+                       "COMMIT;\n")
+            .arg(literal(own))));
+    QCOMPARE(executor.run(), ScriptExecutor::Outcome::Finished);
+    QCOMPARE(recorder.asked, QStringList{QStringLiteral("CREATE DATABASE %1").arg(literal(own))});
+    QCOMPARE(recorder.failures.size(), 1);
+    QVERIFY2(recorder.failures.first().contains(QLatin1String("No database is connected")), qPrintable(recorder.failures.first()));
+    QCOMPARE(queryValue(m_db->path(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME "
+                                                     "IN ('T_ABOVE', 'T_BELOW')"))
+                 .toInt(),
+             0);
+    QCOMPARE(queryValue(own, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'T_BELOW'")).toInt(),
+             1);
 }
 
 void tst_ScriptExecutor::everyRunStartsInDialect3()
@@ -1295,6 +1324,15 @@ void tst_ScriptExecutor::storesWhatIsqlStores_data()
     QTest::newRow("INPUT reads a WIN1251 file in the set of SET NAMES")
         << QStringLiteral("SET NAMES WIN1251;\n") + create + QStringLiteral("CREATE TABLE W (S VARCHAR(20));\nINPUT inner.sql;\nCOMMIT;\n")
         << QStringLiteral("UTF8") << QStringLiteral("-- WIN1251\n") + insertCyrillic;
+    // Without SET NAMES the text goes in the set it is read in, whose literals are shorter than
+    // those of isql-fb's NONE: a longer one is stored all the same.
+    QTest::newRow("literals of 32,001 characters in a script beyond ASCII without SET NAMES")
+        << create + QStringLiteral("CREATE TABLE L (ID INTEGER, S VARCHAR(20), B BLOB SUB_TYPE TEXT, "
+                                   "V VARCHAR(30));\nINSERT INTO L (ID, S) VALUES (1, 'caf\u00e9');\n"
+                                   "INSERT INTO L (ID, B) VALUES (2, '%2');\n"
+                                   "INSERT INTO L VALUES (3, 'x', '%2', 'v');\nCOMMIT;\n")
+                        .arg(QString(32001, u'b'))
+        << QStringLiteral("UTF8") << QString();
     QTest::newRow("isql-fb's display commands change nothing")
         << create + QStringLiteral("CREATE TABLE D (I INTEGER, S VARCHAR(10));\nSET ECHO ON;\nSET LIST ON;\nSET COUNT ON;\n"
                                    "SET STAT;\nSET HEADING OFF;\nSET PLAN ON;\nSET TIME ON;\nSET WARNINGS OFF;\nSET WNG;\n"
@@ -1456,7 +1494,8 @@ void tst_ScriptExecutor::literalMatrixAsIsql_data()
     const QStringList literals{
         "NULL", "-7", "2.5", "-2.5", "1.50", "123456789012345678", "1.5e2", "'abc'", "'it''s'", "' 42 '",
         "'2024-02-29'", "'abcdefghijkl'", "TRUE", "DATE '2024-02-29'", "TIME '12:34:56.7890'",
-        "TIMESTAMP '2024-02-29 12:34:56.7890'", "TIMESTAMP '2024-03-01 00:00:00'",
+        "TIMESTAMP '2024-02-29 12:34:56.7890'", "TIMESTAMP '2024-03-01 00:00:00'", "-1.2345678901234567e-7",
+        "'12:34:56.7890'", "'2024-02-29 12:34:56.7890'",
         "q'{it's; DELETE FROM KEEP_ME; '}'", "Q'(a;)'", "q'!^ COMMIT;!'", "q' ; '", "q'<x>y>'", "_UTF8 'u'", "X'41'"};
     // Each set and each dialect at least once, the time of the run kept short.
     const QList<std::pair<int, QString>> runs{{3, "UTF8"}, {3, "WIN1251"}, {1, "NONE"}, {1, "UTF8"}};
@@ -1469,7 +1508,7 @@ void tst_ScriptExecutor::literalMatrixAsIsql_data()
         // Under SET NAMES NONE, text beyond ASCII goes in the set the script is read in, stored as
         // the editor shows it, where isql-fb sends the bytes as they are: it is left out there.
         if (charset != QLatin1String("NONE"))
-            rowLiterals << QStringLiteral("'caf\u00e9'");
+            rowLiterals << QStringLiteral("'caf\u00e9'") << QStringLiteral("'\u0416\u0451\u0436'");
         QString script = QStringLiteral("SET SQL DIALECT %1;\nSET NAMES %2;\nCREATE DATABASE %3 DEFAULT CHARACTER SET UTF8;\n")
                              .arg(dialect)
                              .arg(charset, QStringLiteral("%1"));

@@ -858,9 +858,14 @@ void tst_ScriptScanner::literalInserts_data()
         << QStringLiteral("insert into \"My \"\"T\"\"\"\n  (\"a\", B)\nvalues\n(\n? ,?\n)\n") << 2;
     QTest::newRow("18 digits") << QStringLiteral("INSERT INTO T VALUES (123456789.123456789)")
                                << QStringLiteral("INSERT INTO T VALUES (?)") << 1;
+    // Numbers with an exponent are kept as their text, which the server reads as the literal.
+    QTest::newRow("exponents, text beyond ASCII")
+        << QStringLiteral("INSERT INTO T VALUES (1e3, -1.5E-3, 2.5e+30, '\u00e9\u0416')")
+        << QStringLiteral("INSERT INTO T VALUES (?, ?, ?, ?)") << 4;
     for (const char* text :
-         {"INSERT INTO T VALUES (1234567890.123456789)", "INSERT INTO T VALUES (1e3)", "INSERT INTO T VALUES (1.5E-3)",
-          "INSERT INTO T VALUES (9223372036854775807)", "INSERT INTO T VALUES ('\u00e9')", "INSERT INTO T VALUES (_UTF8 'a')",
+         {"INSERT INTO T VALUES (1234567890.123456789)", "INSERT INTO T VALUES (1e999)", "INSERT INTO T VALUES (1e-320)",
+          "INSERT INTO T VALUES (1e)", "INSERT INTO T VALUES (1e3x)", "INSERT INTO T VALUES ('a\ufffd')",
+          "INSERT INTO T VALUES (9223372036854775807)", "INSERT INTO T VALUES (_UTF8 'a')",
           "INSERT INTO T VALUES (x'41')", "INSERT INTO T VALUES (1 + 1)", "INSERT INTO T VALUES (?)",
           "INSERT INTO T VALUES (:a)", "INSERT INTO T VALUES (1) RETURNING X", "INSERT INTO T VALUES (/* c */ 1)",
           "INSERT INTO T VALUES (1) -- c", "INSERT INTO T SELECT 1 FROM RDB$DATABASE", "INSERT INTO T DEFAULT VALUES",
@@ -895,6 +900,13 @@ void tst_ScriptScanner::literalInserts()
         QCOMPARE(std::get<fb::TimeOfDay>(insert->values.at(9).storage()).fractions, quint32(366725000));
         QCOMPARE(std::get<fb::Timestamp>(insert->values.at(10).storage()).time.tenThousandths(), 1234);
         QVERIFY(std::get<QString>(insert->values.at(11).storage()).isEmpty());
+    }
+    if (values == 4) {
+        QCOMPARE(std::get<QString>(insert->values.at(0).storage()), QStringLiteral("1e3"));
+        QCOMPARE(std::get<QString>(insert->values.at(1).storage()), QStringLiteral("-1.5E-3"));
+        QCOMPARE(insert->kinds.at(1), LiteralInsert::Number);
+        QCOMPARE(std::get<QString>(insert->values.at(3).storage()), QStringLiteral("\u00e9\u0416"));
+        QCOMPARE(insert->kinds.at(3), LiteralInsert::Text);
     }
 }
 

@@ -33,6 +33,8 @@
 #include "sql/ui/TSQLEditorForm.h"
 #include "sql/ui/TSQLMemo.h"
 #include "sql/ui/TfrmInputParams.h"
+
+#include <ibase.h>
 #include "support/StubExplorerService.h"
 #include "support/EventWaits.h"
 #include "support/PrepareCount.h"
@@ -1129,6 +1131,31 @@ private slots:
         QTRY_VERIFY(accepted.has_value());
         QVERIFY(*accepted);
         QCOMPARE(list.GetValue(0), handedOver);
+    }
+
+    // A statement's parameter is read by the type the statement gives it: a text it refuses is
+    // refused with its reason, not under the text type of the dialog's boxes.
+    void aRefusedParameterIsNamedByItsReason()
+    {
+        Boxes boxes;
+        fb::ColumnInfo date;
+        date.sqlType = SQL_TYPE_DATE;
+        QList<QueryParameter> parameters{{QStringLiteral("P"), QVariant(), date}};
+        QWidget owner;
+        std::optional<bool> accepted;
+        ShowInputParamsDialog(parameters, &owner, [&accepted](bool ok) { accepted = ok; });
+        auto* dialog = owner.findChild<TfrmInputParams*>();
+        QVERIFY(dialog);
+        auto* box = qobject_cast<QLineEdit*>(dialog->editor(0));
+        QVERIFY(box);
+        QTest::keyClicks(box, QStringLiteral("4-5-2024"));
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        QCOMPARE(boxes.asked.size(), 1);
+        const QString refusal = boxes.asked.first();
+        QVERIFY2(refusal.contains(QLatin1String("\"4-5-2024\" is not a date")) && !refusal.contains(QLatin1String("VARCHAR")),
+                 qPrintable(refusal));
+        QVERIFY(!accepted);
+        dialog->reject();
     }
 
     void createProcedureOrViewHandsTheResultColumnsToItsEditor_data()

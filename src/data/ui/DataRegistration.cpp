@@ -52,6 +52,7 @@ public:
     void openData() override { m_frame->OpenData(); }
     void closeData() override { m_frame->CloseData(); }
     bool inTransaction() const override { return m_frame->InTransaction(); }
+    bool hasChanges() const override { return m_frame->HasChanges(); }
     void commit() override { m_frame->Commit(); }
     void rollback() override { m_frame->Rollback(); }
     bool hasBlobField() const override { return m_frame->resultModel() && m_frame->resultModel()->hasBlobColumn(); }

@@ -20,6 +20,7 @@
 #include "model/TjxDatabase.h"
 
 #include <QAction>
+#include <limits>
 #include <QApplication>
 #include <QTimer>
 #include <QScrollBar>
@@ -458,6 +459,7 @@ GridViewState TDataFrame::viewState() const
     view.currentPosition = current.isValid() ? current.row() : -1;
     view.currentColumn = current.isValid() ? current.column() : -1;
     view.currentKey = m_model->rowKey(currentSourceRow());
+    view.heldRows = m_model->rowCount();
     return view;
 }
 
@@ -469,7 +471,11 @@ void TDataFrame::setViewState(const GridViewState& state)
 void TDataFrame::placeView(const GridViewState& view, int searchedRows)
 {
     const int found = m_model->rowOfKey(view.currentKey, searchedRows);
-    if (!view.currentKey.isEmpty() && found < 0 && m_model->isOpen() && !m_model->atEnd()) {
+    // The record was among the rows the old grid held: read as many and a page more without
+    // it, it is gone (another connection deleted it), and the rest is not read for it.
+    const int searchLimit = view.heldRows >= 0 ? view.heldRows + m_model->pageRows() : std::numeric_limits<int>::max();
+    if (!view.currentKey.isEmpty() && found < 0 && m_model->isOpen() && !m_model->atEnd()
+        && m_model->rowCount() < searchLimit) {
         // Its record is further on: the rows are read on until it comes, with the fetching
         // window's Stop; a search that stops, or a new open, leaves the grid where it is.
         const quint64 opens = m_opens;
@@ -481,11 +487,13 @@ void TDataFrame::placeView(const GridViewState& view, int searchedRows)
         if (!m_model->fetchingAll()) {
             m_fetchingAll = true;
             auto checked = std::make_shared<int>(searched);
-            m_model->fetchWhile([this, key = view.currentKey, checked] {
-                const bool arrived = m_model->rowOfKey(key, *checked) >= 0;
-                *checked = m_model->rowCount();
-                return !arrived;
-            });
+            m_model->fetchWhile(
+                [this, key = view.currentKey, checked, searchLimit] {
+                    const bool arrived = m_model->rowOfKey(key, *checked) >= 0;
+                    *checked = m_model->rowCount();
+                    return !arrived && *checked < searchLimit;
+                },
+                searchLimit - searched);
             m_fetchingAll = m_model->fetchingAll();
             updateStatus();
         }
@@ -776,6 +784,11 @@ void TDataFrame::Rollback()
 bool TDataFrame::InTransaction() const
 {
     return m_model && (m_model->inTransaction() || hasPendingEdit());
+}
+
+bool TDataFrame::HasChanges() const
+{
+    return m_model && (m_model->isModified() || hasPendingEdit());
 }
 
 bool TDataFrame::hasPendingEdit() const

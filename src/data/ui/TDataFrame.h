@@ -94,6 +94,8 @@ public:
     // Drops the record in edit, then rolls back.
     void Rollback();
     bool InTransaction() const;
+    // A change posted in the transaction, or one being typed; rows only read are none.
+    bool HasChanges() const;
     // A record in edit, or text typed into the grid's editor or the form not handed over yet.
     bool hasPendingEdit() const;
     // Hands over what the grid's editor and the form hold and posts the record in edit;

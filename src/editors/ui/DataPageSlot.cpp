@@ -58,7 +58,7 @@ void DataPageSlot::show(QWidget* panel, model::TjxDatabase* database, const QStr
         panel->layout()->addWidget(m_page->widget());
     m_page->setErrorHandler(onError);
     m_page->setTableName(object);
-    m_page->setReadOnly(false);
+    m_page->setReadOnly(m_readOnly);
     m_page->setViewState(std::exchange(m_carriedView, QVariant()));
     m_page->openData();
 }
@@ -117,7 +117,7 @@ bool DataPageSlot::mayLeave()
 {
     if (!handOverTypedText())
         return false;
-    if (!inTransaction())
+    if (!inTransaction() || !m_page->hasChanges())
         return true;
     const int answer = kito::AskYesNoCancel(
         QStringLiteral("The data page has an uncommitted transaction.\nCommit it? (No rolls it back.)"));

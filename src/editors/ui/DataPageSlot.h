@@ -36,6 +36,8 @@ public:
     // The grid layout kept in the window state.
     QByteArray& layout() { return m_layout; }
     shell::DataPage* page() const { return m_page.get(); }
+    // The pages built from here on show the rows read-only (a view's).
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool inTransaction() const;
     // Builds the page on the panel (whose layout takes it) over the object's rows. While the
     // page released before is still ending its transaction, the new one is built once that has
@@ -52,7 +54,8 @@ public:
     // Shows the page's rows in the BLOB window, named by the object, with no field chosen.
     bool canEditBlob() const;
     void editBlob();
-    // Before the page is left: true to go on (Yes commits, No rolls back), false to stay.
+    // Before the page is left: true to go on (Yes commits, No rolls back), false to stay. Rows
+    // only read leave nothing to ask about: the page is left (its release commits).
     bool mayLeave();
     // Commit and Rollback of the window: asked, then the page is built afresh, keeping what the
     // user set on its rows: sort, filters, the page shown and the current record (by its key).
@@ -72,6 +75,7 @@ private:
     model::TjxDatabase* m_database = nullptr;
     QString m_object;
     QWidget* m_owner = nullptr;
+    bool m_readOnly = false;
 };
 
 } // namespace editors

@@ -63,6 +63,8 @@ QString notAvailable(const QString& command, const QString& what)
 
 TViewViewForm::TViewViewForm(QWidget* parent) : ObjectSourceWindow(model::ObjectKind::View, parent)
 {
+    // A view's rows are shown, not edited.
+    m_data.setReadOnly(true);
     setObjectName(QStringLiteral("ViewViewForm"));
     setWindowTitle(QStringLiteral("View"));
     createPages();

@@ -276,8 +276,12 @@ void TfrmInputParams::accept()
         }
         if (problem.isEmpty())
             continue;
-        kito::ShowErrorMsg(QStringLiteral("The parameter %1 (%2) cannot take this value: %3 Correct it or tick Null.")
-                               .arg(m_parameters.name(i), m_parameters.GetTypeText(i), problem));
+        // The type is named where the dialog shows types; the boxes of a statement's parameters
+        // are texts read by the type the statement gives, which the reason names.
+        const QString named = m_showTypes ? QStringLiteral("%1 (%2)").arg(m_parameters.name(i), m_parameters.GetTypeText(i))
+                                          : m_parameters.name(i);
+        kito::ShowErrorMsg(QStringLiteral("The parameter %1 cannot take this value: %2 Correct it or tick Null.")
+                               .arg(named, problem));
         edit->setFocus();
         edit->selectAll();
         return;

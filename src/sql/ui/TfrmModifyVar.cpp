@@ -93,9 +93,14 @@ TfrmModifyVar::TfrmModifyVar(const TVarInfo& variable, QWidget* parent) : QDialo
         connect(cbBoolean, &QComboBox::activated, this, unNull);
         editor = cbBoolean;
     } else if (type != model::PsqlBlob) {
-        // Characters, and domains whose type the text does not tell: their text.
+        // Characters, and domains whose type the text does not tell: their text, a number in
+        // the C form the server reads the text in.
         const auto* text = std::get_if<QString>(&variable.Value.storage());
-        eStringEdit = new QLineEdit(text ? *text : shown, this);
+        eStringEdit = new QLineEdit(text ? *text
+                                         : variable.Value.isNull()
+                                         ? QString()
+                                         : ValueText(variable, QStringLiteral("mm/dd/yyyy hh:mm:ss"), kito::NumberForm::c()),
+                                    this);
         eStringEdit->setObjectName(QStringLiteral("eStringEdit"));
         if (variable.Length > 0 && (type == model::PsqlChar || type == model::PsqlVarChar))
             eStringEdit->setMaxLength(variable.Length);
