@@ -89,7 +89,13 @@ ObjectKind kindOfPrintKind(PrintKind kind)
     for (int index = 0; index < ObjectKindCount; ++index)
         if (objectKindInfo(ObjectKind(index)).printKind == kind)
             return ObjectKind(index);
-    return K::None;
+    // The kinds only the Print Metadata window prints: their editors have no report of their own.
+    switch (kind) {
+    case P::Function: return K::PsqlFunction;
+    case P::Package: return K::Package;
+    case P::Role: return K::Role;
+    default: return K::None;
+    }
 }
 
 std::span<const ObjectKind> explorerGroupKinds()

@@ -5,6 +5,6 @@
 
 namespace model {
 
-enum class PrintKind { Domain = 1, Table, View, Procedure, Trigger, Generator, Exception, UDF };
+enum class PrintKind { Domain = 1, Table, View, Procedure, Trigger, Generator, Exception, UDF, Function, Package, Role };
 
 } // namespace model

@@ -18,9 +18,9 @@ namespace tools {
 
 class ReportEngine;
 
-inline constexpr std::array<PrintKind, 8> CompositeKindOrder = {
-    PrintKind::Domain,  PrintKind::Table,     PrintKind::View, PrintKind::Procedure,
-    PrintKind::Trigger, PrintKind::Exception, PrintKind::UDF,  PrintKind::Generator};
+inline constexpr std::array<PrintKind, 11> CompositeKindOrder = {
+    PrintKind::Domain,    PrintKind::Table, PrintKind::View,     PrintKind::Procedure, PrintKind::Function, PrintKind::Package,
+    PrintKind::Trigger,   PrintKind::Exception, PrintKind::UDF,  PrintKind::Generator, PrintKind::Role};
 
 // The report context of a connected registration: its connection string, user name, the
 // editor font of the options and the extractor on its main connection.

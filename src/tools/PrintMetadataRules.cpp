@@ -49,6 +49,9 @@ quint8 DefaultPrintOptions(PrintKind kind)
     case PrintKind::Generator: return 0;
     case PrintKind::Exception: return DependentObjects | Description | DDL;
     case PrintKind::UDF: return Description | DDL;
+    case PrintKind::Function: return DependentObjects | DependOnObjects | Description | DDL;
+    case PrintKind::Package: return DependentObjects | DependOnObjects | Description | DDL;
+    case PrintKind::Role: return Description | DDL;
     }
     return 0;
 }
@@ -62,9 +65,11 @@ quint8 EnabledPrintOptions(PrintKind kind)
         options |= Constraints | Indices;
     if (kind == PrintKind::Procedure)
         options |= Parameters;
-    if (kind == PrintKind::Table || kind == PrintKind::View || kind == PrintKind::Procedure || kind == PrintKind::Exception)
+    if (kind == PrintKind::Table || kind == PrintKind::View || kind == PrintKind::Procedure || kind == PrintKind::Exception
+        || kind == PrintKind::Function || kind == PrintKind::Package)
         options |= DependentObjects;
-    if (kind == PrintKind::View || kind == PrintKind::Procedure || kind == PrintKind::Trigger)
+    if (kind == PrintKind::View || kind == PrintKind::Procedure || kind == PrintKind::Trigger || kind == PrintKind::Function
+        || kind == PrintKind::Package)
         options |= DependOnObjects;
     return options;
 }

@@ -47,6 +47,9 @@ const char* nameVariable(PrintKind kind)
     case PrintKind::Generator: return "GEN_NAME";
     case PrintKind::Exception: return "EXCEPTION_NAME";
     case PrintKind::UDF: return "UDF_NAME";
+    case PrintKind::Function: return "FUNCTION_NAME";
+    case PrintKind::Package: return "PACKAGE_NAME";
+    case PrintKind::Role: return "ROLE_NAME";
     }
     return "";
 }
@@ -61,6 +64,9 @@ const char* descriptionVariable(PrintKind kind)
     case PrintKind::Trigger: return "TRIGGER_DESCRIPTION";
     case PrintKind::Exception: return "EXCEPTION_DESCRIPTION";
     case PrintKind::UDF: return "UDF_DESCRIPTION";
+    case PrintKind::Function: return "FUNCTION_DESCRIPTION";
+    case PrintKind::Package: return "PACKAGE_DESCRIPTION";
+    case PrintKind::Role: return "ROLE_DESCRIPTION";
     case PrintKind::Generator: break;
     }
     return "";
@@ -204,6 +210,8 @@ int PrintMetadataSource::dependencyType() const
     case PrintKind::Trigger: return 2;
     case PrintKind::Procedure: return 5;
     case PrintKind::Exception: return 7;
+    case PrintKind::Function: return 15;
+    case PrintKind::Package: return 18;
     default: return -1;
     }
 }
@@ -222,11 +230,14 @@ void PrintMetadataSource::loadObject()
     m_exceptionFound = false;
     const QString name = objectName();
     model::NameCacheReader names(m_session);
+    const bool routine = m_kind == PrintKind::Function || m_kind == PrintKind::Package;
     const bool dependents = m_kind == PrintKind::Table || m_kind == PrintKind::View
-                            || m_kind == PrintKind::Procedure || m_kind == PrintKind::Exception;
-    const bool dependOn = m_kind == PrintKind::View || m_kind == PrintKind::Procedure || m_kind == PrintKind::Trigger;
+                            || m_kind == PrintKind::Procedure || m_kind == PrintKind::Exception || routine;
+    const bool dependOn = m_kind == PrintKind::View || m_kind == PrintKind::Procedure || m_kind == PrintKind::Trigger || routine;
     if (m_kind == PrintKind::Exception) {
         loadException();
+    } else if (m_kind == PrintKind::Role || m_kind == PrintKind::Package) {
+        loadRoleOrPackage();
     } else if (m_kind == PrintKind::Generator) {
         const std::optional<qint64> value = names.GetGeneratorValue(name);
         m_generatorValue = !value ? QString() : *value == 0 ? QStringLiteral("0 ") : QString::number(*value);
@@ -239,6 +250,9 @@ void PrintMetadataSource::loadObject()
         loadDependencies(m_dependents, true, dependencyType());
     if (has(PrintOption::DependOnObjects) && dependOn)
         loadDependencies(m_dependOn, false, dependencyType());
+    // What a package's body uses is recorded for the body.
+    if (m_kind == PrintKind::Package && has(PrintOption::DependOnObjects))
+        loadDependencies(m_dependOn, false, 19);
     if (m_kind == PrintKind::Table && (has(PrintOption::Constraints) || has(PrintOption::Indices)))
         loadConstraints();
     if (m_kind == PrintKind::Procedure && has(PrintOption::Parameters))
@@ -356,6 +370,28 @@ void PrintMetadataSource::loadException()
                       &m_exceptionFound);
 }
 
+// A role's or a package's row: its description, and a package's header and body, which its DDL
+// prints.
+void PrintMetadataSource::loadRoleOrPackage()
+{
+    m_packageHeader.clear();
+    m_packageBody.clear();
+    if (m_kind == PrintKind::Role) {
+        m_session.readOne(QStringLiteral("select RDB$DESCRIPTION from RDB$ROLES where RDB$ROLE_NAME = ?"), {objectName()},
+                          [&](const model::CatalogueRow& row) { m_description = row.blobText(0); }, &m_exceptionFound);
+        return;
+    }
+    m_session.readOne(QStringLiteral("select RDB$DESCRIPTION, RDB$PACKAGE_HEADER_SOURCE, RDB$PACKAGE_BODY_SOURCE from "
+                                     "RDB$PACKAGES where RDB$PACKAGE_NAME = ?"),
+                      {objectName()},
+                      [&](const model::CatalogueRow& row) {
+                          m_description = row.blobText(0);
+                          m_packageHeader = row.blobText(1);
+                          m_packageBody = row.blobText(2);
+                      },
+                      &m_exceptionFound);
+}
+
 QString PrintMetadataSource::description() const
 {
     switch (m_kind) {
@@ -375,8 +411,24 @@ QString PrintMetadataSource::currentDDL()
     const QString name = objectName();
     if (name.isEmpty())
         return {};
-    if (m_kind == PrintKind::Exception && !m_exceptionFound)
-        return {}; // an exception the database no longer has prints no DDL
+    if ((m_kind == PrintKind::Exception || m_kind == PrintKind::Role || m_kind == PrintKind::Package) && !m_exceptionFound)
+        return {}; // an object the database no longer has prints no DDL
+    if (m_kind == PrintKind::Role || m_kind == PrintKind::Package) {
+        try {
+            const QString formatted = model::FormatName(name, m_session.dialect());
+            if (m_kind == PrintKind::Role)
+                return QStringLiteral("CREATE ROLE ") + formatted + QLatin1Char(';');
+            QString text = QStringLiteral("SET TERM ^ ;\nCREATE PACKAGE ") + formatted + QStringLiteral("\nAS\n")
+                           + m_packageHeader + QStringLiteral("^");
+            if (!m_packageBody.isEmpty())
+                text += QStringLiteral("\n\nCREATE PACKAGE BODY ") + formatted + QStringLiteral("\nAS\n") + m_packageBody
+                        + QStringLiteral("^");
+            return text + QStringLiteral("\nSET TERM ; ^");
+        } catch (const std::exception& error) {
+            m_errors << QStringLiteral("DDL of %1: %2").arg(name, QString::fromUtf8(error.what()));
+            return {};
+        }
+    }
     if (m_kind == PrintKind::Exception) {
         // As the database's dialect reads it: dialect 1 writes every name bare or cannot write it.
         try {

@@ -98,6 +98,7 @@ private:
     void loadConstraints();
     void loadParameters();
     void loadException();
+    void loadRoleOrPackage();
     QString description() const;
     int dependencyType() const;
     QString objectVariable(const QString& name) const;
@@ -113,7 +114,10 @@ private:
     int m_object = -1;
     QString m_description;
     QString m_exceptionMessage;
+    // The exception, role or package was found.
     bool m_exceptionFound = false;
+    QString m_packageHeader;
+    QString m_packageBody;
     QString m_generatorValue;
     std::vector<Field> m_fields;
     std::vector<Addition> m_fieldAdditions;

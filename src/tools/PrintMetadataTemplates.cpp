@@ -108,6 +108,9 @@ QString singular(PrintKind kind)
     case PrintKind::Generator: return QStringLiteral("Generator");
     case PrintKind::Exception: return QStringLiteral("Exception");
     case PrintKind::UDF: return QStringLiteral("UDF");
+    case PrintKind::Function: return QStringLiteral("Function");
+    case PrintKind::Package: return QStringLiteral("Package");
+    case PrintKind::Role: return QStringLiteral("Role");
     }
     return {};
 }
@@ -171,6 +174,19 @@ ReportTemplate BuiltInPrintTemplate(PrintKind kind)
         break;
     case PrintKind::UDF:
         addDescription(report, "UDF_DESCRIPTION");
+        break;
+    case PrintKind::Function:
+        addDescription(report, "FUNCTION_DESCRIPTION");
+        addDependents(report);
+        addDependOn(report);
+        break;
+    case PrintKind::Package:
+        addDescription(report, "PACKAGE_DESCRIPTION");
+        addDependents(report);
+        addDependOn(report);
+        break;
+    case PrintKind::Role:
+        addDescription(report, "ROLE_DESCRIPTION");
         break;
     case PrintKind::Generator:
         break;

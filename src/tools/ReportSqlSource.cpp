@@ -32,8 +32,10 @@ ReportSqlSource::Dataset* ReportSqlSource::load(const QString& name)
         m_errors << QStringLiteral("The report has no query named %1.").arg(name);
         return &dataset;
     }
-    if (!m_session)
+    if (!m_session) {
+        m_errors << QStringLiteral("%1: no database is connected, so the query reads no rows.").arg(name);
         return &dataset;
+    }
     QStringList failures;
     const ReportReadErrors guard(*m_session, failures);
     m_session->read(sql, {}, [&dataset](const model::CatalogueRow& row) {

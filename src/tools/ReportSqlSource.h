@@ -22,7 +22,7 @@ class ReportSqlSource : public ReportDataSource {
 public:
     static constexpr int MaxRows = 100000;
 
-    // Without a session every dataset is empty (a report on no database).
+    // Without a session every dataset is empty (a report on no database), and errors() says so.
     ReportSqlSource(model::CatalogueSession* session, const ReportTemplate& report, QHash<QString, QString> variables);
 
     QString variable(const QString& name) const override;

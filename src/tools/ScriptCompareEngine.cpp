@@ -45,10 +45,19 @@ const std::array<KindTexts, ScriptKindCount> kindTexts{{
     {"/* External functions : */", "UDF"},
 }};
 
-// The kind of object a part of the script holds; foreign keys are constraints.
-model::ObjectKind objectKindOf(ScriptKind kind)
+// The kind of object a part of the script holds; foreign keys are constraints, and the routines'
+// part holds procedures, PSQL functions and packages.
+model::ObjectKind objectKindOf(ScriptKind kind, ScriptRoutine routine = ScriptRoutine::Procedure)
 {
     using K = model::ObjectKind;
+    if (kind == ScriptKind::Procedures) {
+        switch (routine) {
+        case ScriptRoutine::Procedure: return K::Procedure;
+        case ScriptRoutine::Function: return K::PsqlFunction;
+        case ScriptRoutine::Package: return K::Package;
+        case ScriptRoutine::PackageBody: return K::PackageBody;
+        }
+    }
     switch (kind) {
     case ScriptKind::Domains: return K::Domain;
     case ScriptKind::Tables: return K::Table;
@@ -62,6 +71,18 @@ model::ObjectKind objectKindOf(ScriptKind kind)
     case ScriptKind::UDFs: return K::ExternalFunction;
     }
     return K::None;
+}
+
+// The words that name a routine's kind in its statements.
+QString routineWords(ScriptRoutine routine)
+{
+    switch (routine) {
+    case ScriptRoutine::Procedure: return QStringLiteral("PROCEDURE");
+    case ScriptRoutine::Function: return QStringLiteral("FUNCTION");
+    case ScriptRoutine::Package: return QStringLiteral("PACKAGE");
+    case ScriptRoutine::PackageBody: return QStringLiteral("PACKAGE BODY");
+    }
+    return {};
 }
 
 bool isBlock(ScriptKind kind)
@@ -158,8 +179,11 @@ private:
     // order the server takes them (ScriptCompareOrder).
     void openSlot(const QStringList& lead, bool caret) { m_slots.append({lead, {}, caret}); }
     void closeSlot(const QStringList& trail) { m_slots.last().trail.append(trail); }
+    // The unit is of the routine the pass is at (m_routine) when it is of the routines' part.
     ResultUnit& addUnit(ScriptKind kind, UnitAction action, const QString& owner, const QStringList& lines,
                         bool caret = false);
+    void routineOnBoth(const ScriptObject& target, const ScriptObject& master);
+    void routineOnTargetOnly(const ScriptObject& target);
     // A new procedure's header and body, apart, for the case it must be created empty first.
     void splitProcedure(ResultUnit& unit, const QString& rest) const;
     void readTargetObjects();
@@ -194,10 +218,18 @@ private:
     QList<ResultUnit> m_units;
     // The kind of each unit's object, for the warnings.
     QList<ScriptKind> m_unitKinds;
+    QList<ScriptRoutine> m_unitRoutines;
+    // The routine of the object a pass is at.
+    ScriptRoutine m_routine = ScriptRoutine::Procedure;
+    // Packages whose header the results alter, which takes the body's validity with it, and
+    // those they drop, by name: the unit.
+    QSet<QString> m_alteredPackages;
+    QHash<QString, int> m_droppedPackages;
     // Every object of the target script, with what its statement refers to and what the results
     // do with it.
     struct TargetObject {
         ScriptKind kind = ScriptKind::Domains;
+        ScriptRoutine routine = ScriptRoutine::Procedure;
         QString name;
         // The table it goes with when that is dropped (a trigger, an index, a table statement).
         QString table;
@@ -323,15 +355,18 @@ void Comparison::pass(ScriptKind kind)
     const QList<ScriptObject>& masters = m_master.objects(kind);
     if (m_progress)
         m_progress->kindStarted(ScriptKindCaption(kind), m_target.names(kind), m_master.names(kind));
-    // Equal names pair in order: the n-th of the target with the n-th of the master.
+    // Equal names of one kind of routine pair in order: the n-th of the target with the n-th of
+    // the master.
+    const auto keyOf = [](const ScriptObject& object) { return QString::number(int(object.routine)) + u'\n' + object.name; };
     QHash<QString, QList<qsizetype>> masterByName;
     for (qsizetype i = masters.size() - 1; i >= 0; --i)
-        masterByName[masters.at(i).name].append(i);
+        masterByName[keyOf(masters.at(i))].append(i);
     QList<bool> matched(masters.size(), false);
     for (qsizetype t = 0; t < targets.size(); ++t) {
         const ScriptObject& target = targets.at(t);
         m_currentTarget = targetObjectIndex(kind, t);
-        auto found = masterByName.find(target.name);
+        m_routine = target.routine;
+        auto found = masterByName.find(keyOf(target));
         if (found != masterByName.end() && !found->isEmpty()) {
             const qsizetype index = found->takeLast();
             matched[index] = true;
@@ -344,9 +379,11 @@ void Comparison::pass(ScriptKind kind)
     if (kind == ScriptKind::Triggers)
         openSlot({QStringLiteral("SET TERM ^ ;")}, true);
     for (qsizetype i = 0; i < masters.size(); ++i) {
+        m_routine = masters.at(i).routine;
         if (!matched.at(i))
             onMasterOnly(kind, masters.at(i));
     }
+    m_routine = ScriptRoutine::Procedure;
 }
 
 ResultUnit& Comparison::addUnit(ScriptKind kind, UnitAction action, const QString& owner, const QStringList& lines,
@@ -360,8 +397,11 @@ ResultUnit& Comparison::addUnit(ScriptKind kind, UnitAction action, const QStrin
     unit.owner = owner;
     unit.lines = lines;
     unit.caret = caret;
+    if (kind == ScriptKind::Procedures && m_routine == ScriptRoutine::Function)
+        unit.routineWord = QStringLiteral("FUNCTION");
     m_units.append(unit);
     m_unitKinds.append(kind);
+    m_unitRoutines.append(kind == ScriptKind::Procedures ? m_routine : ScriptRoutine::Procedure);
     return m_units.last();
 }
 
@@ -408,11 +448,11 @@ void Comparison::splitProcedure(ResultUnit& unit, const QString& rest) const
 }
 
 // "Table T", or for an ALTER TABLE statement "A constraint of table T".
-QString described(ScriptKind kind, const QString& name)
+QString described(ScriptKind kind, const QString& name, ScriptRoutine routine = ScriptRoutine::Procedure)
 {
     if (kind == ScriptKind::ForeignKeys)
         return QStringLiteral("A constraint of table ") + name;
-    return model::objectKindName(objectKindOf(kind)) + u' ' + name;
+    return model::objectKindName(objectKindOf(kind, routine)) + u' ' + name;
 }
 
 // The table a trigger, an index or a table statement goes with: the name after FOR or ON
@@ -444,6 +484,7 @@ void Comparison::readTargetObjects()
             const QByteArray statement = statementBytes(m_target, object);
             TargetObject target;
             target.kind = kind;
+            target.routine = object.routine;
             target.name = object.name;
             target.table = tableOf(kind, object, statement);
             target.references = ScriptReferences(statement);
@@ -463,6 +504,15 @@ void Comparison::leaveOutWhatUsesUnwritten()
     for (const ScriptUnknownObject& object : m_master.unknownObjects())
         if (!inTarget.contains(object.name) && !missing.contains(object.name))
             missing.insert(object.name, QStringLiteral("%1 %2, which is not compared").arg(object.kindWord, object.name));
+    // With the routines left out of the run, a routine only the master has is not written either.
+    if (!m_options.compares(ScriptKind::Procedures)) {
+        const QStringList targetNames = m_target.names(ScriptKind::Procedures);
+        const QSet<QString> targetRoutines(targetNames.cbegin(), targetNames.cend());
+        for (const ScriptObject& object : m_master.objects(ScriptKind::Procedures))
+            if (!targetRoutines.contains(object.name) && !missing.contains(object.name))
+                missing.insert(object.name, described(ScriptKind::Procedures, object.name, object.routine)
+                                                + QStringLiteral(", which is not compared"));
+    }
     if (missing.isEmpty())
         return;
     for (bool changed = true; changed;) {
@@ -479,15 +529,16 @@ void Comparison::leaveOutWhatUsesUnwritten()
                 continue;
             uses.sort();
             const ScriptKind kind = m_unitKinds.at(i);
+            const ScriptRoutine routine = m_unitRoutines.at(i);
             const QString what = unit.owner.isEmpty() ? QStringLiteral("A statement of ") + ScriptKindCaption(kind)
-                                                      : described(kind, unit.owner);
+                                                      : described(kind, unit.owner, routine);
             m_out.warnings.append(QStringLiteral("[Warning]: %1 is not written: it uses %2;")
                                       .arg(what, missing.value(uses.first())));
             unit.lines.clear();
             unit.procedureHeader.clear();
             unit.procedureBody.clear();
             if (unit.action == UnitAction::Create && !unit.owner.isEmpty() && !missing.contains(unit.owner))
-                missing.insert(unit.owner, described(kind, unit.owner) + QStringLiteral(", which is not written"));
+                missing.insert(unit.owner, described(kind, unit.owner, routine) + QStringLiteral(", which is not written"));
             unit.action = UnitAction::Alter;
             for (TargetObject& object : m_targetObjects)
                 if (object.replaceUnit == i)
@@ -519,8 +570,8 @@ void Comparison::keepWhatStaysInUse()
                     continue;
                 for (int unit : drops.take(name)) {
                     m_out.warnings.append(QStringLiteral("[Warning]: %1 is not dropped: %2 uses it;")
-                                              .arg(described(m_unitKinds.at(unit), name),
-                                                   described(object.kind, object.name)));
+                                              .arg(described(m_unitKinds.at(unit), name, m_unitRoutines.at(unit)),
+                                                   described(object.kind, object.name, object.routine)));
                     m_units[unit].lines.clear();
                     m_units[unit].action = UnitAction::Alter;
                 }
@@ -558,6 +609,11 @@ QList<std::pair<int, int>> Comparison::unitEdges() const
                     edges.append({first, i});
         for (int first : dropping.value(unit.owner))
             edges.append({first, i});
+        // A package's body after its header.
+        if (m_unitRoutines.at(i) == ScriptRoutine::PackageBody)
+            for (int first : writing.value(unit.owner))
+                if (m_unitKinds.at(first) == ScriptKind::Procedures && m_unitRoutines.at(first) == ScriptRoutine::Package)
+                    edges.append({first, i});
     }
     // Drops after whatever refers to what they drop has gone or stopped referring to it.
     const auto goneBy = [this](const TargetObject& object) {
@@ -664,6 +720,10 @@ void Comparison::onBoth(ScriptKind kind, const ScriptObject& target, const Scrip
 {
     if (kind == ScriptKind::Generators)
         return generatorOnBoth(target, master);
+    // A package body is written again when its header is altered, which leaves it invalid.
+    if (kind == ScriptKind::Procedures && master.routine == ScriptRoutine::PackageBody
+        && m_alteredPackages.contains(master.name))
+        return routineOnBoth(target, master);
     if (sameText(target, master, kind))
         return;
     if (!DefinitionsDiffer(definition(m_target, target, kind), definition(m_master, master, kind)))
@@ -694,12 +754,9 @@ void Comparison::onBoth(ScriptKind kind, const ScriptObject& target, const Scrip
     case ScriptKind::Exceptions:
         addUnit(kind, UnitAction::Alter, master.name, joined(QStringLiteral("ALTER EXCEPTION ") + master.name, rest, false));
         break;
-    case ScriptKind::Procedures: {
-        QStringList lines = joined(QStringLiteral("ALTER PROCEDURE ") + master.name, rest, true);
-        lines.append(QString());
-        replaceTarget(addUnit(kind, UnitAction::Alter, master.name, lines, true), master);
+    case ScriptKind::Procedures:
+        routineOnBoth(target, master);
         break;
-    }
     case ScriptKind::Triggers: {
         QStringList lines{QStringLiteral("SET TERM ^ ;")};
         lines.append(joined(QStringLiteral("CREATE OR ALTER TRIGGER ") + master.name, rest, true));
@@ -711,6 +768,45 @@ void Comparison::onBoth(ScriptKind kind, const ScriptObject& target, const Scrip
     case ScriptKind::Generators:
         break;
     }
+}
+
+// A routine the master defines otherwise gets the master's text: a procedure or function by
+// ALTER, a package's header by ALTER PACKAGE, a body by RECREATE PACKAGE BODY.
+void Comparison::routineOnBoth(const ScriptObject& target, const ScriptObject& master)
+{
+    Q_UNUSED(target);
+    const QString rest = restOf(m_master, master, ScriptKind::Procedures);
+    const QString verb = master.routine == ScriptRoutine::PackageBody ? QStringLiteral("RECREATE ") : QStringLiteral("ALTER ");
+    QStringList lines = joined(verb + routineWords(master.routine) + u' ' + master.name, rest, true);
+    lines.append(QString());
+    replaceTarget(addUnit(ScriptKind::Procedures, UnitAction::Alter, master.name, lines, true), master);
+    if (master.routine == ScriptRoutine::Package)
+        m_alteredPackages.insert(master.name);
+}
+
+// A procedure only the target has is kept and named; a function, package or package body goes.
+void Comparison::routineOnTargetOnly(const ScriptObject& target)
+{
+    const QString& name = target.name;
+    if (target.routine == ScriptRoutine::Procedure) {
+        m_out.warnings.append(QStringLiteral("[Warning]: Master has no Procedure ") + name + u';');
+        return;
+    }
+    TargetObject* object = m_currentTarget >= 0 ? &m_targetObjects[m_currentTarget] : nullptr;
+    // A body goes with its package's header.
+    if (const auto header = m_droppedPackages.constFind(name);
+        target.routine == ScriptRoutine::PackageBody && header != m_droppedPackages.cend()) {
+        if (object)
+            object->dropUnit = header.value();
+        return;
+    }
+    const int unit = int(m_units.size());
+    addUnit(ScriptKind::Procedures, UnitAction::Drop, name,
+            {QStringLiteral("DROP ") + routineWords(target.routine) + u' ' + name + u'^'}, true);
+    if (target.routine == ScriptRoutine::Package)
+        m_droppedPackages.insert(name, unit);
+    if (object)
+        object->dropUnit = unit;
 }
 
 void Comparison::onTargetOnly(ScriptKind kind, const ScriptObject& target)
@@ -736,8 +832,8 @@ void Comparison::onTargetOnly(ScriptKind kind, const ScriptObject& target)
     case ScriptKind::Generators:
         m_out.warnings.append(QStringLiteral("[Warning]: Master has no Generator ") + name + u';');
         break;
-    case ScriptKind::Procedures: // kept, for what may call it, and named
-        m_out.warnings.append(QStringLiteral("[Warning]: Master has no Procedure ") + name + u';');
+    case ScriptKind::Procedures: // a procedure kept, for what may call it, and named
+        routineOnTargetOnly(target);
         break;
     case ScriptKind::ForeignKeys:
         break;
@@ -763,13 +859,16 @@ void Comparison::onMasterOnly(ScriptKind kind, const ScriptObject& master)
         break;
     }
     case ScriptKind::UDFs: lines = joined(QStringLiteral("DECLARE EXTERNAL FUNCTION ") + master.name, rest, false); break;
-    case ScriptKind::Procedures: lines = joined(QStringLiteral("CREATE PROCEDURE ") + master.name, rest, true); break;
+    case ScriptKind::Procedures:
+        lines = joined(QStringLiteral("CREATE ") + routineWords(master.routine) + u' ' + master.name, rest, true);
+        break;
     default: lines = joined(master.header + u' ' + master.name, rest, isBlock(kind)); break;
     }
     lines.append(QString());
     ResultUnit& unit = addUnit(kind, UnitAction::Create, master.name, lines, isBlock(kind));
     unit.references = ScriptReferences(statementBytes(m_master, master));
-    if (kind == ScriptKind::Procedures)
+    if (kind == ScriptKind::Procedures
+        && (master.routine == ScriptRoutine::Procedure || master.routine == ScriptRoutine::Function))
         splitProcedure(unit, rest);
 }
 

@@ -155,7 +155,7 @@ QList<ResultUnit> OrderUnits(QList<ResultUnit> units, const QList<std::pair<int,
         const bool selectable = std::any_of(bodyTokens.begin(), bodyTokens.end(), [](const ScriptToken& token) {
             return token.isName && token.name == QLatin1String("SUSPEND");
         });
-        stub.lines = SplitScriptLines(QStringLiteral("CREATE PROCEDURE ") + stub.procedureHeader
+        stub.lines = SplitScriptLines(QStringLiteral("CREATE ") + stub.routineWord + u' ' + stub.procedureHeader
                                       + (selectable ? QStringLiteral("AS\nBEGIN\n  SUSPEND;\nEND^")
                                                     : QStringLiteral("AS\nBEGIN\n  EXIT;\nEND^")));
         stub.lines.append(QString());
@@ -163,7 +163,7 @@ QList<ResultUnit> OrderUnits(QList<ResultUnit> units, const QList<std::pair<int,
         stub.procedureHeader.clear();
         stub.procedureBody.clear();
         body.action = UnitAction::Alter;
-        body.lines = SplitScriptLines(QStringLiteral("ALTER PROCEDURE ") + body.procedureHeader + body.procedureBody
+        body.lines = SplitScriptLines(QStringLiteral("ALTER ") + body.routineWord + u' ' + body.procedureHeader + body.procedureBody
                                       + QStringLiteral("^"));
         body.lines.append(QString());
         body.procedureHeader.clear();

@@ -35,10 +35,11 @@ struct ResultUnit {
     bool caret = false;
     // What the written text refers to (creates and alters).
     QSet<QString> references;
-    // A new procedure whose body may be given after it is created empty: its header (to
-    // "AS") and its body (from "AS"), without the terminator.
+    // A new procedure or function whose body may be given after it is created empty: its header
+    // (to "AS") and its body (from "AS"), without the terminator, and the word of its kind.
     QString procedureHeader;
     QString procedureBody;
+    QString routineWord = QStringLiteral("PROCEDURE");
 };
 
 struct ResultSlot {

@@ -15,18 +15,19 @@ using model::TLexTokenKind;
 // What a statement's leading words declare.
 struct StatementPattern {
     std::optional<ScriptKind> kind;
-    // A routine or package kind the comparison names without comparing it.
+    // A statement the comparison names without comparing it.
     QString unknownWord;
-    // ALTER PROCEDURE: the body of a procedure declared before.
-    bool procedureBody = false;
+    // ALTER PROCEDURE or ALTER FUNCTION: the body of a routine declared before.
+    bool routineBody = false;
+    ScriptRoutine routine = ScriptRoutine::Procedure;
 };
 
 QHash<QString, StatementPattern> makePatterns()
 {
     QHash<QString, StatementPattern> patterns;
-    auto add = [&patterns](const QStringList& prefixes, ScriptKind kind) {
+    auto add = [&patterns](const QStringList& prefixes, ScriptKind kind, ScriptRoutine routine = ScriptRoutine::Procedure) {
         for (const QString& prefix : prefixes)
-            patterns.insert(prefix, {kind, {}, false});
+            patterns.insert(prefix, {kind, {}, false, routine});
     };
     add({QStringLiteral("CREATE DOMAIN")}, ScriptKind::Domains);
     add({QStringLiteral("CREATE TABLE"), QStringLiteral("RECREATE TABLE"), QStringLiteral("CREATE GLOBAL TEMPORARY TABLE"),
@@ -45,18 +46,18 @@ QHash<QString, StatementPattern> makePatterns()
         ScriptKind::Exceptions);
     add({QStringLiteral("CREATE PROCEDURE"), QStringLiteral("CREATE OR ALTER PROCEDURE"), QStringLiteral("RECREATE PROCEDURE")},
         ScriptKind::Procedures);
+    add({QStringLiteral("CREATE FUNCTION"), QStringLiteral("CREATE OR ALTER FUNCTION"), QStringLiteral("RECREATE FUNCTION")},
+        ScriptKind::Procedures, ScriptRoutine::Function);
+    add({QStringLiteral("CREATE PACKAGE"), QStringLiteral("CREATE OR ALTER PACKAGE"), QStringLiteral("RECREATE PACKAGE")},
+        ScriptKind::Procedures, ScriptRoutine::Package);
+    add({QStringLiteral("CREATE PACKAGE BODY"), QStringLiteral("RECREATE PACKAGE BODY")}, ScriptKind::Procedures,
+        ScriptRoutine::PackageBody);
     add({QStringLiteral("CREATE TRIGGER"), QStringLiteral("CREATE OR ALTER TRIGGER"), QStringLiteral("RECREATE TRIGGER")},
         ScriptKind::Triggers);
     add({QStringLiteral("DECLARE EXTERNAL FUNCTION")}, ScriptKind::UDFs);
-    patterns.insert(QStringLiteral("ALTER PROCEDURE"), {std::nullopt, {}, true});
-    for (const QString& prefix : {QStringLiteral("CREATE FUNCTION"), QStringLiteral("CREATE OR ALTER FUNCTION"),
-                                  QStringLiteral("RECREATE FUNCTION"), QStringLiteral("ALTER FUNCTION")})
-        patterns.insert(prefix, {std::nullopt, QStringLiteral("Function"), false});
-    for (const QString& prefix : {QStringLiteral("CREATE PACKAGE"), QStringLiteral("CREATE OR ALTER PACKAGE"),
-                                  QStringLiteral("RECREATE PACKAGE"), QStringLiteral("ALTER PACKAGE")})
-        patterns.insert(prefix, {std::nullopt, QStringLiteral("Package"), false});
-    for (const QString& prefix : {QStringLiteral("CREATE PACKAGE BODY"), QStringLiteral("RECREATE PACKAGE BODY")})
-        patterns.insert(prefix, {std::nullopt, QStringLiteral("Package body"), false});
+    patterns.insert(QStringLiteral("ALTER PROCEDURE"), {std::nullopt, {}, true, ScriptRoutine::Procedure});
+    patterns.insert(QStringLiteral("ALTER FUNCTION"), {std::nullopt, {}, true, ScriptRoutine::Function});
+    patterns.insert(QStringLiteral("ALTER PACKAGE"), {std::nullopt, QStringLiteral("Package"), false, ScriptRoutine::Package});
     return patterns;
 }
 
@@ -132,7 +133,11 @@ void ScriptCatalogue::scan()
     QList<ScriptObject>* pendingList = nullptr;
     qsizetype pendingIndex = -1;
     bool pendingBody = false;
-    QHash<QString, qsizetype> lastProcedure;
+    // The last routine declared of each kind and name, which a later ALTER gives its body.
+    QHash<QString, qsizetype> lastRoutine;
+    const auto routineKey = [](ScriptRoutine routine, const QString& name) {
+        return QString::number(int(routine)) + u'\n' + name;
+    };
     QSet<QString> generators;
     QSet<QString> unknownSeen;
     const char* const data = m_bytes.constData();
@@ -212,15 +217,19 @@ void ScriptCatalogue::scan()
                     continue;
                 }
                 QList<ScriptObject>& procedures = m_objects[size_t(ScriptKind::Procedures)];
-                if (pattern.procedureBody) {
-                    const auto last = lastProcedure.constFind(name);
-                    if (last != lastProcedure.cend()) {
+                if (pattern.routineBody) {
+                    const auto last = lastRoutine.constFind(routineKey(pattern.routine, name));
+                    if (last != lastRoutine.cend()) {
                         ScriptObject& object = procedures[last.value()];
                         object.bodyAfterName = lex.tokenEnd();
                         object.bodyEnd = m_bytes.size();
                         pendingList = &procedures;
                         pendingIndex = last.value();
                         pendingBody = true;
+                    } else if (pattern.routine == ScriptRoutine::Function
+                               && !unknownSeen.contains(QStringLiteral("Function\n") + name)) {
+                        unknownSeen.insert(QStringLiteral("Function\n") + name);
+                        m_unknown.append({QStringLiteral("Function"), name});
                     }
                     continue;
                 }
@@ -231,9 +240,9 @@ void ScriptCatalogue::scan()
                     generators.insert(name);
                 }
                 QList<ScriptObject>& list = m_objects[size_t(objectKind)];
-                list.append({name, prefix, statementStart, lex.tokenEnd(), m_bytes.size(), false, -1, -1});
+                list.append({name, prefix, statementStart, lex.tokenEnd(), m_bytes.size(), false, -1, -1, pattern.routine});
                 if (objectKind == ScriptKind::Procedures)
-                    lastProcedure.insert(name, list.size() - 1);
+                    lastRoutine.insert(routineKey(pattern.routine, name), list.size() - 1);
                 pendingList = &list;
                 pendingIndex = list.size() - 1;
                 continue;

@@ -33,6 +33,10 @@ QList<ScriptToken> ScriptTokens(QByteArrayView statement);
 enum class ScriptKind { Domains, Tables, Indices, ForeignKeys, Generators, Views, Exceptions, Procedures, Triggers, UDFs };
 inline constexpr int ScriptKindCount = 10;
 
+// What a statement of the routines' part creates: a stored procedure, a PSQL function, a
+// package's header or its body. Pairs only with its own kind.
+enum class ScriptRoutine { Procedure, Function, Package, PackageBody };
+
 // One listed object.
 struct ScriptObject {
     // Normalised as a dialect 3 name.
@@ -47,9 +51,12 @@ struct ScriptObject {
     qint64 end = 0;
     // Set when the terminator was found.
     bool terminated = false;
-    // A procedure declared first and given its body by ALTER PROCEDURE later: that statement.
+    // A routine declared first and given its body by ALTER PROCEDURE or ALTER FUNCTION later:
+    // that statement.
     qint64 bodyAfterName = -1;
     qint64 bodyEnd = -1;
+    // Of the routines' part: which kind of routine.
+    ScriptRoutine routine = ScriptRoutine::Procedure;
 };
 
 // A statement of none of the listed kinds: where it lies, as ScriptObject says.
@@ -59,7 +66,8 @@ struct ScriptStatementSpan {
     bool terminated = false;
 };
 
-// A routine or package, which the comparison does not compare but names.
+// A routine statement the comparison cannot pair (the body of a routine the script never
+// declared, an ALTER PACKAGE), which it names without comparing it.
 struct ScriptUnknownObject {
     QString kindWord;
     QString name;

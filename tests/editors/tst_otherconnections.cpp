@@ -17,6 +17,7 @@
 #include "editors/ui/TViewViewForm.h"
 #include "FirstValue.h"
 #include "support/ConnectedDatabase.h"
+#include "support/StubExplorerService.h"
 #include "support/TempDatabase.h"
 #include "support/TimeBounds.h"
 
@@ -392,6 +393,49 @@ private slots:
         }
     }
 
+    // The same for an index in a dialect 1 database, made inactive by the other connection: Cancel
+    // and Reload keep it inactive with its description, Overwrite writes the dialog's.
+    void anIndexChangedMeanwhileInDialect1_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("cancel") << int(Cancel);
+        QTest::newRow("reload") << int(Reload);
+        QTest::newRow("overwrite") << int(Overwrite);
+    }
+    void anIndexChangedMeanwhileInDialect1()
+    {
+        QFETCH(int, answer);
+        m_database->Disconnect(true);
+        m_file = std::make_unique<testsupport::TempDatabase>(QString::fromLatin1(Schema), QStringLiteral("UTF8"), 8192, 1);
+        QVERIFY2(m_file->isValid(), qPrintable(m_file->errorText()));
+        m_database = testsupport::ConnectedDatabase(m_file->path());
+        QVERIFY(m_database->IsConnected());
+        QCOMPARE(stored(QStringLiteral("select MON$SQL_DIALECT from MON$DATABASE")), QStringLiteral("1"));
+        const Case current = caseOf(QStringLiteral("index"));
+        Editor editor = openAndEdit(QStringLiteral("index"));
+        QVERIFY(editor.window);
+        commitOther(current.otherChange);
+        m_answer = answer;
+        const bool compiled = editor.compile();
+        QVERIFY2(m_asked.size() == 1 && m_asked.first().contains(QLatin1String("Another connection has changed index IX_T1_C1")),
+                 qPrintable(m_asked.join(u'\n')));
+        const QString described = stored(QStringLiteral("select coalesce(RDB$DESCRIPTION, 'null') from RDB$INDICES where "
+                                                        "RDB$INDEX_NAME = 'IX_T1_C1'"));
+        QCOMPARE(described, QStringLiteral("described"));
+        const QString now = stored(current.storedSql);
+        if (answer == Overwrite) {
+            QVERIFY2(compiled, qPrintable(m_compileError));
+            QCOMPARE(now, current.editorMark);
+            return;
+        }
+        QVERIFY(!compiled);
+        QCOMPARE(now, current.otherMark);
+        if (answer == Reload)
+            QTRY_COMPARE(editor.shown(), current.otherMark);
+        else
+            QCOMPARE(editor.shown(), current.editorMark);
+    }
+
     // Nothing changed meanwhile: no question, and the compile after it asks none either (its own
     // commit is what the editor now holds).
     void ownChangesAskNothing_data()
@@ -427,18 +471,76 @@ private slots:
         QVERIFY2(now.contains(QLatin1String("200")) || now.contains(QLatin1String("again")), qPrintable(now));
     }
 
-    // A definition another connection dropped meanwhile is asked about as dropped.
+    // A definition another connection dropped meanwhile is asked about as dropped; Cancel and
+    // Reload both keep the edits, Reload saying that nothing of it is stored to show.
+    void aDroppedObjectIsAskedAboutAsDropped_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("drop");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("answer");
+        for (const auto& [name, answer] : {std::pair{"cancel", Cancel}, {"reload", Reload}}) {
+            QTest::addRow("exception, %s", name) << "exception" << "DROP EXCEPTION E_FAIL" << "exception E_FAIL" << int(answer);
+            QTest::addRow("procedure, %s", name) << "procedure" << "DROP PROCEDURE P_SUM" << "procedure P_SUM" << int(answer);
+        }
+    }
     void aDroppedObjectIsAskedAboutAsDropped()
     {
-        Editor editor = openAndEdit(QStringLiteral("exception"));
+        QFETCH(QString, kind);
+        QFETCH(QString, drop);
+        QFETCH(QString, label);
+        QFETCH(int, answer);
+        Editor editor = openAndEdit(kind);
         QVERIFY(editor.window);
-        commitOther(QStringLiteral("DROP EXCEPTION E_FAIL"));
-        m_answer = Cancel;
+        commitOther(drop);
+        m_answer = answer;
         QVERIFY(!editor.compile());
-        QVERIFY2(m_asked.size() == 1, qPrintable(m_asked.join(u'\n')));
-        QVERIFY2(m_asked.first().contains(QLatin1String("Another connection has dropped exception E_FAIL")),
-                 qPrintable(m_asked.first()));
+        QVERIFY2(!m_asked.isEmpty() && m_asked.first().contains(QLatin1String("Another connection has dropped ") + label),
+                 qPrintable(m_asked.join(u'\n')));
+        // A reload the window would have started has run by now.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(editor.window);
         QVERIFY(editor.modified());
+        QVERIFY2(editor.shown().contains(caseOf(kind).editorMark), qPrintable(editor.shown()));
+        if (answer == Reload) {
+            QVERIFY2(m_asked.size() == 2 && m_asked.last().contains(label.left(1).toUpper() + label.mid(1)
+                                                                    + QLatin1String(" was dropped by another connection")),
+                     qPrintable(m_asked.join(u'\n')));
+        } else {
+            QCOMPARE(m_asked.size(), 1);
+        }
+    }
+
+    // What the compile finds changed or dropped by another connection is read again in the
+    // explorer, whatever the answer: the procedures' group, once.
+    void theExplorerReadsAgainWhatChangedElsewhere_data()
+    {
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("dropped, reload") << "DROP PROCEDURE P_SUM" << int(Reload);
+        QTest::newRow("new parameters, cancel") << caseOf(QStringLiteral("procedure")).otherChange << int(Cancel);
+    }
+    void theExplorerReadsAgainWhatChangedElsewhere()
+    {
+        QFETCH(QString, other);
+        QFETCH(int, answer);
+        struct Explorer : testsupport::StubExplorerService {
+            QList<std::pair<model::TjxDatabase*, int>> reloaded;
+            void reloadGroup(model::TjxDatabase* database, int image) override { reloaded.append({database, image}); }
+        } explorer;
+        shell::setExplorerService(&explorer);
+        const auto unset = qScopeGuard([] { shell::setExplorerService(nullptr); });
+        Editor editor = openAndEdit(QStringLiteral("procedure"));
+        QVERIFY(editor.window);
+        QCoreApplication::processEvents();
+        explorer.reloaded.clear();
+        commitOther(other);
+        m_answer = answer;
+        QVERIFY(!editor.compile());
+        QCOMPARE(m_asked.size() >= 1, true);
+        QCOMPARE(explorer.reloaded,
+                 (QList<std::pair<model::TjxDatabase*, int>>{{m_database.get(), *model::imageIndexOf(model::ObjectKind::Procedure)}}));
     }
 
     // Cancel leaves the exception's untouched description as saved: the compile after it writes

@@ -42,7 +42,18 @@ const char* const Schema =
     "set term ;^\n"
     "comment on table CUSTOMERS is 'People who buy';\n"
     "comment on column CUSTOMERS.NAME is 'Full name';\n"
-    "comment on exception E_REFUSED is 'Raised on refusal';\n";
+    "comment on exception E_REFUSED is 'Raised on refusal';\n"
+    "set term ^;\n"
+    "create function F_TWICE (A integer) returns integer as begin return A * 2; end^\n"
+    "create package PK_CALC as begin function TRIPLE (A integer) returns integer; end^\n"
+    "create package body PK_CALC as begin function TRIPLE (A integer) returns integer as begin return F_TWICE(A) + A; "
+    "end end^\n"
+    "set term ;^\n"
+    "create view V_TWICE (N) as select F_TWICE(1) from RDB$DATABASE;\n"
+    "create role R_CLERK;\n"
+    "comment on function F_TWICE is 'Doubles';\n"
+    "comment on package PK_CALC is 'Calculations';\n"
+    "comment on role R_CLERK is 'Clerks';\n";
 
 constexpr quint8 All = 0xFF;
 
@@ -239,7 +250,7 @@ private slots:
         composite.AddObject("E_REFUSED", PrintKind::Exception, All);
         composite.AddObject("CUSTOMERS", PrintKind::Table, All);
         composite.AddObject("D_MONEY", PrintKind::Domain, All);
-        composite.AddObject("ignored", PrintKind(9), All);
+        composite.AddObject("ignored", PrintKind(12), All);
         ReportEngine engine;
         QVERIFY(composite.Build(engine, session(), PrintContextFor(*m_fixture.database)).isEmpty());
         const QString text = engine.plainText();
@@ -277,7 +288,7 @@ private slots:
         QTest::newRow("UDF") << PrintKind::UDF << QStringList{"F_TAX"};
         QTest::newRow("view, none added") << PrintKind::View << QStringList{};
         QTest::newRow("below the kinds") << PrintKind(0) << QStringList{};
-        QTest::newRow("beyond the kinds") << PrintKind(9) << QStringList{};
+        QTest::newRow("beyond the kinds") << PrintKind(12) << QStringList{};
     }
 
     void compositeListsObjectsByKind()
@@ -287,7 +298,7 @@ private slots:
         composite.AddObject("ORDERS", PrintKind::Table, 0);
         composite.AddObject("G_ZERO", PrintKind::Generator, 0);
         composite.AddObject("D_MONEY", PrintKind::Domain, 0);
-        composite.AddObject("ignored", PrintKind(9), 0);
+        composite.AddObject("ignored", PrintKind(12), 0);
         composite.AddObject("F_TAX", PrintKind::UDF, 0);
         composite.AddObject("ignored too", PrintKind(0), 0);
         composite.AddObject("CUSTOMERS", PrintKind::Table, 0);
@@ -295,6 +306,34 @@ private slots:
         for (const PrintObject& object : composite.objects(kind))
             names << object.name;
         QTEST(names, "names");
+    }
+
+    // PSQL functions, packages and roles print their name, description and DDL, and a function
+    // and a package what uses them and what they use.
+    void functionsPackagesAndRolesPrint_data()
+    {
+        QTest::addColumn<PrintKind>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("function") << PrintKind::Function << "F_TWICE"
+                                  << QStringList{"Function: F_TWICE", "Doubles", "FUNCTION F_TWICE", "return A * 2",
+                                                 "PK_CALC"};
+        QTest::newRow("package") << PrintKind::Package << "PK_CALC"
+                                 << QStringList{"Package: PK_CALC", "Calculations", "CREATE PACKAGE PK_CALC",
+                                                "CREATE PACKAGE BODY PK_CALC", "F_TWICE(A) + A", "F_TWICE"};
+        QTest::newRow("role") << PrintKind::Role << "R_CLERK"
+                              << QStringList{"Role: R_CLERK", "Clerks", "CREATE ROLE R_CLERK;"};
+    }
+    void functionsPackagesAndRolesPrint()
+    {
+        QFETCH(PrintKind, kind);
+        QFETCH(QString, name);
+        QFETCH(QStringList, shown);
+        QStringList problems;
+        const QString text = print(kind, name, All, nullptr, &problems);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        for (const QString& part : shown)
+            QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" not in\n") + text));
     }
 
     void templateFileReplacesTheBuiltInLayout()

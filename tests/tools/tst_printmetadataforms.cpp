@@ -24,6 +24,8 @@
 #include <QTextBrowser>
 #include <QTreeWidget>
 
+#include <tuple>
+
 using namespace tools;
 using enum model::PrintOption;
 
@@ -37,7 +39,12 @@ const char* const Schema =
     "create view V_ORDERS as select ID from ORDERS;\n"
     "create domain D_CODE as varchar(5);\n"
     "create sequence G_ONE;\n"
-    "comment on table ORDERS is 'What was bought';\n";
+    "comment on table ORDERS is 'What was bought';\n"
+    "set term ^;\n"
+    "create function F_ONE returns integer as begin return 1; end^\n"
+    "create package PK_ONE as begin function ONE returns integer; end^\n"
+    "set term ;^\n"
+    "create role R_ONE;\n";
 
 QStringList texts(const QTreeWidget* list)
 {
@@ -239,6 +246,9 @@ private slots:
         QTest::newRow("generators") << 6 << 0;
         QTest::newRow("exceptions") << 7 << int(DependentObjects | Description | DDL);
         QTest::newRow("UDFs") << 8 << int(Description | DDL);
+        QTest::newRow("functions") << 9 << int(DependentObjects | DependOnObjects | Description | DDL);
+        QTest::newRow("packages") << 10 << int(DependentObjects | DependOnObjects | Description | DDL);
+        QTest::newRow("roles") << 11 << int(Description | DDL);
     }
 
     void defaultOptionsByKind()
@@ -285,6 +295,24 @@ private slots:
         QVERIFY(window->chosen().empty());
         QVERIFY(window->optionsPanel()->isHidden());
         QCOMPARE(texts(window->available()), QStringList({"CUSTOMERS", "O'Brien", "ORDERS"}));
+        window->close();
+        QTRY_VERIFY(!TfrmPrintMetadata::instance());
+    }
+
+    // Functions, packages and roles have their pages, each listing its own objects.
+    void windowListsFunctionsPackagesAndRoles()
+    {
+        TfrmPrintMetadata* window = ShowPrintMetadata(m_database.get());
+        for (const auto& [kind, word, name] : {std::tuple{PrintKind::Function, "Functions", "F_ONE"},
+                                               {PrintKind::Package, "Packages", "PK_ONE"},
+                                               {PrintKind::Role, "Roles", "R_ONE"}}) {
+            window->action(QLatin1String(word) + QLatin1Char('A'))->trigger();
+            QCOMPARE(window->currentKind(), kind);
+            QCOMPARE(window->availableHeader()->text(), QLatin1String(" Available ") + QLatin1String(word));
+            QCOMPARE(texts(window->available()), QStringList{QLatin1String(name)});
+            window->AddAll();
+        }
+        QCOMPARE(window->chosen().size(), size_t(3));
         window->close();
         QTRY_VERIFY(!TfrmPrintMetadata::instance());
     }

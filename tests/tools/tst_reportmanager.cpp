@@ -325,6 +325,33 @@ private slots:
         QVERIFY(m_database->IsConnected());
     }
 
+    // The designer's status line says why its preview holds no rows: no database connected,
+    // then a query the server refuses because it writes; a query that reads says nothing.
+    void designerSaysWhyItsPreviewHoldsNoRows()
+    {
+        Boxes boxes;
+        shell::setCurrentDatabaseValue(nullptr);
+        TReportToolForm* window = ShowReportManager();
+        window->tree()->setCurrentItem(nullptr);
+        QPointer<ReportDesigner> designer = window->NewReport();
+        QVERIFY(designer);
+        QVERIFY2(designer->status()->text().contains("ROWS: no database is connected"), qPrintable(designer->status()->text()));
+        shell::setCurrentDatabaseValue(m_database);
+        designer->refresh();
+        QCOMPARE(designer->status()->text(), QStringLiteral("Template read"));
+        QString text = designer->editor()->toPlainText();
+        const qsizetype query = text.indexOf("query: ROWS\n");
+        QVERIFY(query >= 0);
+        text = text.left(query) + "query: ROWS\nupdate ITEMS set NAME = 'gone' returning NAME\n";
+        designer->editor()->setPlainText(text);
+        designer->refresh();
+        shell::setCurrentDatabaseValue(nullptr);
+        QVERIFY2(designer->status()->text().startsWith("ROWS: update ITEMS"), qPrintable(designer->status()->text()));
+        boxes.answers = {kito::ModalResult::No};
+        designer->close();
+        QTRY_VERIFY(!designer);
+    }
+
     void oldFormatSourceSaysItCannotBeRead()
     {
         TReportToolForm* window = ShowReportManager();

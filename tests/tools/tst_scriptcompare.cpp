@@ -203,6 +203,42 @@ void addGrantAndSequenceRows()
            "CREATE SEQUENCE G_INC INCREMENT BY 3;";
 }
 
+// Rows of PSQL functions and packages: new, altered and dropped, and what uses them.
+void addFunctionAndPackageRows()
+{
+    const QString table = QStringLiteral("CREATE TABLE T (ID INTEGER, C INTEGER);");
+    QTest::newRow("a new function, used by a new view and a new procedure")
+        << table << ""
+        << "SET TERM ^ ;\nCREATE FUNCTION F_NEW (A INTEGER) RETURNS INTEGER AS BEGIN RETURN A + 1; END^\n"
+           "CREATE PROCEDURE P_USES RETURNS (N INTEGER) AS BEGIN N = F_NEW(1); SUSPEND; END^\nSET TERM ; ^\n"
+           "CREATE VIEW V_USES (N) AS SELECT F_NEW(ID) FROM T;\nCREATE VIEW V_ON_V (N) AS SELECT N FROM V_USES;";
+    QTest::newRow("an altered function that calls a new one, and a dropped function")
+        << table + "\nSET TERM ^ ;\nCREATE FUNCTION F_KEPT (A INTEGER) RETURNS INTEGER AS BEGIN RETURN A; END^\nSET TERM ; ^\n"
+                   "CREATE VIEW V_KEPT (N) AS SELECT F_KEPT(ID) FROM T;"
+        << "SET TERM ^ ;\nCREATE FUNCTION F_GONE RETURNS INTEGER AS BEGIN RETURN 0; END^\n"
+           "ALTER FUNCTION F_KEPT (A INTEGER) RETURNS INTEGER AS BEGIN RETURN A + F_GONE(); END^\nSET TERM ; ^"
+        << "SET TERM ^ ;\nCREATE FUNCTION F_BASE (A INTEGER) RETURNS INTEGER AS BEGIN RETURN A * 2; END^\n"
+           "ALTER FUNCTION F_KEPT (A INTEGER) RETURNS INTEGER AS BEGIN RETURN F_BASE(A) + 1; END^\nSET TERM ; ^";
+    QTest::newRow("a new package with its body, and a view over it")
+        << table << ""
+        << "SET TERM ^ ;\nCREATE PACKAGE PK AS BEGIN FUNCTION PF (A INTEGER) RETURNS INTEGER; "
+           "PROCEDURE PP RETURNS (N INTEGER); END^\n"
+           "CREATE PACKAGE BODY PK AS BEGIN FUNCTION PF (A INTEGER) RETURNS INTEGER AS BEGIN RETURN A + 1; END "
+           "PROCEDURE PP RETURNS (N INTEGER) AS BEGIN N = PF(1); SUSPEND; END END^\nSET TERM ; ^\n"
+           "CREATE VIEW V_PK (N) AS SELECT PK.PF(ID) FROM T;";
+    QTest::newRow("a package whose header changes, one whose body changes, one that goes")
+        << table + "\nSET TERM ^ ;\nCREATE PACKAGE PK_H AS BEGIN FUNCTION PF RETURNS INTEGER; END^\n"
+                   "CREATE PACKAGE BODY PK_H AS BEGIN FUNCTION PF RETURNS INTEGER AS BEGIN RETURN 1; END END^\n"
+                   "CREATE PACKAGE PK_B AS BEGIN FUNCTION PF RETURNS INTEGER; END^\nSET TERM ; ^"
+        << "SET TERM ^ ;\nCREATE PACKAGE BODY PK_B AS BEGIN FUNCTION PF RETURNS INTEGER AS BEGIN RETURN 1; END END^\n"
+           "CREATE PACKAGE PK_GONE AS BEGIN PROCEDURE PP; END^\n"
+           "CREATE PACKAGE BODY PK_GONE AS BEGIN PROCEDURE PP AS BEGIN END END^\nSET TERM ; ^"
+        << "SET TERM ^ ;\nALTER PACKAGE PK_H AS BEGIN FUNCTION PF RETURNS INTEGER; FUNCTION PG RETURNS INTEGER; END^\n"
+           "RECREATE PACKAGE BODY PK_H AS BEGIN FUNCTION PF RETURNS INTEGER AS BEGIN RETURN 1; END "
+           "FUNCTION PG RETURNS INTEGER AS BEGIN RETURN 2; END END^\n"
+           "CREATE PACKAGE BODY PK_B AS BEGIN FUNCTION PF RETURNS INTEGER AS BEGIN RETURN 2; END END^\nSET TERM ; ^";
+}
+
 struct StepRecorder : ScriptCompareProgress {
     QStringList captions;
     QList<int> steps;
@@ -516,17 +552,26 @@ private slots:
         QCOMPARE(result.warnings, QStringList());
     }
 
-    void otherKindsAreNamedAsNotCompared()
+    // Functions and packages pair with their own kind only, a function given its body later by
+    // ALTER FUNCTION; those only the target has are dropped, a body with its package. What
+    // cannot be paired is named.
+    void routinesPairByTheirKind()
     {
         const QString routines = QStringLiteral(
             "SET TERM ^ ;\nCREATE FUNCTION F_TWICE (X INTEGER) RETURNS INTEGER AS BEGIN RETURN X * 2; END\n^\n"
             "CREATE PACKAGE PK AS BEGIN END\n^\nCREATE PACKAGE BODY PK AS BEGIN END\n^\n"
-            "ALTER FUNCTION F_TWICE (X INTEGER) RETURNS INTEGER AS BEGIN RETURN X + X; END\n^\nSET TERM ; ^\n");
-        const ScriptCompareResult result = compare(routines, QStringLiteral("CREATE TABLE T (ID INTEGER);"));
-        QCOMPARE(result.warnings, (QStringList{"[Warning]: Function F_TWICE of the Target script is not compared;",
-                                               "[Warning]: Package PK of the Target script is not compared;",
-                                               "[Warning]: Package body PK of the Target script is not compared;"}));
-        QCOMPARE(resultBody(result.results), QStringList{"CREATE TABLE T (ID INTEGER);"});
+            "ALTER FUNCTION F_TWICE (X INTEGER) RETURNS INTEGER AS BEGIN RETURN X + X; END\n^\n"
+            "CREATE PROCEDURE F_TWICE AS BEGIN END\n^\nALTER FUNCTION F_NONE RETURNS INTEGER AS BEGIN RETURN 1; END\n^\n"
+            "ALTER PACKAGE PK_OTHER AS BEGIN END\n^\nSET TERM ; ^\n");
+        const ScriptCompareResult result = compare(routines, QStringLiteral(
+            "CREATE TABLE T (ID INTEGER);\nSET TERM ^ ;\nCREATE PROCEDURE F_TWICE AS BEGIN END\n^\nSET TERM ; ^\n"));
+        QCOMPARE(result.warnings, (QStringList{"[Warning]: Function F_NONE of the Target script is not compared;",
+                                               "[Warning]: Package PK_OTHER of the Target script is not compared;"}));
+        const QStringList body = resultBody(result.results);
+        QVERIFY2(body.contains(QLatin1String("DROP FUNCTION F_TWICE^")) && body.contains(QLatin1String("DROP PACKAGE PK^"))
+                     && !body.join(u'\n').contains(QLatin1String("PACKAGE BODY"))
+                     && !body.join(u'\n').contains(QLatin1String("PROCEDURE")),
+                 qPrintable(body.join(u'\n')));
     }
 
     void terminatorsInTextDoNotEndStatements()
@@ -690,6 +735,7 @@ private slots:
             << "SET TERM ^ ;\nCREATE PROCEDURE P_BASE (I INTEGER) RETURNS (Y INTEGER) AS BEGIN Y = I; SUSPEND; END^\n"
                "CREATE PROCEDURE P_TOP RETURNS (N INTEGER) AS BEGIN FOR SELECT Y FROM P_BASE(2) INTO :N DO SUSPEND; "
                "END^\nSET TERM ; ^";
+        addFunctionAndPackageRows();
         QTest::newRow("domains, sequences and exceptions")
             << "CREATE EXCEPTION E_FAIL 'Failed';"
             << "CREATE DOMAIN D_OLD AS INTEGER;\nCREATE EXCEPTION E_GONE 'gone';"
@@ -788,6 +834,7 @@ private slots:
             << "SET TERM ^ ;\nCREATE PROCEDURE P_BASE (I INTEGER) RETURNS (Y INTEGER) AS BEGIN Y = I; SUSPEND; END^\n"
                "CREATE PROCEDURE P_TOP RETURNS (N INTEGER) AS BEGIN FOR SELECT Y FROM P_BASE(2) INTO :N DO SUSPEND; "
                "END^\nSET TERM ; ^";
+        addFunctionAndPackageRows();
         QTest::newRow("roles") << QStringLiteral("CREATE TABLE T (ID INTEGER);")
                                << "CREATE ROLE R_OLD;\nCREATE ROLE R_BOTH;\nGRANT SELECT ON T TO R_BOTH;"
                                << "CREATE ROLE \"R \"\"new\"\"\";\nCREATE ROLE R_BOTH;\nGRANT SELECT ON T TO R_BOTH;";
@@ -845,8 +892,8 @@ private slots:
     }
 
 
-    // A new PSQL function, used by a new view and a new procedure: the comparison does not write
-    // functions, so what uses it is left out and named, and the results run whole.
+    // A new PSQL function, used by a new view, compared without the routines: the function is not
+    // written, so what uses it is left out and named, and the results run whole.
     void whatUsesAnUncomparedFunctionIsLeftOut()
     {
         const QString shared = QStringLiteral("CREATE TABLE T (ID INTEGER);\n");
@@ -862,12 +909,13 @@ private slots:
             const auto script = [isql](const testsupport::TempDatabase& database) {
                 return isql ? isqlExtract(database.path()).join(u'\n').toUtf8() : extractScript(database.path());
             };
-            const ScriptCompareResult result = CompareScriptTexts(script(target), script(master), {});
+            ScriptCompareOptions options;
+            options.kinds[size_t(ScriptKind::Procedures)] = false;
+            const ScriptCompareResult result = CompareScriptTexts(script(target), script(master), options);
             const QString warnings = result.warnings.join(u'\n');
-            for (const char* named : {"[Warning]: View V_USES is not written: it uses Function F_NEW, which is not compared;",
-                                      "[Warning]: Procedure P_USES is not written: it uses Function F_NEW, which is not "
-                                      "compared;",
-                                      "[Warning]: View V_ON_V is not written: it uses View V_USES, which is not written;"})
+            for (const char* named :
+                 {"[Warning]: View V_USES is not written: it uses PSQL function F_NEW, which is not compared;",
+                  "[Warning]: View V_ON_V is not written: it uses View V_USES, which is not written;"})
                 QVERIFY2(warnings.contains(QLatin1String(named)), qPrintable(warnings));
             testsupport::TempDatabase copy(shared);
             QVERIFY2(copy.isValid(), qPrintable(copy.errorText()));

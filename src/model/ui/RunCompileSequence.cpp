@@ -62,9 +62,17 @@ bool beginUnchanged(CompileRunner& runner, TCompileSequence& sequence, const Com
         for (const DefinitionExpectation& expectation : sequence.expectations())
             if (expectation.changed)
                 (expectation.changed->exists || !expectation.loaded.exists ? altered : dropped).push_back(expectation.key);
+        if (target.changedElsewhere)
+            target.changedElsewhere(changed);
         switch (ask(target, ChangedDefinitionsQuestion(altered, dropped))) {
         case ChangedDefinitionAnswer::Overwrite: sequence.AcceptChangedDefinitions(); break;
         case ChangedDefinitionAnswer::Reload:
+            // What was dropped cannot be shown again: the window keeps the edits rather than
+            // show an empty object as if it were stored.
+            if (!dropped.empty()) {
+                kito::ShowInfoMsg(DroppedReloadText(dropped));
+                return false;
+            }
             if (LoadedDefinitions* source = sequence.definitionSource())
                 source->reload();
             return false;
@@ -92,12 +100,25 @@ QString ChangedDefinitionsQuestion(const std::vector<DefinitionKey>& keys, const
     else
         what = QStringLiteral("changed %1").arg(labelsOf(keys));
     const QString reload = dropped.empty() ? QStringLiteral("Reload shows what is stored now and drops your edits")
-                                           : QStringLiteral("Reload shows what is stored now (nothing of what was "
-                                                            "dropped) and drops your edits");
+                                           : QStringLiteral("Reload keeps your edits, as nothing of what was dropped "
+                                                            "is stored to show");
     return QStringLiteral("Another connection has %1 since this window read it.\n\n"
                           "%2; Overwrite compiles your version over the other change; Cancel keeps your edits and "
                           "compiles nothing.")
         .arg(what, reload);
+}
+
+QString DroppedReloadText(const std::vector<DefinitionKey>& dropped)
+{
+    QStringList labels;
+    for (const DefinitionKey& key : dropped)
+        labels << DefinitionLabel(key);
+    QString what = labels.join(QStringLiteral(", "));
+    if (!what.isEmpty())
+        what[0] = what.at(0).toUpper();
+    return QStringLiteral("%1 was dropped by another connection since this window read it: nothing of it is stored "
+                          "to reload. Your edits stay in the window, and nothing was compiled.")
+        .arg(what);
 }
 
 QString ChangedDescriptionQuestion(const QString& label)

@@ -32,12 +32,18 @@ struct CompileTarget {
     // Asks what to do about the definitions another connection changed (the text says which);
     // a message box when unset.
     std::function<ChangedDefinitionAnswer(const QString&)> askChangedDefinitions;
+    // Told of the definitions another connection changed or dropped since the window read them,
+    // as soon as the compile finds them, whatever the user answers: what lists them reads them
+    // again.
+    std::function<void(const std::vector<DefinitionKey>&)> changedElsewhere;
 };
 
 // The question asked before a compile would write over what another connection committed: the
 // definitions it changed, and those it dropped.
 QString ChangedDefinitionsQuestion(const std::vector<DefinitionKey>& keys,
                                    const std::vector<DefinitionKey>& dropped = {});
+// Said when Reload is chosen about definitions that were dropped: the window keeps its edits.
+QString DroppedReloadText(const std::vector<DefinitionKey>& dropped);
 // The same question about a description written by itself ("the description of column C of
 // table T"), and the answer the user gives to it: Reload, Cancel (the default) or Overwrite.
 QString ChangedDescriptionQuestion(const QString& label);

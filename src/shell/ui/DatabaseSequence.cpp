@@ -4,12 +4,15 @@
 #include "model/DatabaseCompileHost.h"
 #include "model/DatabaseWindow.h"
 #include "model/NameFormat.h"
+#include "model/ObjectKind.h"
 #include "model/Options.h"
 #include "model/TjxDatabase.h"
 #include "model/ui/RunCompileSequence.h"
+#include "shell/ExplorerService.h"
 #include "shell/FieldDuplication.h"
 
 #include <QApplication>
+#include <QSet>
 #include <QWidget>
 
 namespace shell {
@@ -61,6 +64,21 @@ bool RunDatabaseSequence(model::TCompileSequence& sequence, const QString& capti
     target.parent = parent ? parent : QApplication::activeWindow();
     target.report = [](const QString& text) { kito::ShowErrorMsg(text); };
     target.onDialogShown = dialogDriver();
+    // The explorer lists what is stored: the groups of what another connection changed or
+    // dropped are read again, so that it shows neither a dropped object nor its old parts.
+    target.changedElsewhere = [&database](const std::vector<model::DefinitionKey>& keys) {
+        ExplorerService* explorer = explorerService();
+        if (!explorer)
+            return;
+        QSet<int> images;
+        for (const model::DefinitionKey& key : keys) {
+            const std::optional<int> image = model::imageIndexOf(key.table.isEmpty() ? key.kind : model::ObjectKind::Table);
+            if (image && !images.contains(*image)) {
+                images.insert(*image);
+                explorer->reloadGroup(&database, *image);
+            }
+        }
+    };
     return model::RunCompileSequence(sequence, caption, options.ConfirmCompileSuccess, onError, target);
 }
 

@@ -41,7 +41,10 @@ bool hasObjectReport(PrintKind kind)
     case PrintKind::Domain:
     case PrintKind::Generator:
     case PrintKind::Exception:
-    case PrintKind::UDF: return false;
+    case PrintKind::UDF:
+    case PrintKind::Function:
+    case PrintKind::Package:
+    case PrintKind::Role: return false;
     }
     return false;
 }
@@ -115,7 +118,7 @@ ReportDesigner* DesignObjectReport(PrintKind printKind, model::TjxDatabase* data
     }
     const LoadedPrintTemplate loaded = LoadPrintTemplate(printKind);
     showProblems(loaded.warning.isEmpty() ? QStringList() : QStringList{loaded.warning});
-    ReportDesigner::Preview preview = [database, name, printKind](const ReportTemplate& layout) {
+    ReportDesigner::Preview preview = [database, name, printKind](const ReportTemplate& layout, QStringList&) {
         if (name.isEmpty() || !connected(database)) {
             EmptySource empty;
             return BuildReportHtml(layout, empty);

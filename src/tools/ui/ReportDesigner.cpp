@@ -122,8 +122,9 @@ void ReportDesigner::refresh()
         return;
     }
     try {
-        m_preview->setHtml(m_previewBuilder ? m_previewBuilder(parsed.value()) : QString());
-        m_status->setText(QStringLiteral("Template read"));
+        QStringList problems;
+        m_preview->setHtml(m_previewBuilder ? m_previewBuilder(parsed.value(), problems) : QString());
+        m_status->setText(problems.isEmpty() ? QStringLiteral("Template read") : problems.join(u'\n'));
     } catch (const std::exception& error) {
         m_status->setText(QString::fromUtf8(error.what()));
     }

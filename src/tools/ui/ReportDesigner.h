@@ -1,7 +1,8 @@
 #pragma once
 // "Design": edits a report template as text beside a preview that follows the text (after a
 // short pause) and saves it where its owner says (the data folder, a file, a database row).
-// A template that cannot be read shows why in place of the preview; a failed save keeps the
+// A template that cannot be read shows why in place of the preview, and so does a query that
+// reads nothing because it was refused or no database is connected; a failed save keeps the
 // window open with the text and says so. Closing it with unsaved edits asks first, as every
 // editor does: Yes saves (and stays open when the save fails), No drops them, Cancel stays.
 // Deleted when closed.
@@ -28,7 +29,9 @@ namespace tools {
 class ReportDesigner : public QMainWindow, public model::DatabaseWindow {
     Q_OBJECT
 public:
-    using Preview = std::function<QString(const ReportTemplate& layout)>; // the report's HTML
+    // The report's HTML; what kept it from showing its rows (a query refused, no database) goes
+    // to `problems`, which the status line shows.
+    using Preview = std::function<QString(const ReportTemplate& layout, QStringList& problems)>;
     using Save = std::function<kito::Result<>(const QString& text)>;
 
     ReportDesigner(const QString& title, const QString& text, Preview preview, Save save, QWidget* parent = nullptr);

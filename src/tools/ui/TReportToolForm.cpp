@@ -561,10 +561,12 @@ ReportDesigner* TReportToolForm::DesignReport()
         const qint64 id = item->data(0, IdRole).toLongLong();
         const QString name = item->text(0);
         const quint16 databaseId = database->id();
-        auto preview = [databaseId, name](const ReportTemplate& layout) {
+        auto preview = [databaseId, name](const ReportTemplate& layout, QStringList& problems) {
             model::TjxDatabase* db = shell::RegisteredDatabases().FindById(databaseId);
             ReportSqlSource source(db && db->IsConnected() ? db->catalogueSession() : nullptr, layout, reportVariables(db, name));
-            return BuildReportHtml(layout, source);
+            QString html = BuildReportHtml(layout, source);
+            problems << source.errors();
+            return html;
         };
         auto save = [self, databaseId, id](const QString& source) -> kito::Result<> {
             model::TjxDatabase* db = shell::RegisteredDatabases().FindById(databaseId);
@@ -596,10 +598,12 @@ ReportDesigner* TReportToolForm::DesignReport()
         showError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
         return nullptr;
     }
-    auto preview = [](const ReportTemplate& layout) {
+    auto preview = [](const ReportTemplate& layout, QStringList& problems) {
         model::TjxDatabase* db = shell::DatabaseInUse();
         ReportSqlSource source(db && db->IsConnected() ? db->catalogueSession() : nullptr, layout, reportVariables(db, {}));
-        return BuildReportHtml(layout, source);
+        QString html = BuildReportHtml(layout, source);
+        problems << source.errors();
+        return html;
     };
     auto* designer = new ReportDesigner(QStringLiteral("Design - [%1]").arg(path), QString::fromUtf8(file.readAll()), preview,
                                         [self, path](const QString& text) {
@@ -616,10 +620,12 @@ ReportDesigner* TReportToolForm::DesignReport()
 
 ReportDesigner* TReportToolForm::NewReport()
 {
-    auto preview = [](const ReportTemplate& layout) {
+    auto preview = [](const ReportTemplate& layout, QStringList& problems) {
         model::TjxDatabase* db = shell::DatabaseInUse();
         ReportSqlSource source(db && db->IsConnected() ? db->catalogueSession() : nullptr, layout, reportVariables(db, {}));
-        return BuildReportHtml(layout, source);
+        QString html = BuildReportHtml(layout, source);
+        problems << source.errors();
+        return html;
     };
     QPointer<TReportToolForm> self(this);
     auto save = [self](const QString& text) -> kito::Result<> {

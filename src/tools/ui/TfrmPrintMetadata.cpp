@@ -107,7 +107,8 @@ void TfrmPrintMetadata::buildToolbar()
     static const std::pair<PrintKind, const char*> kinds[] = {
         {PrintKind::Domain, "&Domains"},       {PrintKind::Table, "&Tables"},         {PrintKind::View, "&Views"},
         {PrintKind::Procedure, "&Procedures"}, {PrintKind::Trigger, "&Triggers"},     {PrintKind::Generator, "&Generators"},
-        {PrintKind::Exception, "&Exceptions"}, {PrintKind::UDF, "&UDFs"}};
+        {PrintKind::Exception, "&Exceptions"}, {PrintKind::UDF, "&UDFs"},          {PrintKind::Function, "Fun&ctions"},
+        {PrintKind::Package, "P&ackages"},     {PrintKind::Role, "&Roles"}};
     for (const auto& [kind, caption] : kinds) {
         QAction* action = toolbar->addAction(QString::fromLatin1(caption));
         action->setObjectName(PrintKindWord(kind) + QStringLiteral("A"));
