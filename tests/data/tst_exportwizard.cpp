@@ -632,9 +632,10 @@ private slots:
             dialog->startExport();
         }
         // The writer ends while this thread does not look: its end waits in the queue.
-        QDeadlineTimer bound(20000);
+        QDeadlineTimer bound(testsupport::eventBound());
         while (!QFile::exists(file) && !bound.hasExpired())
             QThread::msleep(20);
+        QVERIFY(QFile::exists(file));
         QThread::msleep(300);
         int standing = 0;
         bool overAnother = false;
@@ -650,7 +651,9 @@ private slots:
         window->close();
         QVERIFY2(m_boxTexts.value(0).contains(QStringLiteral("Stop it and close the window?")), qPrintable(m_boxTexts.join(u'|')));
         QVERIFY2(!overAnother, qPrintable(m_boxTexts.join(u'|')));
-        QCOMPARE(m_boxTexts.size(), 2);
+        // On a loaded machine the end may come only after the answer; it is told then.
+        QTRY_COMPARE(m_boxTexts.size(), 2);
+        QVERIFY2(!overAnother, qPrintable(m_boxTexts.join(u'|')));
         QVERIFY2(m_boxTexts.last().contains(QStringLiteral("xport")), qPrintable(m_boxTexts.last()));
         delete window.data();
     }
