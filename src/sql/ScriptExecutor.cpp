@@ -489,7 +489,7 @@ void ScriptExecutor::executeOnServer(const ScriptStatement& statement, const QSt
     fb::Statement sent(*attachment());
     {
         const CancellableSpan span(*m_session);
-        sent.prepare(preparing, text, fb::ParameterMarkers::AsWritten);
+        sent.prepare(preparing, withLongerLiterals(text), fb::ParameterMarkers::AsWritten);
         if (query)
             runQuery(statement, sent);
         else
@@ -567,6 +567,48 @@ bool ScriptExecutor::takesLongerLiteral(const QString& literal) const
         return false;
     const std::optional<QByteArray> bytes = fb::TextCodec(m_run.inputCharset).tryEncode(literal);
     return bytes && bytes->size() <= MaxLiteralBytes;
+}
+
+// Where a literal is longer than the connection's set lets the statement's text hold, isql-fb
+// (connected as NONE) still stores it: such a literal goes with the introducer _NONE, so that
+// the server reads its bytes as isql-fb's connection reads them, in a column of any set and of
+// any length (a parameter of a single-byte column holds only a quarter of it in UTF8).
+QString ScriptExecutor::withLongerLiterals(const QString& text) const
+{
+    if (m_asciiOnly || !m_run.characterSet.isEmpty() || onChosenDatabase() || !attachment())
+        return text;
+    const qsizetype longest = MaxLiteralBytes / std::max(1, attachment()->codec().maxBytesPerCharacter());
+    if (text.size() <= longest)
+        return text;
+    const QList<ScriptToken> tokens = ScriptScanner::tokenize(text, scanner().terminator());
+    QString result;
+    qsizetype copied = 0;
+    bool introduced = false;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const ScriptToken& token = tokens.at(i);
+        if (token.kind != ScriptToken::String || token.text.size() <= longest || !token.text.endsWith(u'\''))
+            continue;
+        if (i > 0 && tokens.at(i - 1).kind == ScriptToken::Word) {
+            // X'..', or a literal that already has an introducer.
+            const QString& before = tokens.at(i - 1).text;
+            if (before.startsWith(u'_') || (tokens.at(i - 1).end == token.start && before.back().isLetterOrNumber()))
+                continue;
+        }
+        const bool alternative = token.text.startsWith(u'q') || token.text.startsWith(u'Q');
+        const QString content = alternative ? token.text.mid(3, token.text.size() - 5)
+                                            : token.text.mid(1, token.text.size() - 2).replace(QStringLiteral("''"),
+                                                                                               QStringLiteral("'"));
+        if (content.size() <= longest || !takesLongerLiteral(content))
+            continue;
+        result += QStringView(text).mid(copied, token.start - copied);
+        result += QStringLiteral("_NONE ");
+        copied = token.start;
+        introduced = true;
+    }
+    if (!introduced)
+        return text;
+    result += QStringView(text).mid(copied);
+    return result;
 }
 
 bool ScriptExecutor::ownDdlTransaction() const

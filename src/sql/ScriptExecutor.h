@@ -170,6 +170,7 @@ private:
     // The most bytes of a string literal the server takes in a statement's text.
     static constexpr qsizetype MaxLiteralBytes = 65535;
     bool takesLongerLiteral(const QString& literal) const;
+    QString withLongerLiterals(const QString& text) const;
     // Under AUTODDL a DDL statement runs in a transaction of its own and is committed at once.
     bool ownDdlTransaction() const;
     fb::Transaction& ddlTransaction();

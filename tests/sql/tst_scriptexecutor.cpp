@@ -19,6 +19,7 @@
 #include "support/TimeBounds.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTest>
@@ -1117,6 +1118,17 @@ QString stored(const QString& database)
     TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-s"), QStringLiteral("3"), QStringLiteral("-ch"),
                            QStringLiteral("UTF8"), database},
                           reads, &output, &error);
+    // Text a UTF8 connection cannot read whole (a single-byte VARCHAR of more than 8,191
+    // characters) is read once more as the bytes it holds.
+    if (error.contains(QLatin1String("string right truncation"))) {
+        QProcess isql;
+        isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("NONE"), database});
+        isql.write(reads.toUtf8());
+        isql.closeWriteChannel();
+        isql.waitForFinished(testsupport::eventBound());
+        error += QStringLiteral("\n--- bytes\n")
+                 + QString::fromLatin1(isql.readAllStandardOutput() + isql.readAllStandardError());
+    }
     return extracted(database) + QStringLiteral("\n--- rows\n") + output + error;
 }
 
@@ -1332,6 +1344,22 @@ void tst_ScriptExecutor::storesWhatIsqlStores_data()
                                    "INSERT INTO L (ID, B) VALUES (2, '%2');\n"
                                    "INSERT INTO L VALUES (3, 'x', '%2', 'v');\nCOMMIT;\n")
                         .arg(QString(32001, u'b'))
+        << QStringLiteral("UTF8") << QString();
+    // A single-byte column's parameter holds a quarter of its length on a UTF8 connection: such
+    // a literal is stored all the same, in every string form, with accented and Cyrillic text,
+    // in INSERTs and UPDATEs.
+    QTest::newRow("literals of 32,001 characters into single-byte columns without SET NAMES")
+        << create + QStringLiteral("CREATE TABLE LW (ID INTEGER, W VARCHAR(32001) CHARACTER SET WIN1252);\n"
+                                   "CREATE TABLE LI (ID INTEGER, I VARCHAR(32001) CHARACTER SET ISO8859_1);\n"
+                                   "CREATE TABLE LN (ID INTEGER, N VARCHAR(32001) CHARACTER SET NONE, W VARCHAR(5) "
+                                   "CHARACTER SET WIN1252, B BLOB SUB_TYPE TEXT);\n"
+                                   "INSERT INTO LW (ID, W) VALUES (1, 'cafe');\nINSERT INTO LW VALUES (2, '%2');\n"
+                                   "INSERT INTO LI (ID, I) VALUES (3, 'it''s %3');\nINSERT INTO LI VALUES (4, 'x');\n"
+                                   "INSERT INTO LN (ID, N, W) VALUES (5, q'{%2}', 'w');\n"
+                                   "INSERT INTO LN (ID, B) VALUES (6, '%4');\nUPDATE LI SET I = '%2' WHERE ID = 4;\n"
+                                   "INSERT INTO LW (ID, W) VALUES (7, _WIN1252 '%2');\nCOMMIT;\n")
+                        .arg(QString(32001, u'b'), QString(10000, u'\u00e9') + QString(7000, u'b'),
+                             QString(20000, u'\u0416'))
         << QStringLiteral("UTF8") << QString();
     QTest::newRow("isql-fb's display commands change nothing")
         << create + QStringLiteral("CREATE TABLE D (I INTEGER, S VARCHAR(10));\nSET ECHO ON;\nSET LIST ON;\nSET COUNT ON;\n"
