@@ -145,16 +145,8 @@ void ScriptExecutor::start(std::unique_ptr<ScriptSource> source, qint64 chunkSiz
         endStoppedRun(false);
     // Whether the text is plain ASCII decides the set a CONNECT without SET NAMES takes.
     m_asciiOnly = source->isAscii();
-    m_ownDatabaseStatement.clear();
-    if (m_connection && source->wholeText()) {
-        const QString& text = *source->wholeText();
-        for (const ScriptStatement& statement : parseScript(text).statements) {
-            if (statement.kind == ScriptKind::Connect || statement.kind == ScriptKind::CreateDatabase) {
-                m_ownDatabaseStatement = text.mid(statement.startPos - 1, statement.endPos - statement.startPos).trimmed();
-                break;
-            }
-        }
-    }
+    // Scanned again on the worker before the run, for a CONNECT or CREATE DATABASE of its own.
+    m_scanFirst = m_connection ? source->another() : nullptr;
     m_charsetTold = false;
     m_scanner = std::make_unique<ScriptScanner>(std::move(source), chunkSize, true);
     m_scanner->setWarningSink([this](const ScriptWarning& warning) {
@@ -200,8 +192,14 @@ ScriptExecutor::Outcome ScriptExecutor::run(model::BackgroundSession& session)
     try {
         // A script that names its own database is asked about before anything runs: with its
         // own, the statements before its CONNECT find no database, as in isql-fb.
-        if (fresh && m_connection && !m_ownDatabaseStatement.isEmpty())
-            m_useScriptDatabase = m_reporter.useScriptDatabase(m_ownDatabaseStatement, m_connection->connectionString);
+        if (fresh && m_connection && m_scanFirst) {
+            QString terminator = QStringLiteral(";");
+            bool ended = false;
+            const QString own = ownDatabaseStatement(std::move(m_scanFirst), m_run.inputFolder, terminator, 0, ended);
+            if (!own.isEmpty() && !m_session->stopRequested())
+                m_useScriptDatabase = m_reporter.useScriptDatabase(own, m_connection->connectionString);
+        }
+        m_scanFirst.reset();
         if (fresh && onChosenDatabase()) {
             const ScriptStatement connect{ScriptKind::Connect, 1, 1, m_connection->connectionString};
             try {

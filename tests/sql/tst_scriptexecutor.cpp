@@ -89,6 +89,9 @@ struct RunnerReports {
     qint64 statements = 0;
 };
 
+// Writes the script, the database's name put in for %1, in the character set a file of it has.
+void writeScript(const QString& path, const QString& script, const QString& database, const QString& charset);
+
 QString literal(const QString& text)
 {
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
@@ -133,6 +136,8 @@ private slots:
     void scriptDatabaseOrTheChosenOneAsTheUserSays();
     void workDroppedWithItsDatabaseIsNotRolledBackLater();
     void scriptDatabaseIsAskedBeforeTheRun();
+    void scriptDatabaseIsAskedBeforeAnyOfItsFilesRuns_data();
+    void scriptDatabaseIsAskedBeforeAnyOfItsFilesRuns();
     void everyRunStartsInDialect3();
     void runsAsIsqlAfterCommentsAndCommitsEveryDdlForm();
     void queriesAreFetchedAsIsqlFetchesThem();
@@ -547,6 +552,72 @@ void tst_ScriptExecutor::scriptDatabaseIsAskedBeforeTheRun()
              0);
     QCOMPARE(queryValue(own, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'T_BELOW'")).toInt(),
              1);
+}
+
+void tst_ScriptExecutor::scriptDatabaseIsAskedBeforeAnyOfItsFilesRuns_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("inner");
+    QTest::addColumn<bool>("fromFile");
+    // Text that only looks like a CONNECT comes first: in a q-string, in a comment.
+    const QString above = QStringLiteral("CREATE TABLE T_ABOVE (X VARCHAR(40) DEFAULT q'{; CONNECT 'nowhere.fdb'; }');\n"
+                                         "/* CONNECT 'nowhere.fdb'; */ COMMIT;\n");
+    const QString own = QStringLiteral("CREATE DATABASE %1;\nCREATE TABLE T_BELOW (X INTEGER);\nCOMMIT;\n");
+    QTest::newRow("a file run from disk") << above + own << QString() << true;
+    QTest::newRow("the editor's text") << above + own << QString() << false;
+    QTest::newRow("a file whose INPUT file creates it, under another terminator")
+        << above + QStringLiteral("SET TERM ^ ;\nINPUT inner.sql^\n") << QString(own).replace(u';', u'^') << true;
+}
+
+// The question about the script's own database comes before anything runs, whether the script
+// is the editor's text, a file read piece by piece or a file it reads with INPUT: answered
+// with the script's own, nothing reaches the chosen database.
+void tst_ScriptExecutor::scriptDatabaseIsAskedBeforeAnyOfItsFilesRuns()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, inner);
+    QFETCH(bool, fromFile);
+    QTemporaryDir folder;
+    const QDir dir(folder.path());
+    const QString own = dir.filePath(QStringLiteral("own.fdb"));
+    TempDatabase chosenDatabase;
+    QVERIFY2(chosenDatabase.isValid(), qPrintable(chosenDatabase.errorText()));
+    writeScript(dir.filePath(QStringLiteral("script.sql")), script, own, QStringLiteral("UTF8"));
+    if (!inner.isEmpty())
+        writeScript(dir.filePath(QStringLiteral("inner.sql")), inner, own, QStringLiteral("UTF8"));
+    ScriptRunner runner;
+    model::ConnectionSettings chosen;
+    chosen.connectionString = chosenDatabase.path();
+    runner.setConnection(chosen);
+    QStringList asked;
+    qsizetype tablesWhenAsked = -1;
+    connect(&runner, &ScriptRunner::scriptDatabaseRequested, this, [&](const QString& statement, const QString&) {
+        asked.append(statement);
+        tablesWhenAsked = queryValue(chosenDatabase.path(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE "
+                                                                          "RDB$RELATION_NAME = 'T_ABOVE'"))
+                              .toInt();
+        runner.answerScriptDatabase(true);
+    });
+    RunnerReports reports(runner, this);
+    QSignalSpy ended(&runner, &ScriptRunner::runEnded);
+    if (fromFile)
+        QVERIFY(runner.startFile(dir.filePath(QStringLiteral("script.sql")), QStringLiteral("UTF8")).ok());
+    else
+        QVERIFY(runner.startText(QString(script).replace(QStringLiteral("%1"), literal(own))));
+    QVERIFY(ended.wait(testsupport::eventBound()));
+    reports.take(runner);
+    QCOMPARE(asked, QStringList{QStringLiteral("CREATE DATABASE %1").arg(literal(own))});
+    QCOMPARE(tablesWhenAsked, 0);
+    QCOMPARE(queryValue(chosenDatabase.path(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE "
+                                                              "RDB$RELATION_NAME IN ('T_ABOVE', 'T_BELOW')"))
+                 .toInt(),
+             0);
+    QCOMPARE(queryValue(own, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'T_BELOW'")).toInt(),
+             1);
+    // Above the CREATE DATABASE nothing is connected, as in isql-fb.
+    QVERIFY(!reports.failures.isEmpty());
+    for (const QString& failure : std::as_const(reports.failures))
+        QVERIFY2(failure.contains(QLatin1String("No database is connected")), qPrintable(failure));
 }
 
 void tst_ScriptExecutor::everyRunStartsInDialect3()
