@@ -30,7 +30,7 @@ namespace {
 
 QPointer<SqlMonitorWindow> monitorWindow;
 constexpr int MonitorHelpContext = 800;
-constexpr int BatchInterval = 150;
+constexpr int BatchInterval = 500;
 
 } // namespace
 
@@ -78,8 +78,8 @@ SqlMonitorWindow::SqlMonitorWindow(QWidget* parent)
     auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
 
-    // A batch is shown a little after its first report, so that the window takes reports a few
-    // times a second however fast they come.
+    // A batch is shown a little after its first report, so that the window takes reports twice
+    // a second at most however fast they come.
     m_batchTimer.setSingleShot(true);
     m_batchTimer.setInterval(BatchInterval);
     connect(&m_batchTimer, &QTimer::timeout, this, &SqlMonitorWindow::showPending);
