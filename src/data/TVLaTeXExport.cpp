@@ -5,6 +5,7 @@
 #include "TExportFont.h"
 #include "TVExportStream.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -55,9 +56,17 @@ QString TVLaTeXExport::InputEncoding(const QString& codePage)
     static const QRegularExpression windows(QStringLiteral("^(?:windows-|cp|ibm)(\\d+)$"));
     if (const auto match = windows.match(name); match.hasMatch())
         return QStringLiteral("cp") + match.captured(1);
-    static const QRegularExpression iso(QStringLiteral("^iso-?8859-([1-9])$"));
-    if (const auto match = iso.match(name); match.hasMatch())
-        return QStringLiteral("latin") + match.captured(1);
+    // inputenc's names of the ISO parts: the Latin alphabets are numbered apart from the parts.
+    static const QRegularExpression iso(QStringLiteral("^iso-?8859-(\\d+)$"));
+    if (const auto match = iso.match(name); match.hasMatch()) {
+        static const QHash<int, QString> parts{{1, QStringLiteral("latin1")},   {2, QStringLiteral("latin2")},
+                                               {3, QStringLiteral("latin3")},   {4, QStringLiteral("latin4")},
+                                               {5, QStringLiteral("iso88595")}, {9, QStringLiteral("latin5")},
+                                               {15, QStringLiteral("latin9")},  {16, QStringLiteral("latin10")}};
+        return parts.value(match.captured(1).toInt());
+    }
+    if (name == u"koi8-r" || name == u"koi8-u")
+        return name;
     return {};
 }
 
@@ -159,12 +168,13 @@ QString TVLaTeXExport::Escape(const QString& text, const QString& codePage, bool
                 result += CodePointText(code);
                 if (placeholder)
                     *placeholder = true;
-            } else if (!unicode) {
-                result += character;
             } else if (code >= 0x400 && code <= 0x4ff) {
                 result += QStringLiteral("\\orvcyr{%1}{%2}").arg(character, hex);
             } else if (isGreek(code)) {
                 result += QStringLiteral("\\orvgrk{%1}{%2}").arg(character, hex);
+            } else if (!unicode) {
+                // The code page's own character, which the text's font encoding (T1) has.
+                result += character;
             } else {
                 result += QStringLiteral("\\orvc{%1}{%2}").arg(character, hex);
             }

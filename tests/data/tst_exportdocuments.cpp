@@ -1090,6 +1090,12 @@ sys.stdout.buffer.write('\x1f'.join(p.out).encode('utf-8'))
         QTest::newRow("Windows") << "windows-1252" << "cp1252";
         QTest::newRow("DOS") << "IBM866" << "cp866";
         QTest::newRow("ISO 8859-1") << "ISO-8859-1" << "latin1";
+        // The ISO parts' numbers are not those of inputenc's Latin alphabets.
+        QTest::newRow("ISO 8859-5, Cyrillic") << "ISO-8859-5" << "iso88595";
+        QTest::newRow("ISO 8859-9, Turkish") << "ISO-8859-9" << "latin5";
+        QTest::newRow("ISO 8859-15") << "ISO-8859-15" << "latin9";
+        QTest::newRow("KOI8-R") << "KOI8-R" << "koi8-r";
+        QTest::newRow("no Arabic") << "ISO-8859-6" << "";
         QTest::newRow("none") << "Shift_JIS" << "";
     }
     void latexInputEncoding()
@@ -1097,6 +1103,45 @@ sys.stdout.buffer.write('\x1f'.join(p.out).encode('utf-8'))
         QFETCH(QString, codePage);
         QFETCH(QString, option);
         QCOMPARE(TVLaTeXExport::InputEncoding(codePage), option);
+    }
+
+    // Texts in each single-byte code page the export offers: the document compiles and prints them.
+    void latexCodePagesPrintTheirText_data()
+    {
+        QTest::addColumn<QString>("codePage");
+        QTest::addColumn<QStringList>("texts");
+        const QStringList cyrillic{QStringLiteral("Привет, мир"), QStringLiteral("Ёжик plain")};
+        for (const char* codePage : {"windows-1251", "IBM866", "ISO-8859-5", "KOI8-R"})
+            QTest::newRow(codePage) << QString::fromLatin1(codePage) << cyrillic;
+        const QStringList central{QStringLiteral("Příliš žluťoučký kůň"), QStringLiteral("Łódź")};
+        for (const char* codePage : {"windows-1250", "ISO-8859-2"})
+            QTest::newRow(codePage) << QString::fromLatin1(codePage) << central;
+        QTest::newRow("windows-1252") << "windows-1252" << QStringList{QStringLiteral("Zoë café €5"), QStringLiteral("Grüße")};
+        QTest::newRow("ISO-8859-1") << "ISO-8859-1" << QStringList{QStringLiteral("Zoë café"), QStringLiteral("Grüße")};
+    }
+    void latexCodePagesPrintTheirText()
+    {
+        QFETCH(QString, codePage);
+        QFETCH(QStringList, texts);
+        for (const char* tool : {"pdflatex", "pdftotext", "kpsewhich"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));
+        }
+        QProcess which;
+        which.start(QStringLiteral("kpsewhich"), {QStringLiteral("t2aenc.def")});
+        if (!which.waitForFinished(60000) || which.readAllStandardOutput().trimmed().isEmpty())
+            QSKIP("the Cyrillic fonts (texlive-lang-cyrillic) are not installed");
+        auto dataset = nameAndId({qMakePair(texts[0], QVariant(1)), qMakePair(texts[1], QVariant(2))});
+        TVLaTeXExport writer;
+        Target target(writer, *dataset, QStringLiteral("out.tex"));
+        writer.SetCodePage(codePage);
+        QVERIFY(writer.Execute());
+        QCOMPARE(writer.AlteredValues(), 0);
+        QString error;
+        const QStringList lines = readByPdfLatex(target.path, &error).split(QLatin1Char('\n'));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        for (const QString& text : std::as_const(texts))
+            QVERIFY2(lines.contains(text), qPrintable(text + QStringLiteral(" not in ") + lines.join(QLatin1Char('|'))));
     }
 
     void latexGoldenDocuments_data()
