@@ -10,6 +10,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <optional>
+
 namespace data {
 
 void TLaTeX::WriteLine(const QString& text)
@@ -83,6 +85,21 @@ bool hasNoFont(char32_t code)
 bool isGreek(char32_t code)
 {
     return (code >= 0x370 && code <= 0x3ff) || (code >= 0x1f00 && code <= 0x1fff);
+}
+
+// The signs that the single-byte input encodings give as math-mode symbols, which stop TeX in
+// running text: their text forms (textcomp's) instead.
+std::optional<QString> mathInput(char32_t code)
+{
+    static const QHash<char32_t, QString> signs{
+        {0xAC, QStringLiteral("\\textlnot{}")},           {0xB1, QStringLiteral("\\textpm{}")},
+        {0xB2, QStringLiteral("\\texttwosuperior{}")},    {0xB3, QStringLiteral("\\textthreesuperior{}")},
+        {0xB5, QStringLiteral("\\textmu{}")},             {0xB9, QStringLiteral("\\textonesuperior{}")},
+        {0xD7, QStringLiteral("\\texttimes{}")},          {0xF7, QStringLiteral("\\textdiv{}")},
+        {0x221A, QStringLiteral("\\textsurd{}")},         {0x2248, QStringLiteral("\\ensuremath{\\approx}")},
+        {0x2264, QStringLiteral("\\ensuremath{\\leq}")}, {0x2265, QStringLiteral("\\ensuremath{\\geq}")}};
+    const auto found = signs.constFind(code);
+    return found == signs.constEnd() ? std::nullopt : std::optional<QString>(*found);
 }
 
 } // namespace
@@ -172,9 +189,12 @@ QString TVLaTeXExport::Escape(const QString& text, const QString& codePage, bool
                 result += QStringLiteral("\\orvcyr{%1}{%2}").arg(character, hex);
             } else if (isGreek(code)) {
                 result += QStringLiteral("\\orvgrk{%1}{%2}").arg(character, hex);
+            } else if (!unicode && mathInput(code)) {
+                result += *mathInput(code);
             } else if (!unicode) {
-                // The code page's own character, which the text's font encoding (T1) has.
-                result += character;
+                // The code page's own character where its input encoding defines it (a code
+                // page's box-drawing lines are not), else its code point.
+                result += QStringLiteral("\\orvb{%1}{%2}").arg(character, hex);
             } else {
                 result += QStringLiteral("\\orvc{%1}{%2}").arg(character, hex);
             }
@@ -227,7 +247,9 @@ void TVLaTeXExport::writePreamble(TLaTeX& latex) const
     const QString characters = QStringLiteral(
         "\\newcommand\\orvc[2]{\\ifcsname u8:\\detokenize{#1}\\endcsname#1\\else\\textnormal{[U+#2]}\\fi}\n"
         "\\newcommand\\orvcyr[2]{\\ifdefined\\orvcyrenc{\\fontencoding{\\orvcyrenc}\\selectfont#1}\\else\\orvc{#1}{#2}\\fi}\n"
-        "\\newcommand\\orvgrk[2]{\\ifdefined\\orvgrkenc{\\fontencoding{\\orvgrkenc}\\selectfont#1}\\else\\orvc{#1}{#2}\\fi}");
+        "\\newcommand\\orvgrk[2]{\\ifdefined\\orvgrkenc{\\fontencoding{\\orvgrkenc}\\selectfont#1}\\else\\orvc{#1}{#2}\\fi}\n"
+        // A character of a single-byte input encoding that the encoding leaves undefined.
+        "\\newcommand\\orvb[2]{\\expandafter\\ifx\\csname @inpenc@undefined\\endcsname#1\\textnormal{[U+#2]}\\else#1\\fi}");
     if (m_options.LaTeXVersion != TLaTeXVersion::LaTeX2e) {
         for (const QString& line : characters.split(QLatin1Char('\n')))
             latex.WriteLine(line);

@@ -206,7 +206,10 @@ QString readByPdfLatex(const QString& path, QString* error)
     latex.setWorkingDirectory(QFileInfo(path).absolutePath());
     latex.start(QStringLiteral("pdflatex"), {QStringLiteral("-interaction=nonstopmode"), QStringLiteral("-halt-on-error"), path});
     if (!latex.waitForFinished(180000) || latex.exitCode() != 0) {
-        *error = QStringLiteral("pdflatex failed: ") + QString::fromUtf8(latex.readAllStandardOutput().right(3000));
+        // TeX's error line and the input line it stopped in.
+        const QString log = QString::fromUtf8(latex.readAllStandardOutput());
+        const qsizetype stop = log.indexOf(QStringLiteral("\n!"));
+        *error = QStringLiteral("pdflatex failed: ") + (stop >= 0 ? log.mid(stop, 600) : log.right(3000));
         return {};
     }
     QProcess text;
@@ -1113,11 +1116,15 @@ sys.stdout.buffer.write('\x1f'.join(p.out).encode('utf-8'))
         const QStringList cyrillic{QStringLiteral("Привет, мир"), QStringLiteral("Ёжик plain")};
         for (const char* codePage : {"windows-1251", "IBM866", "ISO-8859-5", "KOI8-R"})
             QTest::newRow(codePage) << QString::fromLatin1(codePage) << cyrillic;
+        QTest::newRow("windows-1251 signs") << "windows-1251" << QStringList{QStringLiteral("№ 5 ‰ «x» —"), QStringLiteral("±5 µm for €9")};
+        // Box-drawing lines have no letter in the input encoding: their code points.
+        QTest::newRow("IBM866 lines") << "IBM866" << QStringList{QStringLiteral("a[U+2500][U+2502]b"), QStringLiteral("√2 and № 7")};
+        QTest::newRow("KOI8-R lines") << "KOI8-R" << QStringList{QStringLiteral("a[U+2500][U+2502]b"), QStringLiteral("a≤b, c≥d, 6÷3 ©x ≈1 x²")};
         const QStringList central{QStringLiteral("Příliš žluťoučký kůň"), QStringLiteral("Łódź")};
         for (const char* codePage : {"windows-1250", "ISO-8859-2"})
             QTest::newRow(codePage) << QString::fromLatin1(codePage) << central;
-        QTest::newRow("windows-1252") << "windows-1252" << QStringList{QStringLiteral("Zoë café €5"), QStringLiteral("Grüße")};
-        QTest::newRow("ISO-8859-1") << "ISO-8859-1" << QStringList{QStringLiteral("Zoë café"), QStringLiteral("Grüße")};
+        QTest::newRow("windows-1252") << "windows-1252" << QStringList{QStringLiteral("Zoë café €5"), QStringLiteral("Grüße ±1 ½ ¬x")};
+        QTest::newRow("ISO-8859-1") << "ISO-8859-1" << QStringList{QStringLiteral("Zoë café 2×4"), QStringLiteral("Grüße µ² ³ ¹ ÷")};
     }
     void latexCodePagesPrintTheirText()
     {
@@ -1131,7 +1138,10 @@ sys.stdout.buffer.write('\x1f'.join(p.out).encode('utf-8'))
         which.start(QStringLiteral("kpsewhich"), {QStringLiteral("t2aenc.def")});
         if (!which.waitForFinished(60000) || which.readAllStandardOutput().trimmed().isEmpty())
             QSKIP("the Cyrillic fonts (texlive-lang-cyrillic) are not installed");
-        auto dataset = nameAndId({qMakePair(texts[0], QVariant(1)), qMakePair(texts[1], QVariant(2))});
+        auto dataset = nameAndId({qMakePair(QString(texts[0]).replace(QStringLiteral("[U+2500]"), QStringLiteral("─"))
+                                                .replace(QStringLiteral("[U+2502]"), QStringLiteral("│")),
+                                            QVariant(1)),
+                                  qMakePair(texts[1], QVariant(2))});
         TVLaTeXExport writer;
         Target target(writer, *dataset, QStringLiteral("out.tex"));
         writer.SetCodePage(codePage);
