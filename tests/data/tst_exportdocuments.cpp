@@ -339,6 +339,59 @@ private slots:
         QCOMPARE(handled, 1);
     }
 
+    // A character the page's code page lacks is a character reference; an office suite reads one
+    // below 256 as a byte of the page's code page (&#252; in windows-1251 as "ь"), a name as
+    // what it names: each text reads back as itself by a browser's parser and by the suite.
+    void htmlInACodePageReadsBackAsItsTexts()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty() || QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+            QSKIP("soffice or python3 is not installed");
+        const QStringList texts{QStringLiteral("Grüße, é à ñ ÿ ½ © ± × ÷ ß"), QStringLiteral("Привет «мир» № 5 € —"),
+                                QStringLiteral("Ωμέγα 日本 😀")};
+        QList<QPair<QString, QVariant>> rows;
+        for (int n = 0; n < texts.size(); ++n)
+            rows << qMakePair(texts[n], QVariant(n + 1));
+        QTemporaryDir folder;
+        QStringList pages;
+        for (const QString& codePage : {QStringLiteral("windows-1251"), QStringLiteral("KOI8-R"), QStringLiteral("ISO-8859-5"),
+                                        QStringLiteral("windows-1250")}) {
+            auto dataset = nameAndId(rows);
+            TVHTMLExport writer;
+            writer.SetFileName(folder.filePath(codePage + QStringLiteral(".html")));
+            writer.SetDataset(dataset.get());
+            writer.SetCodePage(codePage);
+            QVERIFY(writer.Execute());
+            pages << writer.FileName();
+            QProcess python;
+            python.start(QStringLiteral("python3"),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("import sys, html.parser\n"
+                                         "class P(html.parser.HTMLParser):\n"
+                                         "    cell = None; out = []\n"
+                                         "    def handle_starttag(s, tag, attrs):\n"
+                                         "        if tag == 'td': s.cell = ''\n"
+                                         "    def handle_endtag(s, tag):\n"
+                                         "        if tag == 'td': s.out.append(s.cell); s.cell = None\n"
+                                         "    def handle_data(s, data):\n"
+                                         "        if s.cell is not None: s.cell += data\n"
+                                         "p = P(); p.feed(open(sys.argv[1], encoding=sys.argv[2]).read())\n"
+                                         "sys.stdout.buffer.write('\\x1f'.join(p.out).encode('utf-8'))\n"),
+                          writer.FileName(), codePage});
+            QVERIFY(python.waitForFinished(60000));
+            const QStringList cells = QString::fromUtf8(python.readAllStandardOutput()).split(QChar(0x1f));
+            for (const QString& text : texts)
+                QVERIFY2(cells.contains(text), qPrintable(codePage + QStringLiteral(": ") + text + QStringLiteral(" not in ") + cells.join(u'|')));
+        }
+        QString error;
+        const QHash<QString, QStringList> read = readByWordProcessor(pages, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        for (const QString& page : std::as_const(pages)) {
+            for (const QString& text : texts)
+                QVERIFY2(read.value(page).contains(text),
+                         qPrintable(page + QStringLiteral(": ") + text + QStringLiteral(" not in ") + read.value(page).join(u'|')));
+        }
+    }
+
     void htmlPagesAndIndex_data()
     {
         QTest::addColumn<int>("records");
