@@ -190,7 +190,7 @@ QString TVLaTeXExport::Escape(const QString& text, const QString& codePage, bool
             } else if (isGreek(code)) {
                 result += QStringLiteral("\\orvgrk{%1}{%2}").arg(character, hex);
             } else if (!unicode && mathInput(code)) {
-                result += *mathInput(code);
+                result += QStringLiteral("\\orvm{%1}{%2}").arg(*mathInput(code), hex);
             } else if (!unicode) {
                 // The code page's own character where its input encoding defines it (a code
                 // page's box-drawing lines are not), else its code point.
@@ -248,8 +248,11 @@ void TVLaTeXExport::writePreamble(TLaTeX& latex) const
         "\\newcommand\\orvc[2]{\\ifcsname u8:\\detokenize{#1}\\endcsname#1\\else\\textnormal{[U+#2]}\\fi}\n"
         "\\newcommand\\orvcyr[2]{\\ifdefined\\orvcyrenc{\\fontencoding{\\orvcyrenc}\\selectfont#1}\\else\\orvc{#1}{#2}\\fi}\n"
         "\\newcommand\\orvgrk[2]{\\ifdefined\\orvgrkenc{\\fontencoding{\\orvgrkenc}\\selectfont#1}\\else\\orvc{#1}{#2}\\fi}\n"
-        // A character of a single-byte input encoding that the encoding leaves undefined.
-        "\\newcommand\\orvb[2]{\\expandafter\\ifx\\csname @inpenc@undefined\\endcsname#1\\textnormal{[U+#2]}\\else#1\\fi}");
+        // A character of a single-byte input encoding where the encoding defines it; a sign in its
+        // text form. Without an input encoding (LaTeX 2.09) the code point.
+        "\\newcommand\\orvb[2]{\\ifdefined\\inputencodingname\\expandafter\\ifx\\csname @inpenc@undefined\\endcsname#1"
+        "\\textnormal{[U+#2]}\\else#1\\fi\\else\\textnormal{[U+#2]}\\fi}\n"
+        "\\newcommand\\orvm[2]{\\ifdefined\\inputencodingname#1\\else\\textnormal{[U+#2]}\\fi}");
     if (m_options.LaTeXVersion != TLaTeXVersion::LaTeX2e) {
         for (const QString& line : characters.split(QLatin1Char('\n')))
             latex.WriteLine(line);
