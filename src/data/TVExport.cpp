@@ -100,6 +100,7 @@ bool TVExport::Execute()
     m_shortenedValues = 0;
     m_shortenedFields.clear();
     m_measuring = false;
+    m_wroteWholeDecimals = false;
     m_files.Discard();
     BuildCaptions();
     if (m_goToFirstRecord)
@@ -410,6 +411,14 @@ QString TVExport::exportText(const kito::TkitoField& field, const fb::ParameterV
     const auto exact = [&](const QString& format) { return !user && format.isEmpty(); };
     const auto chosen = [&](const QString& format) { return user ? pattern : format; };
     const auto wholeText = [&value] { return CellValueText(value, FloatWidth::Double); };
+    // A number written whole, with the writer's decimal mark.
+    const auto marked = [this](QString text) {
+        if (text.contains(QLatin1Char('.'))) {
+            m_wroteWholeDecimals = true;
+            text.replace(QLatin1Char('.'), m_wholeNumberMark);
+        }
+        return text;
+    };
     return std::visit(
         Overloaded{
             [](std::monostate) { return QString(); },
@@ -421,10 +430,16 @@ QString TVExport::exportText(const kito::TkitoField& field, const fb::ParameterV
             },
             [&](const fb::Numeric& number) {
                 if (exact(m_formats.FloatFormat()))
-                    return wholeText();
+                    return marked(wholeText());
                 return user ? FormatExactPattern(pattern, number, locale, shortened) : shownExactText(field, number);
             },
-            [&](double number) { return floatText(field, number, pattern, shortened); },
+            [&](double number) {
+                const bool whole = !user && (field.DataType() == TFieldType::ftCurrency ? m_formats.CurrencyFormat()
+                                                                                        : m_formats.FloatFormat())
+                                                .isEmpty();
+                const QString text = floatText(field, number, pattern, shortened);
+                return whole ? marked(text) : text;
+            },
             [&](bool truth) {
                 if (user)
                     return FormatExactPattern(pattern, fb::Numeric{truth ? 1 : 0, 0}, locale);

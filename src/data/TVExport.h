@@ -113,6 +113,9 @@ public:
     // The BLOB fields that the last Execute left out, as no field list chose them (an export
     // given no list takes every visible field but BLOBs).
     QStringList BlobFieldsLeftOut() const { return m_blobFieldsLeftOut; }
+    // Whether the last Execute wrote a number whole with decimals (with WholeNumberMark).
+    bool WroteWholeDecimals() const { return m_wroteWholeDecimals; }
+    QChar WholeNumberMark() const { return m_wholeNumberMark; }
     void Stop() override { m_stopRequested = true; }
     bool IsFieldExported(const kito::TkitoField& field) const;
     // The caption of the dataset field with that index, after Execute built the list.
@@ -191,6 +194,9 @@ protected:
     void NoteShortenedValue(const kito::TkitoField& field) const;
     // While set, FormatFieldText counts nothing: a pass that only measures the texts.
     void SetMeasuring(bool measuring) { m_measuring = measuring; }
+    // The decimal mark of the numbers written whole (no format given): "." unless a writer of
+    // text files takes another.
+    void SetWholeNumberMark(QChar mark) { m_wholeNumberMark = mark; }
 
 private:
     QString userFormat(const kito::TkitoField& field) const;
@@ -245,6 +251,8 @@ private:
     mutable qint64 m_shortenedValues = 0;
     mutable QStringList m_shortenedFields;
     bool m_measuring = false;
+    QChar m_wholeNumberMark = QLatin1Char('.');
+    mutable bool m_wroteWholeDecimals = false;
     ExportFiles m_files;
 };
 
