@@ -482,13 +482,18 @@ QString TVExport::floatText(const kito::TkitoField& field, double number, const 
     const QString format = currency ? m_formats.CurrencyFormat() : m_formats.FloatFormat();
     const bool single = field.DataType() == TFieldType::ftFloat && field.Size() == int(sizeof(float));
     // A FLOAT's shortest text is its single-precision one, as the grid shows it.
-    if (pattern.isEmpty() && format.isEmpty())
+    if (pattern.isEmpty() && format.isEmpty()) {
+        // A dialect-1 NUMERIC in its column's scale, as the grid, the documents and a dBase
+        // field write it: one value, one text.
+        if (field.Scale() > 0 && !single)
+            return scaledFloatText(number, field.Scale(), true);
         return single ? plainShortestText(kito::ShortestFloatText(float(number))) : PlainDoubleText(number);
+    }
     if (!pattern.isEmpty() || currency)
         return FormatFloatPattern(pattern.isEmpty() ? format : pattern, number, m_formats.Separators(), shortened);
     // A dialect-1 NUMERIC or DECIMAL is a double with its column's scale.
     if (field.Scale() > 0)
-        return scaledFloatText(number, field.Scale());
+        return scaledFloatText(number, field.Scale(), false);
     return shownFloatText(number, single);
 }
 
@@ -501,10 +506,11 @@ QString TVExport::shownFloatText(double value, bool single) const
                            : localizedNumberText(shown, m_formats.Separators());
 }
 
-QString TVExport::scaledFloatText(double value, int decimals) const
+QString TVExport::scaledFloatText(double value, int decimals, bool plain) const
 {
+    const PatternLocale& separators = m_formats.Separators();
     if (!std::isfinite(value))
-        return localizedNumberText(kito::ShortestDoubleText(value), m_formats.Separators());
+        return plain ? PlainDoubleText(value) : localizedNumberText(kito::ShortestDoubleText(value), separators);
     // The double's own digits in the column's scale (922337203685477.625 is ...477.6250, where its
     // shortest text padded with zeros would be ...477.6000), through the float format's look; a
     // value with more decimals than the scale keeps them all. Never an exponent.
@@ -516,9 +522,11 @@ QString TVExport::scaledFloatText(double value, int decimals) const
             || std::signbit(back) != std::signbit(value)))
         written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     if (written.ec != std::errc())
-        return localizedNumberText(kito::ShortestDoubleText(value), m_formats.Separators());
-    return FormatDecimalPatternInScale(m_formats.FloatFormat(), QString::fromLatin1(buffer, written.ptr - buffer), decimals,
-                                       m_formats.Separators());
+        return plain ? PlainDoubleText(value) : localizedNumberText(kito::ShortestDoubleText(value), separators);
+    const QString digits = QString::fromLatin1(buffer, written.ptr - buffer);
+    if (plain)   // a huge or tiny value keeps the exponent of its shortest text, as other doubles do
+        return digits.size() > 64 ? PlainDoubleText(value) : digits;
+    return FormatDecimalPatternInScale(m_formats.FloatFormat(), digits, decimals, separators);
 }
 
 QString TVExport::shownExactText(const kito::TkitoField& field, fb::Numeric number) const

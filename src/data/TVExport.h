@@ -203,8 +203,9 @@ private:
     // A double through the float format where that shows it exactly, as the grid does; otherwise
     // its shortest text. `single`: a FLOAT column's single-precision value.
     QString shownFloatText(double value, bool single) const;
-    // A double of a column with a scale (a dialect-1 NUMERIC), in that many decimals at least.
-    QString scaledFloatText(double value, int decimals) const;
+    // A double of a column with a scale (a dialect-1 NUMERIC), in that many decimals at least:
+    // `plain` with "." and nothing else, otherwise through the float format.
+    QString scaledFloatText(double value, int decimals, bool plain) const;
     // An exact number through the float format's look, in its column's own scale.
     QString shownExactText(const kito::TkitoField& field, fb::Numeric number) const;
     // The exact value of a field of the current record: numbers, truth values, dates and times

@@ -765,11 +765,21 @@ print(json.dumps({'widths': [wcwidth.wcswidth(l) for l in [caption] + rows], 'ce
         QCOMPARE(cells, (QStringList{QStringLiteral("-0.0001"), QStringLiteral("0.1000000000"),
                                      QStringLiteral("922337203685477.6250"), QStringLiteral("-0.0000100000")}));
 
+        // The CSV and the text table write the same texts as the dBase fields: the scale's digits.
         TVASCIIExport csv;
         Run run(csv, TASCIIExportType::etCSV, &dataset);
         QVERIFY(csv.Execute());
         QCOMPARE(run.lines(), (QStringList{QStringLiteral("AMOUNT;D"), QStringLiteral("-0.0001;0.1"),
-                                           QStringLiteral("922337203685477.6;-0.00001")}));
+                                           QStringLiteral("922337203685477.6250;-0.00001")}));
+        TVASCIIExport text;
+        Run textRun(text, TASCIIExportType::etTxt, &dataset);
+        QVERIFY(text.Execute());
+        QStringList tableCells;
+        for (const QString& line : textRun.lines())
+            tableCells << line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QCOMPARE(tableCells, (QStringList{QStringLiteral("AMOUNT"), QStringLiteral("D"), QStringLiteral("-0.0001"),
+                                          QStringLiteral("0.1"), QStringLiteral("922337203685477.6250"),
+                                          QStringLiteral("-0.00001")}));
     }
 
     // Numbers written whole take the chosen decimal mark in a CSV or text table; integers, times
@@ -782,7 +792,7 @@ print(json.dumps({'widths': [wcwidth.wcswidth(l) for l in [caption] + rows], 'ce
         QTest::addColumn<QList<QStringList>>("cells"); // empty: refused
         const QList<QStringList> point{{"AMOUNT", "D", "N", "AT"},
                                        {"-0.0001", "0.1", "7", "01:02:03.04"},
-                                       {"922337203685477.6", "-0.00001", "-3", "23:59:59"}};
+                                       {"922337203685477.6250", "-0.00001", "-3", "23:59:59"}};
         QList<QStringList> comma = point;
         for (qsizetype row = 1; row < comma.size(); ++row)
             for (qsizetype column = 0; column < 2; ++column)
