@@ -28,6 +28,7 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -315,9 +316,16 @@ void tst_ScriptExecutor::stopCancelsARunningStatement()
         QStringLiteral("CONNECT %1;\nSET TERM ^ ;\nEXECUTE BLOCK AS DECLARE I BIGINT = 0; BEGIN "
                        "WHILE (I >= 0) DO I = MOD(I + 1, 1000000); END^\nSET TERM ; ^\nCREATE TABLE K1 (X INT);\n")
             .arg(literal(m_db->path()))));
+    std::atomic<bool> loopReached = false;
+    recorder.onBefore = [&](const ScriptStatement&) {
+        if (recorder.texts.last().contains(QLatin1String("EXECUTE BLOCK")))
+            loopReached = true;
+    };
     ScriptExecutor::Outcome outcome = ScriptExecutor::Outcome::Finished;
     std::thread worker([&] { outcome = executor.run(); });
-    QTest::qWait(500);
+    // The stop is meant for the running loop, however long the CONNECT before it takes.
+    QTRY_VERIFY(loopReached.load());
+    QTest::qWait(300);
     {
         const testsupport::Watchdog watchdog("the stop of a running script statement");
         executor.requestStop();
