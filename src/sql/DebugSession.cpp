@@ -254,11 +254,14 @@ void DebugSession::completeStep(const DebugStepResult& result)
     switch (st.kind) {
     case PsqlException: {
         // The exception goes up with the text its message evaluated to, as the server raises it.
+        // An empty text raises the stored message as a Null one does.
         QString message;
         if (found && result.row.size() == 2) {
-            const fb::ParameterValue& raised = result.row[0].isNull() ? result.row[1] : result.row[0];
-            if (const auto* text = std::get_if<QString>(&raised.storage()))
+            if (const auto* text = std::get_if<QString>(&result.row[0].storage()))
                 message = *text;
+            if (message.isEmpty())
+                if (const auto* stored = std::get_if<QString>(&result.row[1].storage()))
+                    message = *stored;
         }
         m_messages.push_back({QStringLiteral("Exception"), ExceptionText(st.raised, message), 0});
         finish();

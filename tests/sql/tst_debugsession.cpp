@@ -47,6 +47,7 @@ const char* const Schema = "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAM
                            "INSERT INTO T VALUES (3, 'three');\n"
                            "CREATE TABLE LOG_T (ID INTEGER, MSG VARCHAR(100));\n"
                            "CREATE EXCEPTION E_TEST 'stored @1 text';\n"
+                           "CREATE EXCEPTION \"Odd 'name\" 'odd stored';\n"
                            "COMMIT;\n";
 
 } // namespace
@@ -559,6 +560,15 @@ void DebugSessionTest::raisedExceptionsGoUpWithTheirMessage_data()
         << QStringLiteral("Exception E_TEST: ") + QString(511, QChar(0xE4));
     QTest::newRow("no message of its own") << "EXCEPTION E_TEST;" << fb::ParameterValue(qint64(5))
                                            << "Exception E_TEST";
+    QTest::newRow("empty: the exception's own message") << "EXCEPTION E_TEST SUBSTRING(X FROM 9);"
+                                                        << fb::ParameterValue(qint64(5))
+                                                        << "Exception E_TEST: stored @1 text";
+    QTest::newRow("blanks are a message") << "EXCEPTION E_TEST SUBSTRING('  ' || X FROM 1 FOR 2);"
+                                          << fb::ParameterValue(qint64(5)) << "Exception E_TEST:   ";
+    QTest::newRow("quoted name, null") << "EXCEPTION \"Odd 'name\" 'x' || X;" << fb::ParameterValue()
+                                       << "Exception Odd 'name: odd stored";
+    QTest::newRow("a comment before the semicolon") << "EXCEPTION E_TEST 'c' || X -- note\n;"
+                                                    << fb::ParameterValue(qint64(1)) << "Exception E_TEST: c1";
 }
 
 // The debugger shows the text the exception goes up with, the one the server raises.
