@@ -1,7 +1,9 @@
 // A server that dies under the SQL editor's open transaction, on a server of the test's own that
 // is killed and started again: the transaction ends with its connection, the editor says that
 // the work not committed is gone, and its close, a disconnect and the commands go on.
+#include "data/ResultModel.h"
 #include "data/ui/DataRegistration.h"
+#include "data/ui/TDataFrame.h"
 #include "fb/Attachment.h"
 #include "fb/FbError.h"
 #include "fb/Statement.h"
@@ -12,6 +14,7 @@
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/ExplorerService.h"
 #include "shell/Globals.h"
+#include "shell/DataPage.h"
 #include "shell/ProgramSteps.h"
 #include "sql/ui/TEditFrame.h"
 #include "sql/ui/TSQLEditorForm.h"
@@ -22,8 +25,10 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -210,6 +215,61 @@ private slots:
                      QStringLiteral("SET LIST ON; SELECT A FROM T WHERE ID = 1;"), &output, &error),
                  qPrintable(error));
         QCOMPARE(output.simplified(), QStringLiteral("A a"));
+    }
+
+    // A table window's data page let go (closed, or rebuilt by its Commit) after the server died
+    // under it: its transaction ends with the connection. A page with no change of the user's
+    // says nothing, since nothing was lost; one with a posted change says that it is gone with
+    // the connection, not only that it was not committed.
+    void dataPageLetGoAfterItsConnectionDied_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("rows only read") << false;
+        QTest::newRow("a row changed") << true;
+    }
+    void dataPageLetGoAfterItsConnectionDied()
+    {
+        QFETCH(bool, changed);
+        auto* window = new QWidget;
+        auto layout = std::make_unique<QByteArray>();
+        std::unique_ptr<shell::DataPage> page = shell::dataPageProvider()->createDataPage(window, layout.get(), nullptr);
+        QPointer<data::TDataFrame> frame = qobject_cast<data::TDataFrame*>(page->widget());
+        QVERIFY(frame);
+        frame->SetConnectionSettings(m_database->connectionSettings(), {});
+        page->setSqlText(QStringLiteral("select ID, A from T where ID = 1"), {});
+        QSignalSpy opened(frame.data(), &data::TDataFrame::dataOpened);
+        page->openData();
+        QVERIFY(opened.wait(30000));
+        data::ResultModel* model = frame->resultModel();
+        if (changed) {
+            QVERIFY(model->setData(model->index(0, 1), QStringLiteral("gone")));
+            QVERIFY(model->post());
+            QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), 30000);
+            QVERIFY(model->isModified());
+        }
+        m_server.kill();
+        if (const QString why = m_server.start(); !why.isEmpty())
+            QFAIL(qPrintable(why));
+
+        page->release({});
+        page.reset();
+        layout.reset();
+        delete window;
+        QTRY_VERIFY_WITH_TIMEOUT(frame.isNull(), 30000);
+        QStringList said;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->objectName() == QLatin1String("DataErrorBox")) {
+                said << box->text();
+                box->close();
+            }
+        }
+        if (!changed) {
+            QVERIFY2(said.isEmpty(), qPrintable(said.join(QLatin1Char('\n'))));
+            return;
+        }
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().contains(QLatin1String("connection to the database is lost")), qPrintable(said.first()));
+        QVERIFY2(said.first().contains(QLatin1String("gone")), qPrintable(said.first()));
     }
 };
 
