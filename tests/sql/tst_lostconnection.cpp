@@ -161,6 +161,7 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::addColumn<int>("answer");
         QTest::newRow("the next statement") << "statement" << 2;
+        QTest::newRow("the statement after it") << "second" << 2;
         QTest::newRow("close, Rollback") << "close" << 2;
         QTest::newRow("close, Commit") << "close" << 1;
         QTest::newRow("disconnect, Rollback") << "disconnect" << 2;
@@ -180,7 +181,7 @@ private slots:
         if (const QString why = m_server.start(); !why.isEmpty())
             QFAIL(qPrintable(why));
 
-        if (how == QLatin1String("statement")) {
+        if (how == QLatin1String("statement") || how == QLatin1String("second")) {
             m_form->EditFm->SetText(QStringLiteral("update T set A = 'next' where ID = 1"));
             m_form->aRunQueryExecute();
             QVERIFY(idle());
@@ -188,6 +189,15 @@ private slots:
             QVERIFY(!m_form->transactionActive());
             QVERIFY(!enabled("aCommitTransaction"));
             QVERIFY(!enabled("aRollbackTransaction"));
+            if (how == QLatin1String("statement"))
+                return;
+            // The server is back, the editor's connection is not: the next run says what to do,
+            // without saying again that work was lost.
+            m_form->aRunQueryExecute();
+            QVERIFY(idle());
+            const QString said = m_form->ErrorM()->toPlainText();
+            QVERIFY2(said.contains(QLatin1String("disconnect the database and connect it again")), qPrintable(said));
+            QVERIFY2(!said.contains(LostWord), qPrintable(said));
             return;
         }
         if (how == QLatin1String("close")) {
