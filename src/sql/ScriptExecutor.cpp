@@ -432,20 +432,38 @@ void ScriptExecutor::execute(const ScriptStatement& statement, const ScannedStat
             m_reporter.afterStatement(statement);
             return;
         }
+        if (error.isConnectionLost())
+            loseConnection(statement, message);
         fail(statement, message);
     }
     m_reporter.afterStatement(statement);
 }
 
+void ScriptExecutor::loseConnection(const ScriptStatement& statement, const QString& message)
+{
+    ++m_problems;
+    m_reporter.statementFailed(statement, toldWhere(message));
+    // The server has ended the transaction with the connection: what it held is gone, and no
+    // later statement can run on the attachment, so the run ends here.
+    m_reporter.notice(m_uncommitted
+                          ? QStringLiteral("The connection to the database is lost: the work since the last COMMIT "
+                                           "is gone. The script ends here.")
+                          : QStringLiteral("The connection to the database is lost: the script ends here."));
+    endTransaction(false);
+    forgetWork();
+    throw AbortRun{};
+}
+
+QString ScriptExecutor::toldWhere(const QString& message) const
+{
+    return m_inputs.empty() ? message
+                            : QStringLiteral("In %1 (line %2): %3").arg(m_inputs.back().file).arg(m_statementLine).arg(message);
+}
+
 void ScriptExecutor::fail(const ScriptStatement& statement, const QString& message)
 {
     ++m_problems;
-    const QString told = m_inputs.empty() ? message
-                                           : QStringLiteral("In %1 (line %2): %3")
-                                                 .arg(m_inputs.back().file)
-                                                 .arg(m_statementLine)
-                                                 .arg(message);
-    const bool abort = m_reporter.statementFailed(statement, told);
+    const bool abort = m_reporter.statementFailed(statement, toldWhere(message));
     if (m_run.bail) {
         m_reporter.notice(QStringLiteral("SET BAIL ON: the script ends at its first error, and the work since its "
                                          "last commit is rolled back, as isql-fb does."));

@@ -188,6 +188,10 @@ private:
     void keepWork();
     void forgetWork();
     void fail(const ScriptStatement& statement, const QString& message);
+    // A statement found the connection lost: said, with the work it took with it, and the run ends.
+    [[noreturn]] void loseConnection(const ScriptStatement& statement, const QString& message);
+    // The failure's text, with the INPUT file and line it comes from.
+    QString toldWhere(const QString& message) const;
     void runIsqlCommand(const ScriptStatement& statement, const QString& text);
     void startBulkInsert(const ScriptStatement& statement, const QString& insert);
     // One line after SET BULK_INSERT: a row inserted, a COMMIT, or the end of the bulk insert.
