@@ -266,6 +266,8 @@ private:
     bool m_releasing = false;
     // The frame has outlived its window and goes once the release's commit has ended.
     bool m_detached = false;
+    // The release's commit carried changes the user had posted.
+    bool m_releaseHadChanges = false;
     // The grid goes back to the row whose form text was refused.
     bool m_returningToRefusedRow = false;
     // The table or statement of the result shown, and of the one being opened.
