@@ -308,6 +308,13 @@ bool TVASCIIExport::Write()
     m_valuesNotExact = 0;
     m_tabsAsBlanks = 0;
     m_edgeBlanks = 0;
+    const bool marked = m_exportType == TASCIIExportType::etCSV || m_exportType == TASCIIExportType::etTxt;
+    if (marked && m_exportType == TASCIIExportType::etCSV && m_decimalMark == m_csvComma)
+        throw ExportError(QStringLiteral("The decimal mark \"%1\" is the CSV file's field separator: a reader could not "
+                                         "tell a number's decimals from the next field. Choose another decimal mark.")
+                              .arg(m_decimalMark));
+    // DIF and SYLK write numbers in forms of their own.
+    SetWholeNumberMark(marked ? m_decimalMark : QLatin1Char('.'));
     // Unicode files hold every character.
     m_textCodePage = CodePage().startsWith(QLatin1String("UTF"), Qt::CaseInsensitive) ? QString() : CodePage();
     m_fields = ExportedFieldList();

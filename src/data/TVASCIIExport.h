@@ -31,6 +31,10 @@ public:
     void SetExportType(TASCIIExportType type) { m_exportType = type; }
     QChar CSVComma() const { return m_csvComma; }
     void SetCSVComma(QChar comma) { m_csvComma = comma; }
+    // The decimal mark of the numbers a CSV or text table writes whole: "." (the default, as
+    // other programs read files) or the locale's. A CSV refuses a mark that is its separator.
+    QChar DecimalMark() const { return m_decimalMark; }
+    void SetDecimalMark(QChar mark) { m_decimalMark = mark; }
     bool CSVQuoteStrings() const { return m_csvQuoteStrings; }
     void SetCSVQuoteStrings(bool quote) { m_csvQuoteStrings = quote; }
     TTxtOptions& TxtOptions() { return m_txtOptions; }
@@ -102,6 +106,7 @@ private:
     mutable qint64 m_edgeBlanks = 0;
     QString m_textCodePage;   // of a SYLK or DIF file; empty for a Unicode file
     QChar m_csvComma = QLatin1Char(';');
+    QChar m_decimalMark = QLatin1Char('.');
     bool m_csvQuoteStrings = true;
     TTxtOptions m_txtOptions;
 

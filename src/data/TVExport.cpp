@@ -100,6 +100,7 @@ bool TVExport::Execute()
     m_shortenedValues = 0;
     m_shortenedFields.clear();
     m_measuring = false;
+    m_wroteWholeDecimals = false;
     m_files.Discard();
     BuildCaptions();
     if (m_goToFirstRecord)
@@ -410,6 +411,14 @@ QString TVExport::exportText(const kito::TkitoField& field, const fb::ParameterV
     const auto exact = [&](const QString& format) { return !user && format.isEmpty(); };
     const auto chosen = [&](const QString& format) { return user ? pattern : format; };
     const auto wholeText = [&value] { return CellValueText(value, FloatWidth::Double); };
+    // A number written whole, with the writer's decimal mark.
+    const auto marked = [this](QString text) {
+        if (text.contains(QLatin1Char('.'))) {
+            m_wroteWholeDecimals = true;
+            text.replace(QLatin1Char('.'), m_wholeNumberMark);
+        }
+        return text;
+    };
     return std::visit(
         Overloaded{
             [](std::monostate) { return QString(); },
@@ -421,10 +430,16 @@ QString TVExport::exportText(const kito::TkitoField& field, const fb::ParameterV
             },
             [&](const fb::Numeric& number) {
                 if (exact(m_formats.FloatFormat()))
-                    return wholeText();
+                    return marked(wholeText());
                 return user ? FormatExactPattern(pattern, number, locale, shortened) : shownExactText(field, number);
             },
-            [&](double number) { return floatText(field, number, pattern, shortened); },
+            [&](double number) {
+                const bool whole = !user && (field.DataType() == TFieldType::ftCurrency ? m_formats.CurrencyFormat()
+                                                                                        : m_formats.FloatFormat())
+                                                .isEmpty();
+                const QString text = floatText(field, number, pattern, shortened);
+                return whole ? marked(text) : text;
+            },
             [&](bool truth) {
                 if (user)
                     return FormatExactPattern(pattern, fb::Numeric{truth ? 1 : 0, 0}, locale);
@@ -467,13 +482,18 @@ QString TVExport::floatText(const kito::TkitoField& field, double number, const 
     const QString format = currency ? m_formats.CurrencyFormat() : m_formats.FloatFormat();
     const bool single = field.DataType() == TFieldType::ftFloat && field.Size() == int(sizeof(float));
     // A FLOAT's shortest text is its single-precision one, as the grid shows it.
-    if (pattern.isEmpty() && format.isEmpty())
+    if (pattern.isEmpty() && format.isEmpty()) {
+        // A dialect-1 NUMERIC in its column's scale, as the grid, the documents and a dBase
+        // field write it: one value, one text.
+        if (field.Scale() > 0 && !single)
+            return scaledFloatText(number, field.Scale(), true);
         return single ? plainShortestText(kito::ShortestFloatText(float(number))) : PlainDoubleText(number);
+    }
     if (!pattern.isEmpty() || currency)
         return FormatFloatPattern(pattern.isEmpty() ? format : pattern, number, m_formats.Separators(), shortened);
     // A dialect-1 NUMERIC or DECIMAL is a double with its column's scale.
     if (field.Scale() > 0)
-        return scaledFloatText(number, field.Scale());
+        return scaledFloatText(number, field.Scale(), false);
     return shownFloatText(number, single);
 }
 
@@ -486,10 +506,11 @@ QString TVExport::shownFloatText(double value, bool single) const
                            : localizedNumberText(shown, m_formats.Separators());
 }
 
-QString TVExport::scaledFloatText(double value, int decimals) const
+QString TVExport::scaledFloatText(double value, int decimals, bool plain) const
 {
+    const PatternLocale& separators = m_formats.Separators();
     if (!std::isfinite(value))
-        return localizedNumberText(kito::ShortestDoubleText(value), m_formats.Separators());
+        return plain ? PlainDoubleText(value) : localizedNumberText(kito::ShortestDoubleText(value), separators);
     // The double's own digits in the column's scale (922337203685477.625 is ...477.6250, where its
     // shortest text padded with zeros would be ...477.6000), through the float format's look; a
     // value with more decimals than the scale keeps them all. Never an exponent.
@@ -501,9 +522,11 @@ QString TVExport::scaledFloatText(double value, int decimals) const
             || std::signbit(back) != std::signbit(value)))
         written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     if (written.ec != std::errc())
-        return localizedNumberText(kito::ShortestDoubleText(value), m_formats.Separators());
-    return FormatDecimalPatternInScale(m_formats.FloatFormat(), QString::fromLatin1(buffer, written.ptr - buffer), decimals,
-                                       m_formats.Separators());
+        return plain ? PlainDoubleText(value) : localizedNumberText(kito::ShortestDoubleText(value), separators);
+    const QString digits = QString::fromLatin1(buffer, written.ptr - buffer);
+    if (plain)   // a huge or tiny value keeps the exponent of its shortest text, as other doubles do
+        return digits.size() > 64 ? PlainDoubleText(value) : digits;
+    return FormatDecimalPatternInScale(m_formats.FloatFormat(), digits, decimals, separators);
 }
 
 QString TVExport::shownExactText(const kito::TkitoField& field, fb::Numeric number) const

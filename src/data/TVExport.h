@@ -113,6 +113,9 @@ public:
     // The BLOB fields that the last Execute left out, as no field list chose them (an export
     // given no list takes every visible field but BLOBs).
     QStringList BlobFieldsLeftOut() const { return m_blobFieldsLeftOut; }
+    // Whether the last Execute wrote a number whole with decimals (with WholeNumberMark).
+    bool WroteWholeDecimals() const { return m_wroteWholeDecimals; }
+    QChar WholeNumberMark() const { return m_wholeNumberMark; }
     void Stop() override { m_stopRequested = true; }
     bool IsFieldExported(const kito::TkitoField& field) const;
     // The caption of the dataset field with that index, after Execute built the list.
@@ -191,14 +194,18 @@ protected:
     void NoteShortenedValue(const kito::TkitoField& field) const;
     // While set, FormatFieldText counts nothing: a pass that only measures the texts.
     void SetMeasuring(bool measuring) { m_measuring = measuring; }
+    // The decimal mark of the numbers written whole (no format given): "." unless a writer of
+    // text files takes another.
+    void SetWholeNumberMark(QChar mark) { m_wholeNumberMark = mark; }
 
 private:
     QString userFormat(const kito::TkitoField& field) const;
     // A double through the float format where that shows it exactly, as the grid does; otherwise
     // its shortest text. `single`: a FLOAT column's single-precision value.
     QString shownFloatText(double value, bool single) const;
-    // A double of a column with a scale (a dialect-1 NUMERIC), in that many decimals at least.
-    QString scaledFloatText(double value, int decimals) const;
+    // A double of a column with a scale (a dialect-1 NUMERIC), in that many decimals at least:
+    // `plain` with "." and nothing else, otherwise through the float format.
+    QString scaledFloatText(double value, int decimals, bool plain) const;
     // An exact number through the float format's look, in its column's own scale.
     QString shownExactText(const kito::TkitoField& field, fb::Numeric number) const;
     // The exact value of a field of the current record: numbers, truth values, dates and times
@@ -245,6 +252,8 @@ private:
     mutable qint64 m_shortenedValues = 0;
     mutable QStringList m_shortenedFields;
     bool m_measuring = false;
+    QChar m_wholeNumberMark = QLatin1Char('.');
+    mutable bool m_wroteWholeDecimals = false;
     ExportFiles m_files;
 };
 

@@ -41,8 +41,8 @@ void askUser(TjxDatabase& database, LoginPrompt* prompt, std::function<void(bool
         if (answer->savePassword) {
             target->settings().userName = answer->userName;
             target->setSessionLogin({}, {});
-            target->setPassword(answer->password);
-            target->flushPassword();
+            // Remembered once a connect with it has worked, not before.
+            target->setPasswordOnceConnected(answer->password);
         } else {
             target->setSessionLogin(answer->userName, answer->password);
         }

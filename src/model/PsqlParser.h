@@ -82,8 +82,9 @@ struct PsqlStatement {
     // The SQL part with every variable reference replaced by "?": the expression of an
     // assignment or RETURN, the condition of IF and WHILE, the whole statement otherwise
     // (without INTO, RETURNING_VALUES and their targets); the event of POST_EVENT; the
-    // exception name of EXCEPTION.
+    // message expression of EXCEPTION (empty when it raises the exception's own message).
     QString sql;
+    QString raised; // the exception an EXCEPTION statement raises
     QList<int> placeholders; // offset of each "?" of a reference in sql, in order
     QList<int> inputs;       // the variable of each placeholder
     QList<int> outputs;      // INTO, RETURNING_VALUES and assignment targets

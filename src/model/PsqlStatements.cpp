@@ -170,8 +170,11 @@ void Parser::singleStatement(ListBuilder& list, int parent, const PsqlToken& fir
         const int index = newStatement(PsqlException, first, list, parent);
         advance();
         if (cur().isName()) {
-            m_result.statements[size_t(index)].sql = cur().text;
+            m_result.statements[size_t(index)].raised = cur().text;
             advance();
+            // A message of its own, evaluated when the exception is raised.
+            if (!cur().isOp(";") && !cur().is("USING"))
+                expression(index, isSemicolon);
         }
         skipUntil(isSemicolon);
         expectOp(";");

@@ -218,10 +218,20 @@ void TjxDatabase::setPassword(const QString& password)
     m_passwordKnown = true;
     m_passwordChanged = true;
     m_passwordForSession = false;
+    m_passwordAwaitsConnect = false;
+}
+
+void TjxDatabase::setPasswordOnceConnected(const QString& password)
+{
+    setPassword(password);
+    m_passwordAwaitsConnect = true;
 }
 
 void TjxDatabase::setSessionLogin(const QString& userName, const QString& password)
 {
+    // A password that waited to be remembered is not: this one is for the session only.
+    if (std::exchange(m_passwordAwaitsConnect, false))
+        m_passwordChanged = false;
     m_sessionUserName = userName;
     m_password = password;
     m_passwordKnown = true;
@@ -271,7 +281,7 @@ void TjxDatabase::fetchPassword(std::function<void()> done)
 
 void TjxDatabase::flushPassword()
 {
-    if (!m_passwordChanged || !m_passwordStore)
+    if (!m_passwordChanged || !m_passwordStore || m_passwordAwaitsConnect)
         return;
     m_passwordChanged = false;
     const QString alias = m_settings.alias;
@@ -647,11 +657,17 @@ void TjxDatabase::Connect(const QStringList& metadataTransactionParameters)
     try {
         m_connection->Connect();
     } catch (const fb::FbError& error) {
-        // A refused password is not sent again: the next connect asks for the login anew.
-        if (fb::IsLoginRefused(error))
+        // A refused password is not sent again: the next connect asks for the login anew, and
+        // one that waited to be remembered is dropped unstored.
+        if (fb::IsLoginRefused(error)) {
             m_password.clear();
+            if (std::exchange(m_passwordAwaitsConnect, false))
+                m_passwordChanged = false;
+        }
         throw;
     }
+    if (std::exchange(m_passwordAwaitsConnect, false))
+        flushPassword();
 }
 
 QSet<QString> TjxDatabase::reservedWords() const

@@ -59,6 +59,9 @@ public:
     bool passwordForSessionOnly() const { return m_passwordForSession; }
     // A password to remember: kept in memory and handed to the store by flushPassword.
     void setPassword(const QString& password);
+    // A password typed at a login prompt to remember: used at once, and handed to the store only
+    // by the next connect that works with it; one the server refuses is never stored.
+    void setPasswordOnceConnected(const QString& password);
     // A user name and password typed at a login prompt for this session only; nothing is stored.
     void setSessionLogin(const QString& userName, const QString& password);
     // Receives what the user must be told of a password store failure (keyring not running,
@@ -298,6 +301,8 @@ private:
     bool m_passwordForSession = false;
     std::vector<std::function<void()>> m_afterPasswordRead;
     QString m_storeProblem;
+    // The password to remember waits for a connect that works with it.
+    bool m_passwordAwaitsConnect = false;
     PasswordStore* m_passwordStore = nullptr;
     PasswordProblemHandler m_onPasswordProblem;
     // Store answers arrive through it, so none reaches a database that is gone.

@@ -1,5 +1,7 @@
 #include "DebugSession.h"
 
+#include "model/Quoting.h"
+
 namespace sql {
 
 using namespace model;
@@ -75,6 +77,29 @@ void DebugSession::stop()
     finish();
 }
 
+QString DebugSession::ExceptionText(const QString& name, const QString& message)
+{
+    if (message.isEmpty())
+        return QStringLiteral("Exception ") + name;
+    // The server keeps the first 1023 bytes of a longer message.
+    constexpr qsizetype Limit = 1023;
+    QString kept = message;
+    if (kept.toUtf8().size() > Limit) {
+        qsizetype bytes = 0;
+        qsizetype end = 0;
+        while (end < kept.size()) {
+            const qsizetype width = kept.at(end).isHighSurrogate() && end + 1 < kept.size() ? 2 : 1;
+            const qsizetype size = kept.mid(end, width).toUtf8().size();
+            if (bytes + size > Limit)
+                break;
+            bytes += size;
+            end += width;
+        }
+        kept.truncate(end);
+    }
+    return QStringLiteral("Exception ") + name + QStringLiteral(": ") + kept;
+}
+
 DebugStepRequest DebugSession::rollbackRequest()
 {
     DebugStepRequest request;
@@ -133,6 +158,15 @@ DebugStepRequest DebugSession::requestFor(int index)
         request.fetchRow = true;
         break;
     }
+    case PsqlException:
+        // The message as the server turns it into text (no more than it keeps), and the
+        // exception's own message, which the server raises in its place when the expression is Null.
+        request.sql = QStringLiteral("SELECT CAST(SUBSTRING((%1) FROM 1 FOR 1023) AS VARCHAR(1023)), E.RDB$MESSAGE "
+                                     "FROM RDB$DATABASE "
+                                     "LEFT JOIN RDB$EXCEPTIONS E ON E.RDB$EXCEPTION_NAME = %2")
+                          .arg(sql, QuoteString(st.raised));
+        request.fetchRow = true;
+        break;
     case PsqlIf:
     case PsqlWhile:
         request.sql = QStringLiteral("SELECT COUNT(*) FROM RDB$DATABASE WHERE (%1)").arg(sql);
@@ -165,8 +199,11 @@ bool DebugSession::completeLocally(int index)
         stopAt(index, QStringLiteral("A block with WHEN handlers"));
         return true;
     case PsqlException:
-        m_lastStatement = st.sql;
-        m_messages.push_back({QStringLiteral("Exception"), QStringLiteral("Exception ") + st.sql, 0});
+        // A message of its own is evaluated on the server (requestFor).
+        if (!st.sql.isEmpty())
+            return false;
+        m_lastStatement = st.raised;
+        m_messages.push_back({QStringLiteral("Exception"), QStringLiteral("Exception ") + st.raised, 0});
         finish();
         return true;
     case PsqlExit:
@@ -215,6 +252,18 @@ void DebugSession::completeStep(const DebugStepResult& result)
     }
     const bool found = result.rowFetched;
     switch (st.kind) {
+    case PsqlException: {
+        // The exception goes up with the text its message evaluated to, as the server raises it.
+        QString message;
+        if (found && result.row.size() == 2) {
+            const fb::ParameterValue& raised = result.row[0].isNull() ? result.row[1] : result.row[0];
+            if (const auto* text = std::get_if<QString>(&raised.storage()))
+                message = *text;
+        }
+        m_messages.push_back({QStringLiteral("Exception"), ExceptionText(st.raised, message), 0});
+        finish();
+        return;
+    }
     case PsqlIf:
     case PsqlWhile: {
         const bool holds = found && !result.row.empty() && !result.row[0].isNull()

@@ -63,6 +63,8 @@ public:
     // Ends the session; the caller rolls back the server side (DebugStepRequest::Rollback).
     void stop();
     static DebugStepRequest rollbackRequest();
+    // The message row of a raised exception: its name and the text it goes up with.
+    static QString ExceptionText(const QString& name, const QString& message);
 
 private:
     const model::PsqlStatement& statement(int index) const { return m_parse.statements[size_t(index)]; }

@@ -82,6 +82,13 @@ private:
     std::vector<Run> m_runs;
 };
 
+// A line the service writes as it fails: an error, or its giving up.
+bool StoppedServiceLine(const QString& line)
+{
+    return line.contains(QLatin1String("ERROR:"), Qt::CaseInsensitive)
+           || line.contains(QLatin1String("Exiting before completion"), Qt::CaseInsensitive);
+}
+
 QStringList loginParameters(const StopTarget& target)
 {
     return {QStringLiteral("user_name=") + target.user, QStringLiteral("password=") + target.password};
@@ -198,6 +205,8 @@ bool ServiceRunner::startRun(const ServiceLogin& login, const fb::ParameterBlock
     m_worker = std::thread([shared = m_shared, login, request, target, post, self, mode, staged]() mutable {
         Outcome outcome = Outcome::Completed;
         bool started = false;
+        // The stop has taken the service's attachment away: what fails from then on is the stop.
+        bool stopped = false;
         QString message;
         std::unique_ptr<AttachmentKiller> killer;
         try {
@@ -241,8 +250,14 @@ bool ServiceRunner::startRun(const ServiceLogin& login, const fb::ParameterBlock
                 service.start(request);
                 QByteArray pending;
                 // One queued call carries a batch of lines, in order.
-                auto deliver = [&post, self, &staged](const QByteArray& text) {
-                    const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
+                auto deliver = [&post, self, &staged, &stopped](const QByteArray& text) {
+                    QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
+                    // The errors the service writes once its attachment is gone say only that
+                    // it was stopped, in the server's words ("connection shutdown", ...).
+                    if (stopped)
+                        lines.removeIf([](const QString& line) { return StoppedServiceLine(line); });
+                    if (lines.isEmpty())
+                        return;
                     if (staged)
                         for (const QString& line : lines)
                             staged->noteOutput(line);
@@ -279,6 +294,8 @@ bool ServiceRunner::startRun(const ServiceLogin& login, const fb::ParameterBlock
                             // Until the service has attached, there is nothing to delete yet: try again.
                             if (killer->kill() == 0)
                                 shared->stopRequested = true;
+                            else
+                                stopped = true;
                         } catch (const fb::FbError& error) {
                             const QString text = error.message();
                             post([self, text] { if (self) emit self->stopFailed(text); });
@@ -328,6 +345,10 @@ bool ServiceRunner::startRun(const ServiceLogin& login, const fb::ParameterBlock
         } catch (const std::exception& error) {
             outcome = Outcome::Failed;
             message = QString::fromLocal8Bit(error.what());
+        }
+        if (stopped && outcome == Outcome::Failed && !shared->quit) {
+            outcome = Outcome::Stopped;
+            message.clear();
         }
         // A server still writing the staged file when the program ends keeps it: the next
         // backup or restore toward any target removes it once no run goes toward it

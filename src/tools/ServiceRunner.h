@@ -37,7 +37,8 @@ struct StopTarget {
 class ServiceRunner : public QObject {
     Q_OBJECT
 public:
-    enum class Outcome { Completed, AttachFailed, Failed };
+    // Stopped: the Stop took the service's attachment away and the run ended without completing.
+    enum class Outcome { Completed, AttachFailed, Failed, Stopped };
     Q_ENUM(Outcome)
 
     explicit ServiceRunner(QObject* parent = nullptr);
@@ -71,7 +72,7 @@ signals:
     // What the run did with its staged file ("JX: ..." lines), before finished().
     void noteRead(const QString& line);
     void limboListRead(const fb::LimboList& list);
-    // Once per run; the message is the server's (or the stop's) error text.
+    // Once per run; the message is the server's error text (empty for a stopped run).
     void finished(tools::ServiceRunner::Outcome outcome, const QString& message);
     // Stop could not reach the database; the run goes on.
     void stopFailed(const QString& message);

@@ -475,8 +475,12 @@ StagedTarget::Settlement StagedTarget::discard(const ServiceLogin& login)
     Settlement settlement;
     const QString what = m_kind == Kind::Database ? QStringLiteral("database") : QStringLiteral("backup");
     if (isStaged()) {
-        if (!QFileInfo::exists(m_written))
+        // A run that ended before it wrote anything leaves the old file as well.
+        if (!QFileInfo::exists(m_written)) {
+            if (QFileInfo::exists(m_target))
+                settlement.notes << QStringLiteral("JX: Nothing was written; %1 is left as it was.").arg(m_target);
             return settlement;
+        }
         if (QFile::remove(m_written))
             settlement.notes << QStringLiteral("JX: The incomplete %1 is removed; %2 is left as it was.").arg(what, m_target);
         else

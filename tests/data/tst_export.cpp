@@ -765,11 +765,87 @@ print(json.dumps({'widths': [wcwidth.wcswidth(l) for l in [caption] + rows], 'ce
         QCOMPARE(cells, (QStringList{QStringLiteral("-0.0001"), QStringLiteral("0.1000000000"),
                                      QStringLiteral("922337203685477.6250"), QStringLiteral("-0.0000100000")}));
 
+        // The CSV and the text table write the same texts as the dBase fields: the scale's digits.
         TVASCIIExport csv;
         Run run(csv, TASCIIExportType::etCSV, &dataset);
         QVERIFY(csv.Execute());
         QCOMPARE(run.lines(), (QStringList{QStringLiteral("AMOUNT;D"), QStringLiteral("-0.0001;0.1"),
-                                           QStringLiteral("922337203685477.6;-0.00001")}));
+                                           QStringLiteral("922337203685477.6250;-0.00001")}));
+        TVASCIIExport text;
+        Run textRun(text, TASCIIExportType::etTxt, &dataset);
+        QVERIFY(text.Execute());
+        QStringList tableCells;
+        for (const QString& line : textRun.lines())
+            tableCells << line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QCOMPARE(tableCells, (QStringList{QStringLiteral("AMOUNT"), QStringLiteral("D"), QStringLiteral("-0.0001"),
+                                          QStringLiteral("0.1"), QStringLiteral("922337203685477.6250"),
+                                          QStringLiteral("-0.00001")}));
+    }
+
+    // Numbers written whole take the chosen decimal mark in a CSV or text table; integers, times
+    // and user formats stay as they are, and a CSV refuses a mark that is its separator.
+    void decimalMarkOfWholeNumbers_data()
+    {
+        QTest::addColumn<TASCIIExportType>("type");
+        QTest::addColumn<QChar>("mark");
+        QTest::addColumn<QChar>("separator");
+        QTest::addColumn<QList<QStringList>>("cells"); // empty: refused
+        const QList<QStringList> point{{"AMOUNT", "D", "N", "AT"},
+                                       {"-0.0001", "0.1", "7", "01:02:03.04"},
+                                       {"922337203685477.6250", "-0.00001", "-3", "23:59:59"}};
+        QList<QStringList> comma = point;
+        for (qsizetype row = 1; row < comma.size(); ++row)
+            for (qsizetype column = 0; column < 2; ++column)
+                comma[row][column].replace(QLatin1Char('.'), QLatin1Char(','));
+        QTest::newRow("CSV, point") << TASCIIExportType::etCSV << QChar('.') << QChar(';') << point;
+        QTest::newRow("CSV, comma") << TASCIIExportType::etCSV << QChar(',') << QChar(';') << comma;
+        QTest::newRow("CSV, comma beside a tab") << TASCIIExportType::etCSV << QChar(',') << QChar('\t') << comma;
+        QTest::newRow("text table, comma") << TASCIIExportType::etTxt << QChar(',') << QChar(';') << comma;
+        QTest::newRow("CSV, comma that is the separator") << TASCIIExportType::etCSV << QChar(',') << QChar(',')
+                                                          << QList<QStringList>{};
+        QTest::newRow("CSV, point that is the separator") << TASCIIExportType::etCSV << QChar('.') << QChar('.')
+                                                          << QList<QStringList>{};
+    }
+    void decimalMarkOfWholeNumbers()
+    {
+        QFETCH(TASCIIExportType, type);
+        QFETCH(QChar, mark);
+        QFETCH(QChar, separator);
+        QFETCH(QList<QStringList>, cells);
+        kito::TkitoMemoryDataSet dataset({{QStringLiteral("AMOUNT"), TFieldType::ftFloat, 8, 15, 4},
+                                          {QStringLiteral("D"), TFieldType::ftFloat, 8},
+                                          {QStringLiteral("N"), TFieldType::ftInteger},
+                                          {QStringLiteral("AT"), TFieldType::ftTime}});
+        dataset.AppendRecord({-0.0001, 0.1, 7, QStringLiteral("01:02:03.04")});
+        dataset.AppendRecord({922337203685477.625, -1e-5, -3, QStringLiteral("23:59:59")});
+        dataset.Open();
+        TVASCIIExport writer;
+        Run run(writer, type, &dataset);
+        writer.Formats().SetLocale(QLocale(QLocale::German, QLocale::Germany));
+        writer.Formats().SetStyle(data::TFormatStyle::Exact);
+        writer.SetCSVComma(separator);
+        writer.SetDecimalMark(mark);
+        if (cells.isEmpty()) {
+            try {
+                writer.Execute();
+                QFAIL("a decimal mark that is the separator was taken");
+            } catch (const data::ExportError& error) {
+                QVERIFY2(error.message().contains(QStringLiteral("The decimal mark \"%1\" is the CSV file's field separator").arg(mark)),
+                         qPrintable(error.message()));
+            }
+            QVERIFY(!QFile::exists(run.path));
+            return;
+        }
+        QVERIFY(writer.Execute());
+        QVERIFY(writer.WroteWholeDecimals());
+        QList<QStringList> written;
+        for (const QString& line : run.lines()) {
+            if (type == TASCIIExportType::etTxt && !line.isEmpty())
+                written << line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            else if (type == TASCIIExportType::etCSV)
+                written << line.split(separator);
+        }
+        QCOMPARE(written, cells);
     }
 
     void exactTimes()

@@ -1042,6 +1042,51 @@ print(json.dumps([[label, row.get(name)] for row in root.iter('ROW') for name, l
         QCOMPARE(rows, expected);
     }
 
+    // A CSV's numbers with the decimal mark of the program that opens it: "." for a reader in
+    // English, the locale's "," for one in German; Python's csv reader finds the mark in its cell.
+    void csvNumbersReadBackWithTheirDecimalMark_data()
+    {
+        QTest::addColumn<QString>("mark");
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("point, read in en_US") << "." << "en_US";
+        QTest::newRow("comma, read in de_DE") << "," << "de_DE";
+    }
+    void csvNumbersReadBackWithTheirDecimalMark()
+    {
+        QFETCH(QString, mark);
+        QFETCH(QString, locale);
+        const ExportQuery query = gridQuery(QStringLiteral(
+            "SELECT 1 AS ID, CAST(123456789.125 AS DOUBLE PRECISION) AS D, CAST(-0.0001 AS NUMERIC(15,4)) AS V, "
+            "'a,b' AS T FROM RDB$DATABASE UNION ALL SELECT 2, -1234.5, 99999999999.9999, '1.5' FROM RDB$DATABASE"));
+        const Export exported = runExport(QStringLiteral("csv"), query, QStringLiteral("marked-%1.csv").arg(locale),
+                                          [&mark](data::TVExport& writer) {
+                                              static_cast<data::TVASCIIExport&>(writer).SetDecimalMark(mark.at(0));
+                                          });
+        QVERIFY2(exported.error.isEmpty(), qPrintable(exported.error));
+        QList<QStringList> expected{{QStringLiteral("ID"), QStringLiteral("D"), QStringLiteral("V"), QStringLiteral("T")},
+                                    {QStringLiteral("1"), QStringLiteral("123456789.125"), QStringLiteral("-0.0001"), QStringLiteral("a,b")},
+                                    {QStringLiteral("2"), QStringLiteral("-1234.5"), QStringLiteral("99999999999.9999"), QStringLiteral("1.5")}};
+        for (qsizetype row = 1; row < expected.size(); ++row)
+            for (qsizetype column = 1; column <= 2; ++column)
+                expected[row][column].replace(QStringLiteral("."), mark);
+        QString error;
+        QCOMPARE(rowsOf(python(CsvReader, {exported.path, QStringLiteral(";")}, &error)), expected);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+            QSKIP("soffice (libreoffice-calc-nogui) is not installed: sheets are not read back");
+        // Opened as a user opens it (the reader's own language), saved again as shown.
+        QTemporaryDir converted;
+        const QStringList errors = convertWithOffice({{{QStringLiteral("--infilter=CSV:59,34,76,1"), exported.path},
+                                                       QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76,1,,0,true,true,false")}},
+                                                     converted.path(), m_officeProfile.path(), locale + QStringLiteral(".UTF-8"));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        const QList<QStringList> rows = rowsOf(python(CsvReader, {QDir(converted.path()).filePath(QFileInfo(exported.path).fileName()),
+                                                                  QStringLiteral(";")},
+                                                      &error));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(rows, expected);
+    }
+
     // Stop in the middle, or the rows lost in the middle (the transaction ended): the old file
     // stays and nothing is left beside it.
     void stopAndFailureLeaveTheOldFile_data()

@@ -777,6 +777,34 @@ private slots:
         QCOMPARE(encoding->currentText(), QStringLiteral("windows-1251"));
     }
 
+    // TeX reads a byte at a time: a LaTeX document is offered no UTF-16, not even when the last
+    // file was written in it, and goes out in UTF-8; the next text file takes UTF-16 again.
+    void aLaTeXDocumentIsOfferedNoUtf16()
+    {
+        kito::TkitoMemoryDataSet dataset({{QStringLiteral("ID"), TFieldType::ftInteger}, {QStringLiteral("NAME"), TFieldType::ftString, 20}});
+        dataset.AppendRecord({1, QStringLiteral("Привет")});
+        dataset.Open();
+        TfrmExport dialog;
+        dialog.SetDataset(&dataset, QStringLiteral("T"));
+        QComboBox* encoding = dialog.cbEncoding();
+        dialog.selectTarget(QStringLiteral("csv"));
+        encoding->setCurrentText(QStringLiteral("UTF-16LE"));
+        emit encoding->activated(encoding->currentIndex());
+        dialog.selectTarget(QStringLiteral("tex"));
+        QCOMPARE(encoding->findText(QStringLiteral("UTF-16LE")), -1);
+        QCOMPARE(encoding->currentText(), QStringLiteral("UTF-8"));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("t.tex"));
+        dialog.eFileName()->setText(path);
+        QSignalSpy spy(&dialog, &TfrmExport::exportFinished);
+        dialog.startExport();
+        finishExport(dialog, spy);
+        QCOMPARE(spy.first().first().toLongLong(), qint64(1));
+        QVERIFY(readFile(path).contains("\\usepackage[utf8]{inputenc}"));
+        dialog.selectTarget(QStringLiteral("txt"));
+        QCOMPARE(encoding->currentText(), QStringLiteral("UTF-16LE"));
+    }
+
     // Control characters that a format cannot hold are written otherwise; the end of the export
     // counts those values and names their fields.
     void theEndNamesTheValuesAFormatCannotHold_data()
@@ -862,6 +890,61 @@ private slots:
         const QString file = QString::fromUtf8(readFile(path));
         for (const QString& cell : std::as_const(written))
             QVERIFY2(file.contains(cell), qPrintable(file));
+    }
+
+    // A CSV's numbers take "." unless the locale's mark is chosen; the choice is kept for the next
+    // export, and the end says how to open a file whose mark is not the locale's.
+    void theDecimalMarkIsChosenKeptAndNamed()
+    {
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("ORVANDALE_HOME");
+        qputenv("ORVANDALE_HOME", home.path().toUtf8());
+        const QLocale oldLocale;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        const auto restore = qScopeGuard([&oldHome, &oldLocale] {
+            QLocale::setDefault(oldLocale);
+            if (oldHome.isEmpty())
+                qunsetenv("ORVANDALE_HOME");
+            else
+                qputenv("ORVANDALE_HOME", oldHome);
+        });
+        struct Step {
+            int chosen; // -1: as the dialog offers it
+            int offered;
+            QString written;
+            bool named;
+        };
+        const QList<Step> steps{{-1, 0, QStringLiteral("\";1.5"), true},
+                                {1, 0, QStringLiteral("\";1,5"), false},
+                                {-1, 1, QStringLiteral("\";1,5"), false},
+                                {0, 1, QStringLiteral("\";1.5"), true}};
+        const std::unique_ptr<kito::TkitoMemoryDataSet> dataset = customers(1);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("t.csv"));
+        for (const Step& step : steps) {
+            TfrmExport dialog;
+            dialog.SetDataset(dataset.get(), QStringLiteral("T"));
+            dialog.selectTarget(QStringLiteral("csv"));
+            QVERIFY(dialog.cbDecimalMark()->isEnabled());
+            QCOMPARE(dialog.cbDecimalMark()->count(), 2);
+            QCOMPARE(dialog.cbDecimalMark()->currentIndex(), step.offered);
+            if (step.chosen >= 0)
+                dialog.cbDecimalMark()->setCurrentIndex(step.chosen);
+            dialog.eFileName()->setText(path);
+            QFile::remove(path);
+            m_boxTexts.clear();
+            QSignalSpy spy(&dialog, &TfrmExport::exportFinished);
+            dialog.startExport();
+            finishExport(dialog, spy);
+            QVERIFY2(readFile(path).contains(step.written.toUtf8()), readFile(path).constData());
+            const QString told = m_boxTexts.last();
+            QVERIFY2(told.contains(QStringLiteral("1 record is exported!")), qPrintable(told));
+            QCOMPARE(told.contains(QStringLiteral("Numbers are written with the decimal mark \".\", where this locale "
+                                                  "writes \",\": open the file as written in English (USA)")),
+                     step.named);
+            dialog.selectTarget(QStringLiteral("xls"));
+            QVERIFY(!dialog.cbDecimalMark()->isEnabled());
+        }
     }
 
     // The Formats page says what an empty box (0 integers, 3 dates) stands for with the target

@@ -183,6 +183,9 @@ private:
 private slots:
     void initTestCase()
     {
+        // The grid writes and reads numbers in the program's locale: the texts here are English
+        // ones whatever the machine's; the cases of another locale set theirs.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         m_database = std::make_unique<testsupport::TempDatabase>(Schema);
         QVERIFY2(m_database->isValid(), qPrintable(m_database->errorText()));
         m_connection = std::make_unique<BackgroundConnection>();
@@ -375,14 +378,31 @@ private slots:
         QCOMPARE(data::ParseTypedFloat(cell(model, 1, 0, Qt::DisplayRole), false), std::optional<double>(1234567.125));
     }
 
+    // A number typed in the locale's form is stored as typed (the cell's edit text is its plain
+    // form); one in another locale's form is refused, never read as another number.
+    void editedValuesRoundTrip_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("money");    // typed into the cell
+        QTest::addColumn<QString>("refused");  // a form the locale does not read
+        QTest::newRow("en_US") << "en_US" << "98765432109876.0001" << "12345678,5";
+        QTest::newRow("de_DE") << "de_DE" << "98765432109876,0001" << "12345678.5";
+    }
     void editedValuesRoundTrip()
     {
+        QFETCH(QString, locale);
+        QFETCH(QString, money);
+        QFETCH(QString, refused);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
         ResultModel model(m_connection.get());
         QVERIFY(openModel(model, QStringLiteral("select ID, FLAG, BIG, MONEY, STAMP, TXT, FIXED from TYPES where ID = 2")));
         QVERIFY(model.isEditable());
         QVERIFY(model.setData(model.index(0, 1), Qt::Unchecked, Qt::CheckStateRole));
         QVERIFY(model.setData(model.index(0, 2), QStringLiteral("-4611686018427387905")));
-        QVERIFY(model.setData(model.index(0, 3), QStringLiteral("98765432109876.0001")));
+        QVERIFY(!model.setData(model.index(0, 3), refused));
+        QVERIFY(model.setData(model.index(0, 3), money));
         QVERIFY(model.setData(model.index(0, 4), QStringLiteral("1999-01-02 03:04:05.0007")));
         QVERIFY(model.setData(model.index(0, 5), QStringLiteral("it's ✓")));
         QVERIFY(model.setData(model.index(0, 6), QString()));
@@ -395,6 +415,7 @@ private slots:
         QCOMPARE(model.data(model.index(0, 1), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
         QCOMPARE(cell(model, 0, 2), QStringLiteral("-4611686018427387905"));
         QCOMPARE(cell(model, 0, 3), QStringLiteral("98765432109876.0001"));
+        QCOMPARE(cell(model, 0, 3, Qt::DisplayRole), money);
         QCOMPARE(cell(model, 0, 4), QStringLiteral("1999-01-02 03:04:05.0007"));
         QCOMPARE(cell(model, 0, 5), QStringLiteral("it's ✓"));
         QVERIFY(!model.isNull(0, 6)); // an empty string stays an empty string
@@ -975,14 +996,18 @@ private slots:
         QTest::addColumn<int>("operation");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QList<int>>("shownIds");
+        QTest::addColumn<QString>("locale");
         const auto add = [](const char* name, const char* field, data::FilterOperation operation, const char* value,
-                            const QList<int>& ids) {
-            QTest::newRow(name) << QString::fromLatin1(field) << int(operation) << QString::fromLatin1(value) << ids;
+                            const QList<int>& ids, const char* locale = "en_US") {
+            QTest::newRow(name) << QString::fromLatin1(field) << int(operation) << QString::fromLatin1(value) << ids
+                                << QString::fromLatin1(locale);
         };
         using data::FilterOperation;
         add("numeric top", "AMOUNT", FilterOperation::Greater, "922337203685477.5806", {1000});
         add("numeric below the top", "AMOUNT", FilterOperation::GreaterOrEqual, "922337203685477.5806", {999, 1000});
         add("numeric bottom", "AMOUNT", FilterOperation::Less, "-922337203685477.5807", {1});
+        add("numeric top, de_DE", "AMOUNT", FilterOperation::Greater, "922337203685477,5806", {1000}, "de_DE");
+        add("numeric bottom, de_DE", "AMOUNT", FilterOperation::Less, "-922.337.203.685.477,5807", {1}, "de_DE");
         add("numeric below zero", "AMOUNT", FilterOperation::LessOrEqual, "-1", {1, 2});
         add("last instant", "STAMP", FilterOperation::GreaterOrEqual, "9999-12-31 23:59:59.9999", {1000});
         add("the last two instants", "STAMP", FilterOperation::Greater, "9999-12-31 23:59:59.9997", {999, 1000});
@@ -994,6 +1019,10 @@ private slots:
         QFETCH(int, operation);
         QFETCH(QString, value);
         QFETCH(QList<int>, shownIds);
+        QFETCH(QString, locale);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
         ResultModel model(m_connection.get());
         model.setPageRows(100);
         QVERIFY(openModel(model, QStringLiteral(

@@ -239,7 +239,9 @@ void PsqlParserTest::expressionsReferToPlainNames()
     QCOMPARE(names(result, call.outputs), QStringLiteral("R"));
     QCOMPARE(result.statements[5].sql, QStringLiteral("?"));
     QCOMPARE(result.statements[6].kind, int(PsqlException));
-    QCOMPARE(result.statements[6].sql, QStringLiteral("E_BAD"));
+    QCOMPARE(result.statements[6].raised, QStringLiteral("E_BAD"));
+    QCOMPARE(result.statements[6].sql, QStringLiteral("'A' || ?"));
+    QCOMPARE(names(result, result.statements[6].inputs), QStringLiteral("B"));
 }
 
 void PsqlParserTest::statementKinds_data()

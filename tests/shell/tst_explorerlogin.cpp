@@ -277,6 +277,36 @@ private slots:
         QVERIFY(form.DisconnectDatabase(&database, true));
     }
 
+    // A password to remember goes to the keyring only once a connect with it has worked: one the
+    // server refused is neither stored (so no keyring can fail to store it and warn) nor kept
+    // for the registrations' save; the next one, that connects, is.
+    void passwordIsStoredOnlyAfterItsConnectWorked()
+    {
+        ORV_REQUIRE_SERVER();
+        QTemporaryDir folder;
+        const QString connectionString
+            = TestServer::connectionString(QDir(folder.path()).filePath(QStringLiteral("stored.fdb")));
+        {
+            const QStringList login{QStringLiteral("user_name=") + TestServer::user(),
+                                    QStringLiteral("password=") + TestServer::password()};
+            fb::Attachment created = fb::Attachment::create(connectionString, login, 8192, QStringLiteral("UTF8"));
+            QVERIFY(created.isAttached());
+        }
+        LoginSession session(connectionString, model::LoginAnswer{TestServer::user(), QStringLiteral("not the password"), true});
+        auto& [store, databases, database, form, prompt] = session;
+        explorertest::MessageCatcher messages;
+        QCOMPARE(connectAndWait(form, &database), std::optional<bool>(false));
+        QVERIFY(store.passwords().isEmpty());
+        databases->SaveToBytes();
+        QVERIFY(store.passwords().isEmpty());
+
+        prompt.answer = model::LoginAnswer{TestServer::user(), TestServer::password(), true};
+        QCOMPARE(connectAndWait(form, &database), std::optional<bool>(true));
+        QCOMPARE(prompt.requests.size(), 2);
+        QCOMPARE(store.passwords().value(database.id()), TestServer::password());
+        QVERIFY(form.DisconnectDatabase(&database, true));
+    }
+
     // A role the server does not grant leaves the connection without one: the connect says so.
     void aRoleTheServerDoesNotGrantIsSaid()
     {

@@ -46,6 +46,7 @@ const char* const Schema = "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAM
                            "INSERT INTO T VALUES (2, 'two');\n"
                            "INSERT INTO T VALUES (3, 'three');\n"
                            "CREATE TABLE LOG_T (ID INTEGER, MSG VARCHAR(100));\n"
+                           "CREATE EXCEPTION E_TEST 'stored @1 text';\n"
                            "COMMIT;\n";
 
 } // namespace
@@ -72,6 +73,8 @@ private slots:
     void exactValuesSurviveUnderAnotherLocale();
     void unsupportedStatementsStopTheSession_data();
     void unsupportedStatementsStopTheSession();
+    void raisedExceptionsGoUpWithTheirMessage_data();
+    void raisedExceptionsGoUpWithTheirMessage();
     void failedStepStaysOnItsStatement();
     void singletonSelectOfSeveralRowsFailsAsTheServerDoes();
     void loopControlAndConditions();
@@ -531,6 +534,68 @@ void DebugSessionTest::unsupportedStatementsStopTheSession()
     const auto messages = session.takeMessages();
     QCOMPARE(messages.size(), size_t(1));
     QVERIFY2(messages[0].text.startsWith(message), qPrintable(messages[0].text));
+}
+
+void DebugSessionTest::raisedExceptionsGoUpWithTheirMessage_data()
+{
+    QTest::addColumn<QString>("raise");
+    QTest::addColumn<fb::ParameterValue>("x");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("text and a variable") << "EXCEPTION E_TEST 'custom ' || X;" << fb::ParameterValue(qint64(5))
+                                         << "Exception E_TEST: custom 5";
+    QTest::newRow("a number") << "EXCEPTION E_TEST X * 2;" << fb::ParameterValue(qint64(5)) << "Exception E_TEST: 10";
+    QTest::newRow("beyond ASCII") << "EXCEPTION E_TEST 'Größe 中文 😀 ' || X;" << fb::ParameterValue(qint64(7))
+                                  << "Exception E_TEST: Größe 中文 😀 7";
+    QTest::newRow("null: the exception's own message") << "EXCEPTION E_TEST 'custom ' || X;" << fb::ParameterValue()
+                                                       << "Exception E_TEST: stored @1 text";
+    QTest::newRow("many thousand characters") << "EXCEPTION E_TEST LPAD('', 9000, 'xyz') || X;"
+                                              << fb::ParameterValue(qint64(3))
+                                              << QStringLiteral("Exception E_TEST: ") + QStringLiteral("xyz").repeated(341);
+    QTest::newRow("longer than the server keeps")
+        << "EXCEPTION E_TEST LPAD('', 1100, 'ab') || X;" << fb::ParameterValue(qint64(3))
+        << QStringLiteral("Exception E_TEST: ") + QStringLiteral("ab").repeated(512).left(1023);
+    QTest::newRow("longer, in two-byte characters")
+        << QStringLiteral("EXCEPTION E_TEST LPAD('', 600, 'ä') || X;") << fb::ParameterValue(qint64(3))
+        << QStringLiteral("Exception E_TEST: ") + QString(511, QChar(0xE4));
+    QTest::newRow("no message of its own") << "EXCEPTION E_TEST;" << fb::ParameterValue(qint64(5))
+                                           << "Exception E_TEST";
+}
+
+// The debugger shows the text the exception goes up with, the one the server raises.
+void DebugSessionTest::raisedExceptionsGoUpWithTheirMessage()
+{
+    QFETCH(QString, raise);
+    QFETCH(fb::ParameterValue, x);
+    QFETCH(QString, message);
+    const QString raised = message.section(QStringLiteral(": "), 1);
+    if (!raised.isEmpty()) {
+        QString serverError;
+        fb::Transaction transaction(m_attachment);
+        transaction.start();
+        fb::Statement block(m_attachment);
+        try {
+            block.prepare(transaction, QStringLiteral("EXECUTE BLOCK (X INTEGER = ?) AS BEGIN ") + raise
+                                           + QStringLiteral(" END"));
+            block.setParameter(0, x);
+            block.execute(transaction);
+        } catch (const fb::FbError& error) {
+            serverError = error.message();
+        }
+        transaction.rollback();
+        QVERIFY2(serverError.contains(raised), qPrintable(serverError));
+    }
+    DebugSession session;
+    QVERIFY(startSession(session, QStringLiteral("CREATE PROCEDURE P (X INTEGER) RETURNS (N INTEGER)\nAS\nBEGIN\n"
+                                                 "  N = 1;\n  ")
+                                      + raise + QStringLiteral("\n  N = 2;\nEND")));
+    session.variables()[0].Value = x;
+    run(session);
+    QCOMPARE(session.state(), DebugSession::State::Finished);
+    QCOMPARE(ValueText(session.variables()[1]), QStringLiteral("1"));
+    const auto messages = session.takeMessages();
+    QCOMPARE(messages.size(), size_t(1));
+    QCOMPARE(messages[0].type, QStringLiteral("Exception"));
+    QCOMPARE(messages[0].text, message);
 }
 
 void DebugSessionTest::failedStepStaysOnItsStatement()

@@ -13,6 +13,7 @@
 #include "shell/ExplorerService.h"
 #include "shell/Globals.h"
 #include "shell/ProgramSteps.h"
+#include "sql/ScriptExecutor.h"
 #include "sql/ui/TEditFrame.h"
 #include "sql/ui/TSQLEditorForm.h"
 #include "sql/ui/TSQLMemo.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -52,6 +54,34 @@ struct Boxes {
 };
 
 const QString LostWord = QStringLiteral("the work not committed is gone");
+
+// Keeps what a script run says; the server is killed before the statement that holds `killAt`.
+class ScriptRecorder final : public ScriptReporter {
+public:
+    explicit ScriptRecorder(std::function<void()> kill)
+        : m_kill(std::move(kill))
+    {
+    }
+    void beforeStatement(const ScriptStatement&, const QString& text) override
+    {
+        texts << text;
+        if (text.contains(QLatin1String("'t'")))
+            m_kill();
+    }
+    void afterStatement(const ScriptStatement&) override {}
+    bool statementFailed(const ScriptStatement&, const QString& message) override
+    {
+        failures << message;
+        return false; // the run goes on after an error, as far as it can
+    }
+    void warning(const ScriptWarning&) override {}
+    void notice(const QString& message) override { notices << message; }
+
+    QStringList texts, failures, notices;
+
+private:
+    std::function<void()> m_kill;
+};
 
 } // namespace
 
@@ -145,6 +175,65 @@ private slots:
             QVERIFY2(error.isConnectionLost(), qPrintable(error.message()));
         }
         QVERIFY(!transaction.isActive());
+    }
+
+    // A script whose server dies under it says so and ends there, naming the work since the
+    // last COMMIT as gone when there was any: after the restart the database holds only what
+    // was committed.
+    void scriptSaysTheWorkItLost_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("work since the commit")
+            << "update T set A = 's' where ID = 1;\nupdate T set A = 't' where ID = 1;\nupdate T set A = 'u' where ID = 1;\n"
+            << "The connection to the database is lost: the work since the last COMMIT is gone. The script ends here."
+            << "a";
+        QTest::newRow("all committed")
+            << "update T set A = 's' where ID = 1;\ncommit;\nupdate T set A = 't' where ID = 1;\n"
+               "update T set A = 'u' where ID = 1;\n"
+            << "The connection to the database is lost: the script ends here." << "s";
+    }
+    void scriptSaysTheWorkItLost()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, notice);
+        QFETCH(QString, kept);
+        const auto restore = qScopeGuard([this] {
+            m_server.start();
+            const QString connectionString = m_database->connectionSettings().connectionString;
+            fb::Attachment attachment = fb::Attachment::attach(
+                connectionString,
+                {QStringLiteral("user_name=") + TestServer::user(), QStringLiteral("password=") + TestServer::password()});
+            fb::Transaction transaction(attachment);
+            transaction.start();
+            attachment.executeImmediate(transaction, QStringLiteral("update T set A = 'a' where ID = 1"));
+            transaction.commit();
+        });
+        ScriptRecorder recorder([this] { m_server.kill(); });
+        ScriptExecutor executor(recorder);
+        executor.setConnection(m_database->connectionSettings());
+        executor.start(std::make_unique<TextScriptSource>(script));
+        QCOMPARE(executor.run(), ScriptExecutor::Outcome::Aborted);
+        QCOMPARE(recorder.notices, QStringList{notice});
+        QCOMPARE(recorder.failures.size(), 1);
+        // Nothing after the lost statement was tried.
+        QVERIFY2(!recorder.texts.last().contains(QLatin1String("'u'")), qPrintable(recorder.texts.join('|')));
+
+        if (const QString why = m_server.start(); !why.isEmpty())
+            QFAIL(qPrintable(why));
+        fb::Attachment attachment = fb::Attachment::attach(
+            m_database->connectionSettings().connectionString,
+            {QStringLiteral("user_name=") + TestServer::user(), QStringLiteral("password=") + TestServer::password()});
+        fb::Transaction transaction(attachment);
+        transaction.start();
+        fb::Statement select(attachment);
+        select.prepare(transaction, QStringLiteral("select A from T where ID = 1"));
+        select.execute(transaction);
+        QVERIFY(select.fetch());
+        QCOMPARE(select.getString(0).value_or(QString()), kept);
+        select.close();
+        transaction.commit();
     }
 
     // The editor holds uncommitted work when the server dies (and comes back): the next

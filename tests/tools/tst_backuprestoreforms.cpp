@@ -393,6 +393,75 @@ private slots:
         }
     }
 
+    // Stop of a running backup says that it was stopped and that the old backup stays, without
+    // the server's errors for the attachment the stop took away; the old file is whole.
+    void stopOfABackupSaysItStoppedAndKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("onServer");
+        QTest::newRow("embedded") << false;
+        QTest::newRow("server") << true;
+    }
+    void stopOfABackupSaysItStoppedAndKeepsTheOldFile()
+    {
+        QFETCH(bool, onServer);
+        if (onServer)
+            ORV_REQUIRE_SERVER();
+        TempDatabase big(QStringLiteral(
+            "CREATE TABLE B (ID INTEGER, S VARCHAR(200));\n"
+            "SET TERM ^;\n"
+            "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 200000) DO BEGIN "
+            "INSERT INTO B VALUES (:I, LPAD('', 150, 'x')); I = I + 1; END END^\n"
+            "SET TERM ;^\nCOMMIT;\n"));
+        QVERIFY2(big.isValid(), qPrintable(big.errorText()));
+        auto registration = std::make_unique<model::TjxDatabase>();
+        registration->setId(10);
+        registration->settings().alias = QStringLiteral("Big");
+        registration->settings().connectionString = onServer ? TestServer::connectionString(big.path()) : big.path();
+        registration->settings().userName = onServer ? TestServer::user() : QStringLiteral("SYSDBA");
+        if (onServer)
+            registration->setPassword(TestServer::password());
+        model::TjxDatabase* database = &shell::RegisteredDatabases().Add(std::move(registration));
+        const auto unregister = qScopeGuard([database] { shell::RegisteredDatabases().Unregister(database); });
+        // The old backup is a real one, of the small database.
+        const QString backup = big.folder() + QStringLiteral("/kept.fbk");
+        QProcess gbak;
+        gbak.start(QStringLiteral("gbak"), {QStringLiteral("-b"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                            m_source->path(), backup});
+        QVERIFY(gbak.waitForFinished(120000) && gbak.exitCode() == 0);
+        QFile oldFile(backup);
+        QVERIFY(oldFile.open(QIODevice::ReadOnly));
+        const QByteArray old = oldFile.readAll();
+        oldFile.close();
+
+        BoxCatcher boxes;
+        TBackupDBForm form;
+        form.show();
+        form.SetDatabase(database);
+        form.FileNameE()->setText(backup);
+        form.BackupClick();
+        QVERIFY(form.isRunning() && form.StopB()->isEnabled());
+        // The stop takes effect as soon as the service has attached, before the backup ends.
+        form.StopB()->click();
+        QVERIFY(waitForRun(form));
+        const QStringList lines = memoLines(form);
+        QVERIFY2(lines.contains(QStringLiteral("JX: Backup stopped")), qPrintable(lines.mid(lines.size() - 8).join('\n')));
+        // Whether or not the server had begun to write, the old backup stays and that is said.
+        QVERIFY2(lines.last().endsWith(QStringLiteral("; %1 is left as it was.").arg(backup)), qPrintable(lines.join('\n')));
+        for (const QString& line : lines)
+            QVERIFY2(!line.contains(QLatin1String("failed"), Qt::CaseInsensitive)
+                         && !line.contains(QLatin1String("ERROR:")) && !line.contains(QLatin1String("shutdown")),
+                     qPrintable(lines.join('\n')));
+        QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
+        QVERIFY(oldFile.open(QIODevice::ReadOnly));
+        QVERIFY(oldFile.readAll() == old);
+        oldFile.close();
+        // gbak still restores the old backup.
+        gbak.start(QStringLiteral("gbak"), {QStringLiteral("-c"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), backup,
+                                            big.folder() + QStringLiteral("/from-kept.fdb")});
+        QVERIFY(gbak.waitForFinished(120000));
+        QVERIFY2(gbak.exitCode() == 0, gbak.readAllStandardError().constData());
+    }
+
     void verboseToAFileInAMissingFolder()
     {
         BoxCatcher boxes;

@@ -355,8 +355,11 @@ private slots:
         const StagedTarget staged(StagedTarget::Kind::BackupFile, ServiceEndpoint{login.host, {}, {}, {}}, backup, true);
         QVERIFY(staged.isStaged());
         const RunResult run = runToEnd(login, BackupRequest(m_big->path(), staged.writtenPath(), {}, true), &stop, true, staged);
-        QCOMPARE(run.outcome, ServiceRunner::Outcome::Failed);
-        QVERIFY(!run.message.isEmpty());
+        // A stopped run, not a failed one: the errors the server wrote for its lost attachment
+        // are not passed on.
+        QCOMPARE(run.outcome, ServiceRunner::Outcome::Stopped);
+        for (const QString& line : run.lines)
+            QVERIFY2(!line.contains(QLatin1String("ERROR:")), qPrintable(run.lines.join('\n')));
         QTRY_VERIFY_WITH_TIMEOUT(leftBeside(backup).isEmpty(), testsupport::eventBound());
         QCOMPARE(readAll(backup), QByteArray("an earlier backup"));
 

@@ -17,6 +17,7 @@
 #include "data/TVRTFExport.h"
 #include "data/TVXMLExport.h"
 #include "kito/NumberUtils.h"
+#include "kito/AppUtils.h"
 #include "kito/FileReplacement.h"
 #include "kito/SafeSaveFile.h"
 #include "kito/ui/MessageBoxes.h"
@@ -46,6 +47,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QStringEncoder>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -350,11 +352,25 @@ QWidget* TfrmExport::buildTypePage()
     connect(m_encoding, &QComboBox::currentTextChanged, this, [this] { showEncodingNote(); });
     m_view = new QCheckBox(QStringLiteral("Open file after export"), page);
     m_view->setObjectName(QStringLiteral("cbView"));
+    // A point by default, as other programs read numbers; the locale's mark for a spreadsheet
+    // that opens the file in this locale. The choice is kept with the other export settings.
+    m_decimalMark = new QComboBox(page);
+    m_decimalMark->setObjectName(QStringLiteral("cbDecimalMark"));
+    const QChar localeMark = QLocale().decimalPoint().at(0);
+    m_decimalMark->addItem(QStringLiteral("\".\" (point)"), QStringLiteral("."));
+    if (localeMark != QLatin1Char('.'))
+        m_decimalMark->addItem(QStringLiteral("\"%1\" (the locale's)").arg(localeMark), QString(localeMark));
+    {
+        const QSettings ini(kito::GetAppIniName(), QSettings::IniFormat);
+        if (ini.value(QStringLiteral("Options/ExportDecimalMark")).toString() == QStringLiteral("locale"))
+            m_decimalMark->setCurrentIndex(m_decimalMark->count() - 1);
+    }
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Destination file"), m_fileRow);
     form->addRow(QStringLiteral("Encoding"), m_encoding);
     form->addRow(QString(), m_encodingNote);
+    form->addRow(QStringLiteral("Decimal mark"), m_decimalMark);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(group);
     layout->addLayout(form);
@@ -560,7 +576,10 @@ void TfrmExport::fillEncodings()
     const QString name = chosen ? chosen->name : QString();
     const bool sylk = name == QStringLiteral("slk");
     const bool readerCodePage = namesNoEncoding(name);
-    const QStringList offered = name == QStringLiteral("dbf") ? tableCodePages() : readerCodePage ? sylkEncodings() : encodings();
+    QStringList offered = name == QStringLiteral("dbf") ? tableCodePages() : readerCodePage ? sylkEncodings() : encodings();
+    // TeX reads its input a byte at a time: a LaTeX document is never UTF-16.
+    if (name == QStringLiteral("tex"))
+        offered.removeIf([](const QString& encoding) { return encoding.startsWith(QLatin1String("UTF-16")); });
     const QSignalBlocker blocker(m_encoding);
     m_encoding->clear();
     m_encoding->addItems(offered);
@@ -653,6 +672,8 @@ void TfrmExport::updateState()
     m_start->setEnabled(!m_busy && canStart);
     m_view->setEnabled(!m_busy && canStart && hasFile);
     m_fileRow->setEnabled(!m_busy && hasFile);
+    m_decimalMark->setEnabled(!m_busy && chosen
+                              && (chosen->name == QStringLiteral("csv") || chosen->name == QStringLiteral("txt")));
 }
 
 void TfrmExport::setBusy(bool busy)
@@ -723,6 +744,8 @@ void TfrmExport::configure(TVExport& writer) const
         m_rtfOptions->apply(*rtf);
     else if (auto* xml = dynamic_cast<TVXMLExport*>(&writer))
         m_xmlOptions->apply(*xml);
+    else if (auto* ascii = dynamic_cast<TVASCIIExport*>(&writer))
+        ascii->SetDecimalMark(m_decimalMark->currentData().toString().at(0));
 }
 
 bool TfrmExport::confirmLimits() const
@@ -817,6 +840,11 @@ void TfrmExport::startExport()
         }
     }
     rememberFormats();
+    if (m_decimalMark->isEnabled()) {
+        QSettings ini(kito::GetAppIniName(), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Options/ExportDecimalMark"),
+                     m_decimalMark->currentIndex() > 0 ? QStringLiteral("locale") : QStringLiteral("point"));
+    }
     try {
         m_run = m_source.MakeRun(chosenFields);
         m_run->SetRewindable(readsTwice(chosen->name));
@@ -934,6 +962,18 @@ void TfrmExport::finishExport(qint64 records, bool stopped, const QString& error
                                 "read: they were written as they read, with replacement characters (U+FFFD). An INSERT "
                                 "script keeps such bytes as they are.")
                      .arg(writer->UnreadableTextFields().join(QStringLiteral(", ")));
+    if (const auto* ascii = dynamic_cast<const TVASCIIExport*>(m_writer.get()); ascii && ascii->WroteWholeDecimals()) {
+        const QLocale locale;
+        const QChar mark = ascii->DecimalMark();
+        if (mark != locale.decimalPoint().at(0))
+            notes << QStringLiteral("Numbers are written with the decimal mark \"%1\", where this locale writes \"%2\": "
+                                    "open the file as written in %3 (in a spreadsheet's import, its language), or a "
+                                    "program in this locale reads such numbers as other numbers or as texts.")
+                         .arg(mark)
+                         .arg(locale.decimalPoint())
+                         .arg(mark == QLatin1Char('.') ? QStringLiteral("English (USA)")
+                                                       : QStringLiteral("a language whose decimal mark is \"%1\"").arg(mark));
+    }
     const bool writerStopped = dynamic_cast<const TVExport*>(m_writer.get())
                                    && static_cast<const TVExport*>(m_writer.get())->Stopped();
     m_run.reset();

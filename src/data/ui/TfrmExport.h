@@ -69,6 +69,8 @@ public:
     QButtonGroup* rgExpType() const { return m_targets; }
     QLineEdit* eFileName() const;
     QComboBox* cbEncoding() const { return m_encoding; }
+    // The decimal mark of a CSV or text table's numbers: "." or the locale's; kept between runs.
+    QComboBox* cbDecimalMark() const { return m_decimalMark; }
     QCheckBox* cbView() const { return m_view; }
     shell::TjxDualList* frFields() const { return m_fields; }
     QTabWidget* Pages() const { return m_pages; }
@@ -149,6 +151,7 @@ private:
     kito::TkitoFilenameEdit* m_fileName = nullptr;
     QWidget* m_fileRow = nullptr;
     QComboBox* m_encoding = nullptr;
+    QComboBox* m_decimalMark = nullptr;
     QCheckBox* m_view = nullptr;
     shell::TjxDualList* m_fields = nullptr;
     QTabWidget* m_formatPages = nullptr;

@@ -389,6 +389,12 @@ void ServiceWizard::RunEnded(ServiceRunner::Outcome outcome, const QString& mess
 {
     if (outcome == ServiceRunner::Outcome::Completed)
         return;
+    // A stop is what the user asked for: said as such, with what became of the file, and no error.
+    if (outcome == ServiceRunner::Outcome::Stopped) {
+        addResultLine(QStringLiteral("JX: ") + m_operation + QStringLiteral(" stopped"));
+        addNotes();
+        return;
+    }
     addResultLine(QStringLiteral("JX: ") + m_operation + QStringLiteral(" failed: ") + message);
     addNotes();
     kito::ShowErrorMsg(message);
