@@ -823,6 +823,19 @@ void TDataFrame::postPendingEdit(std::function<void(bool posted)> then)
     });
 }
 
+void TDataFrame::dropPendingEdit()
+{
+    if (!m_model)
+        return;
+    closeCellEditor(false);
+    dropRecordEdit();
+    m_model->cancelEdit();
+    // The form's boxes show the record again, without the typed text.
+    m_formPage->ClearFormPage();
+    if (m_tabs->currentIndex() == 1)
+        buildFormPage();
+}
+
 QString TDataFrame::GetExportTitle() const
 {
     const QString table = TableName().trimmed();

@@ -102,6 +102,9 @@ public:
     // then(true) once nothing is left unposted, then(false) when a text was refused or the post
     // failed (both reported).
     void postPendingEdit(std::function<void(bool posted)> then);
+    // Drops what the grid's editor and the form hold and the record in edit, unposted; the
+    // transaction and what was posted in it stay.
+    void dropPendingEdit();
     QString GetExportTitle() const;
     qint64 PrepareTime() const;
     qint64 ExecuteTime() const;
