@@ -384,34 +384,81 @@ void TjxDatabase::RemoveWindow(DatabaseWindow* window)
 
 void TjxDatabase::windowLeft(DatabaseWindow* window)
 {
-    if (window != m_waitedWindow)
-        return;
-    m_waitedWindow = nullptr;
-    std::function<void()> resume = std::move(m_resumeAfterWait);
-    m_resumeAfterWait = nullptr;
-    std::function<void()> kept = std::move(m_keptAfterWait);
-    m_keptAfterWait = nullptr;
+    if (window == m_waitedWindow)
+        m_waitedWindow = nullptr;
     // Closed because its work ended, not by the user after a failure: what waited goes on.
     // Otherwise what waited ends, as after a refusal.
-    if (window->closesWhenWorkEnds()) {
-        if (resume)
-            QMetaObject::invokeMethod(m_storeContext.get(), std::move(resume), Qt::QueuedConnection);
-    } else if (kept) {
-        QMetaObject::invokeMethod(m_storeContext.get(), std::move(kept), Qt::QueuedConnection);
+    endWaitsFor(window, window->closesWhenWorkEnds());
+}
+
+void TjxDatabase::endWaitsFor(DatabaseWindow* window, bool resumed)
+{
+    std::vector<std::function<void()>> calls;
+    for (auto it = m_waiters.begin(); it != m_waiters.end();) {
+        if (it->window != window) {
+            ++it;
+            continue;
+        }
+        std::function<void()>& call = resumed ? it->resume : it->kept;
+        if (call)
+            calls.push_back(std::move(call));
+        it = m_waiters.erase(it);
     }
+    // In the order the commands started waiting.
+    for (std::function<void()>& call : calls)
+        QMetaObject::invokeMethod(m_storeContext.get(), std::move(call), Qt::QueuedConnection);
+}
+
+TjxDatabase::Waiter* TjxDatabase::waiterOfThisRound()
+{
+    if (!m_waitedWindow)
+        return nullptr;
+    for (Waiter& waiter : m_waiters)
+        if (waiter.round == m_closingRound && waiter.window == m_waitedWindow)
+            return &waiter;
+    m_waiters.push_back({m_waitedWindow, m_closingRound, {}, {}});
+    return &m_waiters.back();
+}
+
+void TjxDatabase::WhenWaitedWindowCloses(std::function<void()> resume)
+{
+    if (Waiter* waiter = waiterOfThisRound())
+        waiter->resume = std::move(resume);
+}
+
+void TjxDatabase::WhenWaitedWindowStays(std::function<void()> kept)
+{
+    if (Waiter* waiter = waiterOfThisRound())
+        waiter->kept = std::move(kept);
+}
+
+void TjxDatabase::tellWaitersRefused()
+{
+    // Not connected, the database has nothing to keep: they wait on for their windows.
+    if (!IsConnected())
+        return;
+    std::vector<std::function<void()>> calls;
+    for (Waiter& waiter : m_waiters)
+        if (waiter.kept)
+            calls.push_back(std::move(waiter.kept));
+    m_waiters.clear();
+    for (std::function<void()>& call : calls)
+        QMetaObject::invokeMethod(m_storeContext.get(), std::move(call), Qt::QueuedConnection);
 }
 
 void TjxDatabase::WaitedWindowStays(DatabaseWindow* window)
 {
-    if (!window || window != m_waitedWindow)
+    if (!window)
         return;
-    m_waitedWindow = nullptr;
-    m_resumeAfterWait = nullptr;
+    const bool waited = window == m_waitedWindow
+                        || std::any_of(m_waiters.begin(), m_waiters.end(),
+                                       [window](const Waiter& waiter) { return waiter.window == window; });
+    if (!waited)
+        return;
+    if (window == m_waitedWindow)
+        m_waitedWindow = nullptr;
     m_refusedClose = true;
-    std::function<void()> kept = std::move(m_keptAfterWait);
-    m_keptAfterWait = nullptr;
-    if (kept)
-        QMetaObject::invokeMethod(m_storeContext.get(), std::move(kept), Qt::QueuedConnection);
+    endWaitsFor(window, false);
 }
 
 void TjxDatabase::MoveWindowToFront(DatabaseWindow* window)
@@ -473,6 +520,7 @@ bool TjxDatabase::AskWindowsFirst()
         if (listed && !window->answerCloseFirst()) {
             ForgetWindowAnswers();
             m_refusedClose = true;
+            tellWaitersRefused();
             return false;
         }
     }
@@ -493,8 +541,8 @@ void TjxDatabase::startClosingRound(bool noteWindowsToReopen)
 {
     m_refusedClose = false;
     m_waitedWindow = nullptr;
-    m_resumeAfterWait = nullptr;
-    m_keptAfterWait = nullptr;
+    // The commands already waiting keep waiting: this round's waiter is a new one.
+    ++m_closingRound;
     // A round after the windows went (the disconnect after the quit closed them) keeps the list
     // the first step made.
     if (noteWindowsToReopen && IsConnected() && !m_windows.empty()) {
@@ -590,6 +638,7 @@ bool TjxDatabase::closeWindowsOneByOne(bool answeredToo)
         // answers the others keep are not used.
         m_refusedClose = true;
         ForgetWindowAnswers();
+        tellWaitersRefused();
         return false;
     }
 }

@@ -163,14 +163,16 @@ public:
     void ForgetWindowAnswers();
     bool DisconnectWaits() const { return m_waitedWindow != nullptr; }
     // What to do once the waited window has closed (the disconnect or the quit again), run from
-    // the event loop; a later call replaces an earlier one. It does not run when the window's
-    // work failed and it stayed open, or the user closed it after that.
-    void WhenWaitedWindowCloses(std::function<void()> resume) { m_resumeAfterWait = std::move(resume); }
+    // the event loop; within one round a later call replaces an earlier one. Every command that
+    // waits is kept: a round started meanwhile (another disconnect, a service) drops none, and
+    // each is told once its window has gone. It does not run when the window's work failed and
+    // it stayed open, or the user closed it after that.
+    void WhenWaitedWindowCloses(std::function<void()> resume);
     // What to do when the waited window stays open after all, its work having failed (a commit
-    // the server refused), or goes without that work done: the command that waited ends then,
-    // as after a refusal. Run from the
-    // event loop; a later call replaces an earlier one.
-    void WhenWaitedWindowStays(std::function<void()> kept) { m_keptAfterWait = std::move(kept); }
+    // the server refused), or goes without that work done, or when a later round is refused while
+    // the database is connected: the command that waited ends then, as after a refusal. Run from
+    // the event loop; within one round a later call replaces an earlier one.
+    void WhenWaitedWindowStays(std::function<void()> kept);
     // Said by a window whose work it was to end before it closed, when that work failed and it
     // stays: the wait ends as a refusal.
     void WaitedWindowStays(DatabaseWindow* window);
@@ -276,6 +278,8 @@ private:
     bool closeWindowsOneByOne(bool answeredToo);
     // A window left the lists: what waited for it goes on.
     void windowLeft(DatabaseWindow* window);
+    // Ends the waits for the window: resumed when it went with its work done, kept otherwise.
+    void endWaitsFor(DatabaseWindow* window, bool resumed);
     bool closeWindowsFromEnd(const std::function<bool(DatabaseWindow*)>& select);
     void readReopenList(TaggedStream& stream);
     void readToDoItems(TaggedStream& stream);
@@ -314,9 +318,21 @@ private:
     std::vector<DatabaseWindow*> m_holders;
     bool m_refusedClose = false;
     int m_workHolds = 0;
+    // The window the last round waits for; null when it ended otherwise.
     DatabaseWindow* m_waitedWindow = nullptr;
-    std::function<void()> m_resumeAfterWait;
-    std::function<void()> m_keptAfterWait;
+    // A command waiting for a window to go, with the round it waited in.
+    struct Waiter {
+        DatabaseWindow* window = nullptr;
+        quint64 round = 0;
+        std::function<void()> resume;
+        std::function<void()> kept;
+    };
+    std::vector<Waiter> m_waiters;
+    quint64 m_closingRound = 0;
+    Waiter* waiterOfThisRound();
+    // A round ended by a refusal: the commands that waited before it end too, when the database
+    // stays connected.
+    void tellWaitersRefused();
     int m_quickSaveMinutes = 0;
 
     struct SavedQueryTab {

@@ -152,6 +152,8 @@ private slots:
     void disconnectKeepsWindowsToReopen();
     void refusingWindowEndsTheRound();
     void windowEndingItsWorkIsWaitedFor();
+    void everyCommandWaitingIsToldOnce_data();
+    void everyCommandWaitingIsToldOnce();
     void windowOrderAndActivation();
     void recentScriptsKeepFourNewest();
     void reopenWindowsInOrderThenEmpties();
@@ -699,6 +701,63 @@ void TestRegisteredDatabases::windowEndingItsWorkIsWaitedFor()
     database.RemoveWindow(&failing);
     QTest::qWait(50);
     QCOMPARE(resumed, 1);
+    QVERIFY(!database.DisconnectWaits());
+}
+
+void TestRegisteredDatabases::everyCommandWaitingIsToldOnce_data()
+{
+    // What the second command's round meets first, and how the waited window ends.
+    QTest::addColumn<QString>("secondMeets");
+    QTest::addColumn<bool>("workFails");
+    QTest::addColumn<QStringList>("told");
+    QTest::newRow("the same window, that closes") << "same" << false << QStringList {"first resumed", "second resumed"};
+    QTest::newRow("the same window, whose work fails") << "same" << true << QStringList {"first kept", "second kept"};
+    QTest::newRow("another window ending its work") << "other" << false << QStringList {"first resumed", "second resumed"};
+    // Not connected, the refusal keeps nothing the first command waited for: it waits on.
+    QTest::newRow("a window that refuses") << "refuser" << false << QStringList {"first resumed"};
+}
+
+void TestRegisteredDatabases::everyCommandWaitingIsToldOnce()
+{
+    QFETCH(QString, secondMeets);
+    QFETCH(bool, workFails);
+    QFETCH(QStringList, told);
+    TjxDatabase database;
+    FakeWindow editor(database, 17);
+    editor.endsWorkFirst = true;
+    QStringList calls;
+    const auto wait = [&](const QString& who) {
+        database.WhenWaitedWindowCloses([&calls, who] { calls << who + " resumed"; });
+        database.WhenWaitedWindowStays([&calls, who] { calls << who + " kept"; });
+    };
+    // A service waits for the editor to end its transaction...
+    QVERIFY(!database.CloseWindowsForDisconnect());
+    QVERIFY(database.DisconnectWaits());
+    wait(QStringLiteral("first"));
+
+    // ...and another command starts its own round meanwhile.
+    FakeWindow other(database, 2, secondMeets == QLatin1String("refuser"));
+    other.endsWorkFirst = secondMeets == QLatin1String("other");
+    if (secondMeets != QLatin1String("same"))
+        database.MoveWindowToFront(&other);
+    else
+        database.RemoveWindow(&other);
+    QVERIFY(!database.CloseWindowsForDisconnect());
+    QCOMPARE(database.DisconnectWaits(), secondMeets != QLatin1String("refuser"));
+    if (database.DisconnectWaits())
+        wait(QStringLiteral("second"));
+
+    if (workFails) {
+        database.WaitedWindowStays(&editor);
+        editor.endingWork = false;
+    }
+    database.RemoveWindow(&editor);
+    QTest::qWait(20);
+    if (secondMeets == QLatin1String("other"))
+        database.RemoveWindow(&other);
+    QTRY_COMPARE(calls, told);
+    QTest::qWait(50);
+    QCOMPARE(calls, told);
     QVERIFY(!database.DisconnectWaits());
 }
 
