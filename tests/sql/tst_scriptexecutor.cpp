@@ -1432,6 +1432,24 @@ void tst_ScriptExecutor::storesWhatIsqlStores_data()
                         .arg(QString(32001, u'b'), QString(10000, u'\u00e9') + QString(7000, u'b'),
                              QString(20000, u'\u0416'))
         << QStringLiteral("UTF8") << QString();
+    // SET NAMES NONE sends the text as a script without SET NAMES does; in dialect 1 a text in
+    // double quotes is a string as long as one in single quotes.
+    QTest::newRow("literals of 32,001 characters under SET NAMES NONE")
+        << QStringLiteral("SET NAMES NONE;\n") + create
+               + QStringLiteral("CREATE TABLE LN (ID INTEGER, W VARCHAR(32001) CHARACTER SET WIN1252, "
+                                "N VARCHAR(32001) CHARACTER SET NONE);\nINSERT INTO LN (ID, W) VALUES (1, '%2');\n"
+                                "INSERT INTO LN (ID, N) VALUES (2, q'{%3}');\nUPDATE LN SET W = '%2' WHERE ID = 2;\n"
+                                "COMMIT;\n")
+                     .arg(QString(32001, u'b'), QString(10000, u'\u00e9') + QString(7000, u'b'))
+        << QStringLiteral("UTF8") << QString();
+    QTest::newRow("literals of 32,001 characters in double quotes in dialect 1")
+        << QStringLiteral("SET SQL DIALECT 1;\n") + create
+               + QStringLiteral("CREATE TABLE LD (ID INTEGER, W VARCHAR(32001) CHARACTER SET WIN1252, "
+                                "N VARCHAR(32001) CHARACTER SET NONE);\nINSERT INTO LD (ID, W) VALUES (1, \"%2\");\n"
+                                "INSERT INTO LD (ID, N) VALUES (2, \"it\"\"s %3\");\n"
+                                "UPDATE LD SET W = \"%2\" WHERE ID = 2;\nCOMMIT;\n")
+                     .arg(QString(32001, u'b'), QString(10000, u'\u00e9') + QString(7000, u'b'))
+        << QStringLiteral("UTF8") << QString();
     QTest::newRow("isql-fb's display commands change nothing")
         << create + QStringLiteral("CREATE TABLE D (I INTEGER, S VARCHAR(10));\nSET ECHO ON;\nSET LIST ON;\nSET COUNT ON;\n"
                                    "SET STAT;\nSET HEADING OFF;\nSET PLAN ON;\nSET TIME ON;\nSET WARNINGS OFF;\nSET WNG;\n"
