@@ -243,6 +243,21 @@ QString TVHTMLExport::Escape(const QString& text, bool* altered)
     return escaped;
 }
 
+namespace {
+
+// HTML's names of the characters U+00A0 to U+00FF, in order.
+constexpr const char* Latin1EntityNames[96] = {
+    "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",   "uml",    "copy",   "ordf",   "laquo",
+    "not",    "shy",    "reg",    "macr",   "deg",    "plusmn", "sup2",   "sup3",   "acute",  "micro",  "para",   "middot",
+    "cedil",  "sup1",   "ordm",   "raquo",  "frac14", "frac12", "frac34", "iquest", "Agrave", "Aacute", "Acirc",  "Atilde",
+    "Auml",   "Aring",  "AElig",  "Ccedil", "Egrave", "Eacute", "Ecirc",  "Euml",   "Igrave", "Iacute", "Icirc",  "Iuml",
+    "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",   "times",  "Oslash", "Ugrave", "Uacute", "Ucirc",
+    "Uuml",   "Yacute", "THORN",  "szlig",  "agrave", "aacute", "acirc",  "atilde", "auml",   "aring",  "aelig",  "ccedil",
+    "egrave", "eacute", "ecirc",  "euml",   "igrave", "iacute", "icirc",  "iuml",   "eth",    "ntilde", "ograve", "oacute",
+    "ocirc",  "otilde", "ouml",   "divide", "oslash", "ugrave", "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml"};
+
+} // namespace
+
 QString TVHTMLExport::encodable(const QString& text) const
 {
     const QString codePage = CodePage().trimmed();
@@ -261,10 +276,14 @@ QString TVHTMLExport::encodable(const QString& text) const
     for (qsizetype i = 0; i < text.size(); ++i) {
         const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QStringView piece = QStringView(text).mid(i, length);
+        const char32_t code = piece.toUcs4().value(0);
         if (roundTrips(piece))
             result += piece;
+        else if (code >= 0xA0 && code <= 0xFF)
+            // By name: an office suite reads a number below 256 as a byte of the page's code page.
+            result += QLatin1Char('&') + QLatin1String(Latin1EntityNames[code - 0xA0]) + QLatin1Char(';');
         else
-            result += QStringLiteral("&#%1;").arg(piece.toUcs4().value(0));
+            result += QStringLiteral("&#%1;").arg(code);
         i += length - 1;
     }
     return result;

@@ -5,9 +5,12 @@
 #include "TExportFont.h"
 #include "TVExportStream.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include <optional>
 
 namespace data {
 
@@ -55,9 +58,17 @@ QString TVLaTeXExport::InputEncoding(const QString& codePage)
     static const QRegularExpression windows(QStringLiteral("^(?:windows-|cp|ibm)(\\d+)$"));
     if (const auto match = windows.match(name); match.hasMatch())
         return QStringLiteral("cp") + match.captured(1);
-    static const QRegularExpression iso(QStringLiteral("^iso-?8859-([1-9])$"));
-    if (const auto match = iso.match(name); match.hasMatch())
-        return QStringLiteral("latin") + match.captured(1);
+    // inputenc's names of the ISO parts: the Latin alphabets are numbered apart from the parts.
+    static const QRegularExpression iso(QStringLiteral("^iso-?8859-(\\d+)$"));
+    if (const auto match = iso.match(name); match.hasMatch()) {
+        static const QHash<int, QString> parts{{1, QStringLiteral("latin1")},   {2, QStringLiteral("latin2")},
+                                               {3, QStringLiteral("latin3")},   {4, QStringLiteral("latin4")},
+                                               {5, QStringLiteral("iso88595")}, {9, QStringLiteral("latin5")},
+                                               {15, QStringLiteral("latin9")},  {16, QStringLiteral("latin10")}};
+        return parts.value(match.captured(1).toInt());
+    }
+    if (name == u"koi8-r" || name == u"koi8-u")
+        return name;
     return {};
 }
 
@@ -74,6 +85,21 @@ bool hasNoFont(char32_t code)
 bool isGreek(char32_t code)
 {
     return (code >= 0x370 && code <= 0x3ff) || (code >= 0x1f00 && code <= 0x1fff);
+}
+
+// The signs that the single-byte input encodings give as math-mode symbols, which stop TeX in
+// running text: their text forms (textcomp's) instead.
+std::optional<QString> mathInput(char32_t code)
+{
+    static const QHash<char32_t, QString> signs{
+        {0xAC, QStringLiteral("\\textlnot{}")},           {0xB1, QStringLiteral("\\textpm{}")},
+        {0xB2, QStringLiteral("\\texttwosuperior{}")},    {0xB3, QStringLiteral("\\textthreesuperior{}")},
+        {0xB5, QStringLiteral("\\textmu{}")},             {0xB9, QStringLiteral("\\textonesuperior{}")},
+        {0xD7, QStringLiteral("\\texttimes{}")},          {0xF7, QStringLiteral("\\textdiv{}")},
+        {0x221A, QStringLiteral("\\textsurd{}")},         {0x2248, QStringLiteral("\\ensuremath{\\approx}")},
+        {0x2264, QStringLiteral("\\ensuremath{\\leq}")}, {0x2265, QStringLiteral("\\ensuremath{\\geq}")}};
+    const auto found = signs.constFind(code);
+    return found == signs.constEnd() ? std::nullopt : std::optional<QString>(*found);
 }
 
 } // namespace
@@ -159,12 +185,16 @@ QString TVLaTeXExport::Escape(const QString& text, const QString& codePage, bool
                 result += CodePointText(code);
                 if (placeholder)
                     *placeholder = true;
-            } else if (!unicode) {
-                result += character;
             } else if (code >= 0x400 && code <= 0x4ff) {
                 result += QStringLiteral("\\orvcyr{%1}{%2}").arg(character, hex);
             } else if (isGreek(code)) {
                 result += QStringLiteral("\\orvgrk{%1}{%2}").arg(character, hex);
+            } else if (!unicode && mathInput(code)) {
+                result += QStringLiteral("\\orvm{%1}{%2}").arg(*mathInput(code), hex);
+            } else if (!unicode) {
+                // The code page's own character where its input encoding defines it (a code
+                // page's box-drawing lines are not), else its code point.
+                result += QStringLiteral("\\orvb{%1}{%2}").arg(character, hex);
             } else {
                 result += QStringLiteral("\\orvc{%1}{%2}").arg(character, hex);
             }
@@ -217,7 +247,12 @@ void TVLaTeXExport::writePreamble(TLaTeX& latex) const
     const QString characters = QStringLiteral(
         "\\newcommand\\orvc[2]{\\ifcsname u8:\\detokenize{#1}\\endcsname#1\\else\\textnormal{[U+#2]}\\fi}\n"
         "\\newcommand\\orvcyr[2]{\\ifdefined\\orvcyrenc{\\fontencoding{\\orvcyrenc}\\selectfont#1}\\else\\orvc{#1}{#2}\\fi}\n"
-        "\\newcommand\\orvgrk[2]{\\ifdefined\\orvgrkenc{\\fontencoding{\\orvgrkenc}\\selectfont#1}\\else\\orvc{#1}{#2}\\fi}");
+        "\\newcommand\\orvgrk[2]{\\ifdefined\\orvgrkenc{\\fontencoding{\\orvgrkenc}\\selectfont#1}\\else\\orvc{#1}{#2}\\fi}\n"
+        // A character of a single-byte input encoding where the encoding defines it; a sign in its
+        // text form. Without an input encoding (LaTeX 2.09) the code point.
+        "\\newcommand\\orvb[2]{\\ifdefined\\inputencodingname\\expandafter\\ifx\\csname @inpenc@undefined\\endcsname#1"
+        "\\textnormal{[U+#2]}\\else#1\\fi\\else\\textnormal{[U+#2]}\\fi}\n"
+        "\\newcommand\\orvm[2]{\\ifdefined\\inputencodingname#1\\else\\textnormal{[U+#2]}\\fi}");
     if (m_options.LaTeXVersion != TLaTeXVersion::LaTeX2e) {
         for (const QString& line : characters.split(QLatin1Char('\n')))
             latex.WriteLine(line);

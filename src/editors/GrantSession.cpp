@@ -97,6 +97,12 @@ void GrantSession::fillRows(const QStringList& userNames)
 kito::Result<> GrantSession::loadPrivileges()
 {
     m_grid.clearCells();
+    return readPrivileges(-1);
+}
+
+// Every row, or only `onlyRow`, gets the cells and columns the server holds now.
+kito::Result<> GrantSession::readPrivileges(int onlyRow)
+{
     model::TjxGrantsList grants;
     bool read = true;
     if (m_objectMode)
@@ -105,13 +111,11 @@ kito::Result<> GrantSession::loadPrivileges()
         read = m_database.LoadGrants(grants, m_granteeName, false, objectKindOf(m_granteeKind));
     if (!read)
         return kito::Error(QCoreApplication::translate("TGrantManager", "The privileges could not be read."));
-    for (int row = 0; row < m_grid.count(); ++row) {
+    for (int row = onlyRow < 0 ? 0 : onlyRow; row < (onlyRow < 0 ? m_grid.count() : onlyRow + 1); ++row) {
         const GrantGridModel::Row& current = m_grid.row(row);
         const int found = grants.IndexOfGrant(current.name, objectKindOf(current.kind));
-        if (found < 0)
-            continue;
-        m_grid.setCells(row, CellsOfPrivileges(grants.GetPrivileges(found)));
-        m_grid.setColumns(row, ColumnsOfGrants(grants.record(found).columns));
+        m_grid.setCells(row, found < 0 ? PrivilegeCells{} : CellsOfPrivileges(grants.GetPrivileges(found)));
+        m_grid.setColumns(row, found < 0 ? PrivilegeColumns{} : ColumnsOfGrants(grants.record(found).columns));
     }
     return {};
 }
@@ -154,6 +158,10 @@ kito::Result<> GrantSession::grantOrRevoke(int row, GrantPrivilege privilege, bo
     kito::Result<> ran = !grant && onRelation ? revokeKeepingColumns(row, statement, sql) : runStatement(sql);
     if (!ran)
         return ran;
+    // The row shows what the server holds now: a privilege revoked here may still be held through
+    // another grantor, or on some columns.
+    if (readPrivileges(row))
+        return {};
     PrivilegeCells cells = m_grid.row(row).cells;
     const int value = grant ? (CarriesGrantOption(statement) ? 2 : 1) : 0;
     ApplyCellResult(cells, statement.objectKind, privilege, value);

@@ -52,8 +52,8 @@ public:
     // The object and grantee of a row: general mode the row's object and the chosen grantee,
     // object mode the session's object and the row's grantee.
     CellStatement statementFor(int row, GrantPrivilege privilege, bool grant, bool withGrantOption) const;
-    // Sends the statement of the cell and sets the cells on success. A statement that does
-    // not apply sends nothing and succeeds without a change.
+    // Sends the statement of the cell and on success reads the row again as the server holds it.
+    // A statement that does not apply sends nothing and succeeds without a change.
     kito::Result<> grantOrRevoke(int row, GrantPrivilege privilege, bool grant, bool withGrantOption);
     // One statement in its own transaction (the metadata transaction's options), committed and
     // logged.
@@ -74,6 +74,7 @@ private:
     // The work runs its statements through the runner, in one transaction of the metadata
     // transaction's options; committed and logged together, or none of them.
     kito::Result<> runInTransaction(const std::function<void(fb::Transaction&, const StatementRunner&)>& work);
+    kito::Result<> readPrivileges(int onlyRow);
     kito::Result<> revokeKeepingColumns(int row, const CellStatement& statement, const QString& sql);
 
     model::TjxDatabase& m_database;

@@ -221,6 +221,12 @@ void AddPsqlFunctionSteps(const QString& text, bool existing, const QString* des
 {
     const QString name = PsqlFunctionName(text);
     sequence.AddCreateUDF(name, PsqlFunctionCompileText(text, existing));
+    if (existing) {
+        // Dropped by another connection meanwhile, it is created again on Overwrite.
+        model::TCompileStatement& step = sequence.steps().back();
+        step.CreateText = PsqlFunctionCompileText(text, false);
+        step.CreateKind = model::TCompileStatementKind::CreateUDF;
+    }
     if (description)
         AddPsqlFunctionDescription(name, *description, sequence);
 }

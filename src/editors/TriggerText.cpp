@@ -118,7 +118,8 @@ void AddTriggerCompileSteps(model::TCompileSequence& sequence, TriggerCompile ki
                             const RenameKeeping& kept)
 {
     if (kind == TriggerCompile::Alter) {
-        sequence.AddAlterTrigger(header.name, TriggerAlterText(header, body, format));
+        sequence.AddAlterTrigger(header.name, TriggerAlterText(header, body, format),
+                                 TriggerCreateText(header, body, format));
         return;
     }
     const QString create = TriggerCreateText(header, body, format);

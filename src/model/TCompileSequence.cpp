@@ -12,6 +12,44 @@ namespace model {
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
 
+// The step object type code the sequence gives the steps that write a kind whole.
+std::optional<quint8> stepObjectType(ObjectKind kind)
+{
+    switch (kind) {
+    case ObjectKind::View: return 2;
+    case ObjectKind::Procedure: return 3;
+    case ObjectKind::Trigger: return 4;
+    case ObjectKind::Exception: return 6;
+    case ObjectKind::PsqlFunction:
+    case ObjectKind::ExternalFunction: return 7;
+    default: return std::nullopt;
+    }
+}
+
+// An ALTER PROCEDURE, VIEW or FUNCTION statement as CREATE OR ALTER, which takes the same
+// rest; empty when the text does not begin with the word ALTER (after blanks and comments).
+QString CreateOrAlterText(const QString& text)
+{
+    qsizetype at = 0;
+    while (at < text.size()) {
+        if (text.at(at).isSpace()) {
+            ++at;
+        } else if (text.mid(at, 2) == QLatin1String("--")) {
+            const qsizetype end = text.indexOf(QLatin1Char('\n'), at);
+            at = end < 0 ? text.size() : end + 1;
+        } else if (text.mid(at, 2) == QLatin1String("/*")) {
+            const qsizetype end = text.indexOf(QLatin1String("*/"), at + 2);
+            at = end < 0 ? text.size() : end + 2;
+        } else {
+            break;
+        }
+    }
+    if (text.mid(at, 5).compare(QLatin1String("ALTER"), Qt::CaseInsensitive) != 0
+        || (at + 5 < text.size() && !text.at(at + 5).isSpace()))
+        return {};
+    return text.left(at) + QStringLiteral("CREATE OR ALTER") + text.mid(at + 5);
+}
+
 // The word DROP names the kind by; a PSQL function is dropped under its cache's word, the
 // external function's. Kinds the sequence never drops by their own word give none.
 QString dropWord(ObjectKind kind)
@@ -104,8 +142,19 @@ std::vector<DefinitionKey> TCompileSequence::changedDefinitions() const
 void TCompileSequence::AcceptChangedDefinitions()
 {
     for (DefinitionExpectation& expectation : m_expectations) {
-        if (expectation.changed)
-            expectation.loaded = *std::exchange(expectation.changed, std::nullopt);
+        if (!expectation.changed)
+            continue;
+        const bool dropped = expectation.loaded.exists && !expectation.changed->exists;
+        expectation.loaded = *std::exchange(expectation.changed, std::nullopt);
+        if (!dropped || expectation.key.part != DefinitionPart::Whole)
+            continue;
+        const std::optional<quint8> type = stepObjectType(expectation.key.kind);
+        for (TCompileStatement& step : m_steps) {
+            if (step.CreateText.isEmpty() || !type || step.ObjectType != *type || step.ObjectName != expectation.key.name)
+                continue;
+            step.SQLText = std::exchange(step.CreateText, QString());
+            step.Kind = step.CreateKind;
+        }
     }
 }
 
@@ -290,9 +339,12 @@ void TCompileSequence::AddCreateTrigger(const QString& trigger, const QString& t
     add(TCompileStatementKind::CreateTrigger, name, text).ObjectType = 4;
 }
 
-void TCompileSequence::AddAlterTrigger(const QString& trigger, const QString& text)
+void TCompileSequence::AddAlterTrigger(const QString& trigger, const QString& text, const QString& createText)
 {
-    add(TCompileStatementKind::AlterTrigger, trigger, text).ObjectType = 4;
+    TCompileStatement& step = add(TCompileStatementKind::AlterTrigger, trigger, text);
+    step.ObjectType = 4;
+    step.CreateText = createText;
+    step.CreateKind = TCompileStatementKind::CreateTrigger;
 }
 
 void TCompileSequence::AddRenameColumn(const QString& table, const QString& oldName, const QString& newName)
@@ -316,9 +368,11 @@ void TCompileSequence::AddColumnDescription(const QString& table, const QString&
 
 void TCompileSequence::AddAlterException(const QString& exception, const QString& message)
 {
-    add(TCompileStatementKind::AlterException, exception,
-        QStringLiteral("ALTER EXCEPTION ") + q(exception) + QLatin1Char(' ') + QuoteString(message))
-        .ObjectType = 6;
+    const QString rest = q(exception) + QLatin1Char(' ') + QuoteString(message);
+    TCompileStatement& step = add(TCompileStatementKind::AlterException, exception, QStringLiteral("ALTER EXCEPTION ") + rest);
+    step.ObjectType = 6;
+    step.CreateText = QStringLiteral("CREATE EXCEPTION ") + rest;
+    step.CreateKind = TCompileStatementKind::CreateException;
 }
 
 void TCompileSequence::AddCreateProcedure(const QString& procedure, const QString& text)
@@ -328,7 +382,10 @@ void TCompileSequence::AddCreateProcedure(const QString& procedure, const QStrin
 
 void TCompileSequence::AddAlterProcedure(const QString& procedure, const QString& text)
 {
-    add(TCompileStatementKind::AlterProcedure, procedure, text).ObjectType = 3;
+    TCompileStatement& step = add(TCompileStatementKind::AlterProcedure, procedure, text);
+    step.ObjectType = 3;
+    step.CreateText = CreateOrAlterText(text);
+    step.CreateKind = TCompileStatementKind::CreateProcedure;
 }
 
 void TCompileSequence::AddCreateView(const QString& view, const QString& text)
@@ -338,7 +395,10 @@ void TCompileSequence::AddCreateView(const QString& view, const QString& text)
 
 void TCompileSequence::AddAlterView(const QString& view, const QString& text)
 {
-    add(TCompileStatementKind::AlterView, view, text).ObjectType = 2;
+    TCompileStatement& step = add(TCompileStatementKind::AlterView, view, text);
+    step.ObjectType = 2;
+    step.CreateText = CreateOrAlterText(text);
+    step.CreateKind = TCompileStatementKind::CreateView;
 }
 
 QString TCompileSequence::keyIndexClause(const KeyIndex& index) const

@@ -70,7 +70,8 @@ public:
     LoadedDefinitions* definitionSource() const { return m_definitionSource; }
     // The definitions another connection changed, as the last check read them.
     std::vector<DefinitionKey> changedDefinitions() const;
-    // The user chose to write over them: the definitions read are the ones to expect.
+    // The user chose to write over them: the definitions read are the ones to expect, and an
+    // object dropped meanwhile is created by the steps that would have altered it.
     void AcceptChangedDefinitions();
     bool HasStep(TCompileStatementKind kind) const;
     // Index of the first step with an error, -1 when there is none.
@@ -101,7 +102,8 @@ public:
     void AddCreateGenerator(const QString& generator);
     void AddSetGenerator(const QString& generator, qint64 value);
     void AddCreateTrigger(const QString& trigger, const QString& text);
-    void AddAlterTrigger(const QString& trigger, const QString& text);
+    // `createText` creates the trigger when it was dropped meanwhile (ALTER TRIGGER names no table).
+    void AddAlterTrigger(const QString& trigger, const QString& text, const QString& createText = {});
     void AddRenameColumn(const QString& table, const QString& oldName, const QString& newName);
     void AddColumnDescription(const QString& table, const QString& column, const QStringList& lines);
     void AddAlterException(const QString& exception, const QString& message);

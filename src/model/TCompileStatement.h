@@ -33,6 +33,10 @@ struct TCompileStatement {
     QString TableName;
     // The new name of a rename step (domain rename, column rename).
     QString NewName;
+    // For a step that alters an object whole: the statement and kind that create it, run instead
+    // when another connection dropped the object and the user chose to write over that.
+    QString CreateText;
+    TCompileStatementKind CreateKind = TCompileStatementKind::Query;
 
     // Run state, kept by the runner.
     StepState State = StepState::NotRun;

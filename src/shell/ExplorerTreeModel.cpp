@@ -375,6 +375,9 @@ int groupTypeOf(model::ObjectKind kind)
 
 void ExplorerTreeModel::ReloadGroup(model::ObjectKind kind, TjxDatabase* database)
 {
+    // A kind listed only under other objects (an index, a column) has no group to read again.
+    if (!model::objectTypeOf(kind))
+        return;
     const int objectType = groupTypeOf(kind);
     ExplorerNode* group = GetGroupNode(database, objectType);
     if (!group || !database->IsConnected())

@@ -3,6 +3,7 @@
 #include "model/TLex.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tools {
 
@@ -17,7 +18,102 @@ bool isTableConstraint(const QString& firstWord)
     return words.contains(firstWord);
 }
 
+// The type of a column item when it is a CHAR, VARCHAR or integer type: its words, the base
+// word, the length and the character set; nothing for any other type (a domain's included).
+struct ColumnType {
+    QString text;
+    QString base;
+    int length = 0;
+    QString characterSet;
+};
+
+std::optional<ColumnType> columnTypeOf(const QString& item)
+{
+    const QStringList words = item.split(u' ', Qt::SkipEmptyParts);
+    if (words.size() < 2)
+        return std::nullopt;
+    ColumnType type;
+    type.base = words.at(1).toUpper();
+    if (type.base == QLatin1String("INT"))
+        type.base = QStringLiteral("INTEGER");
+    if (type.base == QLatin1String("CHARACTER"))
+        type.base = QStringLiteral("CHAR");
+    qsizetype next = 2;
+    if (type.base == QLatin1String("CHAR") || type.base == QLatin1String("VARCHAR")) {
+        type.length = 1;
+        if (next + 2 < words.size() && words.at(next) == QLatin1String("(") && words.at(next + 2) == QLatin1String(")")) {
+            bool read = false;
+            type.length = words.at(next + 1).toInt(&read);
+            if (!read)
+                return std::nullopt;
+            next += 3;
+        } else if (type.base == QLatin1String("VARCHAR")) {
+            return std::nullopt;
+        }
+        if (next + 2 < words.size() && words.at(next).compare(QLatin1String("CHARACTER"), Qt::CaseInsensitive) == 0
+            && words.at(next + 1).compare(QLatin1String("SET"), Qt::CaseInsensitive) == 0) {
+            type.characterSet = words.at(next + 2).toUpper();
+            next += 3;
+        }
+    } else if (type.base != QLatin1String("SMALLINT") && type.base != QLatin1String("INTEGER")
+               && type.base != QLatin1String("BIGINT")) {
+        return std::nullopt;
+    }
+    type.text = words.mid(1, next - 1).join(u' ');
+    return type;
+}
+
+int integerRank(const QString& base)
+{
+    static const QStringList ranks{QStringLiteral("SMALLINT"), QStringLiteral("INTEGER"), QStringLiteral("BIGINT")};
+    return int(ranks.indexOf(base));
+}
+
+// Whether the server converts every value of the one type to the other without loss.
+bool widens(const ColumnType& from, const ColumnType& to)
+{
+    if (integerRank(from.base) >= 0 && integerRank(to.base) >= 0)
+        return integerRank(to.base) > integerRank(from.base);
+    if (from.length == 0 || to.length == 0 || from.characterSet != to.characterSet || to.length < from.length)
+        return false;
+    return from.base == to.base || (from.base == QLatin1String("CHAR") && to.base == QLatin1String("VARCHAR"));
+}
+
 } // namespace
+
+QStringList ChangedColumnTypeStatements(const QString& table, const QStringList& target, const QStringList& master,
+                                        QStringList* kept)
+{
+    QStringList statements;
+    for (const QString& item : master) {
+        const QString name = ColumnItemName(item);
+        const auto found = std::find_if(target.begin(), target.end(),
+                                        [&name](const QString& other) { return ColumnItemName(other) == name; });
+        if (found == target.end())
+            continue;
+        const std::optional<ColumnType> from = columnTypeOf(*found);
+        const std::optional<ColumnType> to = columnTypeOf(item);
+        if (!from || !to || (from->base == to->base && from->length == to->length && from->characterSet == to->characterSet))
+            continue;
+        if (widens(*from, *to))
+            statements.append(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ALTER COLUMN ") + name
+                              + QStringLiteral(" TYPE ") + to->text + u';');
+        else if (kept)
+            kept->append(QStringLiteral("%1.%2 is not changed from %3 to %4").arg(table, name, from->text, to->text));
+    }
+    return statements;
+}
+
+QStringList TargetOnlyColumns(const QStringList& target, const QStringList& master)
+{
+    QStringList names;
+    for (const QString& item : target) {
+        const QString name = ColumnItemName(item);
+        if (std::none_of(master.begin(), master.end(), [&name](const QString& other) { return ColumnItemName(other) == name; }))
+            names << name;
+    }
+    return names;
+}
 
 QStringList ListTableColumns(const ScriptCatalogue& script, const ScriptObject& table, bool sorted)
 {

@@ -27,6 +27,15 @@ using ColumnFillValue = std::function<QString(const QString& typeWord)>;
 // NULL; each such column is named in `filled` ("T.C = 0").
 QStringList MissingColumnStatements(const QString& table, QStringList target, const QStringList& master,
                                     const ColumnFillValue& fillValue = {}, QStringList* filled = nullptr);
+// "ALTER TABLE " + table + " ALTER COLUMN " + name + " TYPE " + the master's type + ";" for each
+// column both have whose type the master widens in a way Firebird 3 converts the stored values
+// without loss (a longer CHAR or VARCHAR in the same character set, CHAR to VARCHAR, SMALLINT to
+// INTEGER to BIGINT). Any other change of a column's type is left as it is and named in `kept`
+// ("T.C is not changed from VARCHAR ( 20 ) to INTEGER").
+QStringList ChangedColumnTypeStatements(const QString& table, const QStringList& target, const QStringList& master,
+                                        QStringList* kept = nullptr);
+// The names of the target's columns that the master has not, in the target's order.
+QStringList TargetOnlyColumns(const QStringList& target, const QStringList& master);
 // The position of a phrase in a column item outside quotes and parentheses, -1 when none.
 qsizetype ColumnPhrase(const QString& item, const QString& phrase);
 

@@ -638,6 +638,14 @@ QList<std::pair<int, int>> Comparison::unitEdges() const
 
 void Comparison::layOutUnits()
 {
+    // A table dropped takes its rows with it: the warnings name each one the results drop.
+    for (qsizetype i = 0; i < m_units.size(); ++i) {
+        const ResultUnit& unit = m_units.at(i);
+        if (unit.action == UnitAction::Drop && !unit.lines.isEmpty() && m_unitKinds.at(i) == ScriptKind::Tables)
+            m_out.warnings.append(QStringLiteral("[Warning]: DROP TABLE %1 removes the table with every row it holds in "
+                                                 "the target database;")
+                                      .arg(unit.owner));
+    }
     results(LayOutUnits(m_slots, OrderUnits(m_units, unitEdges())));
 }
 
@@ -745,6 +753,20 @@ void Comparison::onBoth(ScriptKind kind, const ScriptObject& target, const Scrip
         if (!added.isEmpty())
             addUnit(kind, UnitAction::Alter, master.name, added).references =
                 ScriptReferences(added.join(u'\n').toUtf8());
+        QStringList keptTypes;
+        const QStringList typed = ChangedColumnTypeStatements(target.name, ListTableColumns(m_target, target, false),
+                                                              ListTableColumns(m_master, master, false), &keptTypes);
+        if (!typed.isEmpty())
+            addUnit(kind, UnitAction::Alter, master.name, typed);
+        for (const QString& column : keptTypes)
+            m_out.warnings.append(QStringLiteral("[Warning]: The type of column %1: the server may refuse the change "
+                                                 "or lose values;")
+                                      .arg(column));
+        for (const QString& column :
+             TargetOnlyColumns(ListTableColumns(m_target, target, false), ListTableColumns(m_master, master, false)))
+            m_out.warnings.append(QStringLiteral("[Warning]: Column %1.%2 is only in the target: it is not dropped, "
+                                                 "which would remove its values;")
+                                      .arg(target.name, column));
         for (const QString& column : filled)
             m_out.warnings.append(QStringLiteral("[Warning]: NOT NULL column ") + column.section(u' ', 0, 0)
                                   + QStringLiteral(" is added with ") + column.section(QStringLiteral(" = "), 1)

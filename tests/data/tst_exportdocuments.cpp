@@ -206,7 +206,10 @@ QString readByPdfLatex(const QString& path, QString* error)
     latex.setWorkingDirectory(QFileInfo(path).absolutePath());
     latex.start(QStringLiteral("pdflatex"), {QStringLiteral("-interaction=nonstopmode"), QStringLiteral("-halt-on-error"), path});
     if (!latex.waitForFinished(180000) || latex.exitCode() != 0) {
-        *error = QStringLiteral("pdflatex failed: ") + QString::fromUtf8(latex.readAllStandardOutput().right(3000));
+        // TeX's error line and the input line it stopped in.
+        const QString log = QString::fromUtf8(latex.readAllStandardOutput());
+        const qsizetype stop = log.indexOf(QStringLiteral("\n!"));
+        *error = QStringLiteral("pdflatex failed: ") + (stop >= 0 ? log.mid(stop, 600) : log.right(3000));
         return {};
     }
     QProcess text;
@@ -334,6 +337,59 @@ private slots:
         QVERIFY(page.contains(QStringLiteral(">a&lt;b</td>")));
         QVERIFY(page.contains(QStringLiteral(" align=Center><input type=checkbox checked></td>")));
         QCOMPARE(handled, 1);
+    }
+
+    // A character the page's code page lacks is a character reference; an office suite reads one
+    // below 256 as a byte of the page's code page (&#252; in windows-1251 as "ь"), a name as
+    // what it names: each text reads back as itself by a browser's parser and by the suite.
+    void htmlInACodePageReadsBackAsItsTexts()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty() || QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+            QSKIP("soffice or python3 is not installed");
+        const QStringList texts{QStringLiteral("Grüße, é à ñ ÿ ½ © ± × ÷ ß"), QStringLiteral("Привет «мир» № 5 € —"),
+                                QStringLiteral("Ωμέγα 日本 😀")};
+        QList<QPair<QString, QVariant>> rows;
+        for (int n = 0; n < texts.size(); ++n)
+            rows << qMakePair(texts[n], QVariant(n + 1));
+        QTemporaryDir folder;
+        QStringList pages;
+        for (const QString& codePage : {QStringLiteral("windows-1251"), QStringLiteral("KOI8-R"), QStringLiteral("ISO-8859-5"),
+                                        QStringLiteral("windows-1250")}) {
+            auto dataset = nameAndId(rows);
+            TVHTMLExport writer;
+            writer.SetFileName(folder.filePath(codePage + QStringLiteral(".html")));
+            writer.SetDataset(dataset.get());
+            writer.SetCodePage(codePage);
+            QVERIFY(writer.Execute());
+            pages << writer.FileName();
+            QProcess python;
+            python.start(QStringLiteral("python3"),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("import sys, html.parser\n"
+                                         "class P(html.parser.HTMLParser):\n"
+                                         "    cell = None; out = []\n"
+                                         "    def handle_starttag(s, tag, attrs):\n"
+                                         "        if tag == 'td': s.cell = ''\n"
+                                         "    def handle_endtag(s, tag):\n"
+                                         "        if tag == 'td': s.out.append(s.cell); s.cell = None\n"
+                                         "    def handle_data(s, data):\n"
+                                         "        if s.cell is not None: s.cell += data\n"
+                                         "p = P(); p.feed(open(sys.argv[1], encoding=sys.argv[2]).read())\n"
+                                         "sys.stdout.buffer.write('\\x1f'.join(p.out).encode('utf-8'))\n"),
+                          writer.FileName(), codePage});
+            QVERIFY(python.waitForFinished(60000));
+            const QStringList cells = QString::fromUtf8(python.readAllStandardOutput()).split(QChar(0x1f));
+            for (const QString& text : texts)
+                QVERIFY2(cells.contains(text), qPrintable(codePage + QStringLiteral(": ") + text + QStringLiteral(" not in ") + cells.join(u'|')));
+        }
+        QString error;
+        const QHash<QString, QStringList> read = readByWordProcessor(pages, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        for (const QString& page : std::as_const(pages)) {
+            for (const QString& text : texts)
+                QVERIFY2(read.value(page).contains(text),
+                         qPrintable(page + QStringLiteral(": ") + text + QStringLiteral(" not in ") + read.value(page).join(u'|')));
+        }
     }
 
     void htmlPagesAndIndex_data()
@@ -1090,6 +1146,12 @@ sys.stdout.buffer.write('\x1f'.join(p.out).encode('utf-8'))
         QTest::newRow("Windows") << "windows-1252" << "cp1252";
         QTest::newRow("DOS") << "IBM866" << "cp866";
         QTest::newRow("ISO 8859-1") << "ISO-8859-1" << "latin1";
+        // The ISO parts' numbers are not those of inputenc's Latin alphabets.
+        QTest::newRow("ISO 8859-5, Cyrillic") << "ISO-8859-5" << "iso88595";
+        QTest::newRow("ISO 8859-9, Turkish") << "ISO-8859-9" << "latin5";
+        QTest::newRow("ISO 8859-15") << "ISO-8859-15" << "latin9";
+        QTest::newRow("KOI8-R") << "KOI8-R" << "koi8-r";
+        QTest::newRow("no Arabic") << "ISO-8859-6" << "";
         QTest::newRow("none") << "Shift_JIS" << "";
     }
     void latexInputEncoding()
@@ -1097,6 +1159,52 @@ sys.stdout.buffer.write('\x1f'.join(p.out).encode('utf-8'))
         QFETCH(QString, codePage);
         QFETCH(QString, option);
         QCOMPARE(TVLaTeXExport::InputEncoding(codePage), option);
+    }
+
+    // Texts in each single-byte code page the export offers: the document compiles and prints them.
+    void latexCodePagesPrintTheirText_data()
+    {
+        QTest::addColumn<QString>("codePage");
+        QTest::addColumn<QStringList>("texts");
+        const QStringList cyrillic{QStringLiteral("Привет, мир"), QStringLiteral("Ёжик plain")};
+        for (const char* codePage : {"windows-1251", "IBM866", "ISO-8859-5", "KOI8-R"})
+            QTest::newRow(codePage) << QString::fromLatin1(codePage) << cyrillic;
+        QTest::newRow("windows-1251 signs") << "windows-1251" << QStringList{QStringLiteral("№ 5 ‰ «x» —"), QStringLiteral("±5 µm for €9")};
+        // Box-drawing lines have no letter in the input encoding: their code points.
+        QTest::newRow("IBM866 lines") << "IBM866" << QStringList{QStringLiteral("a[U+2500][U+2502]b"), QStringLiteral("√2 and № 7")};
+        QTest::newRow("KOI8-R lines") << "KOI8-R" << QStringList{QStringLiteral("a[U+2500][U+2502]b"), QStringLiteral("a≤b, c≥d, 6÷3 ©x ≈1 x²")};
+        const QStringList central{QStringLiteral("Příliš žluťoučký kůň"), QStringLiteral("Łódź")};
+        for (const char* codePage : {"windows-1250", "ISO-8859-2"})
+            QTest::newRow(codePage) << QString::fromLatin1(codePage) << central;
+        QTest::newRow("windows-1252") << "windows-1252" << QStringList{QStringLiteral("Zoë café €5"), QStringLiteral("Grüße ±1 ½ ¬x")};
+        QTest::newRow("ISO-8859-1") << "ISO-8859-1" << QStringList{QStringLiteral("Zoë café 2×4"), QStringLiteral("Grüße µ² ³ ¹ ÷")};
+    }
+    void latexCodePagesPrintTheirText()
+    {
+        QFETCH(QString, codePage);
+        QFETCH(QStringList, texts);
+        for (const char* tool : {"pdflatex", "pdftotext", "kpsewhich"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));
+        }
+        QProcess which;
+        which.start(QStringLiteral("kpsewhich"), {QStringLiteral("t2aenc.def")});
+        if (!which.waitForFinished(60000) || which.readAllStandardOutput().trimmed().isEmpty())
+            QSKIP("the Cyrillic fonts (texlive-lang-cyrillic) are not installed");
+        auto dataset = nameAndId({qMakePair(QString(texts[0]).replace(QStringLiteral("[U+2500]"), QStringLiteral("─"))
+                                                .replace(QStringLiteral("[U+2502]"), QStringLiteral("│")),
+                                            QVariant(1)),
+                                  qMakePair(texts[1], QVariant(2))});
+        TVLaTeXExport writer;
+        Target target(writer, *dataset, QStringLiteral("out.tex"));
+        writer.SetCodePage(codePage);
+        QVERIFY(writer.Execute());
+        QCOMPARE(writer.AlteredValues(), 0);
+        QString error;
+        const QStringList lines = readByPdfLatex(target.path, &error).split(QLatin1Char('\n'));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        for (const QString& text : std::as_const(texts))
+            QVERIFY2(lines.contains(text), qPrintable(text + QStringLiteral(" not in ") + lines.join(QLatin1Char('|'))));
     }
 
     void latexGoldenDocuments_data()

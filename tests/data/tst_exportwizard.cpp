@@ -777,6 +777,34 @@ private slots:
         QCOMPARE(encoding->currentText(), QStringLiteral("windows-1251"));
     }
 
+    // TeX reads a byte at a time: a LaTeX document is offered no UTF-16, not even when the last
+    // file was written in it, and goes out in UTF-8; the next text file takes UTF-16 again.
+    void aLaTeXDocumentIsOfferedNoUtf16()
+    {
+        kito::TkitoMemoryDataSet dataset({{QStringLiteral("ID"), TFieldType::ftInteger}, {QStringLiteral("NAME"), TFieldType::ftString, 20}});
+        dataset.AppendRecord({1, QStringLiteral("Привет")});
+        dataset.Open();
+        TfrmExport dialog;
+        dialog.SetDataset(&dataset, QStringLiteral("T"));
+        QComboBox* encoding = dialog.cbEncoding();
+        dialog.selectTarget(QStringLiteral("csv"));
+        encoding->setCurrentText(QStringLiteral("UTF-16LE"));
+        emit encoding->activated(encoding->currentIndex());
+        dialog.selectTarget(QStringLiteral("tex"));
+        QCOMPARE(encoding->findText(QStringLiteral("UTF-16LE")), -1);
+        QCOMPARE(encoding->currentText(), QStringLiteral("UTF-8"));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("t.tex"));
+        dialog.eFileName()->setText(path);
+        QSignalSpy spy(&dialog, &TfrmExport::exportFinished);
+        dialog.startExport();
+        finishExport(dialog, spy);
+        QCOMPARE(spy.first().first().toLongLong(), qint64(1));
+        QVERIFY(readFile(path).contains("\\usepackage[utf8]{inputenc}"));
+        dialog.selectTarget(QStringLiteral("txt"));
+        QCOMPARE(encoding->currentText(), QStringLiteral("UTF-16LE"));
+    }
+
     // Control characters that a format cannot hold are written otherwise; the end of the export
     // counts those values and names their fields.
     void theEndNamesTheValuesAFormatCannotHold_data()

@@ -331,6 +331,61 @@ private slots:
         QCOMPARE(grid.row(table).columns[update], QStringList{"C3"});
     }
 
+    // After a click the row shows what the server holds, as a fresh read of the grantee shows it:
+    // a privilege revoked here that another grantor granted too stays held, a revoke of the
+    // whole table leaves the columns granted on their own in the cell.
+    void aClickedRowShowsWhatTheServerHolds_data()
+    {
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<QString>("grantee");
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<int>("privilege");
+        // The clicks in order: + grants, - revokes.
+        QTest::addColumn<QString>("clicks");
+        QTest::addColumn<int>("cell");
+        QTest::addColumn<QStringList>("columns");
+        QTest::newRow("select revoked, another grantor's stays")
+            << QStringList{"GRANT SELECT ON CUSTOMER TO USER GRANTOR2 WITH GRANT OPTION",
+                           "GRANT SELECT ON CUSTOMER TO USER U_HELD GRANTED BY GRANTOR2", "GRANT SELECT ON CUSTOMER TO USER U_HELD"}
+            << "U_HELD" << "CUSTOMER" << int(GrantPrivilege::Select) << "-" << 1 << QStringList{};
+        QTest::newRow("references revoked, a column stays")
+            << QStringList{"GRANT REFERENCES (C1) ON T1 TO USER U_REF"} << "U_REF" << "T1" << int(GrantPrivilege::References)
+            << "+-" << 0 << QStringList{"C1"};
+        QTest::newRow("update granted over another grantor's with grant option")
+            << QStringList{"GRANT UPDATE ON CUSTOMER TO USER GRANTOR2 WITH GRANT OPTION",
+                           "GRANT UPDATE ON CUSTOMER TO USER U_OPT WITH GRANT OPTION GRANTED BY GRANTOR2"}
+            << "U_OPT" << "CUSTOMER" << int(GrantPrivilege::Update) << "+" << 2 << QStringList{};
+    }
+    void aClickedRowShowsWhatTheServerHolds()
+    {
+        QFETCH(QStringList, setup);
+        QFETCH(QString, grantee);
+        QFETCH(QString, object);
+        QFETCH(int, privilege);
+        QFETCH(QString, clicks);
+        QFETCH(int, cell);
+        QFETCH(QStringList, columns);
+        for (const QString& sql : setup)
+            execute(sql);
+        GrantGridModel grid;
+        GrantSession session(*m_database, grid);
+        session.fillRows({});
+        session.setGrantee(grantee, GrantKind::User);
+        QVERIFY(session.loadPrivileges());
+        const int table = row(grid, object);
+        for (const QChar click : clicks)
+            QVERIFY(session.grantOrRevoke(table, GrantPrivilege(privilege), click == u'+', false));
+        QCOMPARE(grid.row(table).cells[size_t(privilege)], cell);
+        QCOMPARE(grid.row(table).columns[size_t(privilege)], columns);
+        GrantGridModel fresh;
+        GrantSession again(*m_database, fresh);
+        again.fillRows({});
+        again.setGrantee(grantee, GrantKind::User);
+        QVERIFY(again.loadPrivileges());
+        QCOMPARE(grid.row(table).cells, fresh.row(table).cells);
+        QCOMPARE(grid.row(table).columns, fresh.row(table).columns);
+    }
+
     // A user the security database does not know still shows among the users when he holds a
     // privilege here; a role that holds one is no user.
     void granteesOutsideTheSecurityDatabaseAreUsers()

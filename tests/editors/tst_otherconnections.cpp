@@ -472,17 +472,20 @@ private slots:
     }
 
     // A definition another connection dropped meanwhile is asked about as dropped; Cancel and
-    // Reload both keep the edits, Reload saying that nothing of it is stored to show.
+    // Reload both keep the edits, Reload saying that nothing of it is stored to show; Overwrite
+    // creates it again from the window's text.
     void aDroppedObjectIsAskedAboutAsDropped_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("drop");
         QTest::addColumn<QString>("label");
         QTest::addColumn<int>("answer");
-        for (const auto& [name, answer] : {std::pair{"cancel", Cancel}, {"reload", Reload}}) {
+        for (const auto& [name, answer] : {std::pair{"cancel", Cancel}, {"reload", Reload}, {"overwrite", Overwrite}}) {
             QTest::addRow("exception, %s", name) << "exception" << "DROP EXCEPTION E_FAIL" << "exception E_FAIL" << int(answer);
             QTest::addRow("procedure, %s", name) << "procedure" << "DROP PROCEDURE P_SUM" << "procedure P_SUM" << int(answer);
         }
+        QTest::addRow("view, overwrite") << "view" << "DROP VIEW V1" << "view V1" << int(Overwrite);
+        QTest::addRow("trigger, overwrite") << "trigger" << "DROP TRIGGER TR_T1" << "trigger TR_T1" << int(Overwrite);
     }
     void aDroppedObjectIsAskedAboutAsDropped()
     {
@@ -494,9 +497,18 @@ private slots:
         QVERIFY(editor.window);
         commitOther(drop);
         m_answer = answer;
-        QVERIFY(!editor.compile());
+        const bool compiled = editor.compile();
         QVERIFY2(!m_asked.isEmpty() && m_asked.first().contains(QLatin1String("Another connection has dropped ") + label),
                  qPrintable(m_asked.join(u'\n')));
+        if (answer == Overwrite) {
+            QVERIFY2(compiled, qPrintable(m_compileError));
+            QCOMPARE(m_asked.size(), 1);
+            const QString now = stored(caseOf(kind).storedSql);
+            QVERIFY2(now.contains(caseOf(kind).editorMark), qPrintable(now));
+            QVERIFY(editor.window && !editor.modified());
+            return;
+        }
+        QVERIFY(!compiled);
         // A reload the window would have started has run by now.
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
@@ -513,34 +525,45 @@ private slots:
     }
 
     // What the compile finds changed or dropped by another connection is read again in the
-    // explorer, whatever the answer: the procedures' group, once.
+    // explorer, whatever the answer: the group that lists it, once (an index, its table's).
     void theExplorerReadsAgainWhatChangedElsewhere_data()
     {
-        QTest::addColumn<QString>("other");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("other");
         QTest::addColumn<int>("answer");
-        QTest::newRow("dropped, reload") << "DROP PROCEDURE P_SUM" << int(Reload);
-        QTest::newRow("new parameters, cancel") << caseOf(QStringLiteral("procedure")).otherChange << int(Cancel);
+        QTest::addColumn<int>("group");
+        const int procedures = *model::imageIndexOf(model::ObjectKind::Procedure);
+        const int tables = *model::imageIndexOf(model::ObjectKind::Table);
+        QTest::newRow("dropped, reload") << "procedure" << QStringList{"DROP PROCEDURE P_SUM"} << int(Reload) << procedures;
+        QTest::newRow("new parameters, cancel") << "procedure" << QStringList{caseOf(QStringLiteral("procedure")).otherChange}
+                                                << int(Cancel) << procedures;
+        QTest::newRow("index dropped and created again, cancel")
+            << "index" << QStringList{"DROP INDEX IX_T1_C1", "CREATE DESCENDING INDEX IX_T1_C1 ON T1 (ID, C1)"} << int(Cancel)
+            << tables;
     }
     void theExplorerReadsAgainWhatChangedElsewhere()
     {
-        QFETCH(QString, other);
+        QFETCH(QString, kind);
+        QFETCH(QStringList, other);
         QFETCH(int, answer);
+        QFETCH(int, group);
         struct Explorer : testsupport::StubExplorerService {
             QList<std::pair<model::TjxDatabase*, int>> reloaded;
             void reloadGroup(model::TjxDatabase* database, int image) override { reloaded.append({database, image}); }
         } explorer;
         shell::setExplorerService(&explorer);
         const auto unset = qScopeGuard([] { shell::setExplorerService(nullptr); });
-        Editor editor = openAndEdit(QStringLiteral("procedure"));
+        Editor editor = openAndEdit(kind);
         QVERIFY(editor.window);
         QCoreApplication::processEvents();
         explorer.reloaded.clear();
-        commitOther(other);
+        for (const QString& statement : other)
+            commitOther(statement);
         m_answer = answer;
         QVERIFY(!editor.compile());
-        QCOMPARE(m_asked.size() >= 1, true);
-        QCOMPARE(explorer.reloaded,
-                 (QList<std::pair<model::TjxDatabase*, int>>{{m_database.get(), *model::imageIndexOf(model::ObjectKind::Procedure)}}));
+        QVERIFY2(!m_asked.isEmpty() && m_asked.first().contains(QLatin1String("Another connection has ")),
+                 qPrintable(m_asked.join(u'\n')));
+        QCOMPARE(explorer.reloaded, (QList<std::pair<model::TjxDatabase*, int>>{{m_database.get(), group}}));
     }
 
     // Cancel leaves the exception's untouched description as saved: the compile after it writes

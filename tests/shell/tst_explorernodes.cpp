@@ -137,6 +137,11 @@ private slots:
         model.ReloadGroup(model::ObjectKind::Table, &database);
         QCOMPARE(model.GetSystemNode(&database)->child(1)->childCount(), systemCount);
         QCOMPARE(model.GetGroupNode(&database, 1)->childCount(), 3);
+        // Kinds listed only under their table have no group of their own: nothing is read, and
+        // the groups stay as they are.
+        for (const model::ObjectKind kind : {model::ObjectKind::Index, model::ObjectKind::Column})
+            model.ReloadGroup(kind, &database);
+        QCOMPARE(model.GetGroupNode(&database, 1)->childCount(), 3);
 
         // Turning the option off takes the node away and puts the system tables in the group.
         model::GlobalOptions().SeparateSystemObjects = false;

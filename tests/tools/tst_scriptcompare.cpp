@@ -467,21 +467,24 @@ private slots:
         QTest::addColumn<QString>("targetName");
         QTest::addColumn<QString>("masterName");
         QTest::addColumn<QStringList>("body");
-        QTest::newRow("quoted and bare upper case") << "\"EMP\"" << "EMP" << QStringList{};
-        QTest::newRow("mixed case quoted in both") << "\"Emp\"" << "\"Emp\"" << QStringList{};
-        QTest::newRow("different case") << "\"Emp\"" << "EMP"
-                                        << QStringList{"DROP TABLE \"Emp\";", "CREATE TABLE EMP (ID INTEGER);"};
-        QTest::newRow("bare keyword as a name") << "DATA" << "DATA" << QStringList{};
+        QTest::addColumn<QStringList>("warnings");
+        QTest::newRow("quoted and bare upper case") << "\"EMP\"" << "EMP" << QStringList{} << QStringList{};
+        QTest::newRow("mixed case quoted in both") << "\"Emp\"" << "\"Emp\"" << QStringList{} << QStringList{};
+        QTest::newRow("different case")
+            << "\"Emp\"" << "EMP" << QStringList{"DROP TABLE \"Emp\";", "CREATE TABLE EMP (ID INTEGER);"}
+            << QStringList{"[Warning]: DROP TABLE \"Emp\" removes the table with every row it holds in the target database;"};
+        QTest::newRow("bare keyword as a name") << "DATA" << "DATA" << QStringList{} << QStringList{};
     }
     void namesAreNormalised()
     {
         QFETCH(QString, targetName);
         QFETCH(QString, masterName);
         QFETCH(QStringList, body);
+        QFETCH(QStringList, warnings);
         const ScriptCompareResult result = compare(QStringLiteral("CREATE TABLE %1 (ID INTEGER);").arg(targetName),
                                                    QStringLiteral("CREATE TABLE %1 (ID INTEGER);").arg(masterName));
         QCOMPARE(resultBody(result.results), body);
-        QCOMPARE(result.warnings, QStringList());
+        QCOMPARE(result.warnings, warnings);
     }
 
     void proceduresCompareTheirBodies()
@@ -854,7 +857,10 @@ private slots:
         };
         const QByteArray masterScript = script(masterDatabase);
         const ScriptCompareResult result = CompareScriptTexts(script(targetDatabase), masterScript, {});
-        QVERIFY2(result.warnings.isEmpty(), qPrintable(result.warnings.join(u'\n')));
+        // Nothing is left only warned about; a dropped table is named for the rows it takes.
+        const QStringList warned = QStringList(result.warnings).filter(
+            QRegularExpression(QStringLiteral("^(?!\\[Warning\\]: DROP TABLE \\S+ removes the table with every row)")));
+        QVERIFY2(warned.isEmpty(), qPrintable(warned.join(u'\n')));
         QString error;
         QVERIFY2(runResults(result, targetDatabase.path(), &error), qPrintable(error));
         QCOMPARE(isqlExtract(targetDatabase.path()), isqlExtract(masterDatabase.path()));
@@ -863,6 +869,79 @@ private slots:
                      .filter(QRegularExpression(QStringLiteral("^(?!(RE)?(VOKE|GRANT) |/\\* (Revoke|Grants): \\*/)"))),
                  QStringList());
         QCOMPARE(again.warnings, QStringList());
+    }
+
+    // A column whose type the master widens is changed in place, its values kept, and the target
+    // then extracts as the master does; a change the server may refuse or that may lose values,
+    // and a column only the target has, are left as they are and named.
+    void columnTypesChangeInPlace_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("master");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("longer varchar") << "ID INTEGER NOT NULL, NAME VARCHAR(10)" << "ID INTEGER NOT NULL, NAME VARCHAR(20)"
+                                        << QString();
+        QTest::newRow("wider integers, char to varchar")
+            << "ID SMALLINT, N INTEGER, NAME CHAR(10)" << "ID INTEGER, N BIGINT, NAME VARCHAR(12)" << QString();
+        QTest::newRow("shorter varchar") << "ID INTEGER, NAME VARCHAR(20)" << "ID INTEGER, NAME VARCHAR(10)"
+                                         << "[Warning]: The type of column A.NAME is not changed from VARCHAR ( 20 ) to "
+                                            "VARCHAR ( 10 ): the server may refuse the change or lose values;";
+        QTest::newRow("varchar to integer") << "ID INTEGER, NAME VARCHAR(10)" << "ID INTEGER, NAME INTEGER"
+                                            << "[Warning]: The type of column A.NAME is not changed from VARCHAR ( 10 ) "
+                                               "to INTEGER: the server may refuse the change or lose values;";
+        QTest::newRow("column only in the target") << "ID INTEGER, NAME VARCHAR(10), GONE INTEGER"
+                                                   << "ID INTEGER, NAME VARCHAR(10)"
+                                                   << "[Warning]: Column A.GONE is only in the target: it is not "
+                                                      "dropped, which would remove its values;";
+    }
+    void columnTypesChangeInPlace()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, master);
+        QFETCH(QString, warning);
+        testsupport::TempDatabase targetDatabase(QStringLiteral("CREATE TABLE A (%1);\nCOMMIT;\n"
+                                                                "INSERT INTO A (ID, NAME) VALUES (1, 'keepme');\nCOMMIT;\n")
+                                                     .arg(target));
+        QVERIFY2(targetDatabase.isValid(), qPrintable(targetDatabase.errorText()));
+        testsupport::TempDatabase masterDatabase(QStringLiteral("CREATE TABLE A (%1);\n").arg(master));
+        QVERIFY2(masterDatabase.isValid(), qPrintable(masterDatabase.errorText()));
+        const ScriptCompareResult result =
+            CompareScriptTexts(isqlExtract(targetDatabase.path()).join(u'\n').toUtf8(),
+                               isqlExtract(masterDatabase.path()).join(u'\n').toUtf8(), optionsFor(QStringLiteral("tables")));
+        QString error;
+        QVERIFY2(runResults(result, targetDatabase.path(), &error), qPrintable(error));
+        QString rows;
+        QVERIFY2(testsupport::TempDatabase::runIsql(QStringList{QStringLiteral("-q")}
+                                                        + testsupport::TempDatabase::isqlLogin(targetDatabase.path()),
+                                                    QStringLiteral("SET LIST ON;\nSELECT ID, TRIM(NAME) AS KEPT FROM A;\n"),
+                                                    &rows, &error),
+                 qPrintable(error));
+        QCOMPARE(rows.simplified(), QStringLiteral("ID 1 KEPT keepme"));
+        if (warning.isEmpty()) {
+            QCOMPARE(isqlExtract(targetDatabase.path()), isqlExtract(masterDatabase.path()));
+        } else {
+            QVERIFY2(result.warnings.contains(warning), qPrintable(result.warnings.join(u'\n')));
+            QVERIFY2(resultBody(result.results).filter(QStringLiteral(" TYPE ")).isEmpty(),
+                     qPrintable(result.results.join(u'\n')));
+        }
+    }
+
+    // Every DROP TABLE the results write is named in the warnings as removing the table's rows; a
+    // table kept for a procedure that uses it, or one the master has too, is not.
+    void droppedTablesAreNamedAsLosingTheirRows()
+    {
+        const ScriptCompareResult result = compare(
+            QStringLiteral("CREATE TABLE KEEP (ID INTEGER);\nCREATE TABLE OLD1 (ID INTEGER);\nCREATE TABLE \"old 2\" (ID INTEGER);\n"
+                           "CREATE TABLE T_USED (ID INTEGER);\nSET TERM ^ ;\n"
+                           "CREATE PROCEDURE P_OLD AS DECLARE N INTEGER; BEGIN SELECT COUNT(*) FROM T_USED INTO N; END^\n"
+                           "SET TERM ; ^\n"),
+            QStringLiteral("CREATE TABLE KEEP (ID INTEGER);\n"));
+        const QStringList drops = result.warnings.filter(QStringLiteral("DROP TABLE"));
+        QCOMPARE(drops, (QStringList{
+                            "[Warning]: DROP TABLE OLD1 removes the table with every row it holds in the target database;",
+                            "[Warning]: DROP TABLE \"old 2\" removes the table with every row it holds in the target database;"}));
+        QCOMPARE(resultBody(result.results).filter(QStringLiteral("DROP TABLE")),
+                 (QStringList{"DROP TABLE OLD1;", "DROP TABLE \"old 2\";"}));
     }
 
     // A procedure only the target has stays, as the comparison never drops one: what it uses

@@ -576,7 +576,10 @@ void TfrmExport::fillEncodings()
     const QString name = chosen ? chosen->name : QString();
     const bool sylk = name == QStringLiteral("slk");
     const bool readerCodePage = namesNoEncoding(name);
-    const QStringList offered = name == QStringLiteral("dbf") ? tableCodePages() : readerCodePage ? sylkEncodings() : encodings();
+    QStringList offered = name == QStringLiteral("dbf") ? tableCodePages() : readerCodePage ? sylkEncodings() : encodings();
+    // TeX reads its input a byte at a time: a LaTeX document is never UTF-16.
+    if (name == QStringLiteral("tex"))
+        offered.removeIf([](const QString& encoding) { return encoding.startsWith(QLatin1String("UTF-16")); });
     const QSignalBlocker blocker(m_encoding);
     m_encoding->clear();
     m_encoding->addItems(offered);

@@ -72,7 +72,9 @@ bool RunDatabaseSequence(model::TCompileSequence& sequence, const QString& capti
             return;
         QSet<int> images;
         for (const model::DefinitionKey& key : keys) {
-            const std::optional<int> image = model::imageIndexOf(key.table.isEmpty() ? key.kind : model::ObjectKind::Table);
+            // A column, a constraint or an index is listed under its table.
+            const bool underTable = !key.table.isEmpty() || key.kind == model::ObjectKind::Index;
+            const std::optional<int> image = model::imageIndexOf(underTable ? model::ObjectKind::Table : key.kind);
             if (image && !images.contains(*image)) {
                 images.insert(*image);
                 explorer->reloadGroup(&database, *image);
