@@ -505,7 +505,8 @@ void ScriptExecutor::executeOnServer(const ScriptStatement& statement, const QSt
     fb::Statement sent(*attachment());
     {
         const CancellableSpan span(*m_session);
-        sent.prepare(preparing, withLongerLiterals(text), fb::ParameterMarkers::AsWritten);
+        // The text of DDL is kept as a source, which must stay as written.
+        sent.prepare(preparing, ddl ? text : withLongerLiterals(text), fb::ParameterMarkers::AsWritten);
         if (query)
             runQuery(statement, sent);
         else

@@ -138,6 +138,8 @@ private slots:
     void scriptDatabaseIsAskedBeforeTheRun();
     void scriptDatabaseIsAskedBeforeAnyOfItsFilesRuns_data();
     void scriptDatabaseIsAskedBeforeAnyOfItsFilesRuns();
+    void longLiteralsLeaveStoredSourcesAsWritten_data();
+    void longLiteralsLeaveStoredSourcesAsWritten();
     void everyRunStartsInDialect3();
     void runsAsIsqlAfterCommentsAndCommitsEveryDdlForm();
     void queriesAreFetchedAsIsqlFetchesThem();
@@ -618,6 +620,36 @@ void tst_ScriptExecutor::scriptDatabaseIsAskedBeforeAnyOfItsFilesRuns()
     QVERIFY(!reports.failures.isEmpty());
     for (const QString& failure : std::as_const(reports.failures))
         QVERIFY2(failure.contains(QLatin1String("No database is connected")), qPrintable(failure));
+}
+
+void tst_ScriptExecutor::longLiteralsLeaveStoredSourcesAsWritten_data()
+{
+    QTest::addColumn<QString>("autoDdl");
+    QTest::newRow("AUTODDL ON") << QStringLiteral("ON");
+    QTest::newRow("AUTODDL OFF") << QStringLiteral("OFF");
+}
+
+// A literal too long for the connection's set may go otherwise spelled in a row, never in DDL,
+// whose text the database keeps as the object's source: a view is created as written, or not.
+void tst_ScriptExecutor::longLiteralsLeaveStoredSourcesAsWritten()
+{
+    QFETCH(QString, autoDdl);
+    QTemporaryDir folder;
+    const QString database = QDir(folder.path()).filePath(QStringLiteral("views.fdb"));
+    const QString select = QStringLiteral("SELECT '%1' AS C FROM RDB$DATABASE").arg(QString(17000, u'b'));
+    Recorder recorder;
+    ScriptExecutor executor(recorder);
+    executor.start(std::make_unique<TextScriptSource>(
+        QStringLiteral("CREATE DATABASE %1;\nSET AUTODDL %2;\nCREATE TABLE K (S VARCHAR(5)); -- caf\u00e9\n"
+                       "CREATE VIEW V AS %3;\nCOMMIT;\n")
+            .arg(literal(database), autoDdl, select)));
+    executor.run();
+    const QVariant source = queryValue(database, QStringLiteral("SELECT RDB$VIEW_SOURCE FROM RDB$RELATIONS WHERE "
+                                                                "RDB$RELATION_NAME = 'V'"));
+    if (source.isValid())
+        QCOMPARE(source.toString().trimmed(), select);
+    else
+        QCOMPARE(recorder.failures.size(), 1);
 }
 
 void tst_ScriptExecutor::everyRunStartsInDialect3()
