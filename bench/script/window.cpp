@@ -3,6 +3,7 @@
 // and run with Run (--open), offscreen; then, with --isql, the same script through isql-fb.
 // Prints the run's time, the process's peak resident memory and isql-fb's.
 #include "MixedRows.h"
+#include "RealRows.h"
 #include "fb/ClientLibrary.h"
 #include "sql/ui/ScriptWindow.h"
 #include "sql/ui/SqlMonitorWindow.h"
@@ -44,15 +45,22 @@ long statusKilobytes(const char* field)
     return match.hasMatch() ? match.captured(1).toLong() : -1;
 }
 
-bool writeScript(const QString& path, const QString& database, int rows, int commitEvery)
+bool writeScript(const QString& path, const QString& database, int rows, int commitEvery, bool real)
 {
     QFile::remove(database);
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     QTextStream s(&out);
-    s << "SET SQL DIALECT 3;\nCREATE DATABASE '" << database << "' PAGE_SIZE 8192;\n";
-    WriteMixedRows(s, rows, commitEvery);
+    s.setEncoding(QStringConverter::Utf8);
+    if (real) {
+        s << "SET SQL DIALECT 3;\nSET NAMES UTF8;\nCREATE DATABASE '" << database
+          << "' PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8;\n";
+        WriteRealRows(s, rows, commitEvery, 3);
+    } else {
+        s << "SET SQL DIALECT 3;\nCREATE DATABASE '" << database << "' PAGE_SIZE 8192;\n";
+        WriteMixedRows(s, rows, commitEvery);
+    }
     s << "COMMIT;\n";
     return true;
 }
@@ -74,6 +82,7 @@ int main(int argc, char* argv[])
     bool open = false;
     bool isql = false;
     bool monitor = false;
+    bool real = false;
     QString folder;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
@@ -87,16 +96,18 @@ int main(int argc, char* argv[])
             isql = true;
         else if (args.at(i) == QLatin1String("--monitor"))
             monitor = true;
+        else if (args.at(i) == QLatin1String("--real"))
+            real = true;
         else
             folder = args.at(i);
     }
     if (folder.isEmpty()) {
-        std::fprintf(stderr, "usage: script_window [--rows N] [--commit-every N] [--open] [--monitor] [--isql] FOLDER\n");
+        std::fprintf(stderr, "usage: script_window [--rows N] [--commit-every N] [--open] [--monitor] [--real] [--isql] FOLDER\n");
         return 2;
     }
     QFile::setPermissions(folder, QFileDevice::Permissions(0x7777));
     const QString script = QDir(folder).filePath(QStringLiteral("window.sql"));
-    if (!writeScript(script, QDir(folder).filePath(QStringLiteral("window.fdb")), rows, commitEvery)) {
+    if (!writeScript(script, QDir(folder).filePath(QStringLiteral("window.fdb")), rows, commitEvery, real)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(script));
         return 2;
     }
@@ -158,7 +169,7 @@ int main(int argc, char* argv[])
     if (!isql)
         return problems == 0 ? 0 : 1;
     const QString theirs = QDir(folder).filePath(QStringLiteral("isql.sql"));
-    writeScript(theirs, QDir(folder).filePath(QStringLiteral("isql.fdb")), rows, commitEvery);
+    writeScript(theirs, QDir(folder).filePath(QStringLiteral("isql.fdb")), rows, commitEvery, real);
     // isql-fb's own peak resident memory, through GNU time where it is installed: a child's
     // getrusage() figure holds this process's memory at the fork.
     const QString timeTool = QStringLiteral("/usr/bin/time");

@@ -1074,6 +1074,7 @@ void ResultModel::rollback()
 void ResultModel::endTransaction(bool commit)
 {
     const QString name = m_cursorName;
+    m_endLost = false;
     submit(
         [name, commit](model::BackgroundJob& job) {
             EndResultTransaction(job, name, commit);
@@ -1085,7 +1086,10 @@ void ResultModel::endTransaction(bool commit)
             emit stateChanged();
             emit transactionEnded(commit);
         },
-        [this](const model::BackgroundError& error) { emit errorOccurred(error.message); });
+        [this](const model::BackgroundError& error) {
+            m_endLost = error.connectionLost;
+            emit errorOccurred(error.message);
+        });
 }
 
 } // namespace data

@@ -126,6 +126,9 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return m_modified || m_open; }
+    // The last commit or rollback failed because the connection was gone: the server ended the
+    // transaction with it, and what it held is lost.
+    bool endFoundConnectionLost() const { return m_endLost; }
 
     qint64 prepareTime() const { return m_prepareMs; }
     qint64 executeTime() const { return m_executeMs; }
@@ -259,6 +262,7 @@ private:
     // The text typed for an edited date or time cell, which it shows until the post.
     QHash<int, QString> m_editTexts;
     bool m_modified = false;
+    bool m_endLost = false;
 
     quint64 m_openJob = 0;
     // Counts the results: an open or a page asked for one result that closed since (Refresh,

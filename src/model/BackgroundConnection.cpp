@@ -93,6 +93,8 @@ private:
     bool m_stopping = false;
     std::condition_variable m_stopChanged;
     bool m_workerEnded = false;
+    // The attachment was closed because the server had gone: what comes next is told so.
+    bool m_sessionLost = false;
 
     BackgroundSession m_session;
 
@@ -251,6 +253,7 @@ void BackgroundConnection::Worker::perform(Task& task)
 void BackgroundConnection::Worker::openSession(const Task& task)
 {
     m_session.closeAttachmentQuietly();
+    m_sessionLost = false;
     const fb::ConnectionString parsed = fb::ConnectionString::parse(task.settings.connectionString);
     if (!parsed.isAvailable())
         throw fb::FbError(parsed.unavailableReason());
@@ -261,13 +264,17 @@ void BackgroundConnection::Worker::openSession(const Task& task)
 
 void BackgroundConnection::Worker::closeSession()
 {
+    m_sessionLost = false;
     m_session.closeAttachment();
 }
 
 void BackgroundConnection::Worker::runJob(Task& task)
 {
     if (!m_session.attachment()) {
-        fail(task.id, BackgroundError::fromMessage(QStringLiteral("The connection is not open.")));
+        fail(task.id, BackgroundError::fromMessage(
+                          m_sessionLost ? QStringLiteral("The connection to the database was lost when the server went "
+                                                         "away: disconnect the database and connect it again.")
+                                        : QStringLiteral("The connection is not open.")));
         return;
     }
     BackgroundJob context(task.id, *m_session.attachment(), *m_session.transaction(), m_session.kept(),
@@ -285,8 +292,10 @@ void BackgroundConnection::Worker::runJob(Task& task)
     m_session.setCancellable(false);
     if (error) {
         error->cancelled = error->cancelled || m_session.stopRequested();
-        if (error->connectionLost)
+        if (error->connectionLost) {
             m_session.closeAttachmentQuietly();
+            m_sessionLost = true;
+        }
         fail(task.id, *error, error->connectionLost);
         return;
     }
@@ -313,8 +322,10 @@ void BackgroundConnection::Worker::runSessionJob(Task& task)
     m_session.setProgressSink({});
     if (error) {
         error->cancelled = error->cancelled || m_session.stopRequested();
-        if (error->connectionLost)
+        if (error->connectionLost) {
             m_session.closeAttachmentQuietly();
+            m_sessionLost = true;
+        }
     }
     post([owner = m_owner, id = task.id, open = m_session.attachment() != nullptr, error, result = std::move(result)] {
         owner->m_open = open;

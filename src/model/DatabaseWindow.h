@@ -50,6 +50,10 @@ public:
     // An answer is kept: the window closes after the windows that still ask, so that it acts
     // only once none of them has said No or Cancel.
     virtual bool keepsCloseAnswer() const { return false; }
+    // A command that takes the database away asks something (its own confirmation, a window's
+    // question): the work the window runs holds still until it is answered (false), and an end
+    // that comes meanwhile is told only then. Called in pairs.
+    virtual void holdWorkForQuestion(bool held) { Q_UNUSED(held); }
 };
 
 } // namespace model

@@ -81,6 +81,11 @@ private:
         const QChar c = m_text.at(m_pos);
         if (const fb::AlternativeQuoteOpening opening = fb::alternativeQuoteOpening(m_text, m_pos))
             return alternativeQuoted(start, opening);
+        // X'4142' is a string written in hexadecimal, not the name X before a string.
+        if ((c == u'x' || c == u'X') && at(m_pos + 1) == u'\'') {
+            ++m_pos;
+            return quoted(start, u'\'', PsqlToken::String);
+        }
         if (isLetter(c))
             return name(start, PsqlToken::Name);
         if (c == u'_' && isLetter(at(m_pos + 1))) {

@@ -461,6 +461,7 @@ void TjxDatabase::RemoveHolder(DatabaseWindow* window)
 
 bool TjxDatabase::AskWindowsFirst()
 {
+    const WorkHold hold(*this);
     // On copies: a question runs the event loop, and a window may close meanwhile.
     std::vector<DatabaseWindow*> windows = m_windows;
     for (DatabaseWindow* holder : m_holders)
@@ -503,8 +504,27 @@ void TjxDatabase::startClosingRound(bool noteWindowsToReopen)
     }
 }
 
+void TjxDatabase::HoldWork(bool held)
+{
+    if (held ? m_workHolds++ > 0 : (m_workHolds == 0 || --m_workHolds > 0))
+        return;
+    // On copies: a window that lets its work go may tell its end, and a box runs the event loop.
+    std::vector<DatabaseWindow*> windows = m_windows;
+    for (DatabaseWindow* holder : m_holders)
+        if (std::find(windows.begin(), windows.end(), holder) == windows.end())
+            windows.push_back(holder);
+    for (DatabaseWindow* window : windows) {
+        const bool listed = std::find(m_windows.begin(), m_windows.end(), window) != m_windows.end()
+                            || std::find(m_holders.begin(), m_holders.end(), window) != m_holders.end();
+        if (listed)
+            window->holdWorkForQuestion(held);
+    }
+}
+
 bool TjxDatabase::CloseWindowsForDisconnect()
 {
+    // Nothing runs on under the round's questions.
+    const WorkHold hold(*this);
     startClosingRound(true);
     // Every answer first: nothing is committed for a window when another one cancels.
     if (!AskWindowsFirst())
@@ -526,6 +546,7 @@ bool TjxDatabase::CloseAnsweredWindows()
 
 bool TjxDatabase::closeWindowsOneByOne(bool answeredToo)
 {
+    const WorkHold hold(*this);
     const auto listed = [](const std::vector<DatabaseWindow*>& list, DatabaseWindow* window) {
         return std::find(list.begin(), list.end(), window) != list.end();
     };

@@ -175,6 +175,21 @@ public:
     // stays: the wait ends as a refusal.
     void WaitedWindowStays(DatabaseWindow* window);
     void RefuseDisconnect() { m_refusedClose = true; }
+    // While a command that takes the database away asks its questions (its confirmation, the
+    // round of its windows), the work running in the database's windows holds still: each
+    // HoldWork(true) is paired with a HoldWork(false), and the work goes on after the last one.
+    void HoldWork(bool held);
+    // HoldWork for a scope in which the database is not freed.
+    class WorkHold {
+    public:
+        explicit WorkHold(TjxDatabase& database) : m_database(database) { m_database.HoldWork(true); }
+        ~WorkHold() { m_database.HoldWork(false); }
+        WorkHold(const WorkHold&) = delete;
+        WorkHold& operator=(const WorkHold&) = delete;
+
+    private:
+        TjxDatabase& m_database;
+    };
     bool refusedClose() const { return m_refusedClose; }
     void resetRefusedClose() { m_refusedClose = false; }
 
@@ -298,6 +313,7 @@ private:
     std::vector<DatabaseWindow*> m_windows;
     std::vector<DatabaseWindow*> m_holders;
     bool m_refusedClose = false;
+    int m_workHolds = 0;
     DatabaseWindow* m_waitedWindow = nullptr;
     std::function<void()> m_resumeAfterWait;
     std::function<void()> m_keptAfterWait;

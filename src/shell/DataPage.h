@@ -74,6 +74,10 @@ public:
     // transaction; then(false) when a field refused its text or the post failed (the page has
     // said why and keeps the edit).
     virtual void postPendingEdit(std::function<void(bool posted)> then) { then(true); }
+    // A record in edit, or text typed into the page and not handed over yet.
+    virtual bool hasPendingEdit() const { return false; }
+    // Drops that edit unposted: the record and the boxes show the values it had before.
+    virtual void dropPendingEdit() {}
     // Saves the layout into the window's bytes and commits (rolls back while the program ends
     // without its user); false (the page stays) when that failed, which the page has reported.
     virtual void release(std::function<void(bool released)> done) = 0;

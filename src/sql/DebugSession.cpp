@@ -100,6 +100,20 @@ QString DebugSession::ExceptionText(const QString& name, const QString& message)
     return QStringLiteral("Exception ") + name + QStringLiteral(": ") + kept;
 }
 
+namespace {
+
+// A message of a raised exception as fetched: UTF-8 bytes (or text, should the driver decode them).
+QString RaisedText(const fb::ParameterValue& value)
+{
+    if (const auto* bytes = std::get_if<QByteArray>(&value.storage()))
+        return QString::fromUtf8(*bytes);
+    if (const auto* text = std::get_if<QString>(&value.storage()))
+        return *text;
+    return {};
+}
+
+} // namespace
+
 DebugStepRequest DebugSession::rollbackRequest()
 {
     DebugStepRequest request;
@@ -161,7 +175,13 @@ DebugStepRequest DebugSession::requestFor(int index)
     case PsqlException:
         // The message as the server turns it into text (no more than it keeps), and the
         // exception's own message, which the server raises in its place when the expression is Null.
-        request.sql = QStringLiteral("SELECT CAST(SUBSTRING((%1) FROM 1 FOR 1023) AS VARCHAR(1023)), E.RDB$MESSAGE "
+        // The server raises the message in Unicode whatever the connection's character set: both
+        // come back as their UTF-8 bytes, so that neither a character the connection's set has no
+        // place for nor a character cut in two by a byte-counted set fails or garbles the text.
+        request.sql = QStringLiteral("SELECT CAST(CAST(SUBSTRING(CAST((%1) AS BLOB SUB_TYPE TEXT CHARACTER SET UTF8) "
+                                     "FROM 1 FOR 1023) AS VARCHAR(1023) CHARACTER SET UTF8) "
+                                     "AS VARCHAR(4092) CHARACTER SET OCTETS), "
+                                     "CAST(E.RDB$MESSAGE AS VARCHAR(4092) CHARACTER SET OCTETS) "
                                      "FROM RDB$DATABASE "
                                      "LEFT JOIN RDB$EXCEPTIONS E ON E.RDB$EXCEPTION_NAME = %2")
                           .arg(sql, QuoteString(st.raised));
@@ -254,11 +274,12 @@ void DebugSession::completeStep(const DebugStepResult& result)
     switch (st.kind) {
     case PsqlException: {
         // The exception goes up with the text its message evaluated to, as the server raises it.
+        // An empty text raises the stored message as a Null one does.
         QString message;
         if (found && result.row.size() == 2) {
-            const fb::ParameterValue& raised = result.row[0].isNull() ? result.row[1] : result.row[0];
-            if (const auto* text = std::get_if<QString>(&raised.storage()))
-                message = *text;
+            message = RaisedText(result.row[0]);
+            if (message.isEmpty())
+                message = RaisedText(result.row[1]);
         }
         m_messages.push_back({QStringLiteral("Exception"), ExceptionText(st.raised, message), 0});
         finish();

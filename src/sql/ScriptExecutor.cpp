@@ -145,16 +145,8 @@ void ScriptExecutor::start(std::unique_ptr<ScriptSource> source, qint64 chunkSiz
         endStoppedRun(false);
     // Whether the text is plain ASCII decides the set a CONNECT without SET NAMES takes.
     m_asciiOnly = source->isAscii();
-    m_ownDatabaseStatement.clear();
-    if (m_connection && source->wholeText()) {
-        const QString& text = *source->wholeText();
-        for (const ScriptStatement& statement : parseScript(text).statements) {
-            if (statement.kind == ScriptKind::Connect || statement.kind == ScriptKind::CreateDatabase) {
-                m_ownDatabaseStatement = text.mid(statement.startPos - 1, statement.endPos - statement.startPos).trimmed();
-                break;
-            }
-        }
-    }
+    // Scanned again on the worker before the run, for a CONNECT or CREATE DATABASE of its own.
+    m_scanFirst = m_connection ? source->another() : nullptr;
     m_charsetTold = false;
     m_scanner = std::make_unique<ScriptScanner>(std::move(source), chunkSize, true);
     m_scanner->setWarningSink([this](const ScriptWarning& warning) {
@@ -200,8 +192,14 @@ ScriptExecutor::Outcome ScriptExecutor::run(model::BackgroundSession& session)
     try {
         // A script that names its own database is asked about before anything runs: with its
         // own, the statements before its CONNECT find no database, as in isql-fb.
-        if (fresh && m_connection && !m_ownDatabaseStatement.isEmpty())
-            m_useScriptDatabase = m_reporter.useScriptDatabase(m_ownDatabaseStatement, m_connection->connectionString);
+        if (fresh && m_connection && m_scanFirst) {
+            QString terminator = QStringLiteral(";");
+            bool ended = false;
+            const QString own = ownDatabaseStatement(std::move(m_scanFirst), m_run.inputFolder, terminator, 0, ended);
+            if (!own.isEmpty() && !m_session->stopRequested())
+                m_useScriptDatabase = m_reporter.useScriptDatabase(own, m_connection->connectionString);
+        }
+        m_scanFirst.reset();
         if (fresh && onChosenDatabase()) {
             const ScriptStatement connect{ScriptKind::Connect, 1, 1, m_connection->connectionString};
             try {
@@ -507,7 +505,7 @@ void ScriptExecutor::executeOnServer(const ScriptStatement& statement, const QSt
     fb::Statement sent(*attachment());
     {
         const CancellableSpan span(*m_session);
-        sent.prepare(preparing, text, fb::ParameterMarkers::AsWritten);
+        sent.prepare(preparing, withLongerLiterals(text), fb::ParameterMarkers::AsWritten);
         if (query)
             runQuery(statement, sent);
         else
@@ -585,6 +583,48 @@ bool ScriptExecutor::takesLongerLiteral(const QString& literal) const
         return false;
     const std::optional<QByteArray> bytes = fb::TextCodec(m_run.inputCharset).tryEncode(literal);
     return bytes && bytes->size() <= MaxLiteralBytes;
+}
+
+// Where a literal is longer than the connection's set lets the statement's text hold, isql-fb
+// (connected as NONE) still stores it: such a literal goes with the introducer _NONE, so that
+// the server reads its bytes as isql-fb's connection reads them, in a column of any set and of
+// any length (a parameter of a single-byte column holds only a quarter of it in UTF8).
+QString ScriptExecutor::withLongerLiterals(const QString& text) const
+{
+    if (m_asciiOnly || !m_run.characterSet.isEmpty() || onChosenDatabase() || !attachment())
+        return text;
+    const qsizetype longest = MaxLiteralBytes / std::max(1, attachment()->codec().maxBytesPerCharacter());
+    if (text.size() <= longest)
+        return text;
+    const QList<ScriptToken> tokens = ScriptScanner::tokenize(text, scanner().terminator());
+    QString result;
+    qsizetype copied = 0;
+    bool introduced = false;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const ScriptToken& token = tokens.at(i);
+        if (token.kind != ScriptToken::String || token.text.size() <= longest || !token.text.endsWith(u'\''))
+            continue;
+        if (i > 0 && tokens.at(i - 1).kind == ScriptToken::Word) {
+            // X'..', or a literal that already has an introducer.
+            const QString& before = tokens.at(i - 1).text;
+            if (before.startsWith(u'_') || (tokens.at(i - 1).end == token.start && before.back().isLetterOrNumber()))
+                continue;
+        }
+        const bool alternative = token.text.startsWith(u'q') || token.text.startsWith(u'Q');
+        const QString content = alternative ? token.text.mid(3, token.text.size() - 5)
+                                            : token.text.mid(1, token.text.size() - 2).replace(QStringLiteral("''"),
+                                                                                               QStringLiteral("'"));
+        if (content.size() <= longest || !takesLongerLiteral(content))
+            continue;
+        result += QStringView(text).mid(copied, token.start - copied);
+        result += QStringLiteral("_NONE ");
+        copied = token.start;
+        introduced = true;
+    }
+    if (!introduced)
+        return text;
+    result += QStringView(text).mid(copied);
+    return result;
 }
 
 bool ScriptExecutor::ownDdlTransaction() const

@@ -170,6 +170,7 @@ private:
     // The most bytes of a string literal the server takes in a statement's text.
     static constexpr qsizetype MaxLiteralBytes = 65535;
     bool takesLongerLiteral(const QString& literal) const;
+    QString withLongerLiterals(const QString& text) const;
     // Under AUTODDL a DDL statement runs in a transaction of its own and is committed at once.
     bool ownDdlTransaction() const;
     fb::Transaction& ddlTransaction();
@@ -198,6 +199,12 @@ private:
     void runBulkLine();
     void endBulkInsert();
     void readInput(const ScriptStatement& statement, const QString& file);
+    // The first CONNECT or CREATE DATABASE of a script and of the files its INPUT reads, as the
+    // run will meet it, read piece by piece with the run's scanner; empty when none is (or a
+    // stop came meanwhile). The terminator in force goes in and comes back out.
+    // Ended: the script's QUIT or EXIT was reached, after which nothing runs.
+    QString ownDatabaseStatement(std::unique_ptr<ScriptSource> source, const QString& folder, QString& terminator,
+                                 int depth, bool& ended) const;
     void setTransaction(const ScriptStatement& statement, const QString& text);
     // The run's attachment is about to change or go: what belongs to it goes first.
     void releaseAttachmentWork();
@@ -251,9 +258,9 @@ private:
     std::optional<model::ConnectionSettings> m_connection;
     // The answer of useScriptDatabase in this run; none before it was asked.
     std::optional<bool> m_useScriptDatabase;
-    // The first CONNECT or CREATE DATABASE of a script whose whole text was at hand, for the
-    // question to come before the run; empty when it holds none or is read piece by piece.
-    QString m_ownDatabaseStatement;
+    // The script once more, scanned before a run on the chosen database for the question to
+    // come before anything runs; null once scanned, or when the text cannot be read twice.
+    std::unique_ptr<ScriptSource> m_scanFirst;
     std::unique_ptr<ScriptScanner> m_scanner;
     qint64 m_chunkSize = ScriptScanner::DefaultChunkSize;
     qint64 m_statementCount = 0;

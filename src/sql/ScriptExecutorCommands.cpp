@@ -207,6 +207,61 @@ void ScriptExecutor::runBulkLine()
     }
 }
 
+QString ScriptExecutor::ownDatabaseStatement(std::unique_ptr<ScriptSource> source, const QString& folder,
+                                             QString& terminator, int depth, bool& ended) const
+{
+    ScriptScanner scanner(std::move(source), m_chunkSize, true);
+    scanner.setTerminator(terminator);
+    ScannedStatement scanned;
+    while (!ended && scanner.next(scanned)) {
+        if (m_session->stopRequested())
+            return {};
+        const quint8 kind = classifyStatement(scanned.head).kind;
+        const qsizetype first = scanned.head.isEmpty() ? 0 : scanned.head.first().start - (scanned.startPos - 1);
+        const QString text = WithIsqlLineEnds(scanned.text.mid(first)).trimmed();
+        if (kind == ScriptKind::Connect || kind == ScriptKind::CreateDatabase)
+            return text;
+        if (kind != ScriptKind::IsqlCommand)
+            continue;
+        const IsqlCommand command = ReadIsqlCommand(text);
+        if (!command.error.isEmpty())
+            continue;
+        if (command.kind == K::Quit || command.kind == K::Exit) {
+            ended = true;
+        } else if (command.kind == K::BulkInsert) {
+            // The rows that follow are values, read up to the line that ends them.
+            scanner.skipRestOfLine();
+            for (BulkLine line = scanner.nextBulkLine(); line.kind == BulkLine::Row
+                                                          || (line.kind == BulkLine::Other
+                                                              && isCommitLine(line.text, scanner.terminator()));
+                 line = scanner.nextBulkLine()) {
+            }
+        } else if (command.kind == K::Input && depth < MaxInputDepth) {
+            // The file is found and read as readInput finds and reads it.
+            const QString file = QFileInfo(command.argument).isRelative()
+                                     ? (folder.isEmpty() ? QString() : QDir(folder).filePath(command.argument))
+                                     : command.argument;
+            if (file.isEmpty())
+                continue;
+            const kito::Result<ScriptFileCheck> check = CheckScriptFile(file);
+            QString charset = check ? ScriptCharsetWithoutAsking(check.value(), RememberedScriptCharset(file)) : QString();
+            if (charset.isEmpty())
+                charset = textCharset();
+            auto inner = std::make_unique<FileScriptSource>(file, charset);
+            if (!inner->errorText().isEmpty())
+                continue;
+            terminator = scanner.terminator();
+            QString own = ownDatabaseStatement(std::move(inner), QFileInfo(kito::FileNamedBy(file)).path(), terminator,
+                                               depth + 1, ended);
+            if (!own.isEmpty())
+                return own;
+            scanner.setTerminator(terminator);
+        }
+    }
+    terminator = scanner.terminator();
+    return {};
+}
+
 void ScriptExecutor::readInput(const ScriptStatement& statement, const QString& name)
 {
     QString file = name;

@@ -20,6 +20,8 @@ public:
     explicit SharedScriptSource(std::shared_ptr<ScriptSource> source) : m_source(std::move(source)) {}
     QString read(qint64 maxChars) override { return m_source->read(maxChars); }
     bool isAscii() override { return m_source->isAscii(); }
+    const QString* wholeText() const override { return m_source->wholeText(); }
+    std::unique_ptr<ScriptSource> another() const override { return m_source->another(); }
 
 private:
     std::shared_ptr<ScriptSource> m_source;

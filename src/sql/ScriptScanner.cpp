@@ -74,6 +74,14 @@ bool Utf8ScriptSource::isAscii()
     return asciiBytes(m_utf8);
 }
 
+std::unique_ptr<ScriptSource> FileScriptSource::another() const
+{
+    auto source = std::make_unique<FileScriptSource>(m_file.fileName(), m_charset);
+    if (!source->errorText().isEmpty())
+        return nullptr;
+    return source;
+}
+
 bool FileScriptSource::isAscii()
 {
     QFile file(m_file.fileName());
@@ -87,7 +95,7 @@ bool FileScriptSource::isAscii()
 }
 
 FileScriptSource::FileScriptSource(const QString& path, const QString& charset)
-    : m_file(path), m_decoder(std::make_unique<ScriptTextDecoder>(charset))
+    : m_file(path), m_decoder(std::make_unique<ScriptTextDecoder>(charset)), m_charset(charset)
 {
     if (!m_file.open(QIODevice::ReadOnly))
         m_error = QStringLiteral("Cannot open %1: %2").arg(path, m_file.errorString());

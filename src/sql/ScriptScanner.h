@@ -23,6 +23,9 @@ public:
     virtual bool isAscii() { return false; }
     // The whole text, where it is at hand without reading (the editor's); null otherwise.
     virtual const QString* wholeText() const { return nullptr; }
+    // Another source of the same text from its beginning, for a scan before the run; null
+    // where the text cannot be read twice.
+    virtual std::unique_ptr<ScriptSource> another() const { return nullptr; }
 };
 
 class TextScriptSource final : public ScriptSource {
@@ -31,6 +34,7 @@ public:
     QString read(qint64 maxChars) override;
     bool isAscii() override;
     const QString* wholeText() const override { return &m_text; }
+    std::unique_ptr<ScriptSource> another() const override { return std::make_unique<TextScriptSource>(m_text); }
 
 private:
     QString m_text;
@@ -50,6 +54,7 @@ public:
     QString read(qint64 maxChars) override;
     // Reads the file's bytes once more, in pieces.
     bool isAscii() override;
+    std::unique_ptr<ScriptSource> another() const override;
 
 private:
     QFile m_file;
@@ -57,6 +62,7 @@ private:
     // Read bytes of a line that has not ended yet.
     QByteArray m_pending;
     QString m_error;
+    QString m_charset;
 };
 
 // Reads UTF-8 bytes (the text an editor holds) piece by piece; the text is what
@@ -66,6 +72,7 @@ public:
     explicit Utf8ScriptSource(QByteArray utf8) : m_utf8(std::move(utf8)) {}
     QString read(qint64 maxChars) override;
     bool isAscii() override;
+    std::unique_ptr<ScriptSource> another() const override { return std::make_unique<Utf8ScriptSource>(m_utf8); }
 
 private:
     QByteArray m_utf8;

@@ -30,5 +30,11 @@ const std::array<QString, MonitorOperationCount>& MonitorOperationTexts();
 // The lines one report adds, starting with an empty line; none when its operation is not let
 // through or it names none.
 QStringList MonitorReportLines(const QString& report, const MonitorFilter& filter, const QDateTime& now);
+// The same for a batch of reports that came at one time, whose time line is made once: appends
+// to lines and answers how many it added.
+qsizetype AppendMonitorReportLines(QStringList& lines, const QString& report, const MonitorFilter& filter,
+                                   const QString& timeLine);
+// The time line of reports shown at that time.
+QString MonitorTimeLine(const QDateTime& now);
 
 } // namespace sql

@@ -86,6 +86,7 @@ struct FakePageLog {
     bool exportable = false;
     bool blob = false;
     bool refusesText = false; // a field refuses the text typed into the page
+    bool pendingEdit = false; // a cell holds text typed and not posted
     bool slowRelease = false; // a released page's widget stays until the test deletes it
     QString view; // what a page answers for its view state; empty: none
 };
@@ -124,7 +125,20 @@ public:
     bool canEditBlob() const override { return m_log.blob; }
     void editBlob() override { m_log.calls << QStringLiteral("blob"); }
     void setErrorHandler(std::function<void(const QString&)>) override {}
-    void postPendingEdit(std::function<void(bool)> then) override { then(!m_log.refusesText); }
+    void postPendingEdit(std::function<void(bool)> then) override
+    {
+        if (!m_log.refusesText && std::exchange(m_log.pendingEdit, false)) {
+            m_log.calls << QStringLiteral("post");
+            m_log.inTransaction = true;
+        }
+        then(!m_log.refusesText);
+    }
+    bool hasPendingEdit() const override { return m_log.pendingEdit; }
+    void dropPendingEdit() override
+    {
+        m_log.calls << QStringLiteral("drop");
+        m_log.pendingEdit = false;
+    }
     QVariant viewState() const override { return m_log.view.isEmpty() ? QVariant() : QVariant(m_log.view); }
     void setViewState(const QVariant& state) override
     {
@@ -857,6 +871,133 @@ private slots:
         QVERIFY(m_database->CloseWindowsForDisconnect());
         QTRY_VERIFY(!closing);
         QCOMPARE(provider.log.calls, QStringList{QStringLiteral("release")});
+    }
+
+    // Text typed into a cell and not posted is asked about before anything is written, on the
+    // window's own close and in a command that takes the database's windows away: Yes posts it,
+    // No drops it, Cancel keeps the window, the page and the text. "Save changes?" of the
+    // description is its own question; nothing is posted, saved or committed until every
+    // question of the close is answered, and no question is asked twice.
+    void unpostedEditIsAskedBeforeAnythingIsWritten_data()
+    {
+        QTest::addColumn<bool>("byCommand"); // Disconnect's round rather than the window's own close
+        QTest::addColumn<bool>("otherRefuses"); // another window of the database says No
+        QTest::addColumn<bool>("describe"); // the description is edited and not saved
+        QTest::addColumn<int>("editAnswer");
+        QTest::addColumn<int>("descriptionAnswer");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<bool>("descriptionSaved");
+
+        namespace R = kito::ModalResult;
+        const QStringList none;
+        const QStringList posted{"post", "release"};
+        const QStringList dropped{"drop", "release"};
+        QTest::newRow("close, post") << false << false << false << int(R::Yes) << 0 << true << posted << false;
+        QTest::newRow("close, drop") << false << false << false << int(R::No) << 0 << true << dropped << false;
+        QTest::newRow("close, cancel") << false << false << false << int(R::Cancel) << 0 << false << none << false;
+        QTest::newRow("close, drop, description not saved")
+            << false << false << true << int(R::No) << int(R::No) << true << dropped << false;
+        QTest::newRow("close, post, description saved")
+            << false << false << true << int(R::Yes) << int(R::Yes) << true << posted << true;
+        QTest::newRow("close, post, description cancelled")
+            << false << false << true << int(R::Yes) << int(R::Cancel) << false << none << false;
+        QTest::newRow("command, post") << true << false << false << int(R::Yes) << 0 << true << posted << false;
+        QTest::newRow("command, drop") << true << false << false << int(R::No) << 0 << true << dropped << false;
+        QTest::newRow("command, cancel") << true << false << false << int(R::Cancel) << 0 << false << none << false;
+        QTest::newRow("command, post, another window refuses")
+            << true << true << false << int(R::Yes) << 0 << false << none << false;
+        QTest::newRow("command, drop, description not saved")
+            << true << false << true << int(R::No) << int(R::No) << true << dropped << false;
+        QTest::newRow("command, post, description cancelled")
+            << true << false << true << int(R::Yes) << int(R::Cancel) << false << none << false;
+        QTest::newRow("command, post, description saved, another window refuses")
+            << true << true << true << int(R::Yes) << int(R::Yes) << false << none << false;
+    }
+
+    void unpostedEditIsAskedBeforeAnythingIsWritten()
+    {
+        QFETCH(bool, byCommand);
+        QFETCH(bool, otherRefuses);
+        QFETCH(bool, describe);
+        QFETCH(int, editAnswer);
+        QFETCH(int, descriptionAnswer);
+        QFETCH(bool, closes);
+        QFETCH(QStringList, calls);
+        QFETCH(bool, descriptionSaved);
+
+        InstalledPageProvider provider;
+        int editAsked = 0;
+        int descriptionAsked = 0;
+        QStringList others;
+        kito::setMessageBoxRunner([&](kito::TMessageForm& box) {
+            QString text;
+            for (const QLabel* label : box.findChildren<QLabel*>())
+                text += label->text();
+            if (text.contains(QStringLiteral("not posted"))) {
+                ++editAsked;
+                return editAnswer;
+            }
+            if (text.contains(QStringLiteral("Save changes?"))) {
+                ++descriptionAsked;
+                return descriptionAnswer;
+            }
+            others << text;
+            return int(kito::ModalResult::Yes);
+        });
+        const QString description = QStringLiteral("typed before the close %1").arg(QTest::currentDataTag());
+        const auto descriptionNow = [this] {
+            return rows(QStringLiteral("select rdb$description from rdb$relations where rdb$relation_name = 'ORDER'"))
+                .value(0);
+        };
+        const QString descriptionBefore = descriptionNow();
+
+        TTableViewForm* form = open(QStringLiteral("ORDER"));
+        QVERIFY(form);
+        QPointer<TTableViewForm> closing(form);
+        const auto closeAfter = qScopeGuard([&] {
+            if (closing && closing->isVisible()) {
+                editAnswer = int(kito::ModalResult::No);
+                descriptionAnswer = int(kito::ModalResult::No);
+                closing->close();
+            }
+            // Its page reports to this test's provider: gone before the provider goes.
+            (void)QTest::qWaitFor([&] { return !closing; });
+        });
+        if (describe)
+            form->DescM->setPlainText(description);
+        form->Pages->setCurrentIndex(int(TablePage::Data));
+        QVERIFY(form->dataPage());
+        provider.log.calls.clear();
+        provider.log.pendingEdit = true;
+        QPointer<RefusingHolder> other = new RefusingHolder(m_database.get());
+        other->refuse = otherRefuses;
+        const auto closeOther = qScopeGuard([other] {
+            if (other) {
+                other->refuse = false;
+                other->close();
+            }
+        });
+
+        const bool done = byCommand ? m_database->CloseWindowsForDisconnect() : form->close();
+        QCOMPARE(done, closes);
+        if (closes)
+            QTRY_VERIFY(!closing);
+        else
+            QVERIFY(closing && form->isVisible());
+        QCOMPARE(provider.log.calls, calls);
+        QCOMPARE(editAsked, 1);
+        QCOMPARE(descriptionAsked, describe && editAnswer != int(kito::ModalResult::Cancel) ? 1 : 0);
+        QCOMPARE(others, QStringList());
+        QCOMPARE(descriptionNow() == description, descriptionSaved);
+        if (!descriptionSaved)
+            QCOMPARE(descriptionNow(), descriptionBefore);
+        if (!closes) {
+            // The page, its text and the window stay as they were.
+            QVERIFY(provider.log.pendingEdit);
+            QVERIFY(form->dataPage());
+        }
+        QVERIFY(m_database->IsConnected());
     }
 
     // Commit builds the page afresh only once the released page's transaction has ended: a

@@ -43,6 +43,8 @@ private slots:
     void ifWithoutElseAndNestedBlocks();
     void dmlReferencesBecomePlaceholders();
     void expressionsReferToPlainNames();
+    void hexStringsAreNotNames_data();
+    void hexStringsAreNotNames();
     void statementKinds_data();
     void statementKinds();
     void loopControlFindsItsLoop();
@@ -242,6 +244,31 @@ void PsqlParserTest::expressionsReferToPlainNames()
     QCOMPARE(result.statements[6].raised, QStringLiteral("E_BAD"));
     QCOMPARE(result.statements[6].sql, QStringLiteral("'A' || ?"));
     QCOMPARE(names(result, result.statements[6].inputs), QStringLiteral("B"));
+}
+
+void PsqlParserTest::hexStringsAreNotNames_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("inputs");
+    QTest::newRow("lower case") << "x'41' || X" << "x'41' || ?" << "X";
+    QTest::newRow("upper case, introduced") << "_UTF8 X'E4B8AD' || X" << "_UTF8 X'E4B8AD' || ?" << "X";
+    QTest::newRow("the variable, then a string") << "X || 'x'" << "? || 'x'" << "X";
+}
+
+// A string in hexadecimal stays a string in the text sent, even where a variable is named X.
+void PsqlParserTest::hexStringsAreNotNames()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, sql);
+    QFETCH(QString, inputs);
+    const PsqlParseResult result =
+        ParsePsql(procedure(QStringLiteral("  B = ") + expression + QStringLiteral(";"),
+                            QStringLiteral("DECLARE VARIABLE X VARCHAR(10);")),
+                  3);
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(result.statements[0].sql, sql);
+    QCOMPARE(names(result, result.statements[0].inputs), inputs);
 }
 
 void PsqlParserTest::statementKinds_data()

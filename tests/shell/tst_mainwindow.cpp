@@ -187,6 +187,13 @@ protected:
     }
 };
 
+// A window of its own whose work has ended (a service window after its run).
+class EndedWorkWindow : public QDialog, public shell::WindowWork {
+public:
+    QString runningWork() const override { return {}; }
+    QString stopForClose() override { return {}; }
+};
+
 } // namespace
 
 class MainWindowTest : public QObject {
@@ -1028,6 +1035,24 @@ private slots:
         }
         programSteps().run(ProgramStage::Finalize);
         RegisteredDatabases().setPasswordStore(nullptr);
+    }
+
+    // A window of its own with no work running (a backup window after its run, or one whose run
+    // ended while the quit's question was open) goes with the quit: the program would otherwise
+    // keep running for it after the main window had gone.
+    void windowOfItsOwnWithItsWorkEndedGoesWithTheQuit()
+    {
+        MainForm form;
+        form.show();
+        QPointer<EndedWorkWindow> work = new EndedWorkWindow;
+        work->setAttribute(Qt::WA_DeleteOnClose);
+        work->show();
+        kito::setMessageBoxRunner([](kito::TMessageForm&) { return kito::ModalResult::OK; });
+        QVERIFY(form.close());
+        kito::setMessageBoxRunner({});
+        QVERIFY(!work || !work->isVisible());
+        delete work.data();
+        programSteps().run(ProgramStage::Finalize);
     }
 
     void splashProgressStopsAtTheLastStep()

@@ -47,6 +47,7 @@ const char* const Schema = "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAM
                            "INSERT INTO T VALUES (3, 'three');\n"
                            "CREATE TABLE LOG_T (ID INTEGER, MSG VARCHAR(100));\n"
                            "CREATE EXCEPTION E_TEST 'stored @1 text';\n"
+                           "CREATE EXCEPTION \"Odd 'name\" 'odd stored';\n"
                            "COMMIT;\n";
 
 } // namespace
@@ -75,6 +76,8 @@ private slots:
     void unsupportedStatementsStopTheSession();
     void raisedExceptionsGoUpWithTheirMessage_data();
     void raisedExceptionsGoUpWithTheirMessage();
+    void raisedExceptionsKeepTheirTextInEveryConnectionSet_data();
+    void raisedExceptionsKeepTheirTextInEveryConnectionSet();
     void failedStepStaysOnItsStatement();
     void singletonSelectOfSeveralRowsFailsAsTheServerDoes();
     void loopControlAndConditions();
@@ -559,6 +562,15 @@ void DebugSessionTest::raisedExceptionsGoUpWithTheirMessage_data()
         << QStringLiteral("Exception E_TEST: ") + QString(511, QChar(0xE4));
     QTest::newRow("no message of its own") << "EXCEPTION E_TEST;" << fb::ParameterValue(qint64(5))
                                            << "Exception E_TEST";
+    QTest::newRow("empty: the exception's own message") << "EXCEPTION E_TEST SUBSTRING(X FROM 9);"
+                                                        << fb::ParameterValue(qint64(5))
+                                                        << "Exception E_TEST: stored @1 text";
+    QTest::newRow("blanks are a message") << "EXCEPTION E_TEST SUBSTRING('  ' || X FROM 1 FOR 2);"
+                                          << fb::ParameterValue(qint64(5)) << "Exception E_TEST:   ";
+    QTest::newRow("quoted name, null") << "EXCEPTION \"Odd 'name\" 'x' || X;" << fb::ParameterValue()
+                                       << "Exception Odd 'name: odd stored";
+    QTest::newRow("a comment before the semicolon") << "EXCEPTION E_TEST 'c' || X -- note\n;"
+                                                    << fb::ParameterValue(qint64(1)) << "Exception E_TEST: c1";
 }
 
 // The debugger shows the text the exception goes up with, the one the server raises.
@@ -595,6 +607,80 @@ void DebugSessionTest::raisedExceptionsGoUpWithTheirMessage()
     const auto messages = session.takeMessages();
     QCOMPARE(messages.size(), size_t(1));
     QCOMPARE(messages[0].type, QStringLiteral("Exception"));
+    QCOMPARE(messages[0].text, message);
+}
+
+void DebugSessionTest::raisedExceptionsKeepTheirTextInEveryConnectionSet_data()
+{
+    QTest::addColumn<QString>("charset");
+    QTest::addColumn<QString>("raise");
+    QTest::addColumn<fb::ParameterValue>("x");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("WIN1251: a character the set has no place for")
+        << "WIN1251" << "EXCEPTION E_TEST _UTF8 x'E4B8AD20' || X;" << fb::ParameterValue(qint64(5))
+        << QStringLiteral("Exception E_TEST: 中 5");
+    QTest::newRow("WIN1251: Cyrillic") << "WIN1251" << "EXCEPTION E_TEST 'Жук ' || X;" << fb::ParameterValue(qint64(5))
+                                       << QStringLiteral("Exception E_TEST: Жук 5");
+    QTest::newRow("WIN1251: a stored message the set has no place for")
+        << "WIN1251" << "EXCEPTION E_WIDE 'x' || X;" << fb::ParameterValue() << QStringLiteral("Exception E_WIDE: 中文 stored");
+    QTest::newRow("NONE: two-byte characters, longer than kept")
+        << "NONE" << "EXCEPTION E_TEST LPAD('', 1100, _UTF8 'Ж') || X;" << fb::ParameterValue(qint64(3))
+        << QStringLiteral("Exception E_TEST: ") + QString(511, QChar(0x416));
+    QTest::newRow("NONE: CJK") << "NONE" << "EXCEPTION E_TEST '中文 ' || X;" << fb::ParameterValue(qint64(5))
+                               << QStringLiteral("Exception E_TEST: 中文 5");
+}
+
+// The server raises an exception's text in Unicode whatever the connection's character set; the
+// debugger shows that text on a connection of any set.
+void DebugSessionTest::raisedExceptionsKeepTheirTextInEveryConnectionSet()
+{
+    QFETCH(QString, charset);
+    QFETCH(QString, raise);
+    QFETCH(fb::ParameterValue, x);
+    QFETCH(QString, message);
+    {
+        // A stored message beyond WIN1251, written through the UTF8 connection.
+        fb::Transaction ddl(m_attachment);
+        ddl.start();
+        fb::Statement create(m_attachment);
+        create.prepare(ddl, QStringLiteral("CREATE OR ALTER EXCEPTION E_WIDE '中文 stored'"));
+        create.execute(ddl);
+        create.closeQuietly();
+        ddl.commit();
+    }
+    fb::Attachment attachment = fb::Attachment::attach(
+        m_database->path(), {QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=") + charset});
+    fb::Transaction transaction(attachment);
+    {
+        // The server's own text, through the UTF8 connection that reads it back unchanged.
+        QString serverError;
+        fb::Transaction check(m_attachment);
+        check.start();
+        fb::Statement block(m_attachment);
+        try {
+            block.prepare(check, QStringLiteral("EXECUTE BLOCK (X INTEGER = ?) AS BEGIN ") + raise + QStringLiteral(" END"));
+            block.setParameter(0, x);
+            block.execute(check);
+        } catch (const fb::FbError& error) {
+            serverError = error.message();
+        }
+        check.rollback();
+        QVERIFY2(serverError.contains(message.section(QStringLiteral(": "), 1)), qPrintable(serverError));
+    }
+    model::BackgroundKeptObjects cursors;
+    RunDebugStep(attachment, transaction, cursors, DebugSession::rollbackRequest());
+    DebugSession session;
+    QVERIFY(session.start(QStringLiteral("CREATE PROCEDURE P (X INTEGER) RETURNS (N INTEGER)\nAS\nBEGIN\n  N = 1;\n  ")
+                              + raise + QStringLiteral("\n  N = 2;\nEND"),
+                          3));
+    session.variables()[0].Value = x;
+    for (int steps = 0; steps < 5 && session.state() == DebugSession::State::Ready; ++steps)
+        if (const auto request = session.beginStep())
+            session.completeStep(RunDebugStep(attachment, transaction, cursors, *request));
+    RunDebugStep(attachment, transaction, cursors, DebugSession::rollbackRequest());
+    const auto messages = session.takeMessages();
+    QCOMPARE(session.state(), DebugSession::State::Finished);
+    QCOMPARE(messages.size(), size_t(1));
     QCOMPARE(messages[0].text, message);
 }
 

@@ -1,7 +1,9 @@
 // A server that dies under the SQL editor's open transaction, on a server of the test's own that
 // is killed and started again: the transaction ends with its connection, the editor says that
 // the work not committed is gone, and its close, a disconnect and the commands go on.
+#include "data/ResultModel.h"
 #include "data/ui/DataRegistration.h"
+#include "data/ui/TDataFrame.h"
 #include "fb/Attachment.h"
 #include "fb/FbError.h"
 #include "fb/Statement.h"
@@ -12,6 +14,7 @@
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/ExplorerService.h"
 #include "shell/Globals.h"
+#include "shell/DataPage.h"
 #include "shell/ProgramSteps.h"
 #include "sql/ScriptExecutor.h"
 #include "sql/ui/TEditFrame.h"
@@ -23,9 +26,11 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -245,6 +250,7 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::addColumn<int>("answer");
         QTest::newRow("the next statement") << "statement" << 2;
+        QTest::newRow("the statement after it") << "second" << 2;
         QTest::newRow("close, Rollback") << "close" << 2;
         QTest::newRow("close, Commit") << "close" << 1;
         QTest::newRow("disconnect, Rollback") << "disconnect" << 2;
@@ -264,7 +270,7 @@ private slots:
         if (const QString why = m_server.start(); !why.isEmpty())
             QFAIL(qPrintable(why));
 
-        if (how == QLatin1String("statement")) {
+        if (how == QLatin1String("statement") || how == QLatin1String("second")) {
             m_form->EditFm->SetText(QStringLiteral("update T set A = 'next' where ID = 1"));
             m_form->aRunQueryExecute();
             QVERIFY(idle());
@@ -272,6 +278,15 @@ private slots:
             QVERIFY(!m_form->transactionActive());
             QVERIFY(!enabled("aCommitTransaction"));
             QVERIFY(!enabled("aRollbackTransaction"));
+            if (how == QLatin1String("statement"))
+                return;
+            // The server is back, the editor's connection is not: the next run says what to do,
+            // without saying again that work was lost.
+            m_form->aRunQueryExecute();
+            QVERIFY(idle());
+            const QString said = m_form->ErrorM()->toPlainText();
+            QVERIFY2(said.contains(QLatin1String("disconnect the database and connect it again")), qPrintable(said));
+            QVERIFY2(!said.contains(LostWord), qPrintable(said));
             return;
         }
         if (how == QLatin1String("close")) {
@@ -299,6 +314,61 @@ private slots:
                      QStringLiteral("SET LIST ON; SELECT A FROM T WHERE ID = 1;"), &output, &error),
                  qPrintable(error));
         QCOMPARE(output.simplified(), QStringLiteral("A a"));
+    }
+
+    // A table window's data page let go (closed, or rebuilt by its Commit) after the server died
+    // under it: its transaction ends with the connection. A page with no change of the user's
+    // says nothing, since nothing was lost; one with a posted change says that it is gone with
+    // the connection, not only that it was not committed.
+    void dataPageLetGoAfterItsConnectionDied_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("rows only read") << false;
+        QTest::newRow("a row changed") << true;
+    }
+    void dataPageLetGoAfterItsConnectionDied()
+    {
+        QFETCH(bool, changed);
+        auto* window = new QWidget;
+        auto layout = std::make_unique<QByteArray>();
+        std::unique_ptr<shell::DataPage> page = shell::dataPageProvider()->createDataPage(window, layout.get(), nullptr);
+        QPointer<data::TDataFrame> frame = qobject_cast<data::TDataFrame*>(page->widget());
+        QVERIFY(frame);
+        frame->SetConnectionSettings(m_database->connectionSettings(), {});
+        page->setSqlText(QStringLiteral("select ID, A from T where ID = 1"), {});
+        QSignalSpy opened(frame.data(), &data::TDataFrame::dataOpened);
+        page->openData();
+        QVERIFY(opened.wait(30000));
+        data::ResultModel* model = frame->resultModel();
+        if (changed) {
+            QVERIFY(model->setData(model->index(0, 1), QStringLiteral("gone")));
+            QVERIFY(model->post());
+            QTRY_VERIFY_WITH_TIMEOUT(!model->isPosting(), 30000);
+            QVERIFY(model->isModified());
+        }
+        m_server.kill();
+        if (const QString why = m_server.start(); !why.isEmpty())
+            QFAIL(qPrintable(why));
+
+        page->release({});
+        page.reset();
+        layout.reset();
+        delete window;
+        QTRY_VERIFY_WITH_TIMEOUT(frame.isNull(), 30000);
+        QStringList said;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->objectName() == QLatin1String("DataErrorBox")) {
+                said << box->text();
+                box->close();
+            }
+        }
+        if (!changed) {
+            QVERIFY2(said.isEmpty(), qPrintable(said.join(QLatin1Char('\n'))));
+            return;
+        }
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().contains(QLatin1String("connection to the database is lost")), qPrintable(said.first()));
+        QVERIFY2(said.first().contains(QLatin1String("gone")), qPrintable(said.first()));
     }
 };
 

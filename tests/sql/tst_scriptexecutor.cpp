@@ -19,6 +19,7 @@
 #include "support/TimeBounds.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTest>
@@ -26,6 +27,7 @@
 
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -88,6 +90,9 @@ struct RunnerReports {
     qint64 statements = 0;
 };
 
+// Writes the script, the database's name put in for %1, in the character set a file of it has.
+void writeScript(const QString& path, const QString& script, const QString& database, const QString& charset);
+
 QString literal(const QString& text)
 {
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
@@ -132,6 +137,8 @@ private slots:
     void scriptDatabaseOrTheChosenOneAsTheUserSays();
     void workDroppedWithItsDatabaseIsNotRolledBackLater();
     void scriptDatabaseIsAskedBeforeTheRun();
+    void scriptDatabaseIsAskedBeforeAnyOfItsFilesRuns_data();
+    void scriptDatabaseIsAskedBeforeAnyOfItsFilesRuns();
     void everyRunStartsInDialect3();
     void runsAsIsqlAfterCommentsAndCommitsEveryDdlForm();
     void queriesAreFetchedAsIsqlFetchesThem();
@@ -309,9 +316,16 @@ void tst_ScriptExecutor::stopCancelsARunningStatement()
         QStringLiteral("CONNECT %1;\nSET TERM ^ ;\nEXECUTE BLOCK AS DECLARE I BIGINT = 0; BEGIN "
                        "WHILE (I >= 0) DO I = MOD(I + 1, 1000000); END^\nSET TERM ; ^\nCREATE TABLE K1 (X INT);\n")
             .arg(literal(m_db->path()))));
+    std::atomic<bool> loopReached = false;
+    recorder.onBefore = [&](const ScriptStatement&) {
+        if (recorder.texts.last().contains(QLatin1String("EXECUTE BLOCK")))
+            loopReached = true;
+    };
     ScriptExecutor::Outcome outcome = ScriptExecutor::Outcome::Finished;
     std::thread worker([&] { outcome = executor.run(); });
-    QTest::qWait(500);
+    // The stop is meant for the running loop, however long the CONNECT before it takes.
+    QTRY_VERIFY(loopReached.load());
+    QTest::qWait(300);
     {
         const testsupport::Watchdog watchdog("the stop of a running script statement");
         executor.requestStop();
@@ -546,6 +560,72 @@ void tst_ScriptExecutor::scriptDatabaseIsAskedBeforeTheRun()
              0);
     QCOMPARE(queryValue(own, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'T_BELOW'")).toInt(),
              1);
+}
+
+void tst_ScriptExecutor::scriptDatabaseIsAskedBeforeAnyOfItsFilesRuns_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("inner");
+    QTest::addColumn<bool>("fromFile");
+    // Text that only looks like a CONNECT comes first: in a q-string, in a comment.
+    const QString above = QStringLiteral("CREATE TABLE T_ABOVE (X VARCHAR(40) DEFAULT q'{; CONNECT 'nowhere.fdb'; }');\n"
+                                         "/* CONNECT 'nowhere.fdb'; */ COMMIT;\n");
+    const QString own = QStringLiteral("CREATE DATABASE %1;\nCREATE TABLE T_BELOW (X INTEGER);\nCOMMIT;\n");
+    QTest::newRow("a file run from disk") << above + own << QString() << true;
+    QTest::newRow("the editor's text") << above + own << QString() << false;
+    QTest::newRow("a file whose INPUT file creates it, under another terminator")
+        << above + QStringLiteral("SET TERM ^ ;\nINPUT inner.sql^\n") << QString(own).replace(u';', u'^') << true;
+}
+
+// The question about the script's own database comes before anything runs, whether the script
+// is the editor's text, a file read piece by piece or a file it reads with INPUT: answered
+// with the script's own, nothing reaches the chosen database.
+void tst_ScriptExecutor::scriptDatabaseIsAskedBeforeAnyOfItsFilesRuns()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, inner);
+    QFETCH(bool, fromFile);
+    QTemporaryDir folder;
+    const QDir dir(folder.path());
+    const QString own = dir.filePath(QStringLiteral("own.fdb"));
+    TempDatabase chosenDatabase;
+    QVERIFY2(chosenDatabase.isValid(), qPrintable(chosenDatabase.errorText()));
+    writeScript(dir.filePath(QStringLiteral("script.sql")), script, own, QStringLiteral("UTF8"));
+    if (!inner.isEmpty())
+        writeScript(dir.filePath(QStringLiteral("inner.sql")), inner, own, QStringLiteral("UTF8"));
+    ScriptRunner runner;
+    model::ConnectionSettings chosen;
+    chosen.connectionString = chosenDatabase.path();
+    runner.setConnection(chosen);
+    QStringList asked;
+    qsizetype tablesWhenAsked = -1;
+    connect(&runner, &ScriptRunner::scriptDatabaseRequested, this, [&](const QString& statement, const QString&) {
+        asked.append(statement);
+        tablesWhenAsked = queryValue(chosenDatabase.path(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE "
+                                                                          "RDB$RELATION_NAME = 'T_ABOVE'"))
+                              .toInt();
+        runner.answerScriptDatabase(true);
+    });
+    RunnerReports reports(runner, this);
+    QSignalSpy ended(&runner, &ScriptRunner::runEnded);
+    if (fromFile)
+        QVERIFY(runner.startFile(dir.filePath(QStringLiteral("script.sql")), QStringLiteral("UTF8")).ok());
+    else
+        QVERIFY(runner.startText(QString(script).replace(QStringLiteral("%1"), literal(own))));
+    QVERIFY(ended.wait(testsupport::eventBound()));
+    reports.take(runner);
+    QCOMPARE(asked, QStringList{QStringLiteral("CREATE DATABASE %1").arg(literal(own))});
+    QCOMPARE(tablesWhenAsked, 0);
+    QCOMPARE(queryValue(chosenDatabase.path(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE "
+                                                              "RDB$RELATION_NAME IN ('T_ABOVE', 'T_BELOW')"))
+                 .toInt(),
+             0);
+    QCOMPARE(queryValue(own, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'T_BELOW'")).toInt(),
+             1);
+    // Above the CREATE DATABASE nothing is connected, as in isql-fb.
+    QVERIFY(!reports.failures.isEmpty());
+    for (const QString& failure : std::as_const(reports.failures))
+        QVERIFY2(failure.contains(QLatin1String("No database is connected")), qPrintable(failure));
 }
 
 void tst_ScriptExecutor::everyRunStartsInDialect3()
@@ -1117,6 +1197,17 @@ QString stored(const QString& database)
     TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-s"), QStringLiteral("3"), QStringLiteral("-ch"),
                            QStringLiteral("UTF8"), database},
                           reads, &output, &error);
+    // Text a UTF8 connection cannot read whole (a single-byte VARCHAR of more than 8,191
+    // characters) is read once more as the bytes it holds.
+    if (error.contains(QLatin1String("string right truncation"))) {
+        QProcess isql;
+        isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("NONE"), database});
+        isql.write(reads.toUtf8());
+        isql.closeWriteChannel();
+        isql.waitForFinished(testsupport::eventBound());
+        error += QStringLiteral("\n--- bytes\n")
+                 + QString::fromLatin1(isql.readAllStandardOutput() + isql.readAllStandardError());
+    }
     return extracted(database) + QStringLiteral("\n--- rows\n") + output + error;
 }
 
@@ -1332,6 +1423,22 @@ void tst_ScriptExecutor::storesWhatIsqlStores_data()
                                    "INSERT INTO L (ID, B) VALUES (2, '%2');\n"
                                    "INSERT INTO L VALUES (3, 'x', '%2', 'v');\nCOMMIT;\n")
                         .arg(QString(32001, u'b'))
+        << QStringLiteral("UTF8") << QString();
+    // A single-byte column's parameter holds a quarter of its length on a UTF8 connection: such
+    // a literal is stored all the same, in every string form, with accented and Cyrillic text,
+    // in INSERTs and UPDATEs.
+    QTest::newRow("literals of 32,001 characters into single-byte columns without SET NAMES")
+        << create + QStringLiteral("CREATE TABLE LW (ID INTEGER, W VARCHAR(32001) CHARACTER SET WIN1252);\n"
+                                   "CREATE TABLE LI (ID INTEGER, I VARCHAR(32001) CHARACTER SET ISO8859_1);\n"
+                                   "CREATE TABLE LN (ID INTEGER, N VARCHAR(32001) CHARACTER SET NONE, W VARCHAR(5) "
+                                   "CHARACTER SET WIN1252, B BLOB SUB_TYPE TEXT);\n"
+                                   "INSERT INTO LW (ID, W) VALUES (1, 'cafe');\nINSERT INTO LW VALUES (2, '%2');\n"
+                                   "INSERT INTO LI (ID, I) VALUES (3, 'it''s %3');\nINSERT INTO LI VALUES (4, 'x');\n"
+                                   "INSERT INTO LN (ID, N, W) VALUES (5, q'{%2}', 'w');\n"
+                                   "INSERT INTO LN (ID, B) VALUES (6, '%4');\nUPDATE LI SET I = '%2' WHERE ID = 4;\n"
+                                   "INSERT INTO LW (ID, W) VALUES (7, _WIN1252 '%2');\nCOMMIT;\n")
+                        .arg(QString(32001, u'b'), QString(10000, u'\u00e9') + QString(7000, u'b'),
+                             QString(20000, u'\u0416'))
         << QStringLiteral("UTF8") << QString();
     QTest::newRow("isql-fb's display commands change nothing")
         << create + QStringLiteral("CREATE TABLE D (I INTEGER, S VARCHAR(10));\nSET ECHO ON;\nSET LIST ON;\nSET COUNT ON;\n"

@@ -24,6 +24,7 @@
 #include "sql/ui/TEditFrame.h"
 #include "sql/ui/TSQLMemo.h"
 #include "support/BoxAnswers.h"
+#include "support/ConnectedDatabase.h"
 #include "support/FullDisk.h"
 #include "support/TempDatabase.h"
 #include "support/TimeBounds.h"
@@ -71,6 +72,7 @@ private slots:
     void closingMidRunRollsBackAsItSays();
     void runHoldsStillUnderTheCloseQuestion();
     void endUnderTheCloseQuestionIsToldAfterIt();
+    void endUnderAnotherWindowsQuestionIsToldAfterIt();
     void executeFromFileShowsTheFile();
     void executeFromFileNamesTheResultsDialog();
     void nulInAFileIsKeptAndNamed();
@@ -589,6 +591,83 @@ void tst_ScriptWindow::endUnderTheCloseQuestionIsToldAfterIt()
     QCOMPARE(ended.size(), 1);
     QVERIFY2(!overAnother, qPrintable(asked.join(u'|')));
     QCOMPARE(asked.size(), 2);
+    QVERIFY2(asked.last().startsWith(QLatin1String("Done!")), qPrintable(asked.last()));
+}
+
+namespace {
+
+// Another window of the database, asked first when the database goes: its question stands until
+// the test lets it go, and it says No.
+class AskingHolder : public shell::TjxChildForm {
+public:
+    explicit AskingHolder(model::TjxDatabase* database) { SetDatabase(database); }
+
+protected:
+    bool FormCloseQuery() override { return kito::AskYesNo(QStringLiteral("Another window's question")); }
+};
+
+} // namespace
+
+// Under the question of another window of the database the script runs on (a command taking
+// the database away asks its windows), the run holds still and its "Done!" opens only after
+// the answer, never over the question.
+void tst_ScriptWindow::endUnderAnotherWindowsQuestionIsToldAfterIt()
+{
+    std::unique_ptr<model::TjxDatabase> database = testsupport::ConnectedDatabase(m_db->path());
+    QVERIFY(database && database->IsConnected());
+    QPointer<AskingHolder> other = new AskingHolder(database.get());
+    const auto closeOther = qScopeGuard([&other] {
+        if (other) {
+            other->closeWithoutQuestions();
+            delete other.data();
+        }
+    });
+    m_window->SetDatabase(database.get());
+    const auto leave = qScopeGuard([this] {
+        if (m_window)
+            m_window->SetDatabase(nullptr);
+    });
+    // The run goes to the window's database.
+    m_window->setScriptText(QStringLiteral("CREATE TABLE ENDED_UNDER (A INT);\nCOMMIT;\n"));
+    QSignalSpy ended(m_window.data(), &ScriptWindow::runEnded);
+    QStringList asked;
+    int standing = 0;
+    bool overAnother = false;
+    const kito::MessageBoxRunner previous = kito::setMessageBoxRunner([&](kito::TMessageForm& form) {
+        QStringList parts;
+        for (const QLabel* label : form.findChildren<QLabel*>())
+            parts << label->text();
+        asked << parts.join(QLatin1Char(' ')).trimmed();
+        overAnother = overAnother || standing > 0;
+        ++standing;
+        // The events go round while the question stands: an end waiting in the queue comes now.
+        if (asked.last().contains(QLatin1String("Another window")))
+            QTest::qWait(1500);
+        --standing;
+        return int(asked.last().contains(QLatin1String("Another window")) ? kito::ModalResult::No : kito::ModalResult::OK);
+    });
+    const auto restore = qScopeGuard([&previous] { kito::setMessageBoxRunner(previous); });
+    m_window->run();
+    // The run's work ends on its worker while this thread does not look: its end waits in the queue.
+    QDeadlineTimer bound(20000);
+    while (!bound.hasExpired()) {
+        try {
+            if (readValue(m_db->path(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'ENDED_UNDER'"))
+                    .toInt() == 1)
+                break;
+        } catch (const fb::FbError&) {
+        }
+        QThread::msleep(50);
+    }
+    QThread::msleep(500);
+    QVERIFY(m_window->isRunning());
+    QVERIFY(!database->CloseWindowsForDisconnect());
+    QVERIFY2(!overAnother, qPrintable(asked.join(u'|')));
+    QVERIFY(m_window->isVisible());
+    QVERIFY(database->IsConnected());
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 2, 20000);
+    QCOMPARE(asked.first(), QStringLiteral("Another window's question"));
     QVERIFY2(asked.last().startsWith(QLatin1String("Done!")), qPrintable(asked.last()));
 }
 

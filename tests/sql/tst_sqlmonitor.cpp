@@ -47,6 +47,7 @@ private slots:
     void windowShowsQueriesWithoutPasswords();
     void hiddenWindowAddsNothing();
     void floodOfReportsIsTakenInBatchesAndKeepsItsTail();
+    void batchLargerThanTheWindowKeepsItsLatestReports();
 };
 
 void tst_SqlMonitor::reportLines_data()
@@ -59,6 +60,9 @@ void tst_SqlMonitor::reportLines_data()
     QTest::newRow("application and body lines")
         << Header + QStringLiteral("Prepare] SELECT X\nFROM T\r\nPLAN (T NATURAL)  ") << QList<int>{7}
         << QStringList{"", "Application: Orv Test", "Operation: Prepare", "", "SELECT X", "FROM T", "PLAN (T NATURAL)"};
+    QTest::newRow("lone CRs, LFs and empty lines in the body")
+        << Header + QStringLiteral("Execute] A\r\rB\n\nC\r\n\r\nD\r") << QList<int>{8}
+        << QStringList{"", "Application: Orv Test", "Operation: Execute", "", "A", "", "B", "", "C", "", "D"};
     QTest::newRow("no application, cut at the colon")
         << QStringLiteral("whatever: [Execute] UPDATE T SET X = 1") << QList<int>{8}
         << QStringList{"", "Application: ", "Operation: Execute", "", "UPDATE T SET X = 1"};
@@ -241,6 +245,33 @@ void tst_SqlMonitor::floodOfReportsIsTakenInBatchesAndKeepsItsTail()
     QVERIFY2(queued.calls < Reports / 100, qPrintable(QString::number(queued.calls)));
     // The kept lines are the latest, in order.
     QVERIFY(text.indexOf(QStringLiteral("INSERT INTO T VALUES (%1)\n").arg(Reports - 2)) < text.indexOf(last));
+}
+
+// A batch that alone fills the window replaces what it showed: the latest reports stay, in
+// order, under the note that counts what went.
+void tst_SqlMonitor::batchLargerThanTheWindowKeepsItsLatestReports()
+{
+    SqlMonitorWindow window;
+    window.filter().operations.fill(true);
+    window.filter().showTime = false;
+    window.show();
+    window.addReports({Header + QStringLiteral("Execute] SHOWN FIRST")});
+    QStringList reports;
+    const int count = SqlMonitorWindow::MaxShownLines / 5 + 100;
+    for (int i = 0; i < count; ++i)
+        reports << Header + QStringLiteral("Execute] INSERT INTO T\nVALUES (%1)").arg(i);
+    window.addReports(reports);
+    const QString text = window.text();
+    QVERIFY(!text.contains(QLatin1String("SHOWN FIRST")));
+    QVERIFY2(text.startsWith(QLatin1String("-- ")) && text.section(u'\n', 0, 0).contains(QLatin1String("not shown")),
+             qPrintable(text.left(300)));
+    QVERIFY(text.count(u'\n') <= SqlMonitorWindow::MaxShownLines + 1);
+    QVERIFY(window.droppedLines() > 0);
+    QVERIFY(window.droppedReports() > 0);
+    QVERIFY(text.endsWith(QStringLiteral("VALUES (%1)").arg(count - 1)));
+    QVERIFY(text.indexOf(QStringLiteral("VALUES (%1)\n").arg(count - 2)) < text.indexOf(QStringLiteral("VALUES (%1)").arg(count - 1)));
+    window.addReports({Header + QStringLiteral("Execute] AFTER")});
+    QVERIFY(window.text().endsWith(QLatin1String("AFTER")));
 }
 
 QTEST_MAIN(tst_SqlMonitor)

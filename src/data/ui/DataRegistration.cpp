@@ -100,6 +100,12 @@ public:
         else
             then(true);
     }
+    bool hasPendingEdit() const override { return m_frame && m_frame->hasPendingEdit(); }
+    void dropPendingEdit() override
+    {
+        if (m_frame)
+            m_frame->dropPendingEdit();
+    }
     QVariant viewState() const override
     {
         return m_frame ? QVariant::fromValue(m_frame->viewState()) : QVariant();

@@ -823,6 +823,19 @@ void TDataFrame::postPendingEdit(std::function<void(bool posted)> then)
     });
 }
 
+void TDataFrame::dropPendingEdit()
+{
+    if (!m_model)
+        return;
+    closeCellEditor(false);
+    dropRecordEdit();
+    m_model->cancelEdit();
+    // The form's boxes show the record again, without the typed text.
+    m_formPage->ClearFormPage();
+    if (m_tabs->currentIndex() == 1)
+        buildFormPage();
+}
+
 QString TDataFrame::GetExportTitle() const
 {
     const QString table = TableName().trimmed();
@@ -898,8 +911,17 @@ void TDataFrame::showErrorBox(const QString& message)
 {
     m_lastError = message;
     // A frame that outlived its window says whose rows it could not commit, in a box of its own.
-    const QString text = m_detached ? QStringLiteral("The changes of a closed data page were not committed:\n") + message
-                                    : message;
+    QString text = m_detached ? QStringLiteral("The changes of a closed data page were not committed:\n") + message
+                              : message;
+    if (m_detached && m_model && m_model->endFoundConnectionLost()) {
+        // The transaction went with the connection: a page that held no change of the user's
+        // lost nothing, and one that did has lost it for good.
+        if (!m_releaseHadChanges)
+            return;
+        text = QStringLiteral("The connection to the database is lost: the changes of a closed data page were not "
+                              "committed and are gone.\n")
+               + message;
+    }
     auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok,
                                 m_detached ? nullptr : this);
     box->setObjectName(QStringLiteral("DataErrorBox"));
@@ -1402,6 +1424,7 @@ void TDataFrame::endRelease(std::function<void(bool released)> done, QByteArray*
                            QObject::disconnect(*failure);
                            failRelease(done, layoutStream);
                        });
+    m_releaseHadChanges = m_model->isModified();
     if (kito::programEnding())
         m_model->rollback();
     else

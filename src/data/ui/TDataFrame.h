@@ -102,6 +102,9 @@ public:
     // then(true) once nothing is left unposted, then(false) when a text was refused or the post
     // failed (both reported).
     void postPendingEdit(std::function<void(bool posted)> then);
+    // Drops what the grid's editor and the form hold and the record in edit, unposted; the
+    // transaction and what was posted in it stay.
+    void dropPendingEdit();
     QString GetExportTitle() const;
     qint64 PrepareTime() const;
     qint64 ExecuteTime() const;
@@ -266,6 +269,8 @@ private:
     bool m_releasing = false;
     // The frame has outlived its window and goes once the release's commit has ended.
     bool m_detached = false;
+    // The release's commit carried changes the user had posted.
+    bool m_releaseHadChanges = false;
     // The grid goes back to the row whose form text was refused.
     bool m_returningToRefusedRow = false;
     // The table or statement of the result shown, and of the one being opened.

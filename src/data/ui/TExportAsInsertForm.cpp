@@ -362,10 +362,7 @@ void TExportAsInsertForm::startExport()
     m_counter->setText(QStringLiteral("0"));
     ExportRun* run = m_run.get();
     connect(run, &ExportRun::Finished, this, [this](bool stopped, const QString& error) {
-        if (m_asking)
-            m_endWhileAsking.emplace(stopped, error);
-        else
-            finish(stopped, error);
+        m_hold.tellEnd([this, stopped, error] { finish(stopped, error); });
     });
     updateState();
     const QString fileName = scriptFile();
@@ -432,21 +429,19 @@ QString TExportAsInsertForm::runningWork() const
     return m_run ? QStringLiteral("The export to \"%1\"").arg(scriptFile()) : QString();
 }
 
-void TExportAsInsertForm::holdForQuestion(bool held)
+void TExportAsInsertForm::holdRun(bool held)
 {
     if (!m_run)
         return;
-    if (held) {
+    if (held)
         m_run->Hold();
-        m_asking = true;
-        return;
-    }
-    m_asking = false;
-    m_run->Release();
-    if (m_endWhileAsking) {
-        const auto [stopped, error] = *std::exchange(m_endWhileAsking, std::nullopt);
-        finish(stopped, error);
-    }
+    else
+        m_run->Release();
+}
+
+void TExportAsInsertForm::holdForQuestion(bool held)
+{
+    m_hold.holdForQuestion(held);
 }
 
 QString TExportAsInsertForm::stopForClose()

@@ -110,9 +110,9 @@ private:
     QPushButton* m_stop = nullptr;
 
     std::unique_ptr<ExportRun> m_run;
-    // A question about the export stands; the end that comes meanwhile waits for the answer.
-    bool m_asking = false;
-    std::optional<std::pair<bool, QString>> m_endWhileAsking;
+    // Held while questions about the export stand; an end that comes meanwhile waits for them.
+    shell::QuestionHold m_hold{[this](bool held) { holdRun(held); }};
+    void holdRun(bool held);
     std::atomic<qint64> m_records{0};
     std::atomic<bool> m_stopped{false};
     InsertScriptResult m_result;

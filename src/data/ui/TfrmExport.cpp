@@ -876,10 +876,7 @@ void TfrmExport::startExport()
         }
     }
     connect(run, &ExportRun::Finished, this, [this](bool stopped, const QString& error) {
-        if (m_asking)
-            m_endWhileAsking.emplace(stopped, error);
-        else
-            finishExport(m_records.load(), stopped, error);
+        m_hold.tellEnd([this, stopped, error] { finishExport(m_records.load(), stopped, error); });
     });
     setBusy(true);
     run->Start([writer](kito::TkitoDataSet& dataset) {
@@ -1021,21 +1018,13 @@ void TfrmExport::cancelClicked()
         QDialog::reject();
         return;
     }
-    if (m_asking || !m_run)
+    if (m_hold.held() || !m_run)
         return;
     // The run and the writer stay while the question is open: their end waits for the answer.
-    ExportRun* run = m_run.get();
-    run->Hold();
-    m_asking = true;
-    const bool abort = kito::AskYesNo(QStringLiteral("Abort export?"));
-    m_asking = false;
-    if (abort)
-        run->Stop();
-    run->Release();
-    if (m_endWhileAsking) {
-        const auto [stopped, error] = *std::exchange(m_endWhileAsking, std::nullopt);
-        finishExport(m_records.load(), stopped, error);
-    }
+    m_hold.hold();
+    if (kito::AskYesNo(QStringLiteral("Abort export?")) && m_run)
+        m_run->Stop();
+    m_hold.release();
 }
 
 QString TfrmExport::runningWork() const
@@ -1047,22 +1036,19 @@ QString TfrmExport::runningWork() const
                                                   : QStringLiteral("The export of \"%1\"").arg(m_title);
 }
 
-void TfrmExport::holdForQuestion(bool held)
+void TfrmExport::holdRun(bool held)
 {
     if (!m_run)
         return;
-    // As under Cancel's question: an end that comes meanwhile is told once it is answered.
-    if (held) {
+    if (held)
         m_run->Hold();
-        m_asking = true;
-        return;
-    }
-    m_asking = false;
-    m_run->Release();
-    if (m_endWhileAsking) {
-        const auto [stopped, error] = *std::exchange(m_endWhileAsking, std::nullopt);
-        finishExport(m_records.load(), stopped, error);
-    }
+    else
+        m_run->Release();
+}
+
+void TfrmExport::holdForQuestion(bool held)
+{
+    m_hold.holdForQuestion(held);
 }
 
 QString TfrmExport::stopForClose()

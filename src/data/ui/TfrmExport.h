@@ -177,9 +177,10 @@ private:
     std::unique_ptr<ExportRun> m_run;
     std::atomic<qint64> m_records{0};
     std::atomic<qint64> m_fetched{0};
-    // An end that came while "Abort export?" was open is shown once it is answered.
-    bool m_asking = false;
-    std::optional<std::pair<bool, QString>> m_endWhileAsking;
+    // Held while "Abort export?" or another question about the export stands; an end that
+    // comes meanwhile is shown once they are answered.
+    shell::QuestionHold m_hold{[this](bool held) { holdRun(held); }};
+    void holdRun(bool held);
 };
 
 } // namespace data

@@ -284,12 +284,7 @@ QString TfrmImportProgress::runningWork() const
 
 void TfrmImportProgress::holdForQuestion(bool held)
 {
-    if (!m_request.gate)
-        return;
-    if (held)
-        m_request.gate->hold();
-    else
-        m_request.gate->release();
+    m_hold.holdForQuestion(held);
 }
 
 QString TfrmImportProgress::stopForClose()

@@ -74,6 +74,11 @@ private:
 
     QPointer<model::BackgroundConnection> m_connection;
     TextImportRequest m_request;
+    // Held while questions about the import stand.
+    shell::QuestionHold m_hold{[this](bool held) {
+        if (m_request.gate)
+            held ? m_request.gate->hold() : m_request.gate->release();
+    }};
     TextImportResult m_result;
     // The run's result as the worker left it, before its report arrives: a close waits for the
     // worker and goes on from there.

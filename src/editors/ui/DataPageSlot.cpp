@@ -8,6 +8,8 @@
 #include <QLayout>
 #include <QPointer>
 
+#include <utility>
+
 namespace editors {
 
 DataPageSlot::DataPageSlot() = default;
@@ -100,6 +102,28 @@ bool DataPageSlot::release()
 bool DataPageSlot::handOverTypedText()
 {
     return !m_page || !refusedAtOnce([this](std::function<void(bool)> then) { m_page->postPendingEdit(std::move(then)); });
+}
+
+bool DataPageSlot::askAboutPendingEdit(const QString& objectName)
+{
+    if (m_editAnswer != 0)
+        return true;
+    if (!m_page || !m_page->hasPendingEdit())
+        return true;
+    const int answer = kito::AskYesNoCancel(
+        QStringLiteral("The data of \"%1\" holds an edit that is not posted.\r\nPost it? (No drops the edit.)")
+            .arg(objectName));
+    if (answer != kito::ModalResult::Yes && answer != kito::ModalResult::No)
+        return false;
+    m_editAnswer = answer;
+    return true;
+}
+
+bool DataPageSlot::settlePendingEdit()
+{
+    if (m_page && std::exchange(m_editAnswer, 0) == kito::ModalResult::No)
+        m_page->dropPendingEdit();
+    return handOverTypedText();
 }
 
 bool DataPageSlot::canEditBlob() const

@@ -51,6 +51,16 @@ public:
     // Hands what the user typed into the page over to its record; false, the text kept, when a
     // field refuses it (the page has said why). The window's close asks it first.
     bool handOverTypedText();
+    // The window's close asks here, before anything is written, about an edit not posted yet:
+    // Yes posts it and No drops it when the page is released, Cancel (false) keeps the window.
+    // The answer is kept for the close that asked it: asked again, this says it at once.
+    bool askAboutPendingEdit(const QString& objectName);
+    // The close was refused elsewhere: the kept answer goes, unused.
+    void forgetEditAnswer() { m_editAnswer = 0; }
+    bool keepsEditAnswer() const { return m_editAnswer != 0; }
+    // Once every question of the close is answered: drops the edit when the answer was No, then
+    // hands over and posts what is left; false, the text kept, when a field refuses it.
+    bool settlePendingEdit();
     // Shows the page's rows in the BLOB window, named by the object, with no field chosen.
     bool canEditBlob() const;
     void editBlob();
@@ -76,6 +86,8 @@ private:
     QString m_object;
     QWidget* m_owner = nullptr;
     bool m_readOnly = false;
+    // The answer a close kept about the edit not posted (a message-box result), or 0.
+    int m_editAnswer = 0;
 };
 
 } // namespace editors

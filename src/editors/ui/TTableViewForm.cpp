@@ -312,19 +312,44 @@ void TTableViewForm::FormShow()
 
 bool TTableViewForm::answerCloseFirst()
 {
-    return CloseSilently || m_data.handOverTypedText();
+    if (CloseSilently)
+        return true;
+    if (!m_data.askAboutPendingEdit(GetObjectName()))
+        return false;
+    if (!TjxChildWithExplorer::answerCloseFirst()) {
+        m_data.forgetEditAnswer();
+        return false;
+    }
+    return true;
+}
+
+void TTableViewForm::forgetCloseAnswer()
+{
+    m_data.forgetEditAnswer();
+    TjxChildWithExplorer::forgetCloseAnswer();
 }
 
 bool TTableViewForm::keepsCloseAnswer() const
 {
-    return !CloseSilently && m_data.inTransaction();
+    return !CloseSilently
+        && (m_data.inTransaction() || m_data.keepsEditAnswer() || TjxChildWithExplorer::keepsCloseAnswer());
 }
 
 bool TTableViewForm::FormCloseQuery()
 {
-    if (!CloseSilently && !m_data.handOverTypedText())
+    if (CloseSilently)
+        return TjxChildWithExplorer::FormCloseQuery();
+    if (!m_data.askAboutPendingEdit(GetObjectName())) {
+        if (model::TjxDatabase* database = GetDatabase())
+            database->RefuseDisconnect();
         return false;
-    return TjxChildWithExplorer::FormCloseQuery();
+    }
+    if (!TjxChildWithExplorer::FormCloseQuery()) {
+        m_data.forgetEditAnswer();
+        return false;
+    }
+    // Every answer is in: the edit is posted or dropped as the user said.
+    return m_data.settlePendingEdit();
 }
 
 void TTableViewForm::FormClose()

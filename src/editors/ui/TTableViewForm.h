@@ -95,13 +95,15 @@ public:
 
 protected:
     void FormShow() override;
-    // A text typed into the data page that its field refuses keeps the window open.
+    // Every question of the close comes before anything is written: an edit of the data page
+    // not posted yet (post it, drop it, or keep the window), then "Save changes?". A text
+    // typed into the data page that its field refuses keeps the window open.
     bool FormCloseQuery() override;
     // Closing commits the data page's open transaction. A command that takes several windows
-    // away hands the page's typed text over first (a refused text ends the command) and closes
-    // this window after those that may still refuse, so that nothing is committed for a command
-    // that another window stopped.
+    // away asks this window's questions first and closes it after those that may still refuse,
+    // so that nothing is posted, saved or committed for a command that another window stopped.
     bool answerCloseFirst() override;
+    void forgetCloseAnswer() override;
     bool keepsCloseAnswer() const override;
     void FormClose() override;
 

@@ -276,19 +276,30 @@ void TViewViewForm::LoadViewText()
 
 bool TViewViewForm::answerCloseFirst()
 {
-    return CloseSilently || m_data.handOverTypedText();
+    return CloseSilently || m_data.askAboutPendingEdit(GetObjectName());
+}
+
+void TViewViewForm::forgetCloseAnswer()
+{
+    m_data.forgetEditAnswer();
 }
 
 bool TViewViewForm::keepsCloseAnswer() const
 {
-    return !CloseSilently && m_data.inTransaction();
+    return !CloseSilently && (m_data.inTransaction() || m_data.keepsEditAnswer());
 }
 
 bool TViewViewForm::FormCloseQuery()
 {
-    if (!CloseSilently && !m_data.handOverTypedText())
+    if (CloseSilently)
+        return ObjectSourceWindow<shell::TjxChildWithError>::FormCloseQuery();
+    if (!m_data.askAboutPendingEdit(GetObjectName()))
         return false;
-    return ObjectSourceWindow<shell::TjxChildWithError>::FormCloseQuery();
+    if (!ObjectSourceWindow<shell::TjxChildWithError>::FormCloseQuery()) {
+        m_data.forgetEditAnswer();
+        return false;
+    }
+    return m_data.settlePendingEdit();
 }
 
 void TViewViewForm::RefreshObject()

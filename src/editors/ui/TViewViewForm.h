@@ -58,13 +58,15 @@ public:
     void AutoGrantsExecute();
 
 protected:
-    // A text typed into the data page that its field refuses keeps the window open.
+    // An edit of the data page not posted yet is asked about before the window's own question,
+    // and posted or dropped only once both are answered; a text its field refuses keeps the
+    // window open.
     bool FormCloseQuery() override;
     // Closing commits the data page's open transaction. A command that takes several windows
-    // away hands the page's typed text over first (a refused text ends the command) and closes
-    // this window after those that may still refuse, so that nothing is committed for a command
-    // that another window stopped.
+    // away asks about the page's edit first and closes this window after those that may still
+    // refuse, so that nothing is committed for a command that another window stopped.
     bool answerCloseFirst() override;
+    void forgetCloseAnswer() override;
     bool keepsCloseAnswer() const override;
 
 private:

@@ -958,14 +958,7 @@ bool TSQLBuilderForm::answerCloseFirst()
 {
     if (m_keptAnswer != 0 || CloseSilently || !m_transactionActive || m_connection.isBusy())
         return true;
-    const int answer = askCommit();
-    if (answer == 1 || answer == 2) {
-        m_keptAnswer = answer;
-        return true;
-    }
-    if (model::TjxDatabase* database = GetDatabase())
-        database->RefuseDisconnect();
-    return false;
+    return keepCloseAnswer(askCommit(), m_keptAnswer);
 }
 
 void TSQLBuilderForm::FormClose()

@@ -447,8 +447,16 @@ bool ExplorerRegistrationController::UnregisterDatabase(TjxDatabase* database, b
 {
     if (!database)
         return false;
-    if (ask && !kito::AskYesNo(QStringLiteral("Unregister database \"%1\"?").arg(database->settings().alias)))
-        return false;
+    if (ask) {
+        // The work running on the database holds still under the question.
+        bool unregister = false;
+        {
+            const TjxDatabase::WorkHold hold(*database);
+            unregister = kito::AskYesNo(QStringLiteral("Unregister database \"%1\"?").arg(database->settings().alias));
+        }
+        if (!unregister)
+            return false;
+    }
     // A database that is not connected may still be held by a window (the script window's
     // choice): that window is asked too, and keeps the registration when it refuses.
     if (database->IsConnected() ? !DisconnectDatabase(database, true) : !database->CloseWindowsForDisconnect()) {

@@ -21,7 +21,9 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScopeGuard>
 #include <memory>
+#include <vector>
 
 namespace shell {
 
@@ -87,36 +89,54 @@ bool closeDatabases()
     const auto held = [](model::TjxDatabase& database) {
         return database.IsConnected() || database.HolderCount() > 0 || database.WindowCount() > 0;
     };
-    // The answers a window acts on when it closes (Commit, Rollback) are all asked first.
-    for (int i = 0; i < databases.Count(); ++i) {
-        if (held(databases.Get(i)) && !databases.Get(i).AskWindowsFirst()) {
-            for (int j = 0; j < i; ++j)
-                databases.Get(j).ForgetWindowAnswers();
-            return false;
-        }
-    }
-    // Every window of every database answers before any database closes: the first No or Cancel
-    // stops the quit with every database still connected. The windows that asked and keep their
-    // answer close last, once no window of any database is left to refuse. A window still ending
-    // its transaction closes by itself, and the quit goes on then.
-    for (int pass = 0; pass < 2; ++pass) {
+    // Every window of every database is asked, the work in them holding still meanwhile.
+    const auto askEveryWindow = [&]() -> bool {
+        // The answers a window acts on when it closes (Commit, Rollback) are all asked first.
         for (int i = 0; i < databases.Count(); ++i) {
-            model::TjxDatabase& database = databases.Get(i);
-            if (!held(database))
-                continue;
-            if (pass == 0 ? database.CloseUnansweredWindows() : database.CloseAnsweredWindows())
-                continue;
-            if (database.DisconnectWaits()) {
-                database.WhenWaitedWindowCloses([] {
-                    if (MainForm* main = MainFormInstance())
-                        main->CloseWithoutQuestion();
-                });
-            } else {
-                for (int j = 0; j < databases.Count(); ++j)
+            if (held(databases.Get(i)) && !databases.Get(i).AskWindowsFirst()) {
+                for (int j = 0; j < i; ++j)
                     databases.Get(j).ForgetWindowAnswers();
+                return false;
             }
-            return false;
         }
+        // Every window of every database answers before any database closes: the first No or Cancel
+        // stops the quit with every database still connected. The windows that asked and keep their
+        // answer close last, once no window of any database is left to refuse. A window still ending
+        // its transaction closes by itself, and the quit goes on then.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int i = 0; i < databases.Count(); ++i) {
+                model::TjxDatabase& database = databases.Get(i);
+                if (!held(database))
+                    continue;
+                if (pass == 0 ? database.CloseUnansweredWindows() : database.CloseAnsweredWindows())
+                    continue;
+                if (database.DisconnectWaits()) {
+                    database.WhenWaitedWindowCloses([] {
+                        if (MainForm* main = MainFormInstance())
+                            main->CloseWithoutQuestion();
+                    });
+                } else {
+                    for (int j = 0; j < databases.Count(); ++j)
+                        databases.Get(j).ForgetWindowAnswers();
+                }
+                return false;
+            }
+        }
+        return true;
+    };
+    {
+        // Nothing runs on in any database while the quit asks its questions.
+        std::vector<model::TjxDatabase*> asking;
+        for (int i = 0; i < databases.Count(); ++i)
+            asking.push_back(&databases.Get(i));
+        for (model::TjxDatabase* database : asking)
+            database->HoldWork(true);
+        const auto letGo = qScopeGuard([&asking] {
+            for (model::TjxDatabase* database : asking)
+                database->HoldWork(false);
+        });
+        if (!askEveryWindow())
+            return false;
     }
     // Then the databases close, with nobody left to ask.
     for (int i = 0; i < databases.Count(); ++i) {

@@ -600,7 +600,24 @@ void MainForm::closeEvent(QCloseEvent* event)
         return;
     }
     FormClose();
+    CloseWindowsOfTheirOwn();
     event->accept();
+}
+
+void MainForm::CloseWindowsOfTheirOwn()
+{
+    // The quit is decided: a window of its own whose work has ended (a service window after its
+    // run) goes with the program, which would otherwise keep running for it without its main
+    // window.
+    QList<QPointer<QWidget>> own;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget != this && dynamic_cast<const WindowWork*>(widget) && !widget->parentWidget() && widget->isVisible())
+            own << widget;
+    }
+    for (const QPointer<QWidget>& widget : std::as_const(own)) {
+        if (widget)
+            widget->close();
+    }
 }
 
 bool MainForm::FormCloseQuery()

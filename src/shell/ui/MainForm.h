@@ -146,6 +146,7 @@ private:
     // Windows of running work of their own (a backup, a restore): each asks its own question
     // about its work as it is closed; false when one stays.
     bool CloseWindowsOfRunningWork();
+    void CloseWindowsOfTheirOwn();
     // The steps of a drop after the question, each run again when the one before had to wait.
     void dropDatabase(model::TjxDatabase* database);
     void dropOnceWindowsAreGone(model::TjxDatabase* database, const QList<QPointer<QObject>>& windows);

@@ -129,11 +129,17 @@ void MainForm::DropDBMClick()
         return;
     const QString question = QStringLiteral("Are you sure you want to drop the Database \"%1\"?")
                                  .arg(database->settings().alias);
-    // Dropping cannot be undone: Enter answers Cancel.
+    // Dropping cannot be undone: Enter answers Cancel. The work running on the database holds
+    // still under the question.
     QApplication::beep();
-    if (kito::KtMessageDlgDefault(question, kito::MsgDlgType::Confirmation, kito::MsgDlgBtn::OKCancel,
-                                  kito::MsgDlgBtn::Cancel)
-            != kito::ModalResult::OK)
+    bool drop = false;
+    {
+        const model::TjxDatabase::WorkHold hold(*database);
+        drop = kito::KtMessageDlgDefault(question, kito::MsgDlgType::Confirmation, kito::MsgDlgBtn::OKCancel,
+                                         kito::MsgDlgBtn::Cancel)
+            == kito::ModalResult::OK;
+    }
+    if (!drop || !isRegistered(database))
         return;
     dropDatabase(database);
 }

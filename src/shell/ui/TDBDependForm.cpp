@@ -33,6 +33,8 @@
 #include <QWidgetAction>
 #include <QToolBar>
 
+#include <utility>
+
 namespace shell {
 
 namespace {
@@ -369,24 +371,58 @@ bool TDBDependForm::compileBeforeClose()
     }
 }
 
-bool TDBDependForm::FormCloseQuery()
+bool TDBDependForm::askCloseQuestion()
 {
-    TjxChildForm::FormCloseQuery();
+    if (m_closeAnswer.asked)
+        return true;
     model::Options& options = model::GlobalOptions();
     model::TjxDatabase* database = GetDatabase();
     const std::optional<QString> question = CloseQuestionText(
         GetWindowKind(), EditedObjectName(), database ? database->settings().alias : QString());
-    if (!CloseQuestionNeeded({CloseSilently, m_modified, m_descriptionSaved, options.ConfirmEditorExit,
-                              question.has_value()}))
+    KeptCloseAnswer kept{.asked = true};
+    kept.needed = CloseQuestionNeeded({CloseSilently, m_modified, m_descriptionSaved, options.ConfirmEditorExit,
+                                       question.has_value()});
+    if (kept.needed) {
+        kept.result = kito::KtMessageDlgCheck(*question, kito::MsgDlgType::Confirmation, kito::MsgDlgBtn::YesNoCancel,
+                                              0, QStringLiteral("Do not recompile and close without questions"),
+                                              kept.doNotAsk);
+        if (answerOf(kept.result) == CloseAnswer::Cancel) {
+            options.ConfirmEditorExit = !kept.doNotAsk;
+            return false;
+        }
+    }
+    m_closeAnswer = kept;
+    return true;
+}
+
+bool TDBDependForm::answerCloseFirst()
+{
+    return CloseSilently || askCloseQuestion();
+}
+
+bool TDBDependForm::keepsCloseAnswer() const
+{
+    return m_closeAnswer.asked && m_closeAnswer.needed && answerOf(m_closeAnswer.result) == CloseAnswer::Yes;
+}
+
+bool TDBDependForm::FormCloseQuery()
+{
+    TjxChildForm::FormCloseQuery();
+    model::TjxDatabase* database = GetDatabase();
+    // An answer kept from the command's first pass is used, not asked again; either way it is
+    // used once.
+    if (!askCloseQuestion()) {
+        if (database)
+            database->RefuseDisconnect();
+        return false;
+    }
+    const KeptCloseAnswer kept = std::exchange(m_closeAnswer, {});
+    if (!kept.needed)
         return true;
-    bool doNotAsk = false;
-    const int result = kito::KtMessageDlgCheck(*question, kito::MsgDlgType::Confirmation,
-                                               kito::MsgDlgBtn::YesNoCancel, 0,
-                                               QStringLiteral("Do not recompile and close without questions"), doNotAsk);
-    const CloseOutcome outcome = DecideClose(answerOf(result), doNotAsk, m_modified,
+    const CloseOutcome outcome = DecideClose(answerOf(kept.result), kept.doNotAsk, m_modified,
                                              {[this] { return compileBeforeClose(); }, [this] { return SaveDescription(); },
                                               [this] { return m_descriptionSaved; }});
-    options.ConfirmEditorExit = outcome.confirmEditorExit;
+    model::GlobalOptions().ConfirmEditorExit = outcome.confirmEditorExit;
     if (outcome.refuseDisconnect && database)
         database->RefuseDisconnect();
     return outcome.mayClose;

@@ -94,6 +94,13 @@ public:
     void ObjectCompileAExecute();
     void ObjectSaveDescAExecute();
 
+    // "Save changes?" is asked in the first pass of a command that takes several windows away
+    // and its answer kept: the window closes, compiling or saving on Yes, only once every other
+    // window has answered.
+    bool answerCloseFirst() override;
+    void forgetCloseAnswer() override { m_closeAnswer = {}; }
+    bool keepsCloseAnswer() const override;
+
 protected:
     bool FormCloseQuery() override;
     void FormClose() override;
@@ -105,6 +112,9 @@ private:
     // The compile of "Save changes?" on close; false, with the reason told, when it failed or
     // was refused.
     bool compileBeforeClose();
+    // Asks "Save changes?" when the window needs it, once for a close: the answer is kept until
+    // the close acts on it. False for Cancel.
+    bool askCloseQuestion();
     // Rebuilds the plug-ins' toolbar buttons and tab pages for the window's object kind.
     void attachPlugins();
 public:
@@ -119,6 +129,14 @@ private:
     bool m_exists = false;
     bool m_descriptionSaved = true;
     bool m_leftDatabase = false;
+    // The answer to "Save changes?" kept for the close that asked it.
+    struct KeptCloseAnswer {
+        bool asked = false;
+        bool needed = false; // the window had a question to ask
+        int result = 0; // a message-box result
+        bool doNotAsk = false;
+    };
+    KeptCloseAnswer m_closeAnswer;
     model::LoadedDefinitions m_definitions;
 };
 

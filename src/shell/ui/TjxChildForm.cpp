@@ -427,6 +427,35 @@ QList<WindowWork*> TjxChildForm::runningWork() const
     return running;
 }
 
+void TjxChildForm::holdWorkForQuestion(bool held)
+{
+    if (held == m_workHeld)
+        return;
+    m_workHeld = held;
+    if (held) {
+        for (WindowWork* part : runningWork()) {
+            part->holdForQuestion(true);
+            m_heldWork << QPointer<QObject>(dynamic_cast<QObject*>(part));
+        }
+        return;
+    }
+    // What stopped or went meanwhile is not let go again.
+    for (const QPointer<QObject>& part : std::exchange(m_heldWork, {}))
+        if (auto* work = dynamic_cast<WindowWork*>(part.data()))
+            work->holdForQuestion(false);
+}
+
+bool TjxChildForm::keepCloseAnswer(int answer, int& kept)
+{
+    if (answer == 1 || answer == 2) {
+        kept = answer;
+        return true;
+    }
+    if (m_database)
+        m_database->RefuseDisconnect();
+    return false;
+}
+
 bool TjxChildForm::askStopWork(const QList<WindowWork*>& work)
 {
     QStringList names;

@@ -9,6 +9,7 @@
 #include "model/TaggedStream.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 class QAction;
@@ -78,6 +79,8 @@ public:
     }
     bool isActiveWindow() const override { return QWidget::isActiveWindow(); }
     bool isMinimized() const override { return QWidget::isMinimized(); }
+    // The work of the window's parts running now holds still under the command's question.
+    void holdWorkForQuestion(bool held) override;
 
     QStringList& settings() { return m_settings; }
     QAction* objectAction(const QString& name) const;
@@ -101,6 +104,9 @@ protected:
     // with them (Close All, a disconnect) and stands under the database in the Windows tab.
     // Object windows list themselves; other windows that show objects say so here.
     void setListedWithDatabase(bool listed);
+    // The Commit (1) or Rollback (2) a window asked before its close is kept in `kept` for that
+    // close; any other answer refuses the command that asked (false).
+    bool keepCloseAnswer(int answer, int& kept);
 
 private:
     WindowPlacement currentPlacement() const;
@@ -127,6 +133,9 @@ private:
     bool m_zoomed = false;
     bool m_listedWithDatabase = false;
     QRect m_geometryBeforeZoom;
+    // The work held under a command's question, let go after it.
+    QList<QPointer<QObject>> m_heldWork;
+    bool m_workHeld = false;
 };
 
 } // namespace shell

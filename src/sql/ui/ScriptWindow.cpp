@@ -729,10 +729,11 @@ void ScriptWindow::runFinished(ScriptRunner::Outcome outcome, int problems)
     emit runEnded();
     // A run from a file ends without a box, and so does one whose window was closed.
     if (outcome != ScriptRunner::Stopped && !m_fromFileRun && !m_closedMidRun) {
-        if (m_askingAboutRun)
-            m_endToTell = status;
-        else
-            kito::ShowInfoMsg(status);
+        m_endToTell = status;
+        m_runHold.tellEnd([this] {
+            if (const QString ended = std::exchange(m_endToTell, QString()); !ended.isEmpty())
+                kito::ShowInfoMsg(ended);
+        });
     }
 }
 
@@ -972,23 +973,33 @@ bool ScriptWindow::FormCloseQuery()
     if (!CloseSilently && m_runner.isRunning()) {
         // The run holds still while the user is asked, so that the answer finds what the
         // question describes; a Yes stops it when the window closes, a No lets it go on.
-        m_runner.hold(true);
-        m_askingAboutRun = true;
+        m_runHold.hold();
         const bool stop = kito::AskYesNo(QStringLiteral("The script is still running.\nStop it and close the window? What "
                                                         "it changed since its last commit is rolled back."));
-        m_askingAboutRun = false;
-        // The run ended before the answer: the user hears how, now that the question is gone.
-        if (const QString ended = std::exchange(m_endToTell, QString()); !ended.isEmpty())
-            kito::ShowInfoMsg(stop ? QStringLiteral("The script had ended before the answer: %1").arg(ended) : ended);
         if (!stop) {
-            m_runner.hold(false);
+            // An end that came meanwhile is told now, or once the command's questions are answered.
+            m_runHold.release();
             if (model::TjxDatabase* database = GetDatabase())
                 database->RefuseDisconnect();
             return false;
         }
+        // The run ended before the answer: the user hears how, now that the question is gone.
+        m_runHold.takeEnd();
+        if (const QString ended = std::exchange(m_endToTell, QString()); !ended.isEmpty())
+            kito::ShowInfoMsg(QStringLiteral("The script had ended before the answer: %1").arg(ended));
         m_runner.stop();
+        m_runHold.release();
     }
     return shell::TjxChildForm::FormCloseQuery();
+}
+
+void ScriptWindow::holdWorkForQuestion(bool held)
+{
+    if (held == m_runHeldForCommand)
+        return;
+    m_runHeldForCommand = held;
+    m_runHold.holdForQuestion(held);
+    shell::TjxChildForm::holdWorkForQuestion(held);
 }
 
 void ScriptWindow::FormClose()

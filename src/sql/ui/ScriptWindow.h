@@ -4,6 +4,7 @@
 // "Results" page and what failed in "Script Messages".
 #include "kito/ui/TailTextView.h"
 #include "shell/ui/TjxChildForm.h"
+#include "shell/ui/WindowWork.h"
 #include "sql/ScriptGroups.h"
 #include "sql/ScriptRunner.h"
 
@@ -81,6 +82,10 @@ signals:
     void loadEnded(bool loaded);
     // The explorer shows the groups of the text it was last asked to parse.
     void explorerRebuilt();
+
+public:
+    // The run holds still while a command taking the database away asks its questions.
+    void holdWorkForQuestion(bool held) override;
 
 protected:
     bool FormCloseQuery() override;
@@ -173,9 +178,11 @@ private:
     // The window was closed while its script ran: what the run changed since its last commit
     // is rolled back, as the close said, and nothing more is asked or told.
     bool m_closedMidRun = false;
-    // The close question about the running script stands; an end that comes meanwhile is told
-    // once it is answered (m_endToTell), not in a box over it.
-    bool m_askingAboutRun = false;
+    // The run holds still while a question about it stands (the close question, or that of a
+    // command taking the database away); an end that comes meanwhile (m_endToTell) is told once
+    // the last of them is answered, not in a box over one.
+    shell::QuestionHold m_runHold{[this](bool held) { m_runner.hold(held); }};
+    bool m_runHeldForCommand = false;
     QString m_endToTell;
     QPointer<ScriptFileLoad> m_load;
     QToolButton* m_stopLoad = nullptr;

@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QShortcut>
 #include <QToolBar>
+#include <vector>
 
 namespace sql {
 
@@ -29,7 +30,7 @@ namespace {
 
 QPointer<SqlMonitorWindow> monitorWindow;
 constexpr int MonitorHelpContext = 800;
-constexpr int BatchInterval = 150;
+constexpr int BatchInterval = 500;
 
 } // namespace
 
@@ -77,8 +78,8 @@ SqlMonitorWindow::SqlMonitorWindow(QWidget* parent)
     auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
 
-    // A batch is shown a little after its first report, so that the window takes reports a few
-    // times a second however fast they come.
+    // A batch is shown a little after its first report, so that the window takes reports twice
+    // a second at most however fast they come.
     m_batchTimer.setSingleShot(true);
     m_batchTimer.setInterval(BatchInterval);
     connect(&m_batchTimer, &QTimer::timeout, this, &SqlMonitorWindow::showPending);
@@ -135,16 +136,36 @@ void SqlMonitorWindow::addReports(const QStringList& reports, qint64 dropped)
     if (!isVisible())
         return;
     m_droppedReports += dropped;
-    const QDateTime now = QDateTime::currentDateTime();
-    QStringList lines;
-    for (const QString& report : reports)
-        lines += MonitorReportLines(model::MaskPasswords(report), m_filter, now);
-    if (lines.isEmpty() && dropped == 0)
+    // A batch's reports came at one time; the newest are read first, and only as many as fill
+    // the window: the older ones in a batch that would push them out again are only counted.
+    const QString timeLine = m_filter.showTime ? MonitorTimeLine(QDateTime::currentDateTime()) : QString();
+    std::vector<QStringList> newestFirst;
+    qsizetype count = 0;
+    qsizetype next = reports.size();
+    while (next > 0 && count < MaxShownLines) {
+        --next;
+        QStringList reportLines;
+        count += AppendMonitorReportLines(reportLines, model::MaskPasswords(reports.at(next)), m_filter, timeLine);
+        if (!reportLines.isEmpty())
+            newestFirst.push_back(std::move(reportLines));
+    }
+    m_droppedReports += next;
+    if (newestFirst.empty() && dropped == 0 && next == 0)
         return;
+    QStringList lines;
+    lines.reserve(count);
+    for (auto part = newestFirst.rbegin(); part != newestFirst.rend(); ++part)
+        lines += *part;
     TSQLMemo* memo = m_editFrame->EditM;
     const bool wasReadOnly = memo->isReadOnly();
     memo->setReadOnly(false);
     if (!lines.isEmpty()) {
+        if (lines.size() >= MaxShownLines && memo->length() > 0) {
+            // The batch alone fills the window: what it showed goes at once, not line by line.
+            m_dropped += qMax(0, memo->lines() - (m_hasNote ? 1 : 0));
+            memo->clear();
+            m_hasNote = false;
+        }
         QString text = lines.join(QLatin1Char('\n'));
         if (memo->length() > 0)
             text.prepend(QLatin1Char('\n'));

@@ -2,7 +2,7 @@
 // The single "SQL Monitor" window: shows, as they happen, the database operations this program
 // carries out (connects, transactions, prepare, execute and fetch), from every thread, through
 // the client layer's trace. The trace runs only while the window exists. Reports wait in a
-// bounded log and reach the window in batches, a few times a second: a run that reports a
+// bounded log and reach the window in batches, twice a second: a run that reports a
 // million operations costs the window what it shows, never more. The window keeps the last lines
 // and says how many went before them; reports are dropped while it is hidden.
 #include "kito/BoundedLog.h"
@@ -33,7 +33,9 @@ public:
     void LoadFormState(const QByteArray&) override {}
 
     // The reports a batch holds at most; older ones waiting beyond it are dropped and counted.
-    static constexpr qsizetype MaxPendingReports = 2000;
+    // A batch twice a second shows more than anyone reads, and what a flood of reports
+    // costs the window stays small beside the work that makes them.
+    static constexpr qsizetype MaxPendingReports = 500;
     // The lines the window keeps.
     static constexpr int MaxShownLines = 20000;
 

@@ -863,13 +863,7 @@ bool TSQLEditorForm::answerCloseFirst()
                                                 kito::MsgDlgType::Confirmation,
                                                 {QStringLiteral("&Commit"), QStringLiteral("&Rollback"),
                                                  QStringLiteral("Cancel")});
-    if (answer == 1 || answer == 2) {
-        m_keptAnswer = answer;
-        return true;
-    }
-    if (model::TjxDatabase* database = GetDatabase())
-        database->RefuseDisconnect();
-    return false;
+    return keepCloseAnswer(answer, m_keptAnswer);
 }
 
 bool TSQLEditorForm::askEndOfTransaction()
