@@ -505,7 +505,8 @@ void ScriptExecutor::executeOnServer(const ScriptStatement& statement, const QSt
     fb::Statement sent(*attachment());
     {
         const CancellableSpan span(*m_session);
-        sent.prepare(preparing, withLongerLiterals(text), fb::ParameterMarkers::AsWritten);
+        // The text of DDL is kept as a source, which must stay as written.
+        sent.prepare(preparing, ddl ? text : withLongerLiterals(text), fb::ParameterMarkers::AsWritten);
         if (query)
             runQuery(statement, sent);
         else
@@ -579,7 +580,7 @@ bool ScriptExecutor::executePreparedInsert(const QString& text, fb::Transaction&
 // only the set's longer characters make too long is stored as isql-fb stores it.
 bool ScriptExecutor::takesLongerLiteral(const QString& literal) const
 {
-    if (m_asciiOnly || !m_run.characterSet.isEmpty() || onChosenDatabase())
+    if (m_asciiOnly || namesOwnSet() || onChosenDatabase())
         return false;
     const std::optional<QByteArray> bytes = fb::TextCodec(m_run.inputCharset).tryEncode(literal);
     return bytes && bytes->size() <= MaxLiteralBytes;
@@ -591,8 +592,10 @@ bool ScriptExecutor::takesLongerLiteral(const QString& literal) const
 // any length (a parameter of a single-byte column holds only a quarter of it in UTF8).
 QString ScriptExecutor::withLongerLiterals(const QString& text) const
 {
-    if (m_asciiOnly || !m_run.characterSet.isEmpty() || onChosenDatabase() || !attachment())
+    if (m_asciiOnly || namesOwnSet() || onChosenDatabase() || !attachment())
         return text;
+    // In dialect 1 a text in double quotes is a string too.
+    const bool doubleQuoted = attachment()->sqlDialect() == 1;
     const qsizetype longest = MaxLiteralBytes / std::max(1, attachment()->codec().maxBytesPerCharacter());
     if (text.size() <= longest)
         return text;
@@ -602,7 +605,9 @@ QString ScriptExecutor::withLongerLiterals(const QString& text) const
     bool introduced = false;
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const ScriptToken& token = tokens.at(i);
-        if (token.kind != ScriptToken::String || token.text.size() <= longest || !token.text.endsWith(u'\''))
+        const bool quoted = doubleQuoted && token.kind == ScriptToken::QuotedIdentifier;
+        if ((token.kind != ScriptToken::String && !quoted) || token.text.size() <= longest
+            || !token.text.endsWith(quoted ? u'"' : u'\''))
             continue;
         if (i > 0 && tokens.at(i - 1).kind == ScriptToken::Word) {
             // X'..', or a literal that already has an introducer.
@@ -612,6 +617,8 @@ QString ScriptExecutor::withLongerLiterals(const QString& text) const
         }
         const bool alternative = token.text.startsWith(u'q') || token.text.startsWith(u'Q');
         const QString content = alternative ? token.text.mid(3, token.text.size() - 5)
+                                : quoted    ? token.text.mid(1, token.text.size() - 2).replace(QStringLiteral("\"\""),
+                                                                                           QStringLiteral("\""))
                                             : token.text.mid(1, token.text.size() - 2).replace(QStringLiteral("''"),
                                                                                                QStringLiteral("'"));
         if (content.size() <= longest || !takesLongerLiteral(content))
@@ -625,6 +632,12 @@ QString ScriptExecutor::withLongerLiterals(const QString& text) const
         return text;
     result += QStringView(text).mid(copied);
     return result;
+}
+
+// SET NAMES NONE sends the text in the set it is read in, as a script without SET NAMES does.
+bool ScriptExecutor::namesOwnSet() const
+{
+    return !m_run.characterSet.isEmpty() && !isNone(m_run.characterSet);
 }
 
 bool ScriptExecutor::ownDdlTransaction() const

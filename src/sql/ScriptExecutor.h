@@ -171,6 +171,8 @@ private:
     static constexpr qsizetype MaxLiteralBytes = 65535;
     bool takesLongerLiteral(const QString& literal) const;
     QString withLongerLiterals(const QString& text) const;
+    // SET NAMES chose a set other than NONE.
+    bool namesOwnSet() const;
     // Under AUTODDL a DDL statement runs in a transaction of its own and is committed at once.
     bool ownDdlTransaction() const;
     fb::Transaction& ddlTransaction();

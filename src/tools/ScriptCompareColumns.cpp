@@ -27,9 +27,19 @@ struct ColumnType {
     QString characterSet;
 };
 
+// The item's words: its column name whole (a quoted name may hold blanks), then the rest split
+// at blanks.
+QStringList columnWords(const QString& item)
+{
+    const QString name = ColumnItemName(item);
+    QStringList words{name};
+    words += item.mid(name.size()).split(u' ', Qt::SkipEmptyParts);
+    return words;
+}
+
 std::optional<ColumnType> columnTypeOf(const QString& item)
 {
-    const QStringList words = item.split(u' ', Qt::SkipEmptyParts);
+    const QStringList words = columnWords(item);
     if (words.size() < 2)
         return std::nullopt;
     ColumnType type;
@@ -171,6 +181,17 @@ QStringList ListTableColumns(const ScriptCatalogue& script, const ScriptObject& 
 
 QString ColumnItemName(const QString& item)
 {
+    if (item.startsWith(u'"')) {
+        for (qsizetype i = 1; i < item.size(); ++i) {
+            if (item.at(i) != u'"')
+                continue;
+            if (i + 1 < item.size() && item.at(i + 1) == u'"') {
+                ++i;
+                continue;
+            }
+            return item.left(i + 1);
+        }
+    }
     const qsizetype blank = item.indexOf(u' ');
     return blank < 0 ? item : item.left(blank);
 }
@@ -218,7 +239,7 @@ QStringList MissingColumnStatements(const QString& table, QStringList target, co
         added << name;
         order << name;
         const qsizetype notNull = ColumnPhrase(item, QStringLiteral(" NOT NULL "));
-        const QStringList words = item.split(u' ', Qt::SkipEmptyParts);
+        const QStringList words = columnWords(item);
         const QString value = notNull >= 0 && fillValue && words.size() > 1
                                       && ColumnPhrase(item, QStringLiteral(" DEFAULT ")) < 0
                                       && ColumnPhrase(item, QStringLiteral(" COMPUTED ")) < 0

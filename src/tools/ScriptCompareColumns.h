@@ -14,7 +14,8 @@ namespace tools {
 // order when not `sorted`). Table-level constraints (CONSTRAINT, PRIMARY KEY, UNIQUE, FOREIGN
 // KEY, CHECK items) are left out.
 QStringList ListTableColumns(const ScriptCatalogue& script, const ScriptObject& table, bool sorted = true);
-// The item's column name: its text up to the first blank.
+// The item's column name: a quoted name whole, blanks and doubled quotes included; any other
+// name up to the first blank.
 QString ColumnItemName(const QString& item);
 // The value the target's rows get in an added NOT NULL column, by the column's type word (a
 // domain's name included); empty when the type gives a default of its own or no value fits.

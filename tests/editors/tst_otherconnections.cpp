@@ -486,6 +486,12 @@ private slots:
         }
         QTest::addRow("view, overwrite") << "view" << "DROP VIEW V1" << "view V1" << int(Overwrite);
         QTest::addRow("trigger, overwrite") << "trigger" << "DROP TRIGGER TR_T1" << "trigger TR_T1" << int(Overwrite);
+        for (const auto& [name, answer] : {std::pair{"cancel", Cancel}, {"reload", Reload}}) {
+            QTest::addRow("view, %s", name) << "view" << "DROP VIEW V1" << "view V1" << int(answer);
+            QTest::addRow("trigger, %s", name) << "trigger" << "DROP TRIGGER TR_T1" << "trigger TR_T1" << int(answer);
+            QTest::addRow("index, %s", name) << "index" << "DROP INDEX IX_T1_C1" << "index IX_T1_C1" << int(answer);
+            QTest::addRow("generator, %s", name) << "generator" << "DROP SEQUENCE G1" << "the value of generator G1" << int(answer);
+        }
     }
     void aDroppedObjectIsAskedAboutAsDropped()
     {

@@ -139,6 +139,8 @@ private slots:
     void scriptDatabaseIsAskedBeforeTheRun();
     void scriptDatabaseIsAskedBeforeAnyOfItsFilesRuns_data();
     void scriptDatabaseIsAskedBeforeAnyOfItsFilesRuns();
+    void longLiteralsLeaveStoredSourcesAsWritten_data();
+    void longLiteralsLeaveStoredSourcesAsWritten();
     void everyRunStartsInDialect3();
     void runsAsIsqlAfterCommentsAndCommitsEveryDdlForm();
     void queriesAreFetchedAsIsqlFetchesThem();
@@ -626,6 +628,36 @@ void tst_ScriptExecutor::scriptDatabaseIsAskedBeforeAnyOfItsFilesRuns()
     QVERIFY(!reports.failures.isEmpty());
     for (const QString& failure : std::as_const(reports.failures))
         QVERIFY2(failure.contains(QLatin1String("No database is connected")), qPrintable(failure));
+}
+
+void tst_ScriptExecutor::longLiteralsLeaveStoredSourcesAsWritten_data()
+{
+    QTest::addColumn<QString>("autoDdl");
+    QTest::newRow("AUTODDL ON") << QStringLiteral("ON");
+    QTest::newRow("AUTODDL OFF") << QStringLiteral("OFF");
+}
+
+// A literal too long for the connection's set may go otherwise spelled in a row, never in DDL,
+// whose text the database keeps as the object's source: a view is created as written, or not.
+void tst_ScriptExecutor::longLiteralsLeaveStoredSourcesAsWritten()
+{
+    QFETCH(QString, autoDdl);
+    QTemporaryDir folder;
+    const QString database = QDir(folder.path()).filePath(QStringLiteral("views.fdb"));
+    const QString select = QStringLiteral("SELECT '%1' AS C FROM RDB$DATABASE").arg(QString(17000, u'b'));
+    Recorder recorder;
+    ScriptExecutor executor(recorder);
+    executor.start(std::make_unique<TextScriptSource>(
+        QStringLiteral("CREATE DATABASE %1;\nSET AUTODDL %2;\nCREATE TABLE K (S VARCHAR(5)); -- caf\u00e9\n"
+                       "CREATE VIEW V AS %3;\nCOMMIT;\n")
+            .arg(literal(database), autoDdl, select)));
+    executor.run();
+    const QVariant source = queryValue(database, QStringLiteral("SELECT RDB$VIEW_SOURCE FROM RDB$RELATIONS WHERE "
+                                                                "RDB$RELATION_NAME = 'V'"));
+    if (source.isValid())
+        QCOMPARE(source.toString().trimmed(), select);
+    else
+        QCOMPARE(recorder.failures.size(), 1);
 }
 
 void tst_ScriptExecutor::everyRunStartsInDialect3()
@@ -1439,6 +1471,24 @@ void tst_ScriptExecutor::storesWhatIsqlStores_data()
                                    "INSERT INTO LW (ID, W) VALUES (7, _WIN1252 '%2');\nCOMMIT;\n")
                         .arg(QString(32001, u'b'), QString(10000, u'\u00e9') + QString(7000, u'b'),
                              QString(20000, u'\u0416'))
+        << QStringLiteral("UTF8") << QString();
+    // SET NAMES NONE sends the text as a script without SET NAMES does; in dialect 1 a text in
+    // double quotes is a string as long as one in single quotes.
+    QTest::newRow("literals of 32,001 characters under SET NAMES NONE")
+        << QStringLiteral("SET NAMES NONE;\n") + create
+               + QStringLiteral("CREATE TABLE LN (ID INTEGER, W VARCHAR(32001) CHARACTER SET WIN1252, "
+                                "N VARCHAR(32001) CHARACTER SET NONE);\nINSERT INTO LN (ID, W) VALUES (1, '%2');\n"
+                                "INSERT INTO LN (ID, N) VALUES (2, q'{%3}');\nUPDATE LN SET W = '%2' WHERE ID = 2;\n"
+                                "COMMIT;\n")
+                     .arg(QString(32001, u'b'), QString(10000, u'\u00e9') + QString(7000, u'b'))
+        << QStringLiteral("UTF8") << QString();
+    QTest::newRow("literals of 32,001 characters in double quotes in dialect 1")
+        << QStringLiteral("SET SQL DIALECT 1;\n") + create
+               + QStringLiteral("CREATE TABLE LD (ID INTEGER, W VARCHAR(32001) CHARACTER SET WIN1252, "
+                                "N VARCHAR(32001) CHARACTER SET NONE);\nINSERT INTO LD (ID, W) VALUES (1, \"%2\");\n"
+                                "INSERT INTO LD (ID, N) VALUES (2, \"it\"\"s %3\");\n"
+                                "UPDATE LD SET W = \"%2\" WHERE ID = 2;\nCOMMIT;\n")
+                     .arg(QString(32001, u'b'), QString(10000, u'\u00e9') + QString(7000, u'b'))
         << QStringLiteral("UTF8") << QString();
     QTest::newRow("isql-fb's display commands change nothing")
         << create + QStringLiteral("CREATE TABLE D (I INTEGER, S VARCHAR(10));\nSET ECHO ON;\nSET LIST ON;\nSET COUNT ON;\n"

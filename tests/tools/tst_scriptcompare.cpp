@@ -883,6 +883,16 @@ private slots:
                                         << QString();
         QTest::newRow("wider integers, char to varchar")
             << "ID SMALLINT, N INTEGER, NAME CHAR(10)" << "ID INTEGER, N BIGINT, NAME VARCHAR(12)" << QString();
+        QTest::newRow("longer varchar keeping its collation")
+            << "ID INTEGER, NAME VARCHAR(10) CHARACTER SET WIN1251 COLLATE PXW_CYRL"
+            << "ID INTEGER, NAME VARCHAR(20) CHARACTER SET WIN1251 COLLATE PXW_CYRL" << QString();
+        QTest::newRow("quoted names with blanks, one only in the master")
+            << "ID INTEGER, \"my a\" INTEGER, \"my \"\"c\" SMALLINT, NAME VARCHAR(10)"
+            << "ID INTEGER, \"my a\" INTEGER, \"my b\" INTEGER, \"my \"\"c\" INTEGER, NAME VARCHAR(20)" << QString();
+        QTest::newRow("quoted name with a blank, shorter")
+            << "ID INTEGER, \"my name\" VARCHAR(20), NAME VARCHAR(10)" << "ID INTEGER, \"my name\" VARCHAR(10), NAME VARCHAR(10)"
+            << "[Warning]: The type of column A.\"my name\" is not changed from VARCHAR ( 20 ) to VARCHAR ( 10 ): the "
+               "server may refuse the change or lose values;";
         QTest::newRow("shorter varchar") << "ID INTEGER, NAME VARCHAR(20)" << "ID INTEGER, NAME VARCHAR(10)"
                                          << "[Warning]: The type of column A.NAME is not changed from VARCHAR ( 20 ) to "
                                             "VARCHAR ( 10 ): the server may refuse the change or lose values;";
