@@ -506,18 +506,27 @@ void TjxDatabase::RemoveHolder(DatabaseWindow* window)
     windowLeft(window);
 }
 
-bool TjxDatabase::AskWindowsFirst()
+std::vector<DatabaseWindow*> TjxDatabase::windowsAndHolders() const
 {
-    const WorkHold hold(*this);
-    // On copies: a question runs the event loop, and a window may close meanwhile.
     std::vector<DatabaseWindow*> windows = m_windows;
     for (DatabaseWindow* holder : m_holders)
         if (std::find(windows.begin(), windows.end(), holder) == windows.end())
             windows.push_back(holder);
-    for (DatabaseWindow* window : windows) {
-        const bool listed = std::find(m_windows.begin(), m_windows.end(), window) != m_windows.end()
-                            || std::find(m_holders.begin(), m_holders.end(), window) != m_holders.end();
-        if (listed && !window->answerCloseFirst()) {
+    return windows;
+}
+
+bool TjxDatabase::stillListed(const DatabaseWindow* window) const
+{
+    return std::find(m_windows.begin(), m_windows.end(), window) != m_windows.end()
+           || std::find(m_holders.begin(), m_holders.end(), window) != m_holders.end();
+}
+
+bool TjxDatabase::AskWindowsFirst()
+{
+    const WorkHold hold(*this);
+    // On copies: a question runs the event loop, and a window may close meanwhile.
+    for (DatabaseWindow* window : windowsAndHolders()) {
+        if (stillListed(window) && !window->answerCloseFirst()) {
             ForgetWindowAnswers();
             m_refusedClose = true;
             tellWaitersRefused();
@@ -557,14 +566,8 @@ void TjxDatabase::HoldWork(bool held)
     if (held ? m_workHolds++ > 0 : (m_workHolds == 0 || --m_workHolds > 0))
         return;
     // On copies: a window that lets its work go may tell its end, and a box runs the event loop.
-    std::vector<DatabaseWindow*> windows = m_windows;
-    for (DatabaseWindow* holder : m_holders)
-        if (std::find(windows.begin(), windows.end(), holder) == windows.end())
-            windows.push_back(holder);
-    for (DatabaseWindow* window : windows) {
-        const bool listed = std::find(m_windows.begin(), m_windows.end(), window) != m_windows.end()
-                            || std::find(m_holders.begin(), m_holders.end(), window) != m_holders.end();
-        if (listed)
+    for (DatabaseWindow* window : windowsAndHolders()) {
+        if (stillListed(window))
             window->holdWorkForQuestion(held);
     }
 }

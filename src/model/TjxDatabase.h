@@ -275,6 +275,10 @@ public:
 
 private:
     void startClosingRound(bool noteWindowsToReopen);
+    // The windows and the holders, each once: a copy to walk while questions run the event loop.
+    std::vector<DatabaseWindow*> windowsAndHolders() const;
+    // Whether a window of such a copy is still the database's (it may have closed meanwhile).
+    bool stillListed(const DatabaseWindow* window) const;
     bool closeWindowsOneByOne(bool answeredToo);
     // A window left the lists: what waited for it goes on.
     void windowLeft(DatabaseWindow* window);
