@@ -14,9 +14,10 @@
 // With --editor the SQL editor's F9 on the query is measured instead, RUNS times (5 unless
 // given), against isql-fb printing SELECT FIRST 100 ...; the medians are printed.
 // With --frame the data window's first page is measured instead, RUNS times (5 unless given):
-// from handing the window its connection to its first page painted (the attach, the open, the
-// cells drawn in the display masks and the user's locale), against isql-fb printing SELECT
-// FIRST 100 ...; the medians are printed. It needs a display (QT_QPA_PLATFORM=offscreen does).
+// from handing the window its connection to the end of the grid's first paint of its first page
+// (the attach, the open, the cells drawn in the display masks and the user's locale), against
+// isql-fb printing SELECT FIRST 100 ...; the medians are printed (the first run's attach also
+// starts the engine). It needs a display (QT_QPA_PLATFORM=offscreen does).
 #include "data/ResultModel.h"
 #include "data/ui/DataGridDelegate.h"
 #include "data/ui/TDataFrame.h"
@@ -36,6 +37,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -242,6 +244,27 @@ int measureEditor(const QString& database, const QString& sql, const QString& us
     return 0;
 }
 
+// Calls its action once the first paint of the widget it watches that starts once `armed` is
+// true has ended.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(std::function<void()> action) : m_action(std::move(action)) {}
+    bool armed = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && armed && m_action) {
+            // A zero timer runs once the paint has returned to the event loop.
+            QTimer::singleShot(0, this, std::exchange(m_action, nullptr));
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
 // One data window opened on the query as the table and query windows open theirs, until its
 // first page is painted.
 qint64 framePaintMs(const QString& database, const QString& user, const QString& password, const QString& sql,
@@ -257,21 +280,29 @@ qint64 framePaintMs(const QString& database, const QString& user, const QString&
         out << "error: " << message << Qt::endl;
         failed = true;
     };
-    QObject::connect(frame, &data::TDataFrame::dataOpened, frame, [&opened] { opened = true; });
+    qint64 openedMs = -1;
+    qint64 paintedMs = -1;
+    // The first page counts as shown once the grid has painted it, in the window's own event loop.
+    PaintWatch paintWatch([&] { paintedMs = clock.elapsed(); });
+    QObject::connect(frame, &data::TDataFrame::dataOpened, frame, [&] {
+        opened = true;
+        openedMs = clock.elapsed();
+        paintWatch.armed = true;
+    });
     frame->SetConnectionSettings(settingsFor(database, user, password), {});
     qint64 attachMs = -1;
     QObject::connect(frame->connection(), &model::BackgroundConnection::opened, frame,
                      [&] { attachMs = clock.elapsed(); });
+    qint64 modelMs = -1;
+    QObject::connect(frame->resultModel(), &data::ResultModel::opened, frame, [&] { modelMs = clock.elapsed(); });
+    frame->grid()->viewport()->installEventFilter(&paintWatch);
     frame->SetSQLText(sql);
     frame->show();
     frame->OpenData();
-    runUntil([&] { return opened || failed; });
-    const qint64 openedMs = clock.elapsed();
-    // The cells the window shows, drawn as a repaint draws them.
-    const QPixmap painted = frame->grab();
-    const qint64 elapsed = failed || painted.isNull() ? -1 : clock.elapsed();
+    runUntil([&] { return paintedMs >= 0 || failed; });
+    const qint64 elapsed = failed ? -1 : paintedMs;
     const data::ResultModel* model = frame->resultModel();
-    out << "  attach " << attachMs << " ms, rows in the window " << openedMs << " ms (prepare " << model->prepareTime()
+    out << "  attach " << attachMs << " ms, rows in the model " << modelMs << " ms, rows in the window " << openedMs << " ms (prepare " << model->prepareTime()
         << ", execute " << model->executeTime() << ", fetch " << model->fetchTime() << "), painted " << elapsed - openedMs
         << " ms" << Qt::endl;
     *rows = frame->grid()->model()->rowCount();
