@@ -77,6 +77,9 @@ private slots:
     void endingAnswersWithoutShowingTheBox_data();
     void endingAnswersWithoutShowingTheBox();
     void endingAnswersTheBoxThatIsOpen();
+    void questionGoesWithItsWork_data();
+    void questionGoesWithItsWork();
+    void questionOnScreenClosesWhenItsWorkEnds();
 };
 
 void MessageBoxesTest::buttonsCaptionsAndKeys_data()
@@ -511,6 +514,66 @@ void MessageBoxesTest::endingAnswersTheBoxThatIsOpen()
     const auto notEnding = qScopeGuard([] { setProgramEnding(false); });
     QCOMPARE(AskYesNoCancel(QStringLiteral("Save changes?")), int(ModalResult::No));
     QVERIFY(openWhenEnding);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+// A question about work that runs stands only while the work does: never shown for work that has
+// ended, gone when the work ends under it (whatever the answer would have been), and otherwise
+// answered as the user answers.
+void MessageBoxesTest::questionGoesWithItsWork_data()
+{
+    QTest::addColumn<bool>("endedBefore");
+    QTest::addColumn<bool>("endsWhileAsked");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("ended before the question") << true << false << int(ModalResult::Yes) << int(ModalResult::Withdrawn);
+    QTest::newRow("ends under it, left unanswered") << false << true << int(ModalResult::No) << int(ModalResult::Withdrawn);
+    QTest::newRow("ends under it, then Yes") << false << true << int(ModalResult::Yes) << int(ModalResult::Withdrawn);
+    QTest::newRow("runs on, Yes") << false << false << int(ModalResult::Yes) << int(ModalResult::Yes);
+    QTest::newRow("runs on, No") << false << false << int(ModalResult::No) << int(ModalResult::No);
+}
+
+void MessageBoxesTest::questionGoesWithItsWork()
+{
+    QFETCH(bool, endedBefore);
+    QFETCH(bool, endsWhileAsked);
+    QFETCH(int, answer);
+    QFETCH(int, expected);
+    bool running = !endedBefore;
+    int shown = 0;
+    bool wentByItself = false;
+    const RunnerGuard guard([&](TMessageForm& form) {
+        ++shown;
+        if (endsWhileAsked) {
+            running = false;
+            // Nobody answers: the box waits, as it does on the screen.
+            wentByItself = QTest::qWaitFor([&form] { return form.withdrawn(); }, 10000);
+        }
+        return answer;
+    });
+    QCOMPARE(AskYesNoWhile(QStringLiteral("The export is running. Stop it?"), [&running] { return running; }), expected);
+    QCOMPARE(shown, endedBefore ? 0 : 1);
+    QCOMPARE(wentByItself, endsWhileAsked);
+}
+
+void MessageBoxesTest::questionOnScreenClosesWhenItsWorkEnds()
+{
+    // The box runs its own loop, as it does for the user; the work ends while it waits.
+    bool running = true;
+    bool openWhenEnded = false;
+    QTimer ending;
+    connect(&ending, &QTimer::timeout, this, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!qobject_cast<TMessageForm*>(box))
+            return;
+        ending.stop();
+        openWhenEnded = box->isVisible();
+        running = false;
+    });
+    ending.start(10);
+    QCOMPARE(AskYesNoWhile(QStringLiteral("The backup is still running. Stop it and close?"), [&running] { return running; }),
+             int(ModalResult::Withdrawn));
+    QVERIFY(openWhenEnded);
     QVERIFY(!QApplication::activeModalWidget());
 }
 

@@ -587,12 +587,18 @@ void tst_ScriptWindow::endUnderTheCloseQuestionIsToldAfterIt()
     }
     QThread::msleep(500);
     QVERIFY(m_window->isRunning());
-    QVERIFY(!m_window->close());
+    // The run ended under the question and took it with it: nothing was stopped, the user hears
+    // how it ended, and the close goes on.
+    QVERIFY(m_window->close());
     QCOMPARE(ended.size(), 1);
     QVERIFY2(!overAnother, qPrintable(asked.join(u'|')));
     QCOMPARE(asked.size(), 2);
     QVERIFY2(asked.last().startsWith(QLatin1String("Done!")), qPrintable(asked.last()));
+    QCOMPARE(readValue(m_db->path(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'ENDED_RUN'"))
+                 .toInt(),
+             1);
 }
+
 
 namespace {
 
