@@ -1,5 +1,6 @@
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ProgramEnding.h"
+#include "kito/QuestionSubject.h"
 #include "kito/ui/KtVCLUtils.h"
 #include "kito/ui/TMessageForm.h"
 #include "kito/ui/TkitoCheckBox.h"
@@ -80,6 +81,7 @@ private slots:
     void questionGoesWithItsWork_data();
     void questionGoesWithItsWork();
     void questionOnScreenClosesWhenItsWorkEnds();
+    void boxBringsItsSubjectToTheFront();
 };
 
 void MessageBoxesTest::buttonsCaptionsAndKeys_data()
@@ -575,6 +577,27 @@ void MessageBoxesTest::questionOnScreenClosesWhenItsWorkEnds()
              int(ModalResult::Withdrawn));
     QVERIFY(openWhenEnded);
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+// While a command asks several windows in turn, each box first brings the window it is about to
+// the front; outside such a round nothing is moved.
+void MessageBoxesTest::boxBringsItsSubjectToTheFront()
+{
+    const RunnerGuard guard([](TMessageForm&) { return int(ModalResult::No); });
+    QStringList raised;
+    AskYesNo(QStringLiteral("Before the round"));
+    {
+        const QuestionSubject first([&raised] { raised << QStringLiteral("first"); });
+        AskYesNoCancel(QStringLiteral("Save changes?"));
+        {
+            const QuestionSubject second([&raised] { raised << QStringLiteral("second"); });
+            AskYesNo(QStringLiteral("Stop it and close the window?"));
+        }
+        KtMessageDlgCustom(QStringLiteral("Transaction is active. Commit?"), MsgDlgType::Confirmation,
+                           {QStringLiteral("&Commit"), QStringLiteral("&Rollback"), QStringLiteral("Cancel")});
+    }
+    AskYesNo(QStringLiteral("After the round"));
+    QCOMPARE(raised, (QStringList{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("first")}));
 }
 
 QTEST_MAIN(MessageBoxesTest)

@@ -72,6 +72,7 @@ private slots:
     void closingMidRunRollsBackAsItSays();
     void runHoldsStillUnderTheCloseQuestion();
     void endUnderTheCloseQuestionIsToldAfterIt();
+    void saveQuestionNamesTheWindow();
     void endUnderAnotherWindowsQuestionIsToldAfterIt();
     void executeFromFileShowsTheFile();
     void executeFromFileNamesTheResultsDialog();
@@ -599,6 +600,15 @@ void tst_ScriptWindow::endUnderTheCloseQuestionIsToldAfterIt()
              1);
 }
 
+// Asked among other windows (Exit, Disconnect), the Script window says which window asks.
+void tst_ScriptWindow::saveQuestionNamesTheWindow()
+{
+    m_window->setScriptText(QStringLiteral("SELECT 1 FROM RDB$DATABASE;\n"));
+    m_window->editFrame()->EditM->insert(QStringLiteral("-- edited\n"));
+    m_boxes->answers = {kito::ModalResult::Cancel};
+    QVERIFY(!m_window->close());
+    QCOMPARE(m_boxes->texts, QStringList{QStringLiteral("SQL script: Save changes?")});
+}
 
 namespace {
 

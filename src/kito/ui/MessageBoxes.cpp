@@ -5,6 +5,7 @@
 #include "TkitoCheckBox.h"
 #include "TkitoEdit.h"
 #include "kito/ProgramEnding.h"
+#include "kito/QuestionSubject.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -64,6 +65,8 @@ int runBox(TMessageForm& form)
         return form.unattendedResult();
     if (form.withdrawIfReasonGone())
         return ModalResult::Withdrawn;
+    // Asked in a round over several windows: the window asked about comes to the front.
+    QuestionSubject::showCurrent();
     // A question about work that runs closes by itself once the work has ended.
     std::unique_ptr<QTimer> watch;
     if (form.hasReason()) {

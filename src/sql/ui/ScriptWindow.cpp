@@ -891,7 +891,7 @@ bool ScriptWindow::askToSave()
 {
     if (m_scriptSaved)
         return true;
-    const int answer = kito::AskYesNoCancel(QStringLiteral("Save changes?"));
+    const int answer = kito::AskYesNoCancel(windowTitle() + QStringLiteral(": Save changes?"));
     if (answer == kito::ModalResult::Yes)
         return save();
     return answer == kito::ModalResult::No;
