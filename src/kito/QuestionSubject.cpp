@@ -22,10 +22,13 @@ QuestionSubject::~QuestionSubject()
     current() = m_outer;
 }
 
-void QuestionSubject::showCurrent()
+bool QuestionSubject::showCurrent()
 {
-    if (QuestionSubject* subject = current(); subject && subject->m_bringToFront)
-        subject->m_bringToFront();
+    QuestionSubject* subject = current();
+    if (!subject || !subject->m_bringToFront)
+        return false;
+    subject->m_bringToFront();
+    return true;
 }
 
 } // namespace kito

@@ -14,8 +14,9 @@ public:
     QuestionSubject(const QuestionSubject&) = delete;
     QuestionSubject& operator=(const QuestionSubject&) = delete;
 
-    // Brings the current subject, if any, to the front; every box calls it before it opens.
-    static void showCurrent();
+    // Brings the current subject, if any, to the front, answering whether there was one; every
+    // box calls it before it opens.
+    static bool showCurrent();
 
 private:
     std::function<void()> m_bringToFront;

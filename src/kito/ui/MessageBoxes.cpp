@@ -65,8 +65,14 @@ int runBox(TMessageForm& form)
         return form.unattendedResult();
     if (form.withdrawIfReasonGone())
         return ModalResult::Withdrawn;
-    // Asked in a round over several windows: the window asked about comes to the front.
-    QuestionSubject::showCurrent();
+    // Asked in a round over several windows: the window asked about comes to the front. Its
+    // activation reaches the window system after the box is shown and may put the window over
+    // it: the box comes over it again once it runs.
+    if (QuestionSubject::showCurrent())
+        QTimer::singleShot(0, &form, [&form] {
+            form.raise();
+            form.activateWindow();
+        });
     // A question about work that runs closes by itself once the work has ended.
     std::unique_ptr<QTimer> watch;
     if (form.hasReason()) {
