@@ -683,6 +683,8 @@ void tst_ScriptWindow::runQuestionWaitsForAnotherWindowsAnswer_data()
                                         << QStringLiteral("Done! (");
     QTest::newRow("DROP DATABASE") << QStringLiteral("DROP DATABASE;\n") << QStringLiteral("Drop database \"")
                                    << QStringLiteral("Done with errors!");
+    // Stopped with work not committed: whether to commit it is asked; No rolls it back, no "Done!".
+    QTest::newRow("stopped run") << QStringLiteral("STOP") << QStringLiteral("The script was stopped") << QString();
 }
 
 // The run's own question (its CONNECT, its DROP DATABASE) that comes while a command taking the
@@ -693,8 +695,16 @@ void tst_ScriptWindow::runQuestionWaitsForAnotherWindowsAnswer()
     QFETCH(QString, script);
     QFETCH(QString, question);
     QFETCH(QString, end);
+    const bool stopped = script == QLatin1String("STOP");
     if (script == QLatin1String("CONNECT"))
         script = connectLine() + QStringLiteral("CREATE TABLE OWN_QUESTION (A INT);\nCOMMIT;\n");
+    if (stopped) {
+        script = QStringLiteral("CREATE TABLE STOPPED_UNDER (A INT);\nCOMMIT;\nSET TERM ^ ;\n");
+        for (int i = 0; i < 400; ++i)
+            script += QStringLiteral("EXECUTE BLOCK AS DECLARE I INT = 0; BEGIN WHILE (I < 500000) DO I = I + 1; "
+                                     "INSERT INTO STOPPED_UNDER VALUES (1); END^\n");
+        script += QStringLiteral("SET TERM ; ^\n");
+    }
     std::unique_ptr<model::TjxDatabase> database = testsupport::ConnectedDatabase(m_db->path());
     QVERIFY(database && database->IsConnected());
     QPointer<AskingHolder> other = new AskingHolder(database.get());
@@ -732,17 +742,32 @@ void tst_ScriptWindow::runQuestionWaitsForAnotherWindowsAnswer()
     m_window->run();
     // The worker reaches the question and waits for it while this thread does not look.
     QThread::msleep(700);
+    if (stopped) {
+        // The table is there and the rows go in, not committed, when the user stops the run.
+        QDeadlineTimer bound(20000);
+        while (!bound.hasExpired()
+               && readValue(m_db->path(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE "
+                                                         "RDB$RELATION_NAME = 'STOPPED_UNDER'"))
+                      != QLatin1String("1"))
+            QThread::msleep(50);
+        QThread::msleep(500);
+        m_window->stop();
+        QThread::msleep(1000);
+    }
     QVERIFY(!database->CloseWindowsForDisconnect());
     QVERIFY(database->IsConnected());
     QVERIFY(m_window->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 3, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), end.isEmpty() ? 2 : 3, 20000);
     QVERIFY2(!overAnother, qPrintable(asked.join(u'|')));
     QCOMPARE(asked.at(0), QStringLiteral("Another window's question"));
     QVERIFY2(asked.at(1).startsWith(question), qPrintable(asked.join(u'|')));
-    QVERIFY2(asked.at(2).startsWith(end), qPrintable(asked.join(u'|')));
+    if (!end.isEmpty())
+        QVERIFY2(asked.at(2).startsWith(end), qPrintable(asked.join(u'|')));
     QVERIFY(database->IsConnected());
     QVERIFY(QFile::exists(m_db->path()));
+    if (stopped)
+        QCOMPARE(readValue(m_db->path(), QStringLiteral("SELECT COUNT(*) FROM STOPPED_UNDER")), QStringLiteral("0"));
 }
 
 // A run that starts while another window of its database is asked (a script file whose load ended

@@ -349,7 +349,9 @@ void ScriptWindow::askHeldRunQuestion()
 
 void ScriptWindow::stopRun()
 {
-    m_heldRunQuestion = {};
+    // A stopped run still waiting to ask whether to commit rolls back, as closing says.
+    if (std::exchange(m_heldRunQuestion, {}))
+        m_runner.endStoppedRun(false);
     m_runner.stop();
 }
 
@@ -668,6 +670,16 @@ void ScriptWindow::runStopped(const QString& description, bool uncommitted)
         m_runner.endStoppedRun(false);
         return;
     }
+    // Whether to commit is asked once no other question about the run stands.
+    if (uncommitted && m_runHold.held()) {
+        m_heldRunQuestion = [this, description] { askCommitOfStoppedRun(description); };
+        return;
+    }
+    askCommitOfStoppedRun(description, uncommitted);
+}
+
+void ScriptWindow::askCommitOfStoppedRun(const QString& description, bool uncommitted)
+{
     // What ran since the last commit is neither kept nor dropped without the user's word.
     const bool commit = uncommitted
                         && kito::AskYesNo(description

@@ -102,6 +102,7 @@ private:
     void runFinished(ScriptRunner::Outcome outcome, int problems);
     // Asks whether the work of the stopped run is committed, then lets the run end.
     void runStopped(const QString& description, bool uncommitted);
+    void askCommitOfStoppedRun(const QString& description, bool uncommitted = true);
     // A line of the window's own, after what the run told before it.
     void appendResults(const QString& text);
     // Shows what the run told since the last batch.
@@ -128,7 +129,8 @@ private:
     // A question of the run's own (its CONNECT, its DROP DATABASE) that came while another
     // question about the run stood: asked once the last of them is answered, never over one.
     void askHeldRunQuestion();
-    // Stops the run; a question of its own still held is answered no and never asked.
+    // Stops the run; a question of its own still held is answered no (a stopped run's work is
+    // rolled back) and never asked.
     void stopRun();
     // Loading: `whenLoaded` runs once the editor shows the file.
     bool startLoad(const QString& file, QString* error, const std::function<void()>& whenLoaded);
