@@ -369,8 +369,10 @@ void TjxChildForm::closeEvent(QCloseEvent* event)
     // written under them. The user hears what that left, also when the window stays open.
     QStringList stopped;
     for (WindowWork* part : work) {
-        if (const QString text = part->stopForClose(); !text.isEmpty())
-            stopped << text;
+        // Work that ended under the question has nothing to stop: its end is told as it came.
+        if (CloseSilently || part->stillRuns())
+            if (const QString text = part->stopForClose(); !text.isEmpty())
+                stopped << text;
         // Held since the question: let go only once stopped, so that nothing runs in between.
         part->holdForQuestion(false);
     }
