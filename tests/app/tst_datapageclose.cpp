@@ -33,6 +33,7 @@
 #include "shell/ui/ExplorerSetup.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/TSplashForm.h"
+#include "shell/ui/TjxChildForm.h"
 #include "support/TempDatabase.h"
 
 #include <QApplication>
@@ -54,6 +55,7 @@ namespace datapageclosetest {
 
 const QString Schema = QStringLiteral(
     "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, A INTEGER CHECK (A < 100));\n"
+    "CREATE VIEW V AS SELECT ID FROM T;\n"
     "INSERT INTO T VALUES (1, 5);\n"
     "CREATE EXCEPTION E_REFUSED 'seventy-seven is refused at commit';\n"
     "SET TERM ^;\n"
@@ -95,7 +97,7 @@ public:
     }
 };
 
-enum class Command { OwnClose, Disconnect, Unregister, Drop, Exit, TabSwitch };
+enum class Command { OwnClose, Disconnect, Unregister, Drop, Exit, TabSwitch, Commit };
 
 } // namespace datapageclosetest
 
@@ -266,6 +268,9 @@ void TstDataPageClose::runCommand(Command command, editors::TTableViewForm* form
     case Command::TabSwitch:
         form->Pages->setCurrentIndex(int(editors::TablePage::Fields));
         break;
+    case Command::Commit:
+        form->CommitAExecute();
+        break;
     }
 }
 
@@ -305,7 +310,8 @@ void TstDataPageClose::refusedChangeKeepsTheWindowAndTheDatabase_data()
     QTest::addColumn<QString>("refusal");
     const QList<QPair<const char*, Command>> commands{
         {"own close", Command::OwnClose},   {"disconnect", Command::Disconnect}, {"unregister", Command::Unregister},
-        {"drop", Command::Drop},            {"Data tab left", Command::TabSwitch}, {"exit", Command::Exit}};
+        {"drop", Command::Drop},            {"Data tab left", Command::TabSwitch}, {"Commit", Command::Commit},
+        {"exit", Command::Exit}};
     for (const auto& [name, command] : commands) {
         QTest::addRow("%s, typed 500 against the CHECK", name)
             << command << 500 << false << QStringLiteral("CHECK constraint");
@@ -326,15 +332,23 @@ void TstDataPageClose::refusedChangeKeepsTheWindowAndTheDatabase()
     QPointer<editors::TTableViewForm> window(form);
     const auto tidy = qScopeGuard([&] { putAway(window); });
     QVERIFY(change(form, value, posted));
+    // A window that closes at the quit's first step, before the table window's commit is refused.
+    QPointer<QWidget> view;
+    if (command == Command::Exit) {
+        shell::objectEditors().open(model::ObjectKind::View, {.name = QStringLiteral("V"), .database = m_database});
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget != form && qobject_cast<shell::TjxChildForm*>(widget) && widget->isVisible())
+                view = widget;
+        QVERIFY(view);
+    }
+    const QString viewTitle = view ? view->windowTitle() : QString();
 
     runCommand(command, form);
-    QVERIFY2(QTest::qWaitFor([&] { return timesSaid(refusal, form) >= 1; }, 10000),
-             qPrintable(m_boxes.join(u'|') + (window && window->isVisible() ? " (open)" : " (closed)")));
+    QVERIFY2(QTest::qWaitFor([&] { return timesSaid(refusal, window) >= 1; }, 10000), qPrintable(m_boxes.join(u'|')));
     QTest::qWait(100);
-    QCOMPARE(timesSaid(refusal, form), 1);
-
     // The window stays, with the change in its page and the transaction open.
     QVERIFY(window && window->isVisible());
+    QCOMPARE(timesSaid(refusal, window), 1);
     QCOMPARE(form->Pages->currentIndex(), int(editors::TablePage::Data));
     data::TDataFrame* frame = frameOf(form);
     QVERIFY(frame);
@@ -350,19 +364,31 @@ void TstDataPageClose::refusedChangeKeepsTheWindowAndTheDatabase()
     QVERIFY(!m_quit);
     QCOMPARE(committedA(m_file->path()), 5);
     QVERIFY2(m_boxes.filter(QStringLiteral("closed data page")).isEmpty(), qPrintable(m_boxes.join(u'|')));
+    // The quit called off says which windows had closed already.
+    if (command == Command::Exit) {
+        QVERIFY(!view || !view->isVisible());
+        const QStringList calledOff = m_boxes.filter(QStringLiteral("did not quit"));
+        QCOMPARE(calledOff.size(), 1);
+        QVERIFY2(calledOff.first().contains(viewTitle) && !calledOff.first().contains(form->windowTitle()),
+                 qPrintable(calledOff.first()));
+    }
 
     // Corrected, the same command asks again and goes on.
-    if (command != Command::OwnClose && command != Command::Disconnect && command != Command::TabSwitch)
+    if (command != Command::OwnClose && command != Command::Disconnect && command != Command::TabSwitch
+        && command != Command::Commit)
         return;
     m_boxes.clear();
     QVERIFY(frame->resultModel()->setData(model->index(0, 1), 50, Qt::EditRole));
     runCommand(command, form);
     if (command == Command::TabSwitch)
         QTRY_COMPARE(form->Pages->currentIndex(), int(editors::TablePage::Fields));
+    else if (command == Command::Commit)
+        QTRY_VERIFY(frameOf(form) && frameOf(form) != frame);
     else
         QVERIFY2(QTest::qWaitFor([&window] { return !window || !window->isVisible(); }),
                  qPrintable(m_boxes.join(u'|')));
-    QCOMPARE(m_boxes.filter(QStringLiteral("Post it?")).size(), command == Command::TabSwitch ? 0 : 1);
+    const bool closed = command != Command::TabSwitch && command != Command::Commit;
+    QCOMPARE(m_boxes.filter(QStringLiteral("Post it?")).size(), closed ? 1 : 0);
     if (command == Command::Disconnect)
         QTRY_VERIFY(!m_database->IsConnected());
     QCOMPARE(committedA(m_file->path()), 50);
