@@ -3,18 +3,21 @@
 //   (2) the whole result fetched into the model vs isql-fb printing it to /dev/null;
 //   (3) resident memory after the first page and after the whole fetch, with the rows' own
 //       compact bytes.
-//   grid DATABASE "SELECT ..." [--user NAME] [--password TEXT] [--no-full] [--warm] [--show PNG]
-// With --warm the program attaches and detaches once before the clock starts, as a program that
-// connected the database before a window opens its rows has loaded the engine.
+//   grid DATABASE "SELECT ..." [--user NAME] [--password TEXT] [--no-full] [--cold] [--show PNG]
+// (1) is the window's first page: a window opens its rows only on a database the program has
+// connected, so the program's first connect (with its own first page, printed first) starts the
+// engine before the clock. With --cold the measured page is the first of the process instead,
+// its attach paying the engine's one-time start-up.
 //   grid DATABASE "SELECT ..." --editor [RUNS] [--user NAME] [--password TEXT]
 //   grid DATABASE "SELECT ..." --frame [RUNS] [--user NAME] [--password TEXT]
 // With --show the first page is shown in a data frame, saved as PNG, and nothing is measured.
 // With --editor the SQL editor's F9 on the query is measured instead, RUNS times (5 unless
 // given), against isql-fb printing SELECT FIRST 100 ...; the medians are printed.
 // With --frame the data window's first page is measured instead, RUNS times (5 unless given):
-// from handing the window its connection to its first page painted (the attach, the open, the
-// cells drawn in the display masks and the user's locale), against isql-fb printing SELECT
-// FIRST 100 ...; the medians are printed. It needs a display (QT_QPA_PLATFORM=offscreen does).
+// from handing the window its connection to the end of the grid's first paint of its first page
+// (the attach, the open, the cells drawn in the display masks and the user's locale), against
+// isql-fb printing SELECT FIRST 100 ...; the medians are printed (the first run's attach also
+// starts the engine). It needs a display (QT_QPA_PLATFORM=offscreen does).
 #include "data/ResultModel.h"
 #include "data/ui/DataGridDelegate.h"
 #include "data/ui/TDataFrame.h"
@@ -34,6 +37,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -240,6 +244,27 @@ int measureEditor(const QString& database, const QString& sql, const QString& us
     return 0;
 }
 
+// Calls its action once the first paint of the widget it watches that starts once `armed` is
+// true has ended.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(std::function<void()> action) : m_action(std::move(action)) {}
+    bool armed = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && armed && m_action) {
+            // A zero timer runs once the paint has returned to the event loop.
+            QTimer::singleShot(0, this, std::exchange(m_action, nullptr));
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
 // One data window opened on the query as the table and query windows open theirs, until its
 // first page is painted.
 qint64 framePaintMs(const QString& database, const QString& user, const QString& password, const QString& sql,
@@ -255,21 +280,29 @@ qint64 framePaintMs(const QString& database, const QString& user, const QString&
         out << "error: " << message << Qt::endl;
         failed = true;
     };
-    QObject::connect(frame, &data::TDataFrame::dataOpened, frame, [&opened] { opened = true; });
+    qint64 openedMs = -1;
+    qint64 paintedMs = -1;
+    // The first page counts as shown once the grid has painted it, in the window's own event loop.
+    PaintWatch paintWatch([&] { paintedMs = clock.elapsed(); });
+    QObject::connect(frame, &data::TDataFrame::dataOpened, frame, [&] {
+        opened = true;
+        openedMs = clock.elapsed();
+        paintWatch.armed = true;
+    });
     frame->SetConnectionSettings(settingsFor(database, user, password), {});
     qint64 attachMs = -1;
     QObject::connect(frame->connection(), &model::BackgroundConnection::opened, frame,
                      [&] { attachMs = clock.elapsed(); });
+    qint64 modelMs = -1;
+    QObject::connect(frame->resultModel(), &data::ResultModel::opened, frame, [&] { modelMs = clock.elapsed(); });
+    frame->grid()->viewport()->installEventFilter(&paintWatch);
     frame->SetSQLText(sql);
     frame->show();
     frame->OpenData();
-    runUntil([&] { return opened || failed; });
-    const qint64 openedMs = clock.elapsed();
-    // The cells the window shows, drawn as a repaint draws them.
-    const QPixmap painted = frame->grab();
-    const qint64 elapsed = failed || painted.isNull() ? -1 : clock.elapsed();
+    runUntil([&] { return paintedMs >= 0 || failed; });
+    const qint64 elapsed = failed ? -1 : paintedMs;
     const data::ResultModel* model = frame->resultModel();
-    out << "  attach " << attachMs << " ms, rows in the window " << openedMs << " ms (prepare " << model->prepareTime()
+    out << "  attach " << attachMs << " ms, rows in the model " << modelMs << " ms, rows in the window " << openedMs << " ms (prepare " << model->prepareTime()
         << ", execute " << model->executeTime() << ", fetch " << model->fetchTime() << "), painted " << elapsed - openedMs
         << " ms" << Qt::endl;
     *rows = frame->grid()->model()->rowCount();
@@ -321,7 +354,7 @@ int main(int argc, char* argv[])
     QString password;
     QString png;
     bool full = true;
-    bool warm = false;
+    bool cold = false;
     int editorRuns = 0;
     int frameRuns = 0;
     QStringList positional;
@@ -334,8 +367,10 @@ int main(int argc, char* argv[])
             png = arguments[++i];
         else if (arguments[i] == QLatin1String("--no-full"))
             full = false;
+        else if (arguments[i] == QLatin1String("--cold"))
+            cold = true;
         else if (arguments[i] == QLatin1String("--warm"))
-            warm = true;
+            cold = false;
         else if (arguments[i] == QLatin1String("--editor"))
             editorRuns = i + 1 < arguments.size() && arguments[i + 1].toInt() > 0 ? arguments[++i].toInt() : 5;
         else if (arguments[i] == QLatin1String("--frame"))
@@ -344,7 +379,7 @@ int main(int argc, char* argv[])
             positional << arguments[i];
     }
     if (positional.size() != 2) {
-        out << "usage: grid DATABASE \"SELECT ...\" [--user NAME] [--password TEXT] [--no-full] [--warm] [--show PNG]\n"
+        out << "usage: grid DATABASE \"SELECT ...\" [--user NAME] [--password TEXT] [--no-full] [--cold] [--show PNG]\n"
                "       grid DATABASE \"SELECT ...\" --editor [RUNS] [--user NAME] [--password TEXT]\n"
                "       grid DATABASE \"SELECT ...\" --frame [RUNS] [--user NAME] [--password TEXT]"
             << Qt::endl;
@@ -368,15 +403,36 @@ int main(int argc, char* argv[])
     const qint64 isqlFirstMs = isqlMilliseconds(database, user, password, firstSql);
     const qint64 isqlFullMs = full ? isqlMilliseconds(database, user, password, sql) : -1;
 
-    if (warm) {
-        // The program has connected before (the explorer's connection): the engine and its
-        // libraries are loaded, as they are when a window opens its rows.
+    if (!cold) {
+        // A window opens its rows only on a database the program has connected (the explorer's
+        // connection), so the engine has started by then. That first connect is timed here with a
+        // first page of its own, for the figure of a process that has not yet started the engine
+        // (its one-time start-up searches the system for its ICU libraries, as isql-fb's does).
+        QElapsedTimer startup;
+        startup.start();
         model::BackgroundConnection earlier;
-        bool ready = false;
-        QObject::connect(&earlier, &model::BackgroundConnection::opened, [&ready] { ready = true; });
-        QObject::connect(&earlier, &model::BackgroundConnection::failed, [&ready](quint64, const model::BackgroundError&) { ready = true; });
+        qint64 earlierAttachMs = -1;
+        QObject::connect(&earlier, &model::BackgroundConnection::opened, [&] { earlierAttachMs = startup.elapsed(); });
         earlier.open(settingsFor(database, user, password));
-        runUntil([&] { return ready; });
+        {
+            data::ResultModel earlierModel(&earlier);
+            earlierModel.setPageRows(100);
+            earlierModel.setSqlText(sql);
+            bool ready = false;
+            QObject::connect(&earlierModel, &data::ResultModel::opened, [&ready] { ready = true; });
+            QObject::connect(&earlierModel, &data::ResultModel::openFailed, [&ready](const model::BackgroundError& error) {
+                out << "error: " << error.message << Qt::endl;
+                ready = true;
+            });
+            earlierModel.open();
+            runUntil([&] { return ready; });
+            const qint64 earlierMs = startup.elapsed();
+            out << "first page in a process whose engine had not started: " << earlierModel.rowCount() << " rows in "
+                << earlierMs << " ms (attach with the engine's start-up " << earlierAttachMs << " ms); isql-fb FIRST 100: "
+                << isqlFirstMs << " ms; ratio " << (isqlFirstMs > 0 ? double(earlierMs) / double(isqlFirstMs) : 0.0)
+                << Qt::endl;
+            earlierModel.closeResult();
+        }
         bool closed = false;
         QObject::connect(&earlier, &model::BackgroundConnection::closed, [&closed] { closed = true; });
         earlier.close();
@@ -405,7 +461,7 @@ int main(int argc, char* argv[])
         return 1;
     const qint64 firstMs = clock.elapsed();
     const long firstKb = residentKilobytes();
-    out << "first page: " << model.rowCount() << " rows in " << firstMs << " ms; isql-fb FIRST 100: " << isqlFirstMs
+    out << (cold ? "first page: " : "window's first page: ") << model.rowCount() << " rows in " << firstMs << " ms; isql-fb FIRST 100: " << isqlFirstMs
         << " ms; ratio " << (isqlFirstMs > 0 ? double(firstMs) / double(isqlFirstMs) : 0.0) << Qt::endl;
     out << "  of which: attach " << attachMs << " ms, prepare " << model.prepareTime() << " ms, execute "
         << model.executeTime() << " ms, fetch " << model.fetchTime() << " ms" << Qt::endl;

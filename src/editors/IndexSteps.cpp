@@ -56,6 +56,22 @@ QString BuildIndexEditSteps(const KeptIndex& kept, const IndexEdits& edits, mode
     return caption("Altering index", edits);
 }
 
+model::Recreation IndexRecreation(const KeptIndex& kept, const IndexEdits& edits, const model::NameQuoter& quoter,
+                                  const model::DefinitionKey& key)
+{
+    model::TCompileSequence whole(quoter);
+    const QString name = NameAsEdited(kept.name, edits.name);
+    whole.AddCreateIndex(edits.table, name, edits.unique, edits.ascending, edits.columns);
+    if (!edits.active)
+        whole.AddIndexActivity(name, false);
+    if (kept.description)
+        whole.AddDescription(name, model::ObjectKind::Index, {*kept.description});
+    return {.key = key, .steps = whole.steps(), .needs = model::TableKey(edits.table),
+            .needsMissing = QStringLiteral("Table %1 was dropped by another connection: index %2 cannot be created "
+                                           "again without it. Nothing was written.")
+                                .arg(edits.table, name.trimmed())};
+}
+
 void BuildRecomputeSteps(const QStringList& indices, model::TCompileSequence& sequence)
 {
     sequence.ClearStatements();

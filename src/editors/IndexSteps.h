@@ -40,6 +40,10 @@ QString BuildNewIndexSteps(const IndexEdits& edits, model::TCompileSequence& seq
 // Clears the sequence and adds what changes the kept index into the edited one (nothing when
 // nothing changed); answers the run's caption.
 QString BuildIndexEditSteps(const KeptIndex& kept, const IndexEdits& edits, model::TCompileSequence& sequence);
+// What writes the edited index whole when another connection dropped it meanwhile: its create,
+// its activity and the description it was read with; nothing runs while its table is gone.
+model::Recreation IndexRecreation(const KeptIndex& kept, const IndexEdits& edits, const model::NameQuoter& quoter,
+                                  const model::DefinitionKey& key);
 // One recompute step per index, in the given order.
 void BuildRecomputeSteps(const QStringList& indices, model::TCompileSequence& sequence);
 

@@ -150,6 +150,16 @@ bool CompileRunner::definitionsUnchanged()
                 unchanged = false;
             }
         }
+        // An object written again whole inside another one that is gone (a column whose table was
+        // dropped): nothing runs, and the first step says why.
+        const std::optional<Recreation>& recreation = m_sequence.appliedRecreation();
+        if (unchanged && recreation && recreation->needs) {
+            const std::optional<StoredDefinition> needed = ReadStoredDefinition(session, *recreation->needs);
+            if (needed && !needed->exists) {
+                failFirstStep(recreation->needsMissing);
+                return false;
+            }
+        }
     } catch (const fb::FbError& error) {
         failFirstStep(QStringLiteral("The stored definitions could not be read again before compiling: ")
                       + error.message());

@@ -352,6 +352,11 @@ std::optional<StoredDefinition> ReadStoredDefinition(CatalogueSession& session, 
     }
 }
 
+DefinitionKey TableKey(const QString& table)
+{
+    return {.kind = ObjectKind::Table, .name = table, .table = {}, .part = DefinitionPart::ColumnOrder};
+}
+
 QString DefinitionLabel(const DefinitionKey& key)
 {
     QString object = objectKindName(key.kind).toLower() + u' ' + key.name;

@@ -45,6 +45,9 @@ std::optional<StoredDefinition> ReadStoredDefinition(CatalogueSession& session, 
 // shows the value it read keeps that, not a value read a moment before or after.
 StoredDefinition GeneratorDefinition(qint64 value);
 
+// The key whose definition exists exactly while the table stands (the order of its columns).
+DefinitionKey TableKey(const QString& table);
+
 // "procedure P_SUM", "the description of view V", "column C of table T", for messages.
 QString DefinitionLabel(const DefinitionKey& key);
 

@@ -139,15 +139,61 @@ std::vector<DefinitionKey> TCompileSequence::changedDefinitions() const
     return keys;
 }
 
-void TCompileSequence::AcceptChangedDefinitions()
+namespace {
+bool droppedMeanwhile(const DefinitionExpectation& expectation)
 {
+    return expectation.changed && expectation.loaded.exists && !expectation.changed->exists;
+}
+} // namespace
+
+bool TCompileSequence::comesBack(const DefinitionKey& key) const
+{
+    DefinitionKey whole = key;
+    whole.part = DefinitionPart::Whole;
+    if (std::any_of(m_recreations.begin(), m_recreations.end(), [&whole](const Recreation& r) { return r.key == whole; }))
+        return true;
+    const std::optional<quint8> type = stepObjectType(key.kind);
+    return type && std::any_of(m_steps.begin(), m_steps.end(), [&key, type](const TCompileStatement& step) {
+               return !step.CreateText.isEmpty() && step.ObjectType == *type && step.ObjectName == key.name;
+           });
+}
+
+QString TCompileSequence::AcceptChangedDefinitions()
+{
+    // A description is written only on its object: one whose object is gone, and that the
+    // sequence does not create again, cannot be written over anything.
+    QStringList gone;
+    for (const DefinitionExpectation& expectation : m_expectations) {
+        if (!droppedMeanwhile(expectation) || expectation.key.part != DefinitionPart::Description
+            || comesBack(expectation.key))
+            continue;
+        DefinitionKey whole = expectation.key;
+        whole.part = DefinitionPart::Whole;
+        gone << DefinitionLabel(whole);
+    }
+    if (!gone.isEmpty()) {
+        QString what = gone.join(QStringLiteral(", "));
+        what[0] = what.at(0).toUpper();
+        return QStringLiteral("%1 was dropped by another connection since this window read it: a description cannot "
+                              "be written without its object. Nothing was written, and your text stays in the window.")
+            .arg(what);
+    }
     for (DefinitionExpectation& expectation : m_expectations) {
         if (!expectation.changed)
             continue;
-        const bool dropped = expectation.loaded.exists && !expectation.changed->exists;
+        const bool dropped = droppedMeanwhile(expectation);
         expectation.loaded = *std::exchange(expectation.changed, std::nullopt);
         if (!dropped || expectation.key.part != DefinitionPart::Whole)
             continue;
+        const auto recreation = std::find_if(m_recreations.begin(), m_recreations.end(),
+                                             [&expectation](const Recreation& r) { return r.key == expectation.key; });
+        if (recreation != m_recreations.end()) {
+            // The steps alter a part of an object that is gone: the sequence becomes the one that
+            // creates it from the whole definition the window holds.
+            m_steps = recreation->steps;
+            m_applied = *recreation;
+            continue;
+        }
         const std::optional<quint8> type = stepObjectType(expectation.key.kind);
         for (TCompileStatement& step : m_steps) {
             if (step.CreateText.isEmpty() || !type || step.ObjectType != *type || step.ObjectName != expectation.key.name)
@@ -156,6 +202,13 @@ void TCompileSequence::AcceptChangedDefinitions()
             step.Kind = step.CreateKind;
         }
     }
+    return {};
+}
+
+void TCompileSequence::SetRecreation(Recreation recreation)
+{
+    std::erase_if(m_recreations, [&recreation](const Recreation& r) { return r.key == recreation.key; });
+    m_recreations.push_back(std::move(recreation));
 }
 
 TCompileStatement& TCompileSequence::add(TCompileStatementKind kind, const QString& name, const QString& text)

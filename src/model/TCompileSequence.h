@@ -12,6 +12,7 @@
 #include <QList>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace model {
@@ -30,6 +31,18 @@ struct DefinitionExpectation {
     std::optional<StoredDefinition> changed;
     // Read after the steps: what the commit stores; nothing when it could not be read.
     std::optional<StoredDefinition> written;
+};
+
+// How an editor that writes only part of an object writes it whole again, when another
+// connection dropped it and the user chose to write over that: the steps that create it from
+// everything the window holds, run instead of the sequence's own; and, for an object that lives
+// in another (a column, a constraint), that object, without which nothing is written and the
+// first step says so.
+struct Recreation {
+    DefinitionKey key;
+    std::vector<TCompileStatement> steps;
+    std::optional<DefinitionKey> needs;
+    QString needsMissing;
 };
 
 // Turns an object name into its SQL form (QuoteIdentifier with the reserved-word check on).
@@ -71,8 +84,14 @@ public:
     // The definitions another connection changed, as the last check read them.
     std::vector<DefinitionKey> changedDefinitions() const;
     // The user chose to write over them: the definitions read are the ones to expect, and an
-    // object dropped meanwhile is created by the steps that would have altered it.
-    void AcceptChangedDefinitions();
+    // object dropped meanwhile is created by the steps that would have altered it. Answers why
+    // nothing can be written (a description of an object that is gone), accepting nothing then.
+    QString AcceptChangedDefinitions();
+    // Steps that create the expected object again, whole (see Recreation); the key is the one
+    // the sequence expects.
+    void SetRecreation(Recreation recreation);
+    // The recreation AcceptChangedDefinitions put in place of the steps, if any.
+    const std::optional<Recreation>& appliedRecreation() const { return m_applied; }
     bool HasStep(TCompileStatementKind kind) const;
     // Index of the first step with an error, -1 when there is none.
     int FirstErrorIndex() const;
@@ -151,12 +170,16 @@ private:
     QString columnList(const QStringList& columns) const;
     QString constraintHead(const QString& table, const QString& constraint) const;
     QString keyIndexClause(const KeyIndex& index) const;
+    // The sequence creates the object of the key again when it was dropped.
+    bool comesBack(const DefinitionKey& key) const;
 
     NameQuoter m_quote;
     QSet<QString> m_reservedWords;
     std::vector<TCompileStatement> m_steps;
     std::vector<DefinitionExpectation> m_expectations;
     LoadedDefinitions* m_definitionSource = nullptr;
+    std::vector<Recreation> m_recreations;
+    std::optional<Recreation> m_applied;
 };
 
 } // namespace model

@@ -114,6 +114,138 @@ QStringList ChangedColumnTypeStatements(const QString& table, const QStringList&
     return statements;
 }
 
+namespace {
+
+// A column item cut at its clauses: the type (up to the first clause), DEFAULT's value, NOT
+// NULL, and every other clause (CHECK, COLLATE, COMPUTED BY, ...) as written.
+struct ColumnParts {
+    QString type;
+    std::optional<QString> defaultValue;
+    bool notNull = false;
+    QString other;
+    bool computed = false;
+};
+
+ColumnParts columnParts(const QString& item)
+{
+    static const QStringList phrases{QStringLiteral(" DEFAULT "),  QStringLiteral(" NOT NULL "),
+                                     QStringLiteral(" CHECK "),    QStringLiteral(" COLLATE "),
+                                     QStringLiteral(" COMPUTED "), QStringLiteral(" GENERATED "),
+                                     QStringLiteral(" CONSTRAINT "), QStringLiteral(" PRIMARY "),
+                                     QStringLiteral(" UNIQUE "),   QStringLiteral(" REFERENCES ")};
+    const qsizetype start = ColumnItemName(item).size();
+    QList<std::pair<qsizetype, QString>> found;
+    for (const QString& phrase : phrases) {
+        // The phrase's next occurrence outside quotes and parentheses, after the name.
+        qsizetype from = start;
+        for (;;) {
+            const qsizetype at = ColumnPhrase(item.mid(from), phrase);
+            if (at < 0)
+                break;
+            found.append({from + at, phrase});
+            from += at + phrase.size() - 1;
+        }
+    }
+    std::sort(found.begin(), found.end());
+    ColumnParts parts;
+    parts.type = item.mid(start, found.isEmpty() ? -1 : found.first().first - start).trimmed();
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        const auto& [at, phrase] = found.at(i);
+        const qsizetype end = i + 1 < found.size() ? found.at(i + 1).first : item.size();
+        const QString clause = item.mid(at, end - at).trimmed();
+        if (phrase == QLatin1String(" DEFAULT "))
+            parts.defaultValue = clause.mid(QStringLiteral("DEFAULT").size()).trimmed();
+        else if (phrase == QLatin1String(" NOT NULL "))
+            parts.notNull = true;
+        else
+            parts.other += clause + u' ';
+        if (phrase == QLatin1String(" COMPUTED ") || phrase == QLatin1String(" GENERATED "))
+            parts.computed = true;
+    }
+    if (parts.type.startsWith(QLatin1String("COMPUTED"), Qt::CaseInsensitive)
+        || parts.type.startsWith(QLatin1String("GENERATED"), Qt::CaseInsensitive))
+        parts.computed = true;
+    return parts;
+}
+
+// A type as a pseudo column item, for columnTypeOf; a domain stands for its type.
+std::optional<ColumnType> resolvedType(const QString& type, const DomainTypeText& domainType, bool master)
+{
+    const QString domain = domainType && !type.contains(u' ') ? domainType(type, master) : QString();
+    return columnTypeOf(QStringLiteral("X ") + (domain.isEmpty() ? type : domain) + u' ');
+}
+
+} // namespace
+
+QStringList ChangedColumnAttributeStatements(const QString& table, const QStringList& target, const QStringList& master,
+                                             const ColumnFillValue& fillValue, const DomainTypeText& domainType,
+                                             QStringList* kept, QStringList* filled)
+{
+    QStringList statements;
+    const auto keep = [&](const QString& name, const QString& what) {
+        if (kept)
+            kept->append(QStringLiteral("%1.%2: %3").arg(table, name, what));
+    };
+    for (const QString& item : master) {
+        const QString name = ColumnItemName(item);
+        const auto found = std::find_if(target.begin(), target.end(),
+                                        [&name](const QString& other) { return ColumnItemName(other) == name; });
+        if (found == target.end() || found->simplified() == item.simplified())
+            continue;
+        const ColumnParts from = columnParts(*found);
+        const ColumnParts to = columnParts(item);
+        const QString head = QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ALTER COLUMN ") + name;
+        if (from.computed || to.computed) {
+            keep(name, QStringLiteral("its computed definition is not changed"));
+            continue;
+        }
+        // A type to or from a domain: only where the values stay as they are or widen.
+        const bool domainInvolved = domainType && (!domainType(from.type, false).isEmpty() || !domainType(to.type, true).isEmpty());
+        if (from.type.compare(to.type, Qt::CaseInsensitive) != 0 && (domainInvolved || !columnTypeOf(*found) || !columnTypeOf(item))) {
+            const std::optional<ColumnType> a = resolvedType(from.type, domainType, false);
+            const std::optional<ColumnType> b = resolvedType(to.type, domainType, true);
+            const bool same = a && b && a->base == b->base && a->length == b->length && a->characterSet == b->characterSet;
+            if (a && b && (same || widens(*a, *b)))
+                statements.append(head + QStringLiteral(" TYPE ") + to.type + u';');
+            else
+                keep(name, QStringLiteral("its type is not changed from %1 to %2: the server may refuse the change or lose values").arg(from.type, to.type));
+        }
+        if (from.defaultValue != to.defaultValue)
+            statements.append(head + (to.defaultValue ? QStringLiteral(" SET DEFAULT ") + *to.defaultValue
+                                                      : QStringLiteral(" DROP DEFAULT"))
+                              + u';');
+        if (from.notNull && !to.notNull) {
+            statements.append(head + QStringLiteral(" DROP NOT NULL;"));
+        } else if (!from.notNull && to.notNull) {
+            const QStringList words = columnWords(item);
+            const QString value = fillValue && words.size() > 1 ? fillValue(words.at(1)) : QString();
+            if (value.isEmpty()) {
+                keep(name, QStringLiteral("its NOT NULL is not set, as no value is known for the target's NULLs"));
+            } else {
+                // The target's rows may hold NULL in it: they get the type's value, committed
+                // before the NOT NULL.
+                statements.append(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + name + QStringLiteral(" = ")
+                                  + value + QStringLiteral(" WHERE ") + name + QStringLiteral(" IS NULL;"));
+                statements.append(QStringLiteral("COMMIT WORK;"));
+                statements.append(head + QStringLiteral(" SET NOT NULL;"));
+                if (filled)
+                    filled->append(table + u'.' + name + QStringLiteral(" = ") + value);
+            }
+        }
+        const QString was = from.other.simplified();
+        const QString now = to.other.simplified();
+        if (was.compare(now, Qt::CaseInsensitive) == 0)
+            continue;
+        if (was.isEmpty())
+            keep(name, QStringLiteral("%1 is not added to it").arg(now));
+        else if (now.isEmpty())
+            keep(name, QStringLiteral("its %1 is not removed").arg(was));
+        else
+            keep(name, QStringLiteral("its %1 is not changed to %2").arg(was, now));
+    }
+    return statements;
+}
+
 QStringList TargetOnlyColumns(const QStringList& target, const QStringList& master)
 {
     QStringList names;

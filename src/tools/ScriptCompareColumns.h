@@ -35,6 +35,18 @@ QStringList MissingColumnStatements(const QString& table, QStringList target, co
 // ("T.C is not changed from VARCHAR ( 20 ) to INTEGER").
 QStringList ChangedColumnTypeStatements(const QString& table, const QStringList& target, const QStringList& master,
                                         QStringList* kept = nullptr);
+// The type text of a domain a script defines ("VARCHAR ( 10 ) CHARACTER SET UTF8"), by the
+// domain's name as a column names it; empty when the word names no domain of that script.
+using DomainTypeText = std::function<QString(const QString& typeWord, bool master)>;
+// For each column both have, the other differences written where the server keeps every value:
+// a DEFAULT set or dropped, NOT NULL dropped, NOT NULL set after the target's NULLs get the
+// type's value (named in `filled`, "T.C = 0"), a domain for a type (or a type for a domain) the
+// stored values fit unchanged or widened. Each difference left unwritten is named in `kept`
+// ("T.C: its CHECK is not changed"); a change of a CHAR, VARCHAR or integer type between two
+// types is ChangedColumnTypeStatements's.
+QStringList ChangedColumnAttributeStatements(const QString& table, const QStringList& target, const QStringList& master,
+                                             const ColumnFillValue& fillValue, const DomainTypeText& domainType,
+                                             QStringList* kept = nullptr, QStringList* filled = nullptr);
 // The names of the target's columns that the master has not, in the target's order.
 QStringList TargetOnlyColumns(const QStringList& target, const QStringList& master);
 // The position of a phrase in a column item outside quotes and parentheses, -1 when none.

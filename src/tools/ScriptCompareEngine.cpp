@@ -172,6 +172,7 @@ private:
     }
     void warningEntry(ScriptKind kind, const ScriptObject& target, const ScriptObject& master);
     QString fillValue(const QString& typeWord) const;
+    QString domainTypeText(const ScriptCatalogue& script, const QString& word) const;
     void results(const QStringList& lines) { m_out.results.append(lines); }
     void result(const QString& line) { m_out.results.append(line); }
 
@@ -663,6 +664,25 @@ void Comparison::warningEntry(ScriptKind kind, const ScriptObject& target, const
     out.append(QString());
 }
 
+// The type of a domain the script defines, its words apart as in a column item; empty when the
+// word names none.
+QString Comparison::domainTypeText(const ScriptCatalogue& script, const QString& word) const
+{
+    const QString name = word.startsWith(u'"') ? word : word.toUpper();
+    for (const ScriptObject& domain : script.objects(ScriptKind::Domains)) {
+        if (domain.name != name)
+            continue;
+        QString rest = script.rest(domain, u';');
+        for (const char* mark : {"(", ")", ","})
+            rest.replace(QLatin1String(mark), QLatin1Char(' ') + QLatin1String(mark) + QLatin1Char(' '));
+        QStringList words = rest.simplified().split(u' ', Qt::SkipEmptyParts);
+        if (!words.isEmpty() && words.front().compare(QLatin1String("AS"), Qt::CaseInsensitive) == 0)
+            words.removeFirst();
+        return words.join(u' ');
+    }
+    return {};
+}
+
 // A value of the type for the rows of an added NOT NULL column; a domain answers by its base
 // type, or nothing when it gives a default.
 QString Comparison::fillValue(const QString& typeWord) const
@@ -762,6 +782,30 @@ void Comparison::onBoth(ScriptKind kind, const ScriptObject& target, const Scrip
             m_out.warnings.append(QStringLiteral("[Warning]: The type of column %1: the server may refuse the change "
                                                  "or lose values;")
                                       .arg(column));
+        QStringList keptParts;
+        QStringList nullsFilled;
+        const QStringList altered = ChangedColumnAttributeStatements(
+            target.name, ListTableColumns(m_target, target, false), ListTableColumns(m_master, master, false),
+            [this](const QString& type) { return fillValue(type); },
+            [this](const QString& word, bool inMaster) {
+                // The target keeps its own domains (a changed one is only named); a domain only
+                // the master has exists once the results create it, when domains are compared.
+                const QString kept = domainTypeText(m_target, word);
+                if (!inMaster || !kept.isEmpty() || !m_options.compares(ScriptKind::Domains))
+                    return kept;
+                return domainTypeText(m_master, word);
+            },
+            &keptParts, &nullsFilled);
+        // A domain the column takes may be new in the master: its CREATE comes first.
+        if (!altered.isEmpty())
+            addUnit(kind, UnitAction::Alter, master.name, altered).references =
+                ScriptReferences(altered.join(u'\n').toUtf8());
+        for (const QString& column : keptParts)
+            m_out.warnings.append(QStringLiteral("[Warning]: Column %1;").arg(column));
+        for (const QString& column : nullsFilled)
+            m_out.warnings.append(QStringLiteral("[Warning]: NOT NULL column ") + column.section(u' ', 0, 0)
+                                  + QStringLiteral(" gets ") + column.section(QStringLiteral(" = "), 1)
+                                  + QStringLiteral(" in the target's rows that hold NULL in it, before its NOT NULL;"));
         for (const QString& column :
              TargetOnlyColumns(ListTableColumns(m_target, target, false), ListTableColumns(m_master, master, false)))
             m_out.warnings.append(QStringLiteral("[Warning]: Column %1.%2 is only in the target: it is not dropped, "

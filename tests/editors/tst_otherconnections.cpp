@@ -6,6 +6,8 @@
 #include "ChildWindows.h"
 #include "editors/ui/ProcedureEditorRegistration.h"
 #include "editors/ui/TAddColumnForm.h"
+#include "editors/ui/TConstraintForm.h"
+#include "editors/ui/TDomainForm.h"
 #include "editors/ui/TFieldsFrame.h"
 #include "editors/ui/TIndexForm.h"
 #include "editors/ui/TProcViewForm.h"
@@ -14,6 +16,7 @@
 #include "editors/ui/TViewExcForm.h"
 #include "editors/ui/TViewGeneratorForm.h"
 #include "editors/ui/TViewTriggerForm.h"
+#include "editors/ui/TViewUDFForm.h"
 #include "editors/ui/TViewViewForm.h"
 #include "FirstValue.h"
 #include "support/ConnectedDatabase.h"
@@ -26,13 +29,17 @@
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
 #include "kito/ui/TkitoSpinEdit.h"
+#include "model/ConstraintReader.h"
 #include "model/Options.h"
+#include "model/TjxConstraintsList.h"
 #include "model/TjxDatabase.h"
 #include "model/ui/CompileDialog.h"
 #include "shell/ui/DatabaseSequence.h"
 #include "sql/ui/TEditFrame.h"
+#include "sql/ui/TSQLMemo.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -65,6 +72,14 @@ SET TERM ; ^
 COMMENT ON PROCEDURE P_SUM IS 'sums';
 COMMENT ON COLUMN T1.C1 IS 'c1';
 COMMENT ON PARAMETER P_SUM.A IS 'a';
+CREATE DOMAIN D1 VARCHAR(10) DEFAULT 'a' NOT NULL CHECK (VALUE <> '');
+COMMENT ON DOMAIN D1 IS 'dom';
+CREATE TABLE T3 (ID INTEGER NOT NULL, REF_ID INTEGER, V INTEGER,
+  CONSTRAINT PK_T3 PRIMARY KEY (ID), CONSTRAINT UQ_T3 UNIQUE (V),
+  CONSTRAINT FK_T3 FOREIGN KEY (REF_ID) REFERENCES T3 (ID), CONSTRAINT CK_T3 CHECK (V > 0));
+DECLARE EXTERNAL FUNCTION ABS_UDF DOUBLE PRECISION RETURNS DOUBLE PRECISION BY VALUE
+  ENTRY_POINT 'IB_UDF_abs' MODULE_NAME 'ib_udf';
+COMMENT ON EXTERNAL FUNCTION ABS_UDF IS 'udf';
 )";
 
 // The custom question's buttons, in order: Reload, Cancel, Overwrite.
@@ -95,6 +110,17 @@ class TstOtherConnections : public QObject {
         transaction.commit();
     }
     QString stored(const QString& sql) { return editorstest::firstValue(m_file->path(), sql); }
+    // The test's database made anew in dialect 1.
+    bool useDialect1()
+    {
+        m_database->Disconnect(true);
+        m_file = std::make_unique<testsupport::TempDatabase>(QString::fromLatin1(Schema), QStringLiteral("UTF8"), 8192, 1);
+        if (!m_file->isValid())
+            return false;
+        m_database = testsupport::ConnectedDatabase(m_file->path());
+        return m_database->IsConnected()
+               && stored(QStringLiteral("select MON$SQL_DIALECT from MON$DATABASE")) == QLatin1String("1");
+    }
 
     // One kind of editor: how it opens, is edited and compiled, what the other connection
     // commits, and where each side's change shows.
@@ -277,9 +303,63 @@ class TstOtherConnections : public QObject {
             return {window, [window] { return QString::number(window->valueEdit()->AsInteger()); },
                     [window] { return window->Modified(); }, [window] { return window->Compile(); }};
         }
+        if (kind == QLatin1String("domain")) {
+            // The default changed: the dialog writes only that.
+            auto* form = new TDomainForm(*database);
+            form->setAttribute(Qt::WA_DeleteOnClose);
+            if (!form->OpenExisting(QStringLiteral("D1")))
+                return {};
+            auto* defaultText = form->findChild<sql::TSQLMemo*>(QStringLiteral("DefaultM"));
+            defaultText->setText(QStringLiteral("'here'"));
+            return {form, [defaultText] { return defaultText->text(); }, [form] { return form->isModified(); },
+                    [form] { return form->Compile(); }};
+        }
+        if (kind == QLatin1String("check") || kind == QLatin1String("foreign key") || kind == QLatin1String("unique")) {
+            const QString name = kind == QLatin1String("check")         ? QStringLiteral("CK_T3")
+                                 : kind == QLatin1String("foreign key") ? QStringLiteral("FK_T3")
+                                                                        : QStringLiteral("UQ_T3");
+            model::TjxConstraintsList list;
+            model::ConstraintReader(*database->catalogueSession()).LoadConstraints(list, QStringLiteral("T3"));
+            if (list.indexOf(name) < 0)
+                return {};
+            auto* form = new TConstraintForm(*database);
+            form->setAttribute(Qt::WA_DeleteOnClose);
+            form->ExecuteEdit(name, list.record(list.indexOf(name)));
+            std::function<QString()> shown;
+            if (kind == QLatin1String("check")) {
+                auto* memo = form->findChild<sql::TSQLMemo*>(QStringLiteral("CheckMemo"));
+                memo->setText(QStringLiteral("V > 5"));
+                shown = [memo] { return memo->text(); };
+            } else if (kind == QLatin1String("foreign key")) {
+                auto* rule = form->findChild<QComboBox*>(QStringLiteral("OnDeleteC"));
+                rule->setCurrentIndex(rule->findText(QStringLiteral("CASCADE")));
+                shown = [rule] { return rule->currentText(); };
+            } else {
+                auto* edit = form->findChild<QLineEdit*>(QStringLiteral("KeyNameE"));
+                edit->setText(QStringLiteral("UQ_T3B"));
+                shown = [edit] { return edit->text(); };
+            }
+            return {form, shown, [form] { return form->result() != QDialog::Accepted; },
+                    [form] {
+                        form->OkClick();
+                        return form->result() == QDialog::Accepted;
+                    }};
+        }
+        if (kind == QLatin1String("udf")) {
+            database->LoadObjects(model::TjxObjectType::Function);
+            TViewUDFForm* window = OpenUDFEditor(QStringLiteral("ABS_UDF"), database);
+            if (!window)
+                return {};
+            window->LibraryE->setText(QStringLiteral("other_udf"));
+            return {window, [window] { return window->LibraryE->text(); }, [window] { return window->Modified(); },
+                    [window] { return window->Compile(); }};
+        }
+        // A column nothing else uses (of T2), or C1 of T1.
+        const bool ofT2 = kind == QLatin1String("column of T2");
         auto* form = new TAddColumnForm(*database);
         form->setAttribute(Qt::WA_DeleteOnClose);
-        if (!form->ExecuteEditColumn(QStringLiteral("T1"), QStringLiteral("C1")))
+        if (!form->ExecuteEditColumn(ofT2 ? QStringLiteral("T2") : QStringLiteral("T1"),
+                                     ofT2 ? QStringLiteral("C") : QStringLiteral("C1")))
             return {};
         auto* memo = form->findChild<QPlainTextEdit*>(QStringLiteral("DescriptionE"));
         memo->setPlainText(QStringLiteral("c1 here"));
@@ -331,10 +411,15 @@ private slots:
     void cleanup()
     {
         editorstest::closeAllChildWindows();
+        // Collected first: a dialog deleted takes the windows it owns with it.
+        QList<QPointer<QWidget>> dialogs;
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (qobject_cast<TAddColumnForm*>(widget) || qobject_cast<TIndexForm*>(widget)
-                || qobject_cast<TReorderForm*>(widget))
-                delete widget;
+                || qobject_cast<TReorderForm*>(widget) || qobject_cast<TDomainForm*>(widget)
+                || qobject_cast<TConstraintForm*>(widget))
+                dialogs << widget;
+        for (const QPointer<QWidget>& dialog : dialogs)
+            delete dialog.data();
         shell::setCompileDialogDriver({});
         kito::setMessageBoxRunner({});
         model::GlobalOptions() = m_options;
@@ -405,12 +490,7 @@ private slots:
     void anIndexChangedMeanwhileInDialect1()
     {
         QFETCH(int, answer);
-        m_database->Disconnect(true);
-        m_file = std::make_unique<testsupport::TempDatabase>(QString::fromLatin1(Schema), QStringLiteral("UTF8"), 8192, 1);
-        QVERIFY2(m_file->isValid(), qPrintable(m_file->errorText()));
-        m_database = testsupport::ConnectedDatabase(m_file->path());
-        QVERIFY(m_database->IsConnected());
-        QCOMPARE(stored(QStringLiteral("select MON$SQL_DIALECT from MON$DATABASE")), QStringLiteral("1"));
+        QVERIFY(useDialect1());
         const Case current = caseOf(QStringLiteral("index"));
         Editor editor = openAndEdit(QStringLiteral("index"));
         QVERIFY(editor.window);
@@ -473,45 +553,128 @@ private slots:
 
     // A definition another connection dropped meanwhile is asked about as dropped; Cancel and
     // Reload both keep the edits, Reload saying that nothing of it is stored to show; Overwrite
-    // creates it again from the window's text.
+    // creates it again from everything the window holds (read back by another connection), in
+    // dialects 1 and 3. What cannot come back (a description without its object, a column or
+    // constraint without its table) is said, nothing is written, and the window keeps its text.
     void aDroppedObjectIsAskedAboutAsDropped_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("drop");
+        QTest::addColumn<QStringList>("drop");
         QTest::addColumn<QString>("label");
         QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("dialect");
+        QTest::addColumn<QString>("readBack");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("refusal");
+        const auto row = [](const QString& name, const char* kind, const QStringList& drop, const char* label, int answer,
+                            int dialect = 3, const char* readBack = "", const char* expected = "", const char* refusal = "") {
+            QTest::newRow(qPrintable(name)) << QString::fromLatin1(kind) << drop << QString::fromLatin1(label) << answer
+                                            << dialect << QString::fromLatin1(readBack) << QString::fromLatin1(expected)
+                                            << QString::fromLatin1(refusal);
+        };
         for (const auto& [name, answer] : {std::pair{"cancel", Cancel}, {"reload", Reload}, {"overwrite", Overwrite}}) {
-            QTest::addRow("exception, %s", name) << "exception" << "DROP EXCEPTION E_FAIL" << "exception E_FAIL" << int(answer);
-            QTest::addRow("procedure, %s", name) << "procedure" << "DROP PROCEDURE P_SUM" << "procedure P_SUM" << int(answer);
+            row(QStringLiteral("exception, %1").arg(QLatin1String(name)), "exception", {"DROP EXCEPTION E_FAIL"},
+                "exception E_FAIL", answer);
+            row(QStringLiteral("procedure, %1").arg(QLatin1String(name)), "procedure", {"DROP PROCEDURE P_SUM"},
+                "procedure P_SUM", answer);
         }
-        QTest::addRow("view, overwrite") << "view" << "DROP VIEW V1" << "view V1" << int(Overwrite);
-        QTest::addRow("trigger, overwrite") << "trigger" << "DROP TRIGGER TR_T1" << "trigger TR_T1" << int(Overwrite);
+        row("view, overwrite", "view", {"DROP VIEW V1"}, "view V1", Overwrite);
+        row("trigger, overwrite", "trigger", {"DROP TRIGGER TR_T1"}, "trigger TR_T1", Overwrite);
         for (const auto& [name, answer] : {std::pair{"cancel", Cancel}, {"reload", Reload}}) {
-            QTest::addRow("view, %s", name) << "view" << "DROP VIEW V1" << "view V1" << int(answer);
-            QTest::addRow("trigger, %s", name) << "trigger" << "DROP TRIGGER TR_T1" << "trigger TR_T1" << int(answer);
-            QTest::addRow("index, %s", name) << "index" << "DROP INDEX IX_T1_C1" << "index IX_T1_C1" << int(answer);
-            QTest::addRow("generator, %s", name) << "generator" << "DROP SEQUENCE G1" << "the value of generator G1" << int(answer);
+            row(QStringLiteral("view, %1").arg(QLatin1String(name)), "view", {"DROP VIEW V1"}, "view V1", answer);
+            row(QStringLiteral("trigger, %1").arg(QLatin1String(name)), "trigger", {"DROP TRIGGER TR_T1"},
+                "trigger TR_T1", answer);
+            row(QStringLiteral("index, %1").arg(QLatin1String(name)), "index", {"DROP INDEX IX_T1_C1"},
+                "index IX_T1_C1", answer);
+            row(QStringLiteral("generator, %1").arg(QLatin1String(name)), "generator", {"DROP SEQUENCE G1"},
+                "the value of generator G1", answer);
         }
+        // The editors that write a part of an object: Overwrite writes it whole.
+        for (const int dialect : {3, 1}) {
+            const auto named = [dialect](const char* what) {
+                return QStringLiteral("%1, overwrite, dialect %2").arg(QLatin1String(what)).arg(dialect);
+            };
+            row(named("index"), "index", {"DROP INDEX IX_T1_C1"}, "index IX_T1_C1", Overwrite, dialect,
+                "select trim(RDB$RELATION_NAME) || '|' || RDB$UNIQUE_FLAG || '|' || coalesce(RDB$INDEX_TYPE, 0) || '|' || "
+                "coalesce(RDB$INDEX_INACTIVE, 0) || '|' || RDB$DESCRIPTION || '|' || (select list(trim(RDB$FIELD_NAME)) "
+                "from RDB$INDEX_SEGMENTS S where S.RDB$INDEX_NAME = I.RDB$INDEX_NAME) from RDB$INDICES I where "
+                "RDB$INDEX_NAME = 'IX_T1_C1'",
+                "T1|1|0|0|described|C1");
+            row(named("generator"), "generator", {"DROP SEQUENCE G1"}, "the value of generator G1", Overwrite, dialect,
+                "select gen_id(G1, 0) from RDB$DATABASE", "10");
+            row(named("domain"), "domain", {"DROP DOMAIN D1"}, "domain D1", Overwrite, dialect,
+                "select F.RDB$FIELD_TYPE || '|' || F.RDB$CHARACTER_LENGTH || '|' || trim(F.RDB$DEFAULT_SOURCE) || '|' || "
+                "trim(F.RDB$VALIDATION_SOURCE) || '|' || F.RDB$NULL_FLAG || '|' || F.RDB$DESCRIPTION from RDB$FIELDS F "
+                "where F.RDB$FIELD_NAME = 'D1'",
+                "37|10|DEFAULT 'here'|CHECK (VALUE <> '')|1|dom");
+            row(named("column"), "column of T2", {"ALTER TABLE T2 DROP C"}, "column C of table T2", Overwrite, dialect,
+                "select F.RDB$FIELD_TYPE || '|' || R.RDB$DESCRIPTION from RDB$RELATION_FIELDS R join RDB$FIELDS F on "
+                "F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE where R.RDB$RELATION_NAME = 'T2' and R.RDB$FIELD_NAME = 'C'",
+                "8|c1 here");
+            row(named("check"), "check", {"ALTER TABLE T3 DROP CONSTRAINT CK_T3"}, "constraint CK_T3 of table T3",
+                Overwrite, dialect,
+                "select first 1 T.RDB$TRIGGER_SOURCE from RDB$CHECK_CONSTRAINTS K join RDB$TRIGGERS T on "
+                "T.RDB$TRIGGER_NAME = K.RDB$TRIGGER_NAME where K.RDB$CONSTRAINT_NAME = 'CK_T3'",
+                "check (V > 5)");
+            row(named("foreign key"), "foreign key", {"ALTER TABLE T3 DROP CONSTRAINT FK_T3"},
+                "constraint FK_T3 of table T3", Overwrite, dialect,
+                "select trim(R.RDB$DELETE_RULE) || '|' || trim(R.RDB$CONST_NAME_UQ) from RDB$REF_CONSTRAINTS R where "
+                "R.RDB$CONSTRAINT_NAME = 'FK_T3'",
+                "CASCADE|PK_T3");
+            row(named("unique"), "unique", {"ALTER TABLE T3 DROP CONSTRAINT UQ_T3"}, "constraint UQ_T3 of table T3",
+                Overwrite, dialect,
+                "select trim(C.RDB$CONSTRAINT_TYPE) || '|' || trim(S.RDB$FIELD_NAME) from RDB$RELATION_CONSTRAINTS C join "
+                "RDB$INDEX_SEGMENTS S on S.RDB$INDEX_NAME = C.RDB$INDEX_NAME where C.RDB$CONSTRAINT_NAME = 'UQ_T3B'",
+                "UNIQUE|V");
+            row(named("external function"), "udf", {"DROP EXTERNAL FUNCTION ABS_UDF"}, "external function ABS_UDF",
+                Overwrite, dialect,
+                "select coalesce(trim(RDB$MODULE_NAME), 'null') || '|' || coalesce(trim(RDB$ENTRYPOINT), 'null') || '|' || "
+                "coalesce(RDB$RETURN_ARGUMENT, 'null') from RDB$FUNCTIONS where RDB$FUNCTION_NAME = 'ABS_UDF'",
+                "other_udf|IB_UDF_abs|0");
+        }
+        // What cannot come back.
+        row("column without its table, overwrite", "column of T2", {"DROP TABLE T2"}, "column C of table T2", Overwrite,
+            3, "", "", "Table T2 was dropped by another connection: column C cannot be added again");
+        row("check without its table, overwrite", "check", {"DROP TABLE T3"}, "constraint CK_T3 of table T3", Overwrite,
+            3, "", "", "Table T3 was dropped by another connection: constraint CK_T3 cannot be added again");
+        row("description of a dropped procedure, overwrite", "description", {"DROP PROCEDURE P_SUM"},
+            "the description of procedure P_SUM",
+            Overwrite, 3, "", "", "Procedure P_SUM was dropped by another connection since this window read it: a "
+                                  "description cannot be written without its object");
     }
     void aDroppedObjectIsAskedAboutAsDropped()
     {
         QFETCH(QString, kind);
-        QFETCH(QString, drop);
+        QFETCH(QStringList, drop);
         QFETCH(QString, label);
         QFETCH(int, answer);
+        QFETCH(int, dialect);
+        QFETCH(QString, readBack);
+        QFETCH(QString, expected);
+        QFETCH(QString, refusal);
+        if (dialect == 1)
+            QVERIFY(useDialect1());
         Editor editor = openAndEdit(kind);
         QVERIFY(editor.window);
-        commitOther(drop);
+        for (const QString& statement : drop)
+            commitOther(statement);
         m_answer = answer;
+        const QString shownBefore = editor.shown();
         const bool compiled = editor.compile();
         QVERIFY2(!m_asked.isEmpty() && m_asked.first().contains(QLatin1String("Another connection has dropped ") + label),
                  qPrintable(m_asked.join(u'\n')));
-        if (answer == Overwrite) {
+        if (answer == Overwrite && refusal.isEmpty()) {
             QVERIFY2(compiled, qPrintable(m_compileError));
             QCOMPARE(m_asked.size(), 1);
-            const QString now = stored(caseOf(kind).storedSql);
-            QVERIFY2(now.contains(caseOf(kind).editorMark), qPrintable(now));
-            QVERIFY(editor.window && !editor.modified());
+            if (readBack.isEmpty()) {
+                const QString now = stored(caseOf(kind).storedSql);
+                QVERIFY2(now.contains(caseOf(kind).editorMark), qPrintable(now));
+            } else {
+                QCOMPARE(stored(readBack), expected);
+            }
+            // The column dialog closes with its compile.
+            if (editor.window && !qobject_cast<TAddColumnForm*>(editor.window.data()))
+                QVERIFY(!editor.modified());
             return;
         }
         QVERIFY(!compiled);
@@ -520,6 +683,12 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(editor.window);
         QVERIFY(editor.modified());
+        QCOMPARE(editor.shown(), shownBefore);
+        if (!refusal.isEmpty()) {
+            QVERIFY2((m_asked.join(u'\n') + m_compileError).contains(refusal),
+                     qPrintable(m_asked.join(u'\n') + u'\n' + m_compileError));
+            return;
+        }
         QVERIFY2(editor.shown().contains(caseOf(kind).editorMark), qPrintable(editor.shown()));
         if (answer == Reload) {
             QVERIFY2(m_asked.size() == 2 && m_asked.last().contains(label.left(1).toUpper() + label.mid(1)

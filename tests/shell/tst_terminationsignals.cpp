@@ -22,6 +22,7 @@
 #include "shell/ui/TerminationSignals.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QScopeGuard>
@@ -168,6 +169,15 @@ private slots:
             else
                 form.close();
         });
+        // The log names the signal and the process that sent it: here the test itself.
+        QFile command(QStringLiteral("/proc/self/comm"));
+        QVERIFY(command.open(QIODevice::ReadOnly));
+        QTest::ignoreMessage(QtInfoMsg, qPrintable(QStringLiteral("Ending on termination signal %1 (SIGTERM) sent by process "
+                                                                  "%2 (%3); questions are answered as nobody being "
+                                                                  "there would.")
+                                                       .arg(SIGTERM)
+                                                       .arg(::getpid())
+                                                       .arg(QString::fromLocal8Bit(command.readAll()).trimmed())));
         // Only a program that never ends meets this.
         QTimer stuck;
         stuck.setSingleShot(true);

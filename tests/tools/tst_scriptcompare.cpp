@@ -879,45 +879,85 @@ private slots:
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("master");
         QTest::addColumn<QString>("warning");
+        // Domains each side defines first; whether the target reaches the master's definition
+        // although a warning is given.
+        QTest::addColumn<QString>("targetDomains");
+        QTest::addColumn<QString>("masterDomains");
+        QTest::addColumn<bool>("reached");
         QTest::newRow("longer varchar") << "ID INTEGER NOT NULL, NAME VARCHAR(10)" << "ID INTEGER NOT NULL, NAME VARCHAR(20)"
-                                        << QString();
+                                        << QString() << QString() << QString() << false;
         QTest::newRow("wider integers, char to varchar")
-            << "ID SMALLINT, N INTEGER, NAME CHAR(10)" << "ID INTEGER, N BIGINT, NAME VARCHAR(12)" << QString();
+            << "ID SMALLINT, N INTEGER, NAME CHAR(10)" << "ID INTEGER, N BIGINT, NAME VARCHAR(12)" << QString() << QString() << QString() << false;
         QTest::newRow("longer varchar keeping its collation")
             << "ID INTEGER, NAME VARCHAR(10) CHARACTER SET WIN1251 COLLATE PXW_CYRL"
-            << "ID INTEGER, NAME VARCHAR(20) CHARACTER SET WIN1251 COLLATE PXW_CYRL" << QString();
+            << "ID INTEGER, NAME VARCHAR(20) CHARACTER SET WIN1251 COLLATE PXW_CYRL" << QString() << QString() << QString() << false;
         QTest::newRow("quoted names with blanks, one only in the master")
             << "ID INTEGER, \"my a\" INTEGER, \"my \"\"c\" SMALLINT, NAME VARCHAR(10)"
-            << "ID INTEGER, \"my a\" INTEGER, \"my b\" INTEGER, \"my \"\"c\" INTEGER, NAME VARCHAR(20)" << QString();
+            << "ID INTEGER, \"my a\" INTEGER, \"my b\" INTEGER, \"my \"\"c\" INTEGER, NAME VARCHAR(20)" << QString() << QString() << QString() << false;
         QTest::newRow("quoted name with a blank, shorter")
             << "ID INTEGER, \"my name\" VARCHAR(20), NAME VARCHAR(10)" << "ID INTEGER, \"my name\" VARCHAR(10), NAME VARCHAR(10)"
             << "[Warning]: The type of column A.\"my name\" is not changed from VARCHAR ( 20 ) to VARCHAR ( 10 ): the "
-               "server may refuse the change or lose values;";
+               "server may refuse the change or lose values;" << QString() << QString() << false;
         QTest::newRow("shorter varchar") << "ID INTEGER, NAME VARCHAR(20)" << "ID INTEGER, NAME VARCHAR(10)"
                                          << "[Warning]: The type of column A.NAME is not changed from VARCHAR ( 20 ) to "
-                                            "VARCHAR ( 10 ): the server may refuse the change or lose values;";
+                                            "VARCHAR ( 10 ): the server may refuse the change or lose values;" << QString() << QString() << false;
         QTest::newRow("varchar to integer") << "ID INTEGER, NAME VARCHAR(10)" << "ID INTEGER, NAME INTEGER"
                                             << "[Warning]: The type of column A.NAME is not changed from VARCHAR ( 10 ) "
-                                               "to INTEGER: the server may refuse the change or lose values;";
+                                               "to INTEGER: the server may refuse the change or lose values;" << QString() << QString() << false;
+        // Other differences of a column both have.
+        QTest::newRow("defaults set, changed and dropped, NOT NULL dropped")
+            << "ID INTEGER NOT NULL, NAME VARCHAR(10) DEFAULT 'a', N INTEGER, M INTEGER DEFAULT 5, K INTEGER DEFAULT 0 NOT NULL"
+            << "ID INTEGER NOT NULL, NAME VARCHAR(10) DEFAULT 'it''s', N INTEGER DEFAULT 7, M INTEGER, K INTEGER DEFAULT 0"
+            << QString() << QString() << QString() << true;
+        QTest::newRow("NOT NULL set once the target's NULLs are filled")
+            << "ID INTEGER, NAME VARCHAR(10), N INTEGER" << "ID INTEGER, NAME VARCHAR(10), N INTEGER NOT NULL"
+            << "[Warning]: NOT NULL column A.N gets 0 in the target's rows that hold NULL in it, before its NOT NULL;"
+            << QString() << QString() << true;
+        QTest::newRow("a domain of the same type, new in the master")
+            << "ID INTEGER, NAME VARCHAR(10)" << "ID INTEGER, NAME D_NAME" << QString() << QString()
+            << "CREATE DOMAIN D_NAME AS VARCHAR(10);\n" << true;
+        QTest::newRow("a wider domain, from another domain")
+            << "ID INTEGER, NAME D_SHORT" << "ID INTEGER, NAME D_LONG" << QString() << "CREATE DOMAIN D_SHORT AS VARCHAR(10);\n"
+            << "CREATE DOMAIN D_SHORT AS VARCHAR(10);\nCREATE DOMAIN D_LONG AS VARCHAR(30);\n" << true;
+        QTest::newRow("a narrower domain")
+            << "ID INTEGER, NAME VARCHAR(10)" << "ID INTEGER, NAME D_TINY"
+            << "[Warning]: Column A.NAME: its type is not changed from VARCHAR ( 10 ) to D_TINY: the server may refuse "
+               "the change or lose values;"
+            << QString() << "CREATE DOMAIN D_TINY AS VARCHAR(5);\n" << false;
+        QTest::newRow("a numeric's precision")
+            << "ID INTEGER, NAME VARCHAR(10), P NUMERIC(9,2)" << "ID INTEGER, NAME VARCHAR(10), P NUMERIC(18,2)"
+            << "[Warning]: Column A.P: its type is not changed from NUMERIC ( 9 , 2 ) to NUMERIC ( 18 , 2 ): the server "
+               "may refuse the change or lose values;"
+            << QString() << QString() << false;
+        QTest::newRow("a column's collation")
+            << "ID INTEGER, NAME VARCHAR(10), Q VARCHAR(10) CHARACTER SET WIN1251 COLLATE WIN1251"
+            << "ID INTEGER, NAME VARCHAR(10), Q VARCHAR(10) CHARACTER SET WIN1251 COLLATE PXW_CYRL"
+            << "[Warning]: Column A.Q: COLLATE PXW_CYRL is not added to it;" << QString() << QString()
+            << false;
         QTest::newRow("column only in the target") << "ID INTEGER, NAME VARCHAR(10), GONE INTEGER"
                                                    << "ID INTEGER, NAME VARCHAR(10)"
                                                    << "[Warning]: Column A.GONE is only in the target: it is not "
-                                                      "dropped, which would remove its values;";
+                                                      "dropped, which would remove its values;" << QString() << QString() << false;
     }
     void columnTypesChangeInPlace()
     {
         QFETCH(QString, target);
         QFETCH(QString, master);
         QFETCH(QString, warning);
-        testsupport::TempDatabase targetDatabase(QStringLiteral("CREATE TABLE A (%1);\nCOMMIT;\n"
-                                                                "INSERT INTO A (ID, NAME) VALUES (1, 'keepme');\nCOMMIT;\n")
-                                                     .arg(target));
+        QFETCH(QString, targetDomains);
+        QFETCH(QString, masterDomains);
+        QFETCH(bool, reached);
+        testsupport::TempDatabase targetDatabase(targetDomains
+                                                 + QStringLiteral("CREATE TABLE A (%1);\nCOMMIT;\n"
+                                                                  "INSERT INTO A (ID, NAME) VALUES (1, 'keepme');\nCOMMIT;\n")
+                                                       .arg(target));
         QVERIFY2(targetDatabase.isValid(), qPrintable(targetDatabase.errorText()));
-        testsupport::TempDatabase masterDatabase(QStringLiteral("CREATE TABLE A (%1);\n").arg(master));
+        testsupport::TempDatabase masterDatabase(masterDomains + QStringLiteral("CREATE TABLE A (%1);\n").arg(master));
         QVERIFY2(masterDatabase.isValid(), qPrintable(masterDatabase.errorText()));
         const ScriptCompareResult result =
             CompareScriptTexts(isqlExtract(targetDatabase.path()).join(u'\n').toUtf8(),
-                               isqlExtract(masterDatabase.path()).join(u'\n').toUtf8(), optionsFor(QStringLiteral("tables")));
+                               isqlExtract(masterDatabase.path()).join(u'\n').toUtf8(),
+                               optionsFor(masterDomains.isEmpty() ? QStringLiteral("tables") : QStringLiteral("domains,tables")));
         QString error;
         QVERIFY2(runResults(result, targetDatabase.path(), &error), qPrintable(error));
         QString rows;
@@ -927,13 +967,13 @@ private slots:
                                                     &rows, &error),
                  qPrintable(error));
         QCOMPARE(rows.simplified(), QStringLiteral("ID 1 KEPT keepme"));
-        if (warning.isEmpty()) {
-            QCOMPARE(isqlExtract(targetDatabase.path()), isqlExtract(masterDatabase.path()));
-        } else {
+        if (!warning.isEmpty())
             QVERIFY2(result.warnings.contains(warning), qPrintable(result.warnings.join(u'\n')));
+        if (warning.isEmpty() || reached)
+            QCOMPARE(isqlExtract(targetDatabase.path()), isqlExtract(masterDatabase.path()));
+        else
             QVERIFY2(resultBody(result.results).filter(QStringLiteral(" TYPE ")).isEmpty(),
                      qPrintable(result.results.join(u'\n')));
-        }
     }
 
     // Every DROP TABLE the results write is named in the warnings as removing the table's rows; a

@@ -961,6 +961,22 @@ bool TAddColumnForm::compileEditedColumn()
     m_definitions.expect(sequence, columnKey(model::DefinitionPart::Whole));
     if (sequence.HasStep(model::TCompileStatementKind::ColumnDescription))
         m_definitions.expect(sequence, columnKey(model::DefinitionPart::Description));
+    // Dropped meanwhile: Overwrite adds it again with everything the dialog holds, while its
+    // table stands.
+    ColumnEdits whole = e;
+    whole.mode = ColumnDialogMode::AddColumn;
+    whole.primaryKey = false;
+    whole.autoIncrementOffered = false;
+    // A column's own domain (RDB$n) goes with the column: the type the dialog shows stands for it.
+    if (whole.base == ColumnBase::Domain && whole.domain.startsWith(QLatin1String("RDB$")))
+        whole.base = ColumnBase::StandardType;
+    model::TCompileSequence adding(sequence.quoter());
+    AddNewColumnSteps(whole, adding, caseSensitiveNames());
+    sequence.SetRecreation({.key = columnKey(model::DefinitionPart::Whole), .steps = adding.steps(),
+                            .needs = model::TableKey(m_loadedTable),
+                            .needsMissing = QStringLiteral("Table %1 was dropped by another connection: column %2 "
+                                                           "cannot be added again without it. Nothing was written.")
+                                                .arg(m_loadedTable, m_loadedColumn)});
     return shell::RunDatabaseSequence(sequence, caption, m_database, this);
 }
 

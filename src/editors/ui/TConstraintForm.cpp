@@ -327,9 +327,21 @@ bool TConstraintForm::compile()
         return true;
     model::TCompileSequence sequence = shell::MakeDatabaseSequence(m_database);
     const QString caption = BuildConstraintSteps(edits(), sequence);
-    if (editing())
-        m_definitions.expect(sequence, {.kind = model::ObjectKind::Constraint, .name = m_oldName, .table = m_table,
-                                        .part = model::DefinitionPart::Whole});
+    if (editing()) {
+        const model::DefinitionKey key{.kind = model::ObjectKind::Constraint, .name = m_oldName, .table = m_table,
+                                       .part = model::DefinitionPart::Whole};
+        m_definitions.expect(sequence, key);
+        // Dropped meanwhile: Overwrite adds it again as the dialog holds it, with nothing to drop.
+        std::vector<model::TCompileStatement> adding = sequence.steps();
+        std::erase_if(adding, [](const model::TCompileStatement& step) {
+            return step.Kind == model::TCompileStatementKind::DropConstraint;
+        });
+        sequence.SetRecreation({.key = key, .steps = adding, .needs = model::TableKey(m_table),
+                                .needsMissing = QStringLiteral("Table %1 was dropped by another connection: constraint "
+                                                               "%2 cannot be added again without it. Nothing was "
+                                                               "written.")
+                                                    .arg(m_table, m_oldName)});
+    }
     return shell::RunDatabaseSequence(sequence, caption, m_database, this);
 }
 

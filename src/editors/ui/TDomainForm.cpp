@@ -587,6 +587,13 @@ bool TDomainForm::compileChanges()
     m_definitions.expect(sequence, domainKey(m_objectName, model::DefinitionPart::Whole));
     if (sequence.HasStep(model::TCompileStatementKind::Description))
         m_definitions.expect(sequence, domainKey(m_objectName, model::DefinitionPart::Description));
+    // Dropped meanwhile: Overwrite creates it again from everything the window holds.
+    model::TCompileSequence whole(sequence.quoter());
+    whole.AddCreateDomain(current.name, CreateDomainText());
+    if (!current.description.trimmed().isEmpty())
+        whole.AddDescription(current.name, model::ObjectKind::Domain, current.description.split(QLatin1Char('\n')));
+    sequence.SetRecreation(
+        {.key = domainKey(m_objectName, model::DefinitionPart::Whole), .steps = whole.steps(), .needs = {}, .needsMissing = {}});
     m_modified = true;
     if (!TypeChangeEffect(*m_definition).isEmpty() && usedWithValues()
         && !kito::AskYesNo(TypeChangeQuestion(QStringLiteral("Domain ") + m_objectName, *m_definition)))

@@ -188,8 +188,10 @@ bool TIndexForm::compile()
         return true;
     // An edit writes the index as it was read: it runs only while another connection has not
     // changed it since.
-    if (m_editing)
+    if (m_editing) {
         m_definitions.expect(sequence, indexKey(m_kept.name));
+        sequence.SetRecreation(IndexRecreation(m_kept, current, sequence.quoter(), indexKey(m_kept.name)));
+    }
     return shell::RunDatabaseSequence(sequence, caption, m_database, this);
 }
 

@@ -152,8 +152,15 @@ bool TViewGeneratorForm::Compile()
     AddGeneratorSteps(edits, sequence, kept);
     // A typed value is set only while the generator still stands where the window read it: a
     // value another connection moved it to meanwhile is asked about, never written over.
-    if (typed)
+    if (typed) {
         loadedDefinitions().expect(sequence, valueKey(GetObjectName()));
+        // Dropped meanwhile: Overwrite makes it again with the typed value.
+        model::TCompileSequence whole(sequence.quoter());
+        GeneratorEdits anew = edits;
+        anew.loadedName.clear();
+        AddGeneratorSteps(anew, whole, {});
+        sequence.SetRecreation({.key = valueKey(GetObjectName()), .steps = whole.steps(), .needs = {}, .needsMissing = {}});
+    }
     const bool done = sequence.count() == 0 || shell::RunDatabaseSequence(sequence, caption, *database, this);
     SetModified(!done);
     if (!done)

@@ -375,6 +375,16 @@ bool TViewUDFForm::compileExternal(model::TjxDatabase& database)
                       .arg(model::CaptionName(GetObjectName(), dialect));
     }
     expectDefinitions(sequence, name);
+    if (!created) {
+        // Dropped meanwhile: Overwrite declares it again as the window holds it.
+        model::TCompileSequence whole(sequence.quoter());
+        whole.AddCreateUDF(name, declareText());
+        if (!DescM->toPlainText().trimmed().isEmpty())
+            whole.AddDescription(name, model::ObjectKind::ExternalFunction, memoLines(*DescM));
+        sequence.SetRecreation({.key = {.kind = definitionKind(), .name = GetObjectName(), .table = {},
+                                        .part = model::DefinitionPart::Whole},
+                                .steps = whole.steps(), .needs = {}, .needsMissing = {}});
+    }
     const bool done = shell::RunDatabaseSequence(sequence, caption, database, this);
     if (!done && !created)
         SetDescriptionSaved(false);

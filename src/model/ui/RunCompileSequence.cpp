@@ -65,7 +65,12 @@ bool beginUnchanged(CompileRunner& runner, TCompileSequence& sequence, const Com
         if (target.changedElsewhere)
             target.changedElsewhere(changed);
         switch (ask(target, ChangedDefinitionsQuestion(altered, dropped))) {
-        case ChangedDefinitionAnswer::Overwrite: sequence.AcceptChangedDefinitions(); break;
+        case ChangedDefinitionAnswer::Overwrite:
+            if (const QString refusal = sequence.AcceptChangedDefinitions(); !refusal.isEmpty()) {
+                kito::ShowErrorMsg(refusal);
+                return false;
+            }
+            break;
         case ChangedDefinitionAnswer::Reload:
             // What was dropped cannot be shown again: the window keeps the edits rather than
             // show an empty object as if it were stored.

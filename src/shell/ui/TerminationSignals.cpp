@@ -15,6 +15,8 @@
 #include <QThread>
 #include <atomic>
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <thread>
@@ -24,8 +26,17 @@ namespace shell {
 
 namespace {
 
-// The signal thread writes one byte a signal into the first socket; the UI thread reads the second.
+// The signal thread writes one record a signal into the first socket; the UI thread reads the
+// second. A packet socket keeps each record whole.
 int signalSocket[2] = {-1, -1};
+
+// A signal as it was taken: its number, the process that sent it (0 for the kernel: a Ctrl+C at
+// the terminal, a hang-up) and that process's command name as /proc held it then.
+struct SignalRecord {
+    int number = 0;
+    pid_t sender = 0;
+    char command[16] = {};
+};
 // Set once a main window takes the signals through signalSocket.
 std::atomic<bool> windowTakesSignals{false};
 
@@ -44,14 +55,48 @@ sigset_t terminationSignals()
     return set;
 }
 
-// Hands a signal to the main window, or, before one watches, ends the program as the signal would.
-void deliver(int received)
+// Read on the signal thread when the signal arrives, while the sender most likely still runs.
+SignalRecord recordOf(int received, const siginfo_t& info)
 {
+    SignalRecord record;
+    record.number = received;
+    // si_pid names a sender only for a signal a process sent (kill, sigqueue, tgkill).
+    record.sender = info.si_code <= 0 ? info.si_pid : 0;
+    if (record.sender > 0) {
+        char path[32];
+        std::snprintf(path, sizeof path, "/proc/%d/comm", int(record.sender));
+        if (const int file = ::open(path, O_RDONLY | O_CLOEXEC); file >= 0) {
+            const ssize_t length = ::read(file, record.command, sizeof record.command - 1);
+            ::close(file);
+            if (length > 0 && record.command[length - 1] == '\n')
+                record.command[length - 1] = '\0';
+        }
+    }
+    return record;
+}
+
+QString describe(const SignalRecord& record)
+{
+    const QString name = record.number == SIGTERM ? QStringLiteral("SIGTERM")
+                         : record.number == SIGINT ? QStringLiteral("SIGINT")
+                                                   : QStringLiteral("signal");
+    QString text = QStringLiteral("termination signal %1 (%2) ").arg(record.number).arg(name);
+    if (record.sender <= 0)
+        return text + QStringLiteral("from the kernel or the terminal, no process named");
+    text += QStringLiteral("sent by process %1").arg(record.sender);
+    const QString command = QString::fromLocal8Bit(record.command, qsizetype(qstrnlen(record.command, sizeof record.command)));
+    return text + (command.isEmpty() ? QStringLiteral(" (gone)") : QStringLiteral(" (%1)").arg(command));
+}
+
+// Hands a signal to the main window, or, before one watches, ends the program as the signal would.
+void deliver(int received, const siginfo_t& info)
+{
+    const SignalRecord record = recordOf(received, info);
     if (windowTakesSignals) {
-        const char byte = 1;
-        [[maybe_unused]] const auto written = ::write(signalSocket[0], &byte, 1);
+        [[maybe_unused]] const auto written = ::write(signalSocket[0], &record, sizeof record);
         return;
     }
+    qWarning().noquote() << QStringLiteral("Ending at once on %1.").arg(describe(record));
     sigset_t single;
     sigemptyset(&single);
     sigaddset(&single, received);
@@ -106,16 +151,18 @@ void dismissWhatWaitsForAnAnswer()
 // with sigwait.
 void TerminationSignals::takeOnOneThread()
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, signalSocket) != 0)
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, signalSocket) != 0)
         return;
     const sigset_t set = terminationSignals();
     if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0)
         return;
+    // A thread of its own, not a handler: what it does runs outside any signal context.
     std::thread([set] {
         for (;;) {
-            int received = 0;
-            if (sigwait(&set, &received) == 0)
-                deliver(received);
+            siginfo_t info{};
+            const int received = sigwaitinfo(&set, &info);
+            if (received > 0)
+                deliver(received, info);
         }
     }).detach();
 }
@@ -127,8 +174,8 @@ TerminationSignals::TerminationSignals(MainForm& form) : QObject(&form), m_form(
     m_safetyNet.setSingleShot(true);
     m_safetyNet.setInterval(SafetyNetMs);
     connect(&m_safetyNet, &QTimer::timeout, this, [this] {
-        endWithoutWaiting("The program did not end in time after the termination signal; ending without "
-                          "the windows that are still open.");
+        endWithoutWaiting(QStringLiteral("The program did not end in time after the termination signal; ending "
+                                         "without the windows that are still open."));
     });
     if (signalSocket[1] < 0)
         return;
@@ -140,18 +187,25 @@ TerminationSignals::TerminationSignals(MainForm& form) : QObject(&form), m_form(
 
 void TerminationSignals::signalReceived()
 {
-    char bytes[16];
-    if (::read(signalSocket[1], bytes, sizeof bytes) <= 0)
+    // Every signal waiting is named; more than one at once ends as one.
+    QString last;
+    SignalRecord record;
+    while (::read(signalSocket[1], &record, sizeof record) == sizeof record) {
+        if (!last.isEmpty())
+            qInfo().noquote() << QStringLiteral("Also received %1.").arg(last);
+        last = describe(record);
+    }
+    if (last.isEmpty())
         return;
     if (kito::programEnding())
-        endWithoutWaiting("Ending on a second termination signal without waiting for the windows.");
+        endWithoutWaiting(QStringLiteral("Ending on a second %1 without waiting for the windows.").arg(last));
     else
-        beginEnding();
+        beginEnding(last);
 }
 
-void TerminationSignals::beginEnding()
+void TerminationSignals::beginEnding(const QString& signal)
 {
-    qInfo().noquote() << "Ending on a termination signal; questions are answered as nobody being there would.";
+    qInfo().noquote() << QStringLiteral("Ending on %1; questions are answered as nobody being there would.").arg(signal);
     kito::setProgramEnding(true);
     // Plug-ins keep their own copy of the program's libraries: they read it from the application.
     qApp->setProperty(ORV_PLUGIN_PROGRAM_ENDING_PROPERTY, true);
@@ -181,7 +235,7 @@ void TerminationSignals::closeOnceQuestionsAreLeft()
     QCoreApplication::exit(0);
 }
 
-void TerminationSignals::endWithoutWaiting(const char* reason)
+void TerminationSignals::endWithoutWaiting(const QString& reason)
 {
     m_loopsLeft.stop();
     m_safetyNet.stop();

@@ -22,12 +22,13 @@ public:
 
 private:
     void signalReceived();
-    void beginEnding();
+    // `signal` names the signal and its sender, for the log.
+    void beginEnding(const QString& signal);
     // The close runs in the outermost event loop, once the loops of the questions that were open
     // (a window's close may have asked one) have been left.
     void closeOnceQuestionsAreLeft();
     // A second signal, or an ending that does not finish: saves and leaves every event loop.
-    void endWithoutWaiting(const char* reason);
+    void endWithoutWaiting(const QString& reason);
 
     MainForm& m_form;
     QTimer m_loopsLeft;
