@@ -159,7 +159,6 @@ void TstDataPageClose::initTestCase()
     shell::installShellSteps(steps);
     steps.run(shell::ProgramStage::Initialise);
     QVERIFY(!fb::ClientLibrary::load().has_value());
-    model::GlobalOptions().ConfirmProgramExit = false;
     shell::ShowSplash(false);
     shell::SplashForm()->SetStepCount(5);
     m_form = std::make_unique<shell::MainForm>(QStringList());
