@@ -82,9 +82,11 @@ struct PsqlStatement {
     // The SQL part with every variable reference replaced by "?": the expression of an
     // assignment or RETURN, the condition of IF and WHILE, the whole statement otherwise
     // (without INTO, RETURNING_VALUES and their targets); the event of POST_EVENT; the
-    // message expression of EXCEPTION (empty when it raises the exception's own message).
+    // message expression of EXCEPTION (empty when it raises the exception's own message), or
+    // the list of its USING values, without their parentheses.
     QString sql;
-    QString raised; // the exception an EXCEPTION statement raises
+    QString raised;      // the exception an EXCEPTION statement raises
+    int raisedValues = 0; // how many values its USING list holds; 0 without USING
     QList<int> placeholders; // offset of each "?" of a reference in sql, in order
     QList<int> inputs;       // the variable of each placeholder
     QList<int> outputs;      // INTO, RETURNING_VALUES and assignment targets

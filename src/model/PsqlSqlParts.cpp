@@ -355,8 +355,9 @@ int Parser::scan(int index, bool plainNames, const StopRule& stop, bool selectIn
                 if (token.is("FROM"))
                     level.fromList = true;
             }
-            // An alias, a CAST type or the generator of NEXT VALUE FOR is no variable.
-            skipName = token.is("AS") || token.is("FOR");
+            // An alias, a CAST type or the generator of NEXT VALUE FOR is no variable (the length
+            // of SUBSTRING's FOR may be one).
+            skipName = token.is("AS") || (token.is("FOR") && m_pos > 0 && m_tokens[m_pos - 1].is("VALUE"));
             advance();
         } else if (token.type == PsqlToken::Name && IsPsqlReservedWord(token.text)
                    && !(m_result.isTrigger && (token.is("NEW") || token.is("OLD")) && next.isOp("."))) {

@@ -172,9 +172,29 @@ void Parser::singleStatement(ListBuilder& list, int parent, const PsqlToken& fir
         if (cur().isName()) {
             m_result.statements[size_t(index)].raised = cur().text;
             advance();
-            // A message of its own, evaluated when the exception is raised.
-            if (!cur().isOp(";") && !cur().is("USING"))
+            if (cur().is("USING") && peek().isOp("(")) {
+                // Values for the @1, @2 ... of the exception's own message: the list's SQL as
+                // one part, and how many values it holds (the commas outside any parenthesis).
+                advance();
+                int values = 1;
+                int depth = 0;
+                for (size_t at = m_pos; at < m_tokens.size() && m_tokens[at].type != PsqlToken::End; ++at) {
+                    const PsqlToken& token = m_tokens[at];
+                    if (token.isOp("("))
+                        ++depth;
+                    else if (token.isOp(")") && --depth == 0)
+                        break;
+                    else if (token.isOp(",") && depth == 1)
+                        ++values;
+                }
+                expectOp("(");
+                expression(index, [](const PsqlToken& t, const PsqlToken&) { return t.isOp(")"); });
+                expectOp(")");
+                m_result.statements[size_t(index)].raisedValues = values;
+            } else if (!cur().isOp(";") && !cur().is("USING")) {
+                // A message of its own, evaluated when the exception is raised.
                 expression(index, isSemicolon);
+            }
         }
         skipUntil(isSemicolon);
         expectOp(";");

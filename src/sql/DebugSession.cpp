@@ -112,6 +112,46 @@ QString RaisedText(const fb::ParameterValue& value)
     return {};
 }
 
+// A USING value as the server puts it into the message; Null as its mark.
+QString RaisedValue(const fb::ParameterValue& value)
+{
+    return value.isNull() ? QStringLiteral("*** null ***") : RaisedText(value);
+}
+
+// The exception's own message with its @1 ... @9 filled from the USING values, as the server
+// fills it: "@@" stands for "@", a number without a value and any other "@" stay as they are,
+// and a value's own "@" is not read again.
+QString FilledMessage(const QString& message, const QStringList& values)
+{
+    QString filled;
+    qsizetype at = 0;
+    while (at < message.size()) {
+        const QChar c = message.at(at);
+        const QChar next = at + 1 < message.size() ? message.at(at + 1) : QChar();
+        if (c == QLatin1Char('@') && next == QLatin1Char('@')) {
+            filled += QLatin1Char('@');
+            at += 2;
+        } else if (c == QLatin1Char('@') && next >= QLatin1Char('1') && next <= QLatin1Char('9')
+                   && next.unicode() - '0' <= values.size()) {
+            filled += values.at(next.unicode() - '1');
+            at += 2;
+        } else {
+            filled += c;
+            ++at;
+        }
+    }
+    return filled;
+}
+
+// A value of a USING list as the server turns it into text, no longer than a message can be
+// (as UTF-8 bytes, as the message expression below).
+QString RaisedValueSql(const QString& value)
+{
+    return QStringLiteral("CAST(CAST(SUBSTRING(CAST(%1 AS BLOB SUB_TYPE TEXT CHARACTER SET UTF8) "
+                          "FROM 1 FOR 1023) AS VARCHAR(1023) CHARACTER SET UTF8) "
+                          "AS VARCHAR(4092) CHARACTER SET OCTETS)")
+        .arg(value);
+}
 } // namespace
 
 DebugStepRequest DebugSession::rollbackRequest()
@@ -173,6 +213,24 @@ DebugStepRequest DebugSession::requestFor(int index)
         break;
     }
     case PsqlException:
+        if (st.raisedValues > 0) {
+            // The USING values, each as text, beside the exception's own message they fill in.
+            // The list is selected whole in a derived table, so that each value gets a name.
+            QStringList names;
+            QStringList values;
+            for (int i = 1; i <= st.raisedValues; ++i) {
+                names << QStringLiteral("V%1").arg(i);
+                values << RaisedValueSql(QStringLiteral("V.V%1").arg(i));
+            }
+            request.sql = QStringLiteral("SELECT ") + values.join(QStringLiteral(", "))
+                          + QStringLiteral(", CAST(E.RDB$MESSAGE AS VARCHAR(4092) CHARACTER SET OCTETS) "
+                                           "FROM (SELECT ")
+                          + sql + QStringLiteral(" FROM RDB$DATABASE) V (") + names.join(QStringLiteral(", "))
+                          + QStringLiteral(") LEFT JOIN RDB$EXCEPTIONS E ON E.RDB$EXCEPTION_NAME = ")
+                          + QuoteString(st.raised);
+            request.fetchRow = true;
+            break;
+        }
         // The message as the server turns it into text (no more than it keeps), and the
         // exception's own message, which the server raises in its place when the expression is Null.
         // The server raises the message in Unicode whatever the connection's character set: both
@@ -276,7 +334,13 @@ void DebugSession::completeStep(const DebugStepResult& result)
         // The exception goes up with the text its message evaluated to, as the server raises it.
         // An empty text raises the stored message as a Null one does.
         QString message;
-        if (found && result.row.size() == 2) {
+        const qsizetype values = st.raisedValues;
+        if (values > 0 && found && qsizetype(result.row.size()) == values + 1) {
+            QStringList texts;
+            for (qsizetype i = 0; i < values; ++i)
+                texts << RaisedValue(result.row[size_t(i)]);
+            message = FilledMessage(RaisedText(result.row[size_t(values)]), texts);
+        } else if (values == 0 && found && result.row.size() == 2) {
             message = RaisedText(result.row[0]);
             if (message.isEmpty())
                 message = RaisedText(result.row[1]);

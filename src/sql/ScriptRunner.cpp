@@ -36,6 +36,8 @@ public:
     explicit Reporter(ScriptRunner& runner) : m_runner(runner) {}
     void beforeStatement(const ScriptStatement& statement, const QString& text) override
     {
+        // A run started while a question stands (its file loaded under it) starts nothing yet.
+        waitWhileHeld();
         {
             const std::lock_guard lock(m_reportMutex);
             ++m_statements;
@@ -47,6 +49,10 @@ public:
     {
         // A question about the run stands: the next statement (a COMMIT among them) waits for
         // the answer.
+        waitWhileHeld();
+    }
+    void waitWhileHeld()
+    {
         std::unique_lock lock(m_mutex);
         m_answered.wait(lock, [this] { return !m_held || m_closing; });
     }
@@ -266,12 +272,15 @@ void ScriptRunner::stop()
         return;
     m_stopAsked = true;
     m_connection->cancel();
-    // A held run goes on only to find the stop.
+    // A held run goes on only to find the stop; a question of its own that the owner has not
+    // asked yet is answered no.
     m_reporter->hold(false);
+    m_reporter->answer(false);
 }
 
 void ScriptRunner::hold(bool held)
 {
+    m_held = held;
     m_reporter->hold(held);
 }
 
@@ -298,7 +307,8 @@ void ScriptRunner::endStoppedRun(bool commit)
 
 void ScriptRunner::launch(std::shared_ptr<ScriptSource> source)
 {
-    m_reporter->hold(false);
+    // A run started while the owner asks a question waits for its answer.
+    m_reporter->hold(m_held);
     m_reporter->startRun(m_resultsBound);
     m_running = true;
     m_stopAsked = false;

@@ -75,7 +75,8 @@ public:
     // stopped() follows.
     void stop();
     // While held the run starts no further statement (a COMMIT among them): the owner asks a
-    // question about it meanwhile. stop() lets go of it.
+    // question about it meanwhile. A run started while held starts none until let go. stop()
+    // lets go of it, and answers no to a question the run waits for.
     void hold(bool held);
     // The answer to stopped(): commit or roll back what ran since the last commit, then close
     // the attachment; runEnded() follows.
@@ -114,6 +115,8 @@ private:
     // Stop was asked for the running script; its job then answers stopped(), and the job
     // that ends the stopped run is not to be cancelled.
     bool m_stopAsked = false;
+    // Held by the owner (hold()), for this run and one started meanwhile.
+    bool m_held = false;
     // stopped() was told and endStoppedRun() has not come yet.
     bool m_awaitingAnswer = false;
     quint64 m_job = 0;

@@ -3,7 +3,7 @@
 // database opens on the one the user works in, the active window's or else the explorer's
 // selection, never on the first one registered. A database in use that is not connected is
 // connected first (its login asked for where it is missing), and with none in use the command
-// says so.
+// says so. The drop and unregister confirmations hold a script running on the database.
 #include "ProgramServices.h"
 #include "fb/Attachment.h"
 #include "fb/ClientLibrary.h"
@@ -32,6 +32,7 @@
 #include "shell/ui/ShellWindowServices.h"
 #include "shell/ui/TSplashForm.h"
 #include "shell/ui/TjxChildForm.h"
+#include "sql/ui/ScriptWindow.h"
 #include "sql/ui/TEditFrame.h"
 #include "sql/ui/TSQLEditorForm.h"
 #include "support/TempDatabase.h"
@@ -43,6 +44,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QTreeView>
 #include <QtTest>
@@ -153,6 +155,8 @@ private slots:
     void aCancelledLoginTakesNoOtherDatabase();
     void withoutADatabaseInUseTheCommandSaysSo();
     void aUserItemOpensOnTheDatabaseInUse();
+    void confirmationHoldsTheScriptRunningOnTheDatabase_data();
+    void confirmationHoldsTheScriptRunningOnTheDatabase();
 
 private:
     shell::TInspectorForm& explorer() { return *shell::Explorer(); }
@@ -488,6 +492,91 @@ void TstDatabaseInUse::aUserItemOpensOnTheDatabaseInUse()
     };
     QTRY_VERIFY(openOnX3());
     QVERIFY(second && second->GetDatabase() == m_drop2);
+}
+
+void TstDatabaseInUse::confirmationHoldsTheScriptRunningOnTheDatabase_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("Drop database") << QStringLiteral("drop")
+                                   << QStringLiteral("Are you sure you want to drop the Database \"d1\"?");
+    QTest::newRow("Unregister") << QStringLiteral("unregister") << QStringLiteral("Unregister database \"d1\"?");
+}
+
+// The drop and unregister confirmations hold the script running on the database: a run whose end
+// comes while the question stands opens its "Done!" only after the answer, never over it, and
+// the answer that keeps the database keeps it registered, connected and whole.
+void TstDatabaseInUse::confirmationHoldsTheScriptRunningOnTheDatabase()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, question);
+    const QString table = QStringLiteral("ENDS_UNDER_%1").arg(command.toUpper());
+    QPointer<sql::ScriptWindow> script = new sql::ScriptWindow;
+    script->show();
+    script->SetDatabase(m_d1);
+    script->setScriptText(QStringLiteral("CREATE TABLE %1 (A INT);\nCOMMIT;\n").arg(table));
+    selectInExplorer(m_d1);
+    QStringList asked;
+    int standing = 0;
+    bool overAnother = false;
+    const kito::MessageBoxRunner previous = kito::setMessageBoxRunner([&](kito::TMessageForm& box) {
+        QStringList texts;
+        for (QLabel* label : box.findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                texts << label->text();
+        asked << texts.join(QLatin1Char(' '));
+        overAnother = overAnother || standing > 0;
+        const bool confirmation = asked.last() == question;
+        ++standing;
+        // The events go round while the question stands: the run's end waiting in the queue comes now.
+        if (confirmation)
+            QTest::qWait(1500);
+        --standing;
+        return int(!confirmation ? kito::ModalResult::OK
+                   : command == QLatin1String("drop") ? kito::ModalResult::Cancel
+                                                      : kito::ModalResult::No);
+    });
+    const auto restore = qScopeGuard([&previous] { kito::setMessageBoxRunner(previous); });
+    QSignalSpy ended(script.data(), &sql::ScriptWindow::runEnded);
+    script->run();
+    // The run's work ends on its worker while this thread does not look: its end waits in the queue.
+    const QString created =
+        QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '%1'").arg(table);
+    QDeadlineTimer bound(20000);
+    bool done = false;
+    while (!done && !bound.hasExpired()) {
+        try {
+            fb::Attachment attachment = fb::Attachment::attach(
+                m_first->path(), {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=masterkey")});
+            fb::Transaction transaction(attachment);
+            transaction.start();
+            fb::Statement count(attachment);
+            count.prepare(transaction, created);
+            count.execute(transaction);
+            done = count.fetch() && count.getInt64(0).value_or(0) == 1;
+            count.close();
+            transaction.commit();
+        } catch (const fb::FbError&) {
+        }
+        if (!done)
+            QThread::msleep(50);
+    }
+    QVERIFY(done);
+    QThread::msleep(500);
+    QVERIFY(script->isRunning());
+    if (command == QLatin1String("drop"))
+        m_form->DropDBMClick();
+    else
+        QVERIFY(!explorer().UnregisterDatabase(m_d1, true));
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 2, 20000);
+    QVERIFY2(!overAnother, qPrintable(asked.join(u'|')));
+    QCOMPARE(asked.first(), question);
+    QVERIFY2(asked.last().startsWith(QLatin1String("Done!")), qPrintable(asked.join(u'|')));
+    QVERIFY(shell::RegisteredDatabases().IndexOf(m_d1) >= 0);
+    QVERIFY(m_d1->IsConnected());
+    QVERIFY(QFile::exists(m_first->path()));
+    QVERIFY(script);
 }
 
 QTEST_MAIN(TstDatabaseInUse)

@@ -13,6 +13,7 @@
 #include "data/ui/TfrmExport.h"
 #include "kito/TkitoMemoryDataSet.h"
 #include "model/Options.h"
+#include "model/TjxDatabase.h"
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TkitoFilenameEdit.h"
 #include "kito/ui/TMessageForm.h"
@@ -72,6 +73,19 @@ QByteArray readFile(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// Another window of the database whose transaction is open: a command taking the database away
+// asks it first, "Transaction is active. Commit?", and its Cancel keeps everything.
+class OpenTransactionWindow : public shell::TjxChildForm {
+public:
+    explicit OpenTransactionWindow(model::TjxDatabase* database) { SetDatabase(database); }
+    bool answerCloseFirst() override
+    {
+        return kito::KtMessageDlg(QStringLiteral("Transaction is active. Commit?"), kito::MsgDlgType::Confirmation,
+                                  kito::MsgDlgBtn::YesNoCancel, 0)
+               != kito::ModalResult::Cancel;
+    }
+};
 
 } // namespace
 
@@ -598,6 +612,78 @@ private slots:
         QVERIFY2(afterAWhile - atQuestion <= 1, qPrintable(QStringLiteral("%1 -> %2").arg(atQuestion).arg(afterAWhile)));
         QVERIFY2(m_boxTexts.last().contains(QStringLiteral("was stopped after")), qPrintable(m_boxTexts.last()));
         QVERIFY(!QFile::exists(file));
+    }
+
+    // A Disconnect asks another window of the database "Transaction is active. Commit?" first:
+    // the export running in a window of that database writes nothing under the question, its
+    // end waits for the answer, and after Cancel it runs to its end, the database kept.
+    void exportHoldsUnderAnotherWindowsCommitQuestion()
+    {
+        auto dataset = customers(200000);
+        model::TjxDatabase database;
+        database.settings().alias = QStringLiteral("Held");
+        QPointer<OpenTransactionWindow> other = new OpenTransactionWindow(&database);
+        QPointer<shell::TjxChildForm> window = new shell::TjxChildForm;
+        window->setWindowTitle(QStringLiteral("Table T"));
+        window->SetDatabase(&database);
+        const auto closeWindows = qScopeGuard([&] {
+            for (QPointer<shell::TjxChildForm> form : {QPointer<shell::TjxChildForm>(other), window}) {
+                if (form) {
+                    form->closeWithoutQuestions();
+                    delete form.data();
+                }
+            }
+        });
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("held.csv"));
+        auto* dialog = new TfrmExport(window);
+        dialog->SetDataset(dataset.get(), QStringLiteral("T"));
+        dialog->selectTarget(QStringLiteral("csv"));
+        dialog->eFileName()->setText(file);
+        QSignalSpy finished(dialog, &TfrmExport::exportFinished);
+        dialog->startExport();
+        QTRY_VERIFY(dialog->recordsWritten() > 0);
+        qint64 atQuestion = -1;
+        qint64 afterAWhile = -1;
+        int standing = 0;
+        bool overAnother = false;
+        m_whileAsked = [&] {
+            overAnother = overAnother || standing > 0;
+            if (!m_boxTexts.last().contains(QLatin1String("Transaction is active")))
+                return;
+            ++standing;
+            atQuestion = dialog->recordsWritten();
+            // The events go round while the question stands.
+            QTest::qWait(400);
+            afterAWhile = dialog->recordsWritten();
+            --standing;
+        };
+        const auto answered = qScopeGuard([this] { m_whileAsked = {}; });
+        m_answerYes = false;
+        // The answer given is Cancel: the box runner's No is not among the window's buttons.
+        const kito::MessageBoxRunner runner = kito::setMessageBoxRunner([this](kito::TMessageForm& form) {
+            QStringList texts;
+            for (QLabel* label : form.findChildren<QLabel*>())
+                texts << label->text();
+            m_boxTexts << texts.join(QLatin1Char(' ')).trimmed();
+            if (m_whileAsked)
+                m_whileAsked();
+            return m_boxTexts.last().contains(QLatin1String("Transaction is active")) ? kito::ModalResult::Cancel
+                                                                                      : kito::ModalResult::OK;
+        });
+        const auto restore = qScopeGuard([runner] { kito::setMessageBoxRunner(runner); });
+        QVERIFY(!database.CloseWindowsForDisconnect());
+        QVERIFY(other);
+        QVERIFY(window);
+        QCOMPARE(m_boxTexts.value(0), QStringLiteral("Transaction is active. Commit?"));
+        QVERIFY(atQuestion > 0);
+        QVERIFY2(afterAWhile - atQuestion <= 1, qPrintable(QStringLiteral("%1 -> %2").arg(atQuestion).arg(afterAWhile)));
+        // Let go, the export goes on to its end, told after the answer and over no question.
+        finishExport(*dialog, finished);
+        QCOMPARE(readFile(file).count('\n'), 200001);
+        QTRY_COMPARE(m_boxTexts.size(), 2);
+        QVERIFY2(!overAnother, qPrintable(m_boxTexts.join(u'|')));
+        QVERIFY2(m_boxTexts.last().contains(QStringLiteral("200000")), qPrintable(m_boxTexts.last()));
     }
 
     // An export whose end comes while the window's close question stands does not open its end

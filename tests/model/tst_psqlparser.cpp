@@ -225,7 +225,8 @@ void PsqlParserTest::expressionsReferToPlainNames()
                                  "  WHILE (R < 10 AND B <> 'R') DO R = R + 1;\n"
                                  "  EXECUTE PROCEDURE Q (A, :B) RETURNING_VALUES :R;\n"
                                  "  POST_EVENT B;\n"
-                                 "  EXCEPTION E_BAD 'A' || B;")),
+                                 "  EXCEPTION E_BAD 'A' || B;\n"
+                                 "  EXCEPTION E_BAD USING (A, SUBSTRING(B FROM 1 FOR A), (SELECT MAX(A) FROM T), :R);")),
         3);
     QVERIFY2(result.ok(), qPrintable(result.error));
     const PsqlStatement& assign = result.statements[0];
@@ -244,6 +245,13 @@ void PsqlParserTest::expressionsReferToPlainNames()
     QCOMPARE(result.statements[6].raised, QStringLiteral("E_BAD"));
     QCOMPARE(result.statements[6].sql, QStringLiteral("'A' || ?"));
     QCOMPARE(names(result, result.statements[6].inputs), QStringLiteral("B"));
+    QCOMPARE(result.statements[6].raisedValues, 0);
+    const PsqlStatement& raising = result.statements[7];
+    QCOMPARE(raising.kind, int(PsqlException));
+    QCOMPARE(raising.raised, QStringLiteral("E_BAD"));
+    QCOMPARE(raising.sql, QStringLiteral("?, SUBSTRING(? FROM 1 FOR ?), (SELECT MAX(A) FROM T), ?"));
+    QCOMPARE(names(result, raising.inputs), QStringLiteral("A,B,A,R"));
+    QCOMPARE(raising.raisedValues, 4);
 }
 
 void PsqlParserTest::hexStringsAreNotNames_data()

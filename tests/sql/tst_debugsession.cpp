@@ -48,6 +48,7 @@ const char* const Schema = "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAM
                            "CREATE TABLE LOG_T (ID INTEGER, MSG VARCHAR(100));\n"
                            "CREATE EXCEPTION E_TEST 'stored @1 text';\n"
                            "CREATE EXCEPTION \"Odd 'name\" 'odd stored';\n"
+                           "CREATE EXCEPTION E_ARGS 'a=@1 b=@2 c=@3 @@ @0 @1@2@';\n"
                            "COMMIT;\n";
 
 } // namespace
@@ -569,6 +570,30 @@ void DebugSessionTest::raisedExceptionsGoUpWithTheirMessage_data()
                                           << fb::ParameterValue(qint64(5)) << "Exception E_TEST:   ";
     QTest::newRow("quoted name, null") << "EXCEPTION \"Odd 'name\" 'x' || X;" << fb::ParameterValue()
                                        << "Exception Odd 'name: odd stored";
+    // USING fills the exception's own message: each value as the server turns it into text.
+    QTest::newRow("using: text and a variable") << "EXCEPTION E_ARGS USING ('x', X);" << fb::ParameterValue(qint64(5))
+                                                << "Exception E_ARGS: a=x b=5 c=@3 @ @0 x5@";
+    QTest::newRow("using: null") << "EXCEPTION E_TEST USING (X);" << fb::ParameterValue()
+                                 << "Exception E_TEST: stored *** null *** text";
+    QTest::newRow("using: fewer values than numbers") << "EXCEPTION E_ARGS USING (X);" << fb::ParameterValue(qint64(5))
+                                                      << "Exception E_ARGS: a=5 b=@2 c=@3 @ @0 5@2@";
+    QTest::newRow("using: numbers, a boolean, a timestamp")
+        << "EXCEPTION E_ARGS USING (CAST(X AS DOUBLE PRECISION) / 2, CAST(X / 50.0 AS FLOAT), "
+           "TIMESTAMP '2024-04-03 03:04:05.1234' + X - X, X > 3);"
+        << fb::ParameterValue(qint64(5))
+        << "Exception E_ARGS: a=2.500000000000000 b=0.10000000 c=2024-04-03 03:04:05.1234 @ @0 "
+           "2.5000000000000000.10000000@";
+    QTest::newRow("using: a value's own @, padding, commas inside")
+        << "EXCEPTION E_ARGS USING ('@2', CAST('ab' AS CHAR(4)), SUBSTRING('abc' FROM 2 FOR X) || (SELECT COUNT(*) FROM T));"
+        << fb::ParameterValue(qint64(1)) << "Exception E_ARGS: a=@2 b=ab   c=b3 @ @0 @2ab  @";
+    QTest::newRow("using: beyond ASCII") << QStringLiteral("EXCEPTION E_TEST USING ('Größe 中文 ' || X);")
+                                         << fb::ParameterValue(qint64(7))
+                                         << QStringLiteral("Exception E_TEST: stored Größe 中文 7 text");
+    QTest::newRow("using: longer than the server keeps")
+        << QStringLiteral("EXCEPTION E_TEST USING (LPAD('', 1100, 'ä') || X);") << fb::ParameterValue(qint64(3))
+        << QStringLiteral("Exception E_TEST: stored ") + QString(508, QChar(0xE4));
+    QTest::newRow("using: quoted name") << "EXCEPTION \"Odd 'name\" USING (X);" << fb::ParameterValue(qint64(2))
+                                        << "Exception Odd 'name: odd stored";
     QTest::newRow("a comment before the semicolon") << "EXCEPTION E_TEST 'c' || X -- note\n;"
                                                     << fb::ParameterValue(qint64(1)) << "Exception E_TEST: c1";
 }
@@ -623,6 +648,12 @@ void DebugSessionTest::raisedExceptionsKeepTheirTextInEveryConnectionSet_data()
                                        << QStringLiteral("Exception E_TEST: Жук 5");
     QTest::newRow("WIN1251: a stored message the set has no place for")
         << "WIN1251" << "EXCEPTION E_WIDE 'x' || X;" << fb::ParameterValue() << QStringLiteral("Exception E_WIDE: 中文 stored");
+    QTest::newRow("WIN1251: a USING value the set has no place for")
+        << "WIN1251" << "EXCEPTION E_ARGS USING (_UTF8 x'E4B8AD' || X, 'Жук');" << fb::ParameterValue(qint64(5))
+        << QStringLiteral("Exception E_ARGS: a=中5 b=Жук c=@3 @ @0 中5Жук@");
+    QTest::newRow("NONE: USING, two-byte characters, longer than kept")
+        << "NONE" << "EXCEPTION E_TEST USING (LPAD('', 1100, _UTF8 'Ж') || X);" << fb::ParameterValue(qint64(3))
+        << QStringLiteral("Exception E_TEST: stored ") + QString(508, QChar(0x416));
     QTest::newRow("NONE: two-byte characters, longer than kept")
         << "NONE" << "EXCEPTION E_TEST LPAD('', 1100, _UTF8 'Ж') || X;" << fb::ParameterValue(qint64(3))
         << QStringLiteral("Exception E_TEST: ") + QString(511, QChar(0x416));

@@ -3,6 +3,7 @@
 // connection, a breakpoint stops Run, SUSPEND rows fill Results, another procedure asks first,
 // and "Modify variable" keeps exact numbers and Null.
 #include "kito/ui/MessageBoxes.h"
+#include "model/DatabaseWindow.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/ExplorerService.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTimer>
@@ -32,6 +34,17 @@
 using namespace sql;
 
 namespace {
+
+// Another window of the database that asks its own question when a command takes the database
+// away, and closes on Yes.
+class AskingWindow final : public model::DatabaseWindow {
+public:
+    int windowKind() const override { return 15; }
+    bool requestClose() override { return kito::AskYesNo(QStringLiteral("Another window's question")); }
+    bool isActiveWindow() const override { return false; }
+    bool isMinimized() const override { return false; }
+    void bringToFront() override {}
+};
 
 const QString Procedure = QStringLiteral("CREATE PROCEDURE P_SUM (LIMIT_ID INTEGER)\n"
                                          "RETURNS (ID INTEGER, NAME VARCHAR(20), TOTAL NUMERIC(18,4))\n"
@@ -61,6 +74,7 @@ private slots:
     void pauseAndStop();
     void modifyVariableKeepsExactValues();
     void modifyVariableKeepsTheFractionTheTimeBoxCannotShow();
+    void sessionIsRolledBackOnlyWhenEveryWindowAgreed();
 
 private:
     TfrmDebugSP* window() const;
@@ -432,6 +446,53 @@ void DebugWindowTest::modifyVariableKeepsTheFractionTheTimeBoxCannotShow()
         QCOMPARE(dateOrTimeText(*stored), dateOrTimeText(test.after));
         QTRY_VERIFY(!QApplication::activeModalWidget());
     }
+}
+
+// A disconnect asks the session under way first and keeps the answer: another window's No
+// leaves the window, its session and its transaction as they were, and nothing is asked twice.
+void DebugWindowTest::sessionIsRolledBackOnlyWhenEveryWindowAgreed()
+{
+    TfrmDebugSP* form = window();
+    QVERIFY(form);
+    {
+        testsupport::BoxAnswers answers;
+        answers.answers = {kito::ModalResult::Yes};
+        form->ProcedureText = QStringLiteral("CREATE PROCEDURE P_INS RETURNS (N INTEGER)\nAS\nBEGIN\n"
+                                             "  INSERT INTO T VALUES (10, 'ten');\n  N = 1;\n  SUSPEND;\nEND");
+        form->SetProcedure(QStringLiteral("P_INS"));
+    }
+    form->aStepOverExecute();
+    waitIdle(form);
+    const int line = form->EditFm->EditM->ExecutionLine();
+    QCOMPARE(form->session().state(), DebugSession::State::Ready);
+    QVERIFY(form->action(QStringLiteral("aCommit"))->isEnabled());
+    AskingWindow other;
+    m_database->AddHolder(&other);
+    const auto leave = qScopeGuard([&] { m_database->RemoveHolder(&other); });
+    const QString sessionQuestion = QStringLiteral("Debug session in progress!");
+    {
+        testsupport::BoxAnswers answers;
+        answers.answers = {kito::ModalResult::Yes, kito::ModalResult::No};
+        QVERIFY(!m_database->CloseWindowsForDisconnect());
+        QCOMPARE(answers.texts.size(), 2);
+        QVERIFY2(answers.texts[0].contains(sessionQuestion), qPrintable(answers.texts.join(u'|')));
+        QCOMPARE(answers.texts[1], QStringLiteral("Another window's question"));
+    }
+    QCOMPARE(window(), form);
+    QVERIFY(m_database->IsConnected());
+    QCOMPARE(form->session().state(), DebugSession::State::Ready);
+    QCOMPARE(form->EditFm->EditM->ExecutionLine(), line);
+    QVERIFY(form->action(QStringLiteral("aCommit"))->isEnabled());
+    // Every window agreeing, the session is asked again (the refusal forgot its answer) and the
+    // window closes.
+    {
+        testsupport::BoxAnswers answers;
+        answers.answers = {kito::ModalResult::Yes, kito::ModalResult::Yes};
+        QVERIFY(m_database->CloseWindowsForDisconnect());
+        QCOMPARE(answers.texts.size(), 2);
+        QVERIFY2(answers.texts[0].contains(sessionQuestion), qPrintable(answers.texts.join(u'|')));
+    }
+    QTRY_VERIFY(!window());
 }
 
 QTEST_MAIN(DebugWindowTest)

@@ -73,6 +73,9 @@ private slots:
     void runHoldsStillUnderTheCloseQuestion();
     void endUnderTheCloseQuestionIsToldAfterIt();
     void endUnderAnotherWindowsQuestionIsToldAfterIt();
+    void runQuestionWaitsForAnotherWindowsAnswer_data();
+    void runQuestionWaitsForAnotherWindowsAnswer();
+    void runStartedUnderAnotherWindowsQuestionWaitsForTheAnswer();
     void executeFromFileShowsTheFile();
     void executeFromFileNamesTheResultsDialog();
     void nulInAFileIsKeptAndNamed();
@@ -669,6 +672,150 @@ void tst_ScriptWindow::endUnderAnotherWindowsQuestionIsToldAfterIt()
     QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 2, 20000);
     QCOMPARE(asked.first(), QStringLiteral("Another window's question"));
     QVERIFY2(asked.last().startsWith(QLatin1String("Done!")), qPrintable(asked.last()));
+}
+
+void tst_ScriptWindow::runQuestionWaitsForAnotherWindowsAnswer_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("end");
+    QTest::newRow("CONNECT of its own") << QStringLiteral("CONNECT") << QStringLiteral("The script names a database of its own")
+                                        << QStringLiteral("Done! (");
+    QTest::newRow("DROP DATABASE") << QStringLiteral("DROP DATABASE;\n") << QStringLiteral("Drop database \"")
+                                   << QStringLiteral("Done with errors!");
+    // Stopped with work not committed: whether to commit it is asked; No rolls it back, no "Done!".
+    QTest::newRow("stopped run") << QStringLiteral("STOP") << QStringLiteral("The script was stopped") << QString();
+}
+
+// The run's own question (its CONNECT, its DROP DATABASE) that comes while a command taking the
+// database away asks another window of it opens only once that answer is in, never over it; the
+// run waits for it and then ends as answered.
+void tst_ScriptWindow::runQuestionWaitsForAnotherWindowsAnswer()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, question);
+    QFETCH(QString, end);
+    const bool stopped = script == QLatin1String("STOP");
+    if (script == QLatin1String("CONNECT"))
+        script = connectLine() + QStringLiteral("CREATE TABLE OWN_QUESTION (A INT);\nCOMMIT;\n");
+    if (stopped) {
+        script = QStringLiteral("CREATE TABLE STOPPED_UNDER (A INT);\nCOMMIT;\nSET TERM ^ ;\n");
+        for (int i = 0; i < 400; ++i)
+            script += QStringLiteral("EXECUTE BLOCK AS DECLARE I INT = 0; BEGIN WHILE (I < 500000) DO I = I + 1; "
+                                     "INSERT INTO STOPPED_UNDER VALUES (1); END^\n");
+        script += QStringLiteral("SET TERM ; ^\n");
+    }
+    std::unique_ptr<model::TjxDatabase> database = testsupport::ConnectedDatabase(m_db->path());
+    QVERIFY(database && database->IsConnected());
+    QPointer<AskingHolder> other = new AskingHolder(database.get());
+    const auto closeOther = qScopeGuard([&other] {
+        if (other) {
+            other->closeWithoutQuestions();
+            delete other.data();
+        }
+    });
+    m_window->SetDatabase(database.get());
+    const auto leave = qScopeGuard([this] {
+        if (m_window)
+            m_window->SetDatabase(nullptr);
+    });
+    m_window->setScriptText(script);
+    QSignalSpy ended(m_window.data(), &ScriptWindow::runEnded);
+    QStringList asked;
+    int standing = 0;
+    bool overAnother = false;
+    const kito::MessageBoxRunner previous = kito::setMessageBoxRunner([&](kito::TMessageForm& form) {
+        QStringList parts;
+        for (const QLabel* label : form.findChildren<QLabel*>())
+            parts << label->text();
+        asked << parts.join(QLatin1Char(' ')).trimmed();
+        overAnother = overAnother || standing > 0;
+        ++standing;
+        const bool another = asked.last().contains(QLatin1String("Another window"));
+        // The events go round while the question stands: the run's question waiting in the queue comes now.
+        if (another)
+            QTest::qWait(1500);
+        --standing;
+        return int(another || asked.last().startsWith(question) ? kito::ModalResult::No : kito::ModalResult::OK);
+    });
+    const auto restore = qScopeGuard([&previous] { kito::setMessageBoxRunner(previous); });
+    m_window->run();
+    // The worker reaches the question and waits for it while this thread does not look.
+    QThread::msleep(700);
+    if (stopped) {
+        // The table is there and the rows go in, not committed, when the user stops the run.
+        QDeadlineTimer bound(20000);
+        while (!bound.hasExpired()
+               && readValue(m_db->path(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE "
+                                                         "RDB$RELATION_NAME = 'STOPPED_UNDER'"))
+                      != QLatin1String("1"))
+            QThread::msleep(50);
+        QThread::msleep(500);
+        m_window->stop();
+        QThread::msleep(1000);
+    }
+    QVERIFY(!database->CloseWindowsForDisconnect());
+    QVERIFY(database->IsConnected());
+    QVERIFY(m_window->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), end.isEmpty() ? 2 : 3, 20000);
+    QVERIFY2(!overAnother, qPrintable(asked.join(u'|')));
+    QCOMPARE(asked.at(0), QStringLiteral("Another window's question"));
+    QVERIFY2(asked.at(1).startsWith(question), qPrintable(asked.join(u'|')));
+    if (!end.isEmpty())
+        QVERIFY2(asked.at(2).startsWith(end), qPrintable(asked.join(u'|')));
+    QVERIFY(database->IsConnected());
+    QVERIFY(QFile::exists(m_db->path()));
+    if (stopped)
+        QCOMPARE(readValue(m_db->path(), QStringLiteral("SELECT COUNT(*) FROM STOPPED_UNDER")), QStringLiteral("0"));
+}
+
+// A run that starts while another window of its database is asked (a script file whose load ended
+// under the question) runs no statement until the answer, then runs whole.
+void tst_ScriptWindow::runStartedUnderAnotherWindowsQuestionWaitsForTheAnswer()
+{
+    std::unique_ptr<model::TjxDatabase> database = testsupport::ConnectedDatabase(m_db->path());
+    QVERIFY(database && database->IsConnected());
+    QPointer<AskingHolder> other = new AskingHolder(database.get());
+    const auto closeOther = qScopeGuard([&other] {
+        if (other) {
+            other->closeWithoutQuestions();
+            delete other.data();
+        }
+    });
+    m_window->SetDatabase(database.get());
+    const auto leave = qScopeGuard([this] {
+        if (m_window)
+            m_window->SetDatabase(nullptr);
+    });
+    m_window->setScriptText(QStringLiteral("CREATE TABLE STARTED_UNDER (A INT);\nCOMMIT;\n"));
+    const auto created = [this] {
+        return readValue(m_db->path(),
+                         QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'STARTED_UNDER'"))
+            .toInt();
+    };
+    QSignalSpy ended(m_window.data(), &ScriptWindow::runEnded);
+    QStringList asked;
+    int underQuestion = -1;
+    const kito::MessageBoxRunner previous = kito::setMessageBoxRunner([&](kito::TMessageForm& form) {
+        QStringList parts;
+        for (const QLabel* label : form.findChildren<QLabel*>())
+            parts << label->text();
+        asked << parts.join(QLatin1Char(' ')).trimmed();
+        if (!asked.last().contains(QLatin1String("Another window")))
+            return int(kito::ModalResult::OK);
+        m_window->run();
+        QTest::qWait(1500);
+        underQuestion = created();
+        return int(kito::ModalResult::No);
+    });
+    const auto restore = qScopeGuard([&previous] { kito::setMessageBoxRunner(previous); });
+    QVERIFY(!database->CloseWindowsForDisconnect());
+    QCOMPARE(underQuestion, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 20000);
+    QCOMPARE(created(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 2, 20000);
+    QVERIFY2(asked.last().startsWith(QLatin1String("Done!")), qPrintable(asked.join(u'|')));
 }
 
 void tst_ScriptWindow::executeFromFileShowsTheFile()

@@ -1,5 +1,6 @@
 // The backup and restore wizards and their file list, offscreen: the option boxes, the output
-// routing, and runs through the embedded engine (and the test server for a refused login).
+// routing, and runs through the embedded engine (and the test server for a refused login); Exit
+// during a backup asks the backup window first.
 #include "tools/ui/TBackRestFilesFrame.h"
 #include "kito/ui/TkitoImageComboBox.h"
 #include "kito/ui/TkitoListView.h"
@@ -14,9 +15,13 @@
 #include "model/DatabaseWindow.h"
 #include "model/TjxDatabase.h"
 #include "fb/Attachment.h"
+#include "fb/Transaction.h"
+#include "fb/Statement.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/CommandRegistry.h"
 #include "shell/Globals.h"
+#include "shell/ui/MainForm.h"
+#include "model/Options.h"
 #include "support/FileBoxAnswer.h"
 #include "support/FullDisk.h"
 #include "support/TempDatabase.h"
@@ -26,6 +31,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -395,6 +401,96 @@ private slots:
 
     // Stop of a running backup says that it was stopped and that the old backup stays, without
     // the server's errors for the attachment the stop took away; the old file is whole.
+    // Exit while a backup runs asks the backup window its own question before anything closes:
+    // No keeps the program and lets the backup run to its end, a whole backup in place of the old
+    // one; Yes stops it, the old backup left as it was and nothing written beside it.
+    void quitAsksTheRunningBackupFirst_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("No: the backup runs to its end") << false;
+        QTest::newRow("Yes: the backup stops") << true;
+    }
+    void quitAsksTheRunningBackupFirst()
+    {
+        QFETCH(bool, stop);
+        TempDatabase big(QStringLiteral(
+            "CREATE TABLE B (ID INTEGER, S VARCHAR(200));\n"
+            "SET TERM ^;\n"
+            "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 200000) DO BEGIN "
+            "INSERT INTO B VALUES (:I, LPAD('', 150, 'x')); I = I + 1; END END^\n"
+            "SET TERM ;^\nCOMMIT;\n"));
+        QVERIFY2(big.isValid(), qPrintable(big.errorText()));
+        auto registration = std::make_unique<model::TjxDatabase>();
+        registration->setId(11);
+        registration->settings().alias = QStringLiteral("Quit");
+        registration->settings().connectionString = big.path();
+        registration->settings().userName = QStringLiteral("SYSDBA");
+        model::TjxDatabase* database = &shell::RegisteredDatabases().Add(std::move(registration));
+        const auto unregister = qScopeGuard([database] { shell::RegisteredDatabases().Unregister(database); });
+        const QString backup = big.folder() + QStringLiteral("/older.fbk");
+        QProcess gbak;
+        gbak.start(QStringLiteral("gbak"), {QStringLiteral("-b"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                            m_source->path(), backup});
+        QVERIFY(gbak.waitForFinished(120000) && gbak.exitCode() == 0);
+        QFile oldFile(backup);
+        QVERIFY(oldFile.open(QIODevice::ReadOnly));
+        const QByteArray old = oldFile.readAll();
+        oldFile.close();
+        const QStringList filesBefore = QDir(big.folder()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+
+        const model::Options options = model::GlobalOptions();
+        model::GlobalOptions().ConfirmProgramExit = false;
+        const auto restoreOptions = qScopeGuard([options] { model::GlobalOptions() = options; });
+        QStringList asked;
+        const kito::MessageBoxRunner previous = kito::setMessageBoxRunner([&](kito::TMessageForm& box) {
+            QStringList texts;
+            for (const QLabel* label : box.findChildren<QLabel*>())
+                if (!label->text().isEmpty())
+                    texts << label->text();
+            asked << texts.join(QLatin1Char(' '));
+            return int(asked.last().contains(QLatin1String("still running")) && !stop ? kito::ModalResult::No
+                                                                                   : kito::ModalResult::Yes);
+        });
+        const auto restoreBoxes = qScopeGuard([&previous] { kito::setMessageBoxRunner(previous); });
+
+        shell::MainForm main;
+        main.show();
+        TBackupDBForm form;
+        form.show();
+        form.SetDatabase(database);
+        form.FileNameE()->setText(backup);
+        form.BackupClick();
+        QVERIFY(form.isRunning());
+        QCOMPARE(main.close(), stop);
+        QCOMPARE(asked, QStringList{QStringLiteral("The backup is still running. Stop it and close?")});
+        QCOMPARE(main.isVisible(), !stop);
+        QCOMPARE(form.isVisible(), !stop);
+        QVERIFY(waitForRun(form));
+        const QStringList lines = memoLines(form);
+        QVERIFY2(lines.contains(stop ? QStringLiteral("JX: Backup stopped") : QStringLiteral("JX: Backup completed")),
+                 qPrintable(lines.mid(lines.size() - 8).join('\n')));
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(QDir(big.folder()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), filesBefore);
+        QVERIFY(oldFile.open(QIODevice::ReadOnly));
+        QCOMPARE(oldFile.readAll() == old, stop);
+        oldFile.close();
+        // What is in place restores: the whole new backup, or the old one.
+        const QString restored = big.folder() + QStringLiteral("/restored.fdb");
+        gbak.start(QStringLiteral("gbak"), {QStringLiteral("-c"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), backup, restored});
+        QVERIFY(gbak.waitForFinished(120000));
+        QVERIFY2(gbak.exitCode() == 0, gbak.readAllStandardError().constData());
+        fb::Attachment attachment = fb::Attachment::attach(restored, {QStringLiteral("user_name=SYSDBA")});
+        fb::Transaction transaction(attachment);
+        transaction.start();
+        fb::Statement count(attachment);
+        count.prepare(transaction, stop ? QStringLiteral("SELECT COUNT(*) FROM T") : QStringLiteral("SELECT COUNT(*) FROM B"));
+        count.execute(transaction);
+        QVERIFY(count.fetch());
+        QCOMPARE(count.getInt64(0).value_or(-1), stop ? 1 : 200000);
+        count.close();
+        transaction.commit();
+    }
+
     void stopOfABackupSaysItStoppedAndKeepsTheOldFile_data()
     {
         QTest::addColumn<bool>("onServer");

@@ -298,6 +298,10 @@ QStringList ScriptWindow::recentScripts() const
 // database's windows and connection are closed; this window only lets the database go.
 void ScriptWindow::releaseDatabaseForDrop(const QString& connectionString)
 {
+    if (m_runHold.held()) {
+        m_heldRunQuestion = [this, connectionString] { releaseDatabaseForDrop(connectionString); };
+        return;
+    }
     model::TjxDatabase* database = GetDatabase();
     bool released = false;
     if (database
@@ -320,6 +324,12 @@ void ScriptWindow::releaseDatabaseForDrop(const QString& connectionString)
 // for the user's choice.
 void ScriptWindow::chooseScriptDatabase(const QString& statement, const QString& chosenConnectionString)
 {
+    if (m_runHold.held()) {
+        m_heldRunQuestion = [this, statement, chosenConnectionString] {
+            chooseScriptDatabase(statement, chosenConnectionString);
+        };
+        return;
+    }
     const model::TjxDatabase* database = GetDatabase();
     const QString chosen = database ? QStringLiteral("\"%1\" [%2]").arg(database->settings().alias, chosenConnectionString)
                                     : chosenConnectionString;
@@ -328,6 +338,21 @@ void ScriptWindow::chooseScriptDatabase(const QString& statement, const QString&
                        "No runs it in the chosen database %2 and passes over its CONNECT and CREATE DATABASE.")
             .arg(statement.trimmed().left(300), chosen));
     m_runner.answerScriptDatabase(own);
+}
+
+void ScriptWindow::askHeldRunQuestion()
+{
+    if (m_runHold.held() || !m_heldRunQuestion)
+        return;
+    std::exchange(m_heldRunQuestion, {})();
+}
+
+void ScriptWindow::stopRun()
+{
+    // A stopped run still waiting to ask whether to commit rolls back, as closing says.
+    if (std::exchange(m_heldRunQuestion, {}))
+        m_runner.endStoppedRun(false);
+    m_runner.stop();
 }
 
 QString ScriptWindow::statusText() const
@@ -631,7 +656,7 @@ void ScriptWindow::startRun(const std::function<bool(QString*)>& start)
 
 void ScriptWindow::stop()
 {
-    m_runner.stop();
+    stopRun();
     m_stop->setEnabled(false);
     setStatus(QStringLiteral("Stopping..."));
 }
@@ -645,6 +670,16 @@ void ScriptWindow::runStopped(const QString& description, bool uncommitted)
         m_runner.endStoppedRun(false);
         return;
     }
+    // Whether to commit is asked once no other question about the run stands.
+    if (uncommitted && m_runHold.held()) {
+        m_heldRunQuestion = [this, description] { askCommitOfStoppedRun(description); };
+        return;
+    }
+    askCommitOfStoppedRun(description, uncommitted);
+}
+
+void ScriptWindow::askCommitOfStoppedRun(const QString& description, bool uncommitted)
+{
     // What ran since the last commit is neither kept nor dropped without the user's word.
     const bool commit = uncommitted
                         && kito::AskYesNo(description
@@ -987,7 +1022,7 @@ bool ScriptWindow::FormCloseQuery()
         m_runHold.takeEnd();
         if (const QString ended = std::exchange(m_endToTell, QString()); !ended.isEmpty())
             kito::ShowInfoMsg(QStringLiteral("The script had ended before the answer: %1").arg(ended));
-        m_runner.stop();
+        stopRun();
         m_runHold.release();
     }
     return shell::TjxChildForm::FormCloseQuery();
@@ -1005,7 +1040,7 @@ void ScriptWindow::holdWorkForQuestion(bool held)
 void ScriptWindow::FormClose()
 {
     m_closedMidRun = m_runner.isRunning();
-    m_runner.stop();
+    stopRun();
     saveSettings();
     shell::TjxChildForm::FormClose();
 }

@@ -102,6 +102,7 @@ private:
     void runFinished(ScriptRunner::Outcome outcome, int problems);
     // Asks whether the work of the stopped run is committed, then lets the run end.
     void runStopped(const QString& description, bool uncommitted);
+    void askCommitOfStoppedRun(const QString& description, bool uncommitted = true);
     // A line of the window's own, after what the run told before it.
     void appendResults(const QString& text);
     // Shows what the run told since the last batch.
@@ -125,6 +126,12 @@ private:
     void setStatus(const QString& text);
     void releaseDatabaseForDrop(const QString& connectionString);
     void chooseScriptDatabase(const QString& statement, const QString& chosenConnectionString);
+    // A question of the run's own (its CONNECT, its DROP DATABASE) that came while another
+    // question about the run stood: asked once the last of them is answered, never over one.
+    void askHeldRunQuestion();
+    // Stops the run; a question of its own still held is answered no (a stopped run's work is
+    // rolled back) and never asked.
+    void stopRun();
     // Loading: `whenLoaded` runs once the editor shows the file.
     bool startLoad(const QString& file, QString* error, const std::function<void()>& whenLoaded);
     void loadFinished(bool loaded, const QString& error, const std::function<void()>& whenLoaded);
@@ -181,7 +188,13 @@ private:
     // The run holds still while a question about it stands (the close question, or that of a
     // command taking the database away); an end that comes meanwhile (m_endToTell) is told once
     // the last of them is answered, not in a box over one.
-    shell::QuestionHold m_runHold{[this](bool held) { m_runner.hold(held); }};
+    shell::QuestionHold m_runHold{[this](bool held) {
+        m_runner.hold(held);
+        if (!held && m_heldRunQuestion)
+            QTimer::singleShot(0, this, &ScriptWindow::askHeldRunQuestion);
+    }};
+    // The run's own question that waits for the questions standing, the worker waiting for it.
+    std::function<void()> m_heldRunQuestion;
     bool m_runHeldForCommand = false;
     QString m_endToTell;
     QPointer<ScriptFileLoad> m_load;

@@ -250,19 +250,45 @@ void TfrmDebugSP::FormShow()
     startSession();
 }
 
+bool TfrmDebugSP::askAboutSession()
+{
+    if (m_closeAgreed || CloseSilently || !(m_transactionActive || sessionInProgress()))
+        return true;
+    if (kito::AskYesNo(windowTitle()
+                       + QStringLiteral(": Debug session in progress!\nWhat it changed since its last commit is rolled "
+                                        "back. Close the window?"))) {
+        m_closeAgreed = true;
+        return true;
+    }
+    if (model::TjxDatabase* database = GetDatabase())
+        database->RefuseDisconnect();
+    return false;
+}
+
+bool TfrmDebugSP::answerCloseFirst()
+{
+    return TDBDependForm::answerCloseFirst() && askAboutSession();
+}
+
+void TfrmDebugSP::forgetCloseAnswer()
+{
+    TDBDependForm::forgetCloseAnswer();
+    m_closeAgreed = false;
+}
+
+bool TfrmDebugSP::keepsCloseAnswer() const
+{
+    return m_closeAgreed || TDBDependForm::keepsCloseAnswer();
+}
+
 bool TfrmDebugSP::FormCloseQuery()
 {
     if (!TDBDependForm::FormCloseQuery())
         return false;
-    if (CloseSilently || !(m_transactionActive || sessionInProgress()))
-        return true;
-    if (kito::AskYesNo(windowTitle()
-                       + QStringLiteral(": Debug session in progress!\nWhat it changed since its last commit is rolled "
-                                        "back. Close the window?")))
-        return true;
-    if (model::TjxDatabase* database = GetDatabase())
-        database->RefuseDisconnect();
-    return false;
+    // An answer kept from the command's first pass is used, not asked again, and used once.
+    const bool agreed = askAboutSession();
+    m_closeAgreed = false;
+    return agreed;
 }
 
 void TfrmDebugSP::FormClose()

@@ -84,6 +84,13 @@ public:
     QPlainTextEdit* MessagesM = nullptr;
     QAction* action(const QString& name) const { return m_actions.value(name); }
 
+    // A session under way is asked about in the first pass of a command that takes several
+    // windows away, and the answer kept: the window closes, rolling the session back, only once
+    // every other window has answered.
+    bool answerCloseFirst() override;
+    void forgetCloseAnswer() override;
+    bool keepsCloseAnswer() const override;
+
     enum Page { ParametersPage, ResultsPage, LastStatementPage, BreakpointsPage, MessagesPage };
 
 signals:
@@ -106,6 +113,8 @@ private:
     void updateActions();
     void startSession();
     bool sessionInProgress() const;
+    // "Debug session in progress!" when the session holds work; false for No.
+    bool askAboutSession();
     void fillVariables();
     void refreshValues();
     void buildMarks();
@@ -134,6 +143,7 @@ private:
     bool m_transactionActive = false;
     bool m_sessionReady = false;
     bool m_stepped = false; // a step of this session has begun
+    bool m_closeAgreed = false; // the user chose to close, rolling the session back
     QHash<QString, QList<int>> m_breakpointsOf; // the breakpoint lines of procedures left
     int m_messageCount = 0;
     QSet<int> m_statementLines;
