@@ -42,6 +42,8 @@ QString BuildNewIndexSteps(const IndexEdits& edits, model::TCompileSequence& seq
 QString BuildIndexEditSteps(const KeptIndex& kept, const IndexEdits& edits, model::TCompileSequence& sequence);
 // What writes the edited index whole when another connection dropped it meanwhile: its create,
 // its activity and the description it was read with; nothing runs while its table is gone.
+// Changed meanwhile on its table, the stored index is dropped first; one of that name on
+// another table is refused.
 model::Recreation IndexRecreation(const KeptIndex& kept, const IndexEdits& edits, const model::NameQuoter& quoter,
                                   const model::DefinitionKey& key);
 // One recompute step per index, in the given order.

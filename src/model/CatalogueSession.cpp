@@ -11,6 +11,7 @@
 #include <QtDebug>
 
 #include <list>
+#include <optional>
 
 namespace model {
 
@@ -77,8 +78,14 @@ bool CatalogueSession::readOne(const QString& sql, const QVariantList& parameter
     return runRead(sql, parameters, onRow, 1, found);
 }
 
+bool CatalogueSession::readOneAfresh(const QString& sql, const QVariantList& parameters, const RowHandler& onRow,
+                                     bool* found)
+{
+    return runRead(sql, parameters, onRow, 1, found, false);
+}
+
 bool CatalogueSession::runRead(const QString& sql, const QVariantList& parameters, const RowHandler& onRow,
-                               int maxRows, bool* found)
+                               int maxRows, bool* found, bool keep)
 {
     Private& d = *m_private;
     if (found)
@@ -86,10 +93,14 @@ bool CatalogueSession::runRead(const QString& sql, const QVariantList& parameter
     if (m_traceHandler)
         m_traceHandler(sql);
     fb::Statement* statement = nullptr;
+    std::optional<fb::Statement> once;
     try {
         d.transaction->ensureStarted();
         auto cached = d.byText.find(sql);
-        if (cached != d.byText.end()) {
+        if (!keep) {
+            once.emplace(m_attachment);
+            once->prepare(*d.transaction, sql);
+        } else if (cached != d.byText.end()) {
             d.statements.splice(d.statements.begin(), d.statements, cached.value());
         } else {
             fb::Statement prepared(m_attachment);
@@ -101,7 +112,7 @@ bool CatalogueSession::runRead(const QString& sql, const QVariantList& parameter
                 d.statements.pop_back();
             }
         }
-        statement = &d.statements.front().second;
+        statement = once ? &*once : &d.statements.front().second;
         for (int i = 0; i < parameters.size(); ++i)
             statement->setParameter(i, toParameter(parameters.at(i)));
         statement->execute(*d.transaction);

@@ -61,6 +61,11 @@ public:
     bool read(const QString& sql, const QVariantList& parameters, const RowHandler& onRow);
     // Like read, for statements answering at most one row; found tells whether there was one.
     bool readOne(const QString& sql, const QVariantList& parameters, const RowHandler& onRow, bool* found = nullptr);
+    // Like readOne, with the statement prepared for this read only: for a text that names an
+    // object itself (GEN_ID's generator), which a kept statement would go on reading after
+    // another connection dropped it or made another one under that name.
+    bool readOneAfresh(const QString& sql, const QVariantList& parameters, const RowHandler& onRow,
+                       bool* found = nullptr);
 
     // Number of prepared statements kept; the oldest goes first when it is full.
     static constexpr int StatementCacheSize = 48;
@@ -68,7 +73,7 @@ public:
 private:
     struct Private;
     bool runRead(const QString& sql, const QVariantList& parameters, const RowHandler& onRow, int maxRows,
-                 bool* found);
+                 bool* found, bool keep = true);
     // Closes the failed read's cursor and rolls back without throwing.
     void abandonRead(const QString& sql, fb::Statement* statement) noexcept;
     void report(const QString& sql, const QString& message);

@@ -266,7 +266,7 @@ std::optional<qint64> NameCacheReader::GetGeneratorValue(const QString& name)
     std::optional<qint64> value;
     const QString sql = QStringLiteral("select gen_id(%1, 0) from RDB$DATABASE")
                             .arg(FormatName(name, m_session.dialect()));
-    m_session.readOne(sql, {}, [&](const CatalogueRow& row) {
+    m_session.readOneAfresh(sql, {}, [&](const CatalogueRow& row) {
         if (!row.isNull(0))
             value = row.integer(0);
     });

@@ -319,6 +319,17 @@ std::optional<StoredDefinition> readDescription(CatalogueSession& session, const
 
 } // namespace
 
+QStringList StoredFirstRow(const StoredDefinition& stored)
+{
+    if (!stored.exists)
+        return {};
+    QStringList values = stored.text.section(QChar(0x1D), 0, 0).section(RowSeparator, 0, 0).split(ValueSeparator);
+    for (QString& value : values)
+        if (value == QString(NullMark))
+            value = QString();
+    return values;
+}
+
 size_t qHash(const DefinitionKey& key, size_t seed)
 {
     return qHashMulti(seed, int(key.kind), key.name, key.table, int(key.part));

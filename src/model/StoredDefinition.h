@@ -48,6 +48,10 @@ StoredDefinition GeneratorDefinition(qint64 value);
 // The key whose definition exists exactly while the table stands (the order of its columns).
 DefinitionKey TableKey(const QString& table);
 
+// The values of the first row of a stored definition's first read (an index's table first), a
+// NULL as a null string; none when the object does not stand.
+QStringList StoredFirstRow(const StoredDefinition& stored);
+
 // "procedure P_SUM", "the description of view V", "column C of table T", for messages.
 QString DefinitionLabel(const DefinitionKey& key);
 

@@ -178,15 +178,33 @@ QString TCompileSequence::AcceptChangedDefinitions()
                               "be written without its object. Nothing was written, and your text stays in the window.")
             .arg(what);
     }
+    // An object changed rather than dropped, that the window writes whole again over what is
+    // stored: it may stand where the window's cannot be written.
+    for (const DefinitionExpectation& expectation : m_expectations) {
+        if (!expectation.changed || !expectation.changed->exists || expectation.key.part != DefinitionPart::Whole)
+            continue;
+        for (const Recreation& recreation : m_recreations)
+            if (recreation.key == expectation.key && recreation.refusal)
+                if (const QString why = recreation.refusal(*expectation.changed); !why.isEmpty())
+                    return why;
+    }
     for (DefinitionExpectation& expectation : m_expectations) {
         if (!expectation.changed)
             continue;
         const bool dropped = droppedMeanwhile(expectation);
+        const bool stands = expectation.changed->exists && expectation.loaded.exists;
         expectation.loaded = *std::exchange(expectation.changed, std::nullopt);
-        if (!dropped || expectation.key.part != DefinitionPart::Whole)
-            continue;
         const auto recreation = std::find_if(m_recreations.begin(), m_recreations.end(),
                                              [&expectation](const Recreation& r) { return r.key == expectation.key; });
+        if (stands && expectation.key.part == DefinitionPart::Whole && recreation != m_recreations.end()
+            && recreation->replacement) {
+            // Changed meanwhile: the window's whole definition replaces what it stores.
+            m_steps = recreation->replacement(expectation.loaded);
+            m_applied = *recreation;
+            continue;
+        }
+        if (!dropped || expectation.key.part != DefinitionPart::Whole)
+            continue;
         if (recreation != m_recreations.end()) {
             // The steps alter a part of an object that is gone: the sequence becomes the one that
             // creates it from the whole definition the window holds.

@@ -43,6 +43,13 @@ struct Recreation {
     std::vector<TCompileStatement> steps;
     std::optional<DefinitionKey> needs;
     QString needsMissing;
+    // For an object the sequence alters by difference from what the window read (an index):
+    // when another connection changed it instead of dropping it, the steps that replace what it
+    // stores by the window's whole definition, keeping what the window does not show; and why
+    // nothing can be written over what it stores (an index of that name now on another table),
+    // empty where it can.
+    std::function<std::vector<TCompileStatement>(const StoredDefinition& stored)> replacement;
+    std::function<QString(const StoredDefinition& stored)> refusal;
 };
 
 // Turns an object name into its SQL form (QuoteIdentifier with the reserved-word check on).

@@ -458,7 +458,9 @@ void TjxDatabase::WaitedWindowStays(DatabaseWindow* window)
         return;
     if (window == m_waitedWindow)
         m_waitedWindow = nullptr;
+    // The round ends as after a refusal: the answers the other windows keep are not used.
     m_refusedClose = true;
+    ForgetWindowAnswers();
     endWaitsFor(window, false);
 }
 

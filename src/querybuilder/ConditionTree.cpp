@@ -325,32 +325,116 @@ std::optional<FieldType> conditionFieldType(const TnoxJXWhereRow& row, const Fie
     return std::nullopt;
 }
 
-QString typedOperand(const QString& text, std::optional<FieldType> type, bool list, const kito::NumberForm& form,
-                     const model::DateTimeForm& dates)
+namespace {
+
+// Digits with marks, blanks and an exponent only: a number in some form, never an expression.
+bool looksLikeNumber(const QString& text)
 {
-    if (!type || list)
-        return text;
-    if (*type == FieldType::Date || *type == FieldType::Time || *type == FieldType::Timestamp) {
+    static const QRegularExpression number(
+        QStringLiteral(R"(^[+-]?[0-9.,\s\x{00A0}\x{202F}]*[0-9][0-9.,\s\x{00A0}\x{202F}]*([eE][+-]?[0-9]+)?$)"));
+    return number.match(text).hasMatch();
+}
+
+// Digits with date and time separators only, quoted or not: a date in some form.
+bool looksLikeDate(const QString& text)
+{
+    static const QRegularExpression date(QStringLiteral(R"(^[0-9][0-9\s/.\-:,T]*$)"));
+    return date.match(text).hasMatch();
+}
+
+OperandReading readValue(const QString& text, FieldType type, const kito::NumberForm& form,
+                         const model::DateTimeForm& dates)
+{
+    const QString trimmed = text.trimmed();
+    if (type == FieldType::Date || type == FieldType::Time || type == FieldType::Timestamp) {
         // A date or time as the grid shows it, quoted or not, becomes the ISO literal the server
         // reads as that value: '03/04/2024' would be read month first whatever the mask.
-        QString value = text.trimmed();
+        QString value = trimmed;
         if (value.size() >= 2 && value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))
-            value = value.mid(1, value.size() - 2);
-        const model::TemporalKind kind = *type == FieldType::Date   ? model::TemporalKind::Date
-                                         : *type == FieldType::Time ? model::TemporalKind::Time
-                                                                    : model::TemporalKind::Timestamp;
+            value = value.mid(1, value.size() - 2).trimmed();
+        const model::TemporalKind kind = type == FieldType::Date   ? model::TemporalKind::Date
+                                         : type == FieldType::Time ? model::TemporalKind::Time
+                                                                   : model::TemporalKind::Timestamp;
         const auto stamp = dates.read(value, kind);
         if (!stamp)
-            return text;
+            return {text, looksLikeDate(value) ? dates.refusal(value, kind) : QString()};
         const QString literal = kind == model::TemporalKind::Date   ? stamp->date.toString(Qt::ISODate)
                                 : kind == model::TemporalKind::Time ? stamp->time.toString()
                                                                     : stamp->toString();
-        return QLatin1Char('\'') + literal + QLatin1Char('\'');
+        return {QLatin1Char('\'') + literal + QLatin1Char('\''), {}};
     }
-    const TypeGroup group = typeGroupOf(*type);
+    const TypeGroup group = typeGroupOf(type);
     if (group != TypeGroup::Integer && group != TypeGroup::Float)
-        return text;
-    return form.toC(text).value_or(text);
+        return {text, {}};
+    if (const std::optional<QString> number = form.toC(trimmed))
+        return {*number, {}};
+    if (!looksLikeNumber(trimmed))
+        return {text, {}};
+    return {text, QStringLiteral("\"%1\" is not a number as they are written here (%2).").arg(trimmed, form.example())};
+}
+
+// The values of a list at its commas outside quotes and parentheses.
+QStringList listValues(const QString& text)
+{
+    QStringList values;
+    int depth = 0;
+    bool quoted = false;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (!quoted && c == QLatin1Char('('))
+            ++depth;
+        else if (!quoted && c == QLatin1Char(')'))
+            --depth;
+        else if (!quoted && depth == 0 && c == QLatin1Char(',')) {
+            values << text.mid(from, i - from);
+            from = i + 1;
+        }
+    }
+    values << text.mid(from);
+    return values;
+}
+
+} // namespace
+
+OperandReading readOperand(const QString& text, std::optional<FieldType> type, bool list, const kito::NumberForm& form,
+                           const model::DateTimeForm& dates)
+{
+    if (!type)
+        return {text, {}};
+    if (!list)
+        return readValue(text, *type, form, dates);
+    const TypeGroup group = typeGroupOf(*type);
+    const bool numbers = group == TypeGroup::Integer || group == TypeGroup::Float;
+    const bool temporal = *type == FieldType::Date || *type == FieldType::Time || *type == FieldType::Timestamp;
+    if (!numbers && !temporal)
+        return {text, {}};
+    // Where the decimal mark is a comma, "1,5" in a list is one number or two.
+    static const QRegularExpression digitsAroundComma(QStringLiteral(R"([0-9],[0-9])"));
+    if (numbers && form.decimalMark() == QLatin1Char(',') && !text.contains(QLatin1Char('\''))
+        && text.contains(digitsAroundComma))
+        return {text, QStringLiteral("\"%1\": in a list a comma between digits may be a decimal comma or part two "
+                                     "values. Part the values with a comma and a blank; compare a value with "
+                                     "decimals on its own.")
+                          .arg(text.trimmed())};
+    QStringList read;
+    bool changed = false;
+    for (const QString& value : listValues(text)) {
+        const OperandReading one = readValue(value, *type, form, dates);
+        if (!one.problem.isEmpty())
+            return {text, one.problem};
+        changed = changed || one.text != value;
+        read << (one.text == value ? value.trimmed() : one.text);
+    }
+    return {changed ? read.join(QStringLiteral(", ")) : text, {}};
+}
+
+QString typedOperand(const QString& text, std::optional<FieldType> type, bool list, const kito::NumberForm& form,
+                     const model::DateTimeForm& dates)
+{
+    return readOperand(text, type, list, form, dates).text;
 }
 
 bool checkConditionTypes(const TnoxJXWhereRow& row, const FieldTypeLookup& lookup)

@@ -83,11 +83,22 @@ QString renameReferenceIn(const QString& text, const QString& oldReference, cons
 std::optional<FieldType> conditionFieldType(const TnoxJXWhereRow& row, const FieldTypeLookup& lookup);
 // Whether the left side and every operand fit the type of the first of them that names a field.
 bool checkConditionTypes(const TnoxJXWhereRow& row, const FieldTypeLookup& lookup);
-// An operand the user typed for a condition on a field of the type: a single number written in
-// the user's number form ("12,34" or "1.000" under de_DE, as the grid shows numbers) becomes the
-// literal the clause needs ("12.34", "1000"); a date or time read by the grid's masks first (quoted
-// or not) the quoted ISO literal ('2024-04-03'); anything else, a list for IN included, stays as
-// typed.
+// An operand the user typed for a condition on a field of the type, read as the grid reads a
+// cell: a number written as the grid shows numbers in the locale ("12,34" or "1.000" under
+// de_DE) becomes the literal the clause needs ("12.34", "1000"); a date or time read by the
+// grid's masks first (quoted or not) the quoted ISO literal ('2024-04-03'); each value of a list
+// for IN alike. An expression (a field, a function, a parameter, an operator, a word) stays as
+// typed, as SQL. A text made of digits and marks only that the user's form does not read is
+// refused, not handed to the server, which would read it another way ("1.5" under de_DE, where
+// the grid refuses it; '03/04/2024' under a day-first mask, which the server reads month first).
+struct OperandReading {
+    QString text;    // what goes into the clause; the text as typed when refused
+    QString problem; // why it is refused; empty when read
+};
+OperandReading readOperand(const QString& text, std::optional<FieldType> type, bool list,
+                           const kito::NumberForm& form = kito::NumberForm::current(),
+                           const model::DateTimeForm& dates = model::DateTimeForm::current());
+// readOperand's text.
 QString typedOperand(const QString& text, std::optional<FieldType> type, bool list,
                      const kito::NumberForm& form = kito::NumberForm::current(),
                      const model::DateTimeForm& dates = model::DateTimeForm::current());

@@ -199,9 +199,33 @@ QStringList ChangedColumnAttributeStatements(const QString& table, const QString
             keep(name, QStringLiteral("its computed definition is not changed"));
             continue;
         }
-        // A type to or from a domain: only where the values stay as they are or widen.
-        const bool domainInvolved = domainType && (!domainType(from.type, false).isEmpty() || !domainType(to.type, true).isEmpty());
-        if (from.type.compare(to.type, Qt::CaseInsensitive) != 0 && (domainInvolved || !columnTypeOf(*found) || !columnTypeOf(item))) {
+        // A domain brings rules of its own that the stored values were never held to: a CHECK,
+        // a NOT NULL the target's NULLs would break, a collation that compares them otherwise.
+        const QString toDomain = domainType && !to.type.contains(u' ') && from.type.compare(to.type, Qt::CaseInsensitive) != 0
+                                     ? domainType(to.type, true)
+                                     : QString();
+        QStringList rules;
+        if (!toDomain.isEmpty()) {
+            QString padded = u' ' + toDomain.trimmed();
+            if (padded.endsWith(u';'))
+                padded.chop(1);
+            padded += u' ';
+            if (ColumnPhrase(padded, QStringLiteral(" CHECK ")) >= 0)
+                rules << QStringLiteral("CHECK");
+            if (ColumnPhrase(padded, QStringLiteral(" NOT NULL ")) >= 0 && !from.notNull)
+                rules << QStringLiteral("NOT NULL");
+            if (const qsizetype collate = ColumnPhrase(padded, QStringLiteral(" COLLATE ")); collate >= 0) {
+                const QString clause = padded.mid(collate).simplified().section(u' ', 0, 1);
+                if (!(u' ' + from.other.simplified() + u' ').contains(u' ' + clause + u' ', Qt::CaseInsensitive))
+                    rules << clause;
+            }
+        }
+        if (!rules.isEmpty()) {
+            keep(name, QStringLiteral("its type is not changed from %1 to %2: the values it holds are not checked against "
+                                      "the domain's %3")
+                           .arg(from.type, to.type, rules.join(QStringLiteral(", "))));
+        } else if (const bool domainInvolved = domainType && (!domainType(from.type, false).isEmpty() || !domainType(to.type, true).isEmpty());
+            from.type.compare(to.type, Qt::CaseInsensitive) != 0 && (domainInvolved || !columnTypeOf(*found) || !columnTypeOf(item))) {
             const std::optional<ColumnType> a = resolvedType(from.type, domainType, false);
             const std::optional<ColumnType> b = resolvedType(to.type, domainType, true);
             const bool same = a && b && a->base == b->base && a->length == b->length && a->characterSet == b->characterSet;

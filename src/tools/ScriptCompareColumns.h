@@ -41,7 +41,8 @@ using DomainTypeText = std::function<QString(const QString& typeWord, bool maste
 // For each column both have, the other differences written where the server keeps every value:
 // a DEFAULT set or dropped, NOT NULL dropped, NOT NULL set after the target's NULLs get the
 // type's value (named in `filled`, "T.C = 0"), a domain for a type (or a type for a domain) the
-// stored values fit unchanged or widened. Each difference left unwritten is named in `kept`
+// stored values fit unchanged or widened, where the domain adds no CHECK, no NOT NULL the column
+// has not and no other collation. Each difference left unwritten is named in `kept`
 // ("T.C: its CHECK is not changed"); a change of a CHAR, VARCHAR or integer type between two
 // types is ChangedColumnTypeStatements's.
 QStringList ChangedColumnAttributeStatements(const QString& table, const QStringList& target, const QStringList& master,

@@ -678,6 +678,20 @@ QString Comparison::domainTypeText(const ScriptCatalogue& script, const QString&
         QStringList words = rest.simplified().split(u' ', Qt::SkipEmptyParts);
         if (!words.isEmpty() && words.front().compare(QLatin1String("AS"), Qt::CaseInsensitive) == 0)
             words.removeFirst();
+        // A CHECK written apart ("ALTER DOMAIN D ADD CONSTRAINT CHECK (...)") is the domain's too.
+        for (const ScriptStatementSpan& statement : script.otherStatements()) {
+            const QString text = script.text(statement.start, statement.end).simplified();
+            static const QString alter = QStringLiteral("ALTER DOMAIN ");
+            if (!text.startsWith(alter, Qt::CaseInsensitive))
+                continue;
+            const QString after = text.mid(alter.size());
+            const QString named = ColumnItemName(after);
+            if ((named.startsWith(u'"') ? named : named.toUpper()) == name
+                && ColumnPhrase(after.mid(named.size()) + u' ', QStringLiteral(" CHECK")) >= 0) {
+                words << QStringLiteral("CHECK");
+                break;
+            }
+        }
         return words.join(u' ');
     }
     return {};
@@ -791,9 +805,16 @@ void Comparison::onBoth(ScriptKind kind, const ScriptObject& target, const Scrip
                 // The target keeps its own domains (a changed one is only named); a domain only
                 // the master has exists once the results create it, when domains are compared.
                 const QString kept = domainTypeText(m_target, word);
-                if (!inMaster || !kept.isEmpty() || !m_options.compares(ScriptKind::Domains))
+                if (!inMaster || !m_options.compares(ScriptKind::Domains))
                     return kept;
-                return domainTypeText(m_master, word);
+                const QString made = domainTypeText(m_master, word);
+                if (kept.isEmpty())
+                    return made;
+                // The results add the master's CHECK to the target's domain.
+                const auto checked = [](const QString& text) {
+                    return ColumnPhrase(u' ' + text + u' ', QStringLiteral(" CHECK ")) >= 0;
+                };
+                return checked(made) && !checked(kept) ? kept + QStringLiteral(" CHECK") : kept;
             },
             &keptParts, &nullsFilled);
         // A domain the column takes may be new in the master: its CREATE comes first.

@@ -493,6 +493,8 @@ private slots:
         QCOMPARE(before->grid()->currentIndex().siblingAtColumn(0).data(Qt::EditRole).toString(), QStringLiteral("7"));
         QVERIFY(!before->HasChanges());
         const data::GridViewState view = before->viewState();
+        // The search below may read the rows the grid held and a page more, well short of all.
+        QVERIFY2(view.heldRows + 4 < 39, qPrintable(QString::number(view.heldRows)));
         const QString deleted = releaseAndRead(std::move(before), QStringLiteral("delete from GOING where ID = 7; commit;"));
         QVERIFY2(deleted.trimmed().isEmpty(), qPrintable(deleted));
 

@@ -699,6 +699,59 @@ private slots:
         }
     }
 
+    // Another connection made the index anew while its dialog was open; Overwrite writes what the
+    // dialog shows, whole, on the dialog's table (the description, which it does not show, stays
+    // the stored one), and never over an index of that name that now stands on another table.
+    void anIndexMadeAgainMeanwhileIsOverwrittenWhole_data()
+    {
+        QTest::addColumn<QStringList>("other");
+        QTest::addColumn<bool>("unique");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("on its table, only its activity edited")
+            << QStringList{"DROP INDEX IX_T1_C1", "CREATE DESCENDING INDEX IX_T1_C1 ON T1 (ID, C1)",
+                           "COMMENT ON INDEX IX_T1_C1 IS 'theirs'"}
+            << false << "T1|0|0|1|theirs|C1" << QString();
+        QTest::newRow("on another table, unique edited")
+            << QStringList{"DROP INDEX IX_T1_C1", "CREATE INDEX IX_T1_C1 ON T2 (A)"} << true << "T2|0|0|0||A"
+            << "Index IX_T1_C1 now belongs to table T2";
+        QTest::newRow("on another table, only its activity edited")
+            << QStringList{"DROP INDEX IX_T1_C1", "CREATE INDEX IX_T1_C1 ON T2 (A)"} << false << "T2|0|0|0||A"
+            << "Index IX_T1_C1 now belongs to table T2";
+    }
+    void anIndexMadeAgainMeanwhileIsOverwrittenWhole()
+    {
+        QFETCH(QStringList, other);
+        QFETCH(bool, unique);
+        QFETCH(QString, expected);
+        QFETCH(QString, refusal);
+        auto* form = new TIndexForm(*m_database);
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->ExecuteEdit(QStringLiteral("T1"), QStringLiteral("IX_T1_C1"));
+        if (unique)
+            form->findChild<QCheckBox*>(QStringLiteral("UniqueC"))->setChecked(true);
+        else
+            form->findChild<QCheckBox*>(QStringLiteral("ActiveC"))->setChecked(false);
+        for (const QString& statement : other)
+            commitOther(statement);
+        m_answer = Overwrite;
+        form->OkClick();
+        QVERIFY2(!m_asked.isEmpty() && m_asked.first().contains(QLatin1String("Another connection has changed index IX_T1_C1")),
+                 qPrintable(m_asked.join(u'\n')));
+        QCOMPARE(stored(QStringLiteral(
+                     "select trim(RDB$RELATION_NAME) || '|' || coalesce(RDB$UNIQUE_FLAG, 0) || '|' || coalesce(RDB$INDEX_TYPE, 0) "
+                     "|| '|' || coalesce(RDB$INDEX_INACTIVE, 0) || '|' || coalesce(RDB$DESCRIPTION, '') || '|' || (select "
+                     "list(trim(RDB$FIELD_NAME)) from RDB$INDEX_SEGMENTS S where S.RDB$INDEX_NAME = I.RDB$INDEX_NAME) from "
+                     "RDB$INDICES I where RDB$INDEX_NAME = 'IX_T1_C1'")),
+                 expected);
+        if (refusal.isEmpty()) {
+            QCOMPARE(form->result(), int(QDialog::Accepted));
+        } else {
+            QVERIFY2(m_asked.join(u'\n').contains(refusal), qPrintable(m_asked.join(u'\n')));
+            QVERIFY(form->result() != QDialog::Accepted);
+        }
+    }
+
     // What the compile finds changed or dropped by another connection is read again in the
     // explorer, whatever the answer: the group that lists it, once (an index, its table's).
     void theExplorerReadsAgainWhatChangedElsewhere_data()

@@ -58,6 +58,7 @@ private slots:
     void nameCacheRecordsCarryTheirFields();
     void systemObjectsComeOnlyWhenAsked();
     void generatorsKeepSixtyFourBits();
+    void aGeneratorDroppedOrMadeAgainElsewhereIsReadAsItStands();
     void objectDescriptions();
     void columnsOfAQuotedTable();
     void allColumnsGiveOneRecordPerColumn();
@@ -207,6 +208,33 @@ void TestMetadataReaders::generatorsKeepSixtyFourBits()
     QCOMPARE(reader.GetGeneratorValue(QStringLiteral("MISSING")), std::nullopt);
     QCOMPARE(m_errors.size(), 1);
     m_errors.clear();
+}
+
+// Another connection drops a generator that was read, then creates one under the same name
+// with another value: each read answers what stands now, never the dropped generator's value.
+void TestMetadataReaders::aGeneratorDroppedOrMadeAgainElsewhereIsReadAsItStands()
+{
+    fb::Attachment other = fb::Attachment::attach(m_database->path(), {QStringLiteral("user_name=SYSDBA"),
+                                                                        QStringLiteral("lc_ctype=UTF8")});
+    const auto run = [&other](const QString& sql) {
+        fb::Transaction transaction(other);
+        transaction.start();
+        other.executeImmediate(transaction, sql);
+        transaction.commit();
+    };
+    const QString name = QStringLiteral("GEN 'again\"");
+    run(QStringLiteral("create sequence \"GEN 'again\"\"\""));
+    run(QStringLiteral("alter sequence \"GEN 'again\"\"\" restart with 100"));
+    NameCacheReader reader(*m_session);
+    QCOMPARE(reader.GetGeneratorValue(name), std::optional<qint64>(100));
+    run(QStringLiteral("drop sequence \"GEN 'again\"\"\""));
+    QCOMPARE(reader.GetGeneratorValue(name), std::nullopt);
+    m_errors.clear();
+    run(QStringLiteral("create sequence \"GEN 'again\"\"\""));
+    run(QStringLiteral("alter sequence \"GEN 'again\"\"\" restart with 555"));
+    QCOMPARE(reader.GetGeneratorValue(name), std::optional<qint64>(555));
+    run(QStringLiteral("drop sequence \"GEN 'again\"\"\""));
+    other.detach();
 }
 
 void TestMetadataReaders::objectDescriptions()

@@ -299,6 +299,84 @@ private slots:
         QCOMPARE(typedOperand(typed, std::nullopt, list), typed);
     }
 
+    // An operand is read as the grid reads a cell of the field's type; a text of digits and marks
+    // the user's form does not read is refused rather than handed to the server, which reads it
+    // the C way ("1.5" under de_DE) or month first ('03/04/2024'); expressions stay SQL.
+    void operandsAreReadInTheShownFormOrRefused_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("dateMask");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("list");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // empty: refused
+        const int whole = int(FieldType::Integer);
+        const int exact = int(FieldType::Numeric);
+        const int real = int(FieldType::Double);
+        const int day = int(FieldType::Date);
+        const int time = int(FieldType::Time);
+        const int stamp = int(FieldType::Timestamp);
+        const QString dayFirst = QStringLiteral("dd/mm/yyyy");
+        const QString monthFirst = QStringLiteral("mm/dd/yyyy");
+        const QString dotted = QStringLiteral("dd.mm.yyyy");
+        QTest::newRow("de_DE integer 1.000") << "de_DE" << dayFirst << whole << false << "1.000" << "1000";
+        QTest::newRow("de_DE numeric 1.500,25") << "de_DE" << dayFirst << exact << false << "1.500,25" << "1500.25";
+        QTest::newRow("de_DE double 1,5") << "de_DE" << dayFirst << real << false << "1,5" << "1.5";
+        QTest::newRow("de_DE double 1.5") << "de_DE" << dayFirst << real << false << "1.5" << "";
+        QTest::newRow("de_DE numeric 1.5") << "de_DE" << dayFirst << exact << false << "1.5" << "";
+        QTest::newRow("de_DE integer 1.5") << "de_DE" << dayFirst << whole << false << "1.5" << "";
+        QTest::newRow("de_DE point between groups") << "de_DE" << dayFirst << real << false << "1.00" << "";
+        QTest::newRow("C integer 1,000") << "C" << dayFirst << whole << false << "1,000" << "1000";
+        QTest::newRow("C double 1.5") << "C" << dayFirst << real << false << "1.5" << "1.5";
+        QTest::newRow("C double 1,5") << "C" << dayFirst << real << false << "1,5" << "";
+        QTest::newRow("de_DE field") << "de_DE" << dayFirst << real << false << "O.PRICE" << "O.PRICE";
+        QTest::newRow("de_DE parameter") << "de_DE" << dayFirst << real << false << ":LIMIT" << ":LIMIT";
+        QTest::newRow("de_DE function") << "de_DE" << dayFirst << real << false << "ABS(-1.5)" << "ABS(-1.5)";
+        QTest::newRow("de_DE sub-select") << "de_DE" << dayFirst << real << false << "SELECT MAX(X) FROM T"
+                                          << "SELECT MAX(X) FROM T";
+        QTest::newRow("de_DE list in the shown form") << "de_DE" << dayFirst << whole << true << "1.000, 2, -3"
+                                                      << "1000, 2, -3";
+        QTest::newRow("de_DE list: decimal comma or two values") << "de_DE" << dayFirst << real << true << "1,5" << "";
+        QTest::newRow("de_DE list: a point no value reads") << "de_DE" << dayFirst << real << true << "1.5, 2" << "";
+        QTest::newRow("C list") << "C" << dayFirst << real << true << "1.5,2" << "1.5,2";
+        QTest::newRow("day first, quoted") << "C" << dayFirst << day << false << "'03/04/2024'" << "'2024-04-03'";
+        QTest::newRow("day first, bare") << "de_DE" << dayFirst << day << false << "13/04/2024" << "'2024-04-13'";
+        QTest::newRow("month first") << "C" << monthFirst << day << false << "'03/04/2024'" << "'2024-03-04'";
+        QTest::newRow("month first: no 13th month") << "C" << monthFirst << day << false << "'13/04/2024'" << "";
+        QTest::newRow("full stops: slashes refused") << "de_DE" << dotted << day << false << "'03/04/2024'" << "";
+        QTest::newRow("full stops") << "de_DE" << dotted << day << false << "03.04.2024" << "'2024-04-03'";
+        QTest::newRow("ISO under any mask") << "de_DE" << dayFirst << day << false << "2024-04-03" << "'2024-04-03'";
+        QTest::newRow("timestamp, decimal comma") << "de_DE" << dayFirst << stamp << false << "'13/04/2024 01:02:03,5'"
+                                                  << "'2024-04-13 01:02:03.5000'";
+        QTest::newRow("time, decimal comma") << "de_DE" << dayFirst << time << false << "13:14:15,5" << "'13:14:15.5000'";
+        QTest::newRow("a date list") << "C" << dayFirst << day << true << "'03/04/2024', '13/04/2024'"
+                                     << "'2024-04-03', '2024-04-13'";
+        QTest::newRow("a date list with a month-first value") << "C" << dotted << day << true
+                                                               << "'03.04.2024', '04/13/2024'" << "";
+        QTest::newRow("today") << "C" << dayFirst << day << false << "'TODAY'" << "'TODAY'";
+        QTest::newRow("current date") << "C" << dayFirst << day << false << "CURRENT_DATE" << "CURRENT_DATE";
+        QTest::newRow("a date less a day") << "C" << dayFirst << day << false << "CURRENT_DATE - 1" << "CURRENT_DATE - 1";
+    }
+    void operandsAreReadInTheShownFormOrRefused()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, dateMask);
+        QFETCH(int, type);
+        QFETCH(bool, list);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        const DefaultLocale chosen{QLocale(locale)};
+        const model::DateTimeForm dates(dateMask, QStringLiteral("hh:mm:ss"), dateMask + QStringLiteral(" hh:mm:ss"));
+        const OperandReading read = readOperand(typed, FieldType(type), list, kito::NumberForm::current(), dates);
+        if (stored.isEmpty()) {
+            QVERIFY2(!read.problem.isEmpty(), qPrintable(read.text));
+            QCOMPARE(read.text, typed);
+            return;
+        }
+        QVERIFY2(read.problem.isEmpty(), qPrintable(read.problem));
+        QCOMPARE(read.text, stored);
+    }
+
     void loadsConditions_data()
     {
         QTest::addColumn<QString>("condition");

@@ -354,6 +354,43 @@ private slots:
         QVERIFY2(m_builder->GenerateSQL().contains(QStringLiteral("(EMPLOYEE.EMP_NO = 1000)")), qPrintable(m_builder->GenerateSQL()));
     }
 
+    // Under de_DE "1.5" is no number as the grid reads numbers, while the server would read it
+    // as one and a half: it is refused and the operand keeps what it held. A number the clause
+    // holds is edited in the locale's form, so that it reads back as itself.
+    void numbersTheLocaleDoesNotReadAreRefused()
+    {
+        const QLocale saved;
+        QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+        const auto restore = qScopeGuard([saved] { QLocale::setDefault(saved); });
+        testsupport::BoxAnswers boxes;
+        TnoxJXWhereRow* row = addCondition();
+        QVERIFY(row);
+        clickElement(where(), row, 2);
+        typeIntoEditor(where(), QStringLiteral("EMPLOYEE.EMP_NO"));
+        clickElement(where(), row, 5);
+        const QString before = row->Operands.value(0);
+        typeIntoEditor(where(), QStringLiteral("1.5"));
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.front().contains(QStringLiteral("\"1.5\" is not a number as they are written here (1.234,5)")),
+                 qPrintable(boxes.texts.front()));
+        QCOMPARE(row->Operands.value(0), before);
+        QVERIFY2(!m_builder->GenerateSQL().contains(QStringLiteral("1.5")), qPrintable(m_builder->GenerateSQL()));
+        clickElement(where(), row, 5);
+        typeIntoEditor(where(), QStringLiteral("1.000"));
+        QCOMPARE(row->Operands.value(0), QStringLiteral("1000"));
+        clickElement(where(), row, 5);
+        QCOMPARE(where().editor()->toPlainText(), QStringLiteral("1000"));
+        where().editor()->selectAll();
+        typeIntoEditor(where(), QStringLiteral("-2,5"));
+        QCOMPARE(row->Operands.value(0), QStringLiteral("-2.5"));
+        clickElement(where(), row, 5);
+        QCOMPARE(where().editor()->toPlainText(), QStringLiteral("-2,5"));
+        QTest::keyClick(where().editor(), Qt::Key_Return);
+        QCOMPARE(row->Operands.value(0), QStringLiteral("-2.5"));
+        for (const QString& text : boxes.texts.mid(1))
+            QVERIFY2(text.contains(QStringLiteral("Type mismatch")), qPrintable(text)); // decimals for a SMALLINT
+    }
+
     void pickListInsertsAFieldAndHoldsThePageOnce()
     {
         TnoxJXWhereRow* row = addCondition();

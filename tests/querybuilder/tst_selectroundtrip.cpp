@@ -3,6 +3,7 @@
 // back to the same diagram and the same text. The selectable procedures without input
 // parameters take no parentheses.
 #include "querybuilder/CatalogueFields.h"
+#include "querybuilder/ConditionTree.h"
 #include "querybuilder/Diagram.h"
 #include "querybuilder/ProcArguments.h"
 #include "querybuilder/QueryBuilderError.h"
@@ -274,6 +275,85 @@ private slots:
         QVERIFY(reloaded.LoadSQL(generated));
         QCOMPARE(describe(reloaded), describe(model));
         QCOMPARE(reloaded.GenerateSQL(), generated);
+    }
+
+    // A criterion typed as the grid shows values in the locale finds the rows of the WHERE the
+    // user meant, written by hand in SQL; a text the user's form does not read is refused, since
+    // the server would read it another way.
+    void typedCriteriaFindTheRowsMeant_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("dateMask");
+        QTest::addColumn<QString>("left"); // of SALARY_HISTORY
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("meant"); // empty: refused
+        const int whole = int(FieldType::SmallInt);
+        const int exact = int(FieldType::Numeric);
+        const int real = int(FieldType::Double);
+        const int day = int(FieldType::Date);
+        const int stamp = int(FieldType::Timestamp);
+        const QString dayFirst = QStringLiteral("dd/mm/yyyy");
+        const QString monthFirst = QStringLiteral("mm/dd/yyyy");
+        const QString dotted = QStringLiteral("dd.mm.yyyy");
+        const QString date = QStringLiteral("CAST(CHANGE_DATE AS DATE)");
+        QTest::newRow("de_DE integer 1.000") << "de_DE" << dayFirst << "EMP_NO" << whole << "<=" << "1.000" << "EMP_NO <= 1000";
+        QTest::newRow("de_DE integer 100") << "de_DE" << dayFirst << "EMP_NO" << whole << "<" << "100" << "EMP_NO < 100";
+        QTest::newRow("de_DE numeric 100.000") << "de_DE" << dayFirst << "OLD_SALARY" << exact << ">=" << "100.000"
+                                               << "OLD_SALARY >= 100000";
+        QTest::newRow("de_DE numeric 1.500,25") << "de_DE" << dayFirst << "OLD_SALARY" << exact << ">" << "1.500,25"
+                                                << "OLD_SALARY > 1500.25";
+        QTest::newRow("de_DE double 7,5") << "de_DE" << dayFirst << "PERCENT_CHANGE" << real << ">=" << "7,5"
+                                          << "PERCENT_CHANGE >= 7.5";
+        QTest::newRow("de_DE double 1.5") << "de_DE" << dayFirst << "PERCENT_CHANGE" << real << ">=" << "1.5" << "";
+        QTest::newRow("de_DE numeric 1.5") << "de_DE" << dayFirst << "OLD_SALARY" << exact << ">=" << "1.5" << "";
+        QTest::newRow("de_DE list 1.000") << "de_DE" << dayFirst << "EMP_NO" << whole << "IN" << "2, 4, 1.000"
+                                          << "EMP_NO IN (2, 4, 1000)";
+        QTest::newRow("de_DE list 1,5") << "de_DE" << dayFirst << "PERCENT_CHANGE" << real << "IN" << "5,10" << "";
+        QTest::newRow("C numeric 100,000") << "C" << dayFirst << "OLD_SALARY" << exact << ">=" << "100,000"
+                                           << "OLD_SALARY >= 100000";
+        QTest::newRow("C double 7,5") << "C" << dayFirst << "PERCENT_CHANGE" << real << ">=" << "7,5" << "";
+        QTest::newRow("de_DE an expression stays SQL") << "de_DE" << dayFirst << "PERCENT_CHANGE" << real << ">="
+                                                       << "EMP_NO / 100.0" << "PERCENT_CHANGE >= EMP_NO / 100.0";
+        QTest::newRow("day first") << "de_DE" << dayFirst << date << day << ">=" << "'03/04/1992'"
+                                   << "CHANGE_DATE >= '1992-04-03'";
+        QTest::newRow("month first") << "C" << monthFirst << date << day << ">=" << "'03/04/1992'"
+                                     << "CHANGE_DATE >= '1992-03-04'";
+        QTest::newRow("full stops") << "de_DE" << dotted << date << day << "<" << "03.04.1992"
+                                    << "CHANGE_DATE < '1992-04-03'";
+        QTest::newRow("full stops: slashes refused") << "de_DE" << dotted << date << day << ">=" << "'03/04/1992'" << "";
+        QTest::newRow("timestamp day first, decimal comma") << "de_DE" << dayFirst << "CHANGE_DATE" << stamp << ">"
+                                                            << "'13/04/1992 00:00:00,5'"
+                                                            << "CHANGE_DATE > '1992-04-13 00:00:00.5'";
+    }
+    void typedCriteriaFindTheRowsMeant()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, dateMask);
+        QFETCH(QString, left);
+        QFETCH(int, type);
+        QFETCH(QString, op);
+        QFETCH(QString, typed);
+        QFETCH(QString, meant);
+        const QLocale saved;
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([saved] { QLocale::setDefault(saved); });
+        const model::DateTimeForm dates(dateMask, QStringLiteral("hh:mm:ss"), dateMask + QStringLiteral(" hh:mm:ss"));
+        const bool list = op == QLatin1String("IN");
+        const OperandReading read = readOperand(typed, FieldType(type), list, kito::NumberForm::current(), dates);
+        if (meant.isEmpty()) {
+            QVERIFY2(!read.problem.isEmpty(), qPrintable(read.text));
+            return;
+        }
+        QVERIFY2(read.problem.isEmpty(), qPrintable(read.problem));
+        const QString select = QStringLiteral("SELECT EMP_NO, CHANGE_DATE FROM SALARY_HISTORY WHERE ");
+        const QString operand = list ? QLatin1Char('(') + read.text + QLatin1Char(')') : read.text;
+        fb::Transaction transaction(m_attachment);
+        transaction.start();
+        const QStringList found = rows(transaction, select + left + QLatin1Char(' ') + op + QLatin1Char(' ') + operand);
+        QVERIFY(!found.isEmpty() || !rows(transaction, select + QStringLiteral("NOT (") + meant + u')').isEmpty());
+        QCOMPARE(found, rows(transaction, select + meant));
     }
 
     // A procedure's exact arguments go through the builder unchanged: a NUMERIC keeps every

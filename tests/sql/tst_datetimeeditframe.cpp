@@ -29,7 +29,9 @@ void tst_DateTimeEditFrame::typedDateIsTakenOrRefusedNamingItsForm_data()
     QTest::newRow("no such day") << "2025-02-30" << none;
     QTest::newRow("year 10000") << "10000-01-01" << none;
     QTest::newRow("year before 1") << "-0001-12-31" << none;
-    QTest::newRow("dotted") << "28.02.2025" << none;
+    QTest::newRow("dotted, day first") << "28.02.2025" << QDate(2025, 2, 28);
+    QTest::newRow("the grid's date mask") << "02/28/2025" << QDate(2025, 2, 28);
+    QTest::newRow("day first in slashes") << "28/02/2025" << none;
     QTest::newRow("empty") << "" << none;
 }
 
@@ -57,7 +59,9 @@ void tst_DateTimeEditFrame::typedDateIsTakenOrRefusedNamingItsForm()
     }
     QVERIFY(!confirmed);
     QVERIFY(!frame->value().isValid());
-    QCOMPARE(boxes.texts, QStringList{QStringLiteral("Enter date! Type it as 2025-02-28.")});
+    const QString forms = QStringLiteral("Type it as mm/dd/yyyy, yyyy-mm-dd or dd.mm.yyyy.");
+    QCOMPARE(boxes.texts, QStringList{typed.isEmpty() ? QStringLiteral("A date is needed. ") + forms
+                                                      : QStringLiteral("'%1' is not a date. ").arg(typed) + forms});
     QTRY_VERIFY(frame->DateEdit->hasFocus());
 }
 

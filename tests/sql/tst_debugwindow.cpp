@@ -4,6 +4,7 @@
 // and "Modify variable" keeps exact numbers and Null.
 #include "kito/ui/MessageBoxes.h"
 #include "model/DatabaseWindow.h"
+#include "model/Options.h"
 #include "model/TjxDatabase.h"
 #include "model/TjxRegisteredDatabases.h"
 #include "shell/ExplorerService.h"
@@ -74,6 +75,8 @@ private slots:
     void pauseAndStop();
     void modifyVariableKeepsExactValues();
     void modifyVariableKeepsTheFractionTheTimeBoxCannotShow();
+    void modifyVariableReadsDatesAndTimesAsTheGridShowsThem_data();
+    void modifyVariableReadsDatesAndTimesAsTheGridShowsThem();
     void sessionIsRolledBackOnlyWhenEveryWindowAgreed();
 
 private:
@@ -446,6 +449,131 @@ void DebugWindowTest::modifyVariableKeepsTheFractionTheTimeBoxCannotShow()
         QCOMPARE(dateOrTimeText(*stored), dateOrTimeText(test.after));
         QTRY_VERIFY(!QApplication::activeModalWidget());
     }
+}
+
+void DebugWindowTest::modifyVariableReadsDatesAndTimesAsTheGridShowsThem_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("dateMask");
+    QTest::addColumn<QString>("timeMask");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<fb::ParameterValue>("before");
+    QTest::addColumn<QString>("shownDate"); // the boxes as the dialog opens
+    QTest::addColumn<QString>("shownTime");
+    QTest::addColumn<QString>("typedDate"); // empty: left as shown
+    QTest::addColumn<QString>("typedTime");
+    QTest::addColumn<QString>("stored"); // empty: refused, naming the forms taken
+    const QString dayFirst = QStringLiteral("dd/mm/yyyy");
+    const QString monthFirst = QStringLiteral("mm/dd/yyyy");
+    const QString dotted = QStringLiteral("dd.mm.yyyy");
+    const QString clock = QStringLiteral("hh:mm:ss");
+    const fb::ParameterValue april3(QDate(2024, 4, 3));
+    const fb::ParameterValue stamp(fb::Timestamp{QDate(2024, 4, 3), fb::TimeOfDay::fromParts(3, 4, 5, 5000)});
+    const fb::ParameterValue time(fb::TimeOfDay::fromParts(13, 14, 15));
+    for (const QString locale : {QStringLiteral("C"), QStringLiteral("de_DE")}) {
+        const auto row = [&locale](const char* name) -> QTestData& { return QTest::addRow("%s %s", qPrintable(locale), name); };
+        row("day first: shown and typed") << locale << dayFirst << clock << int(model::PsqlDate) << april3
+                                          << "03/04/2024" << "" << "13/04/2024" << "" << "DATE 2024-04-13";
+        row("day first: the shown text back") << locale << dayFirst << clock << int(model::PsqlDate)
+                                              << fb::ParameterValue(QDate(2024, 1, 1)) << "01/01/2024" << ""
+                                              << "03/04/2024" << "" << "DATE 2024-04-03";
+        row("day first: ISO") << locale << dayFirst << clock << int(model::PsqlDate) << april3 << "03/04/2024" << ""
+                              << "2024-04-13" << "" << "DATE 2024-04-13";
+        row("month first: shown and typed") << locale << monthFirst << clock << int(model::PsqlDate) << april3
+                                            << "04/03/2024" << "" << "04/13/2024" << "" << "DATE 2024-04-13";
+        row("month first: no 13th month") << locale << monthFirst << clock << int(model::PsqlDate) << april3
+                                          << "04/03/2024" << "" << "13/04/2024" << "" << "";
+        row("full stops: shown and typed") << locale << dotted << clock << int(model::PsqlDate) << april3
+                                           << "03.04.2024" << "" << "13.04.2024" << "" << "DATE 2024-04-13";
+        row("full stops: slashes are no form of it") << locale << dotted << clock << int(model::PsqlDate) << april3
+                                                     << "03.04.2024" << "" << "03/04/2024" << "" << "";
+        row("timestamp day first, decimal comma") << locale << dayFirst << clock << int(model::PsqlTimestamp) << stamp
+                                                  << "03/04/2024" << "03:04:05.5" << "13/04/2024" << "01:02:03,5"
+                                                  << "TIMESTAMP 2024-04-13 01:02:03.5000";
+        row("timestamp month first, left as shown") << locale << monthFirst << clock << int(model::PsqlTimestamp)
+                                                    << stamp << "04/03/2024" << "03:04:05.5" << "" << ""
+                                                    << "TIMESTAMP 2024-04-03 03:04:05.5000";
+        row("time, decimal comma") << locale << dayFirst << clock << int(model::PsqlTime) << time << "" << "13:14:15"
+                                   << "" << "01:02:03,5" << "TIME 01:02:03.5000";
+        row("time by a mask without seconds") << locale << dayFirst << "hh:mm" << int(model::PsqlTime) << time << ""
+                                              << "13:14:15" << "" << "23:59" << "TIME 23:59:00.0000";
+        row("no time of day") << locale << dayFirst << clock << int(model::PsqlTime) << time << "" << "13:14:15" << ""
+                              << "25:00" << "";
+    }
+}
+
+// The boxes show the value in the grid's masks and read what is typed by them first, in every
+// locale; a text that is no date or no time is refused with the forms taken, nothing stored.
+void DebugWindowTest::modifyVariableReadsDatesAndTimesAsTheGridShowsThem()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, dateMask);
+    QFETCH(QString, timeMask);
+    QFETCH(int, type);
+    QFETCH(fb::ParameterValue, before);
+    QFETCH(QString, shownDate);
+    QFETCH(QString, shownTime);
+    QFETCH(QString, typedDate);
+    QFETCH(QString, typedTime);
+    QFETCH(QString, stored);
+    model::Options& options = model::GlobalOptions();
+    const model::Options saved = options;
+    const QLocale savedLocale;
+    const auto restore = qScopeGuard([&options, saved, savedLocale] {
+        options = saved;
+        QLocale::setDefault(savedLocale);
+    });
+    QLocale::setDefault(QLocale(locale));
+    options.DateDisplayFormat = dateMask;
+    options.DateTimeDisplayFormat = dateMask + QStringLiteral(" hh:mm:ss");
+    options.TimeDisplayFormat = timeMask;
+    testsupport::BoxAnswers boxes;
+    TVarInfo variable;
+    variable.Name = QStringLiteral("WHEN_");
+    variable.VarType = type;
+    variable.Value = before;
+    std::optional<fb::ParameterValue> value;
+    ShowModifyVarDialog(variable, nullptr, [&value](const fb::ParameterValue& taken) { value = taken; });
+    TfrmModifyVar* dialog = nullptr;
+    QTRY_VERIFY((dialog = qobject_cast<TfrmModifyVar*>(QApplication::activeModalWidget())));
+    QPointer<TfrmModifyVar> open = dialog;
+    const auto closeAfter = qScopeGuard([open] {
+        if (open)
+            open->reject();
+    });
+    QVERIFY(dialog->dtf);
+    if (!shownDate.isEmpty())
+        QCOMPARE(dialog->dtf->DateEdit->text(), shownDate);
+    if (!shownTime.isEmpty())
+        QCOMPARE(dialog->dtf->TimeEdit->text(), shownTime);
+    const auto typeOver = [](QLineEdit* box, const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+    };
+    if (!typedDate.isEmpty())
+        typeOver(dialog->dtf->DateEdit, typedDate);
+    if (!typedTime.isEmpty())
+        typeOver(dialog->dtf->TimeEdit, typedTime);
+    dialog->accept();
+    if (!stored.isEmpty()) {
+        QVERIFY(value);
+        QCOMPARE(dateOrTimeText(*value), stored);
+        QCOMPARE(boxes.texts, QStringList());
+        QTRY_VERIFY(!open);
+        return;
+    }
+    QVERIFY(!value);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(boxes.texts.size(), 1);
+    const QString typed = typedTime.isEmpty() ? typedDate : typedTime;
+    const QString refusal = boxes.texts.constFirst();
+    const QStringList forms = typedTime.isEmpty() ? QStringList{dateMask, QStringLiteral("yyyy-mm-dd")}
+                                                  : QStringList{timeMask, QStringLiteral("hh:mm:ss.ffff")};
+    QVERIFY2(refusal.contains(u'\'' + typed + u'\'') && refusal.contains(QStringLiteral("Type it as ") + forms[0])
+                 && refusal.contains(forms[1]),
+             qPrintable(refusal));
 }
 
 // A disconnect asks the session under way first and keeps the answer: another window's No

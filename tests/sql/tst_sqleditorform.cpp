@@ -1087,8 +1087,9 @@ private slots:
         auto* first = qobject_cast<TDateTimeEditFrame*>(dialog.editor(2));
         auto* last = qobject_cast<TDateTimeEditFrame*>(dialog.editor(3));
         QVERIFY(first && last);
-        QCOMPARE(first->DateEdit->text(), QStringLiteral("0001-01-01"));
-        QCOMPARE(last->DateEdit->text(), QStringLiteral("9999-12-31"));
+        // In the grid's date mask.
+        QCOMPARE(first->DateEdit->text(), QStringLiteral("01/01/0001"));
+        QCOMPARE(last->DateEdit->text(), QStringLiteral("12/31/9999"));
 
         QStringList refused;
         kito::setMessageBoxRunner([&refused](kito::TMessageForm& box) {
@@ -1103,7 +1104,7 @@ private slots:
         dialog.accept();
         QCOMPARE(refused.size(), 1);
         QVERIFY2(refused.last().contains(QLatin1String("LAST_DAY")) && refused.last().contains(QLatin1String("'2025-02-30'"))
-                     && refused.last().contains(QLatin1String("2025-02-28")),
+                     && refused.last().contains(QLatin1String("mm/dd/yyyy, yyyy-mm-dd or dd.mm.yyyy")),
                  qPrintable(refused.last()));
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));

@@ -924,6 +924,24 @@ private slots:
             << "[Warning]: Column A.NAME: its type is not changed from VARCHAR ( 10 ) to D_TINY: the server may refuse "
                "the change or lose values;"
             << QString() << "CREATE DOMAIN D_TINY AS VARCHAR(5);\n" << false;
+        // A domain of the same type still holds the values to its own rules, which the stored
+        // values were never checked against: the column stays as it is, and it is said why.
+        QTest::newRow("a domain whose CHECK the values break")
+            << "ID INTEGER, NAME VARCHAR(10)" << "ID INTEGER, NAME D_CK"
+            << "[Warning]: Column A.NAME: its type is not changed from VARCHAR ( 10 ) to D_CK: the values it holds are "
+               "not checked against the domain's CHECK;"
+            << QString() << "CREATE DOMAIN D_CK AS VARCHAR(10) CHECK (VALUE <> 'keepme');\n" << false;
+        QTest::newRow("a NOT NULL domain for a column holding NULL")
+            << "ID INTEGER, NAME VARCHAR(10), N INTEGER" << "ID INTEGER, NAME VARCHAR(10), N D_NN"
+            << "[Warning]: Column A.N: its type is not changed from INTEGER to D_NN: the values it holds are not checked "
+               "against the domain's NOT NULL;"
+            << QString() << "CREATE DOMAIN D_NN AS INTEGER NOT NULL;\n" << false;
+        QTest::newRow("a domain of another collation")
+            << "ID INTEGER, NAME VARCHAR(10), Q VARCHAR(10) CHARACTER SET WIN1251"
+            << "ID INTEGER, NAME VARCHAR(10), Q D_CYRL"
+            << "[Warning]: Column A.Q: its type is not changed from VARCHAR ( 10 ) CHARACTER SET WIN1251 to D_CYRL: the "
+               "values it holds are not checked against the domain's COLLATE PXW_CYRL;"
+            << QString() << "CREATE DOMAIN D_CYRL AS VARCHAR(10) CHARACTER SET WIN1251 COLLATE PXW_CYRL;\n" << false;
         QTest::newRow("a numeric's precision")
             << "ID INTEGER, NAME VARCHAR(10), P NUMERIC(9,2)" << "ID INTEGER, NAME VARCHAR(10), P NUMERIC(18,2)"
             << "[Warning]: Column A.P: its type is not changed from NUMERIC ( 9 , 2 ) to NUMERIC ( 18 , 2 ): the server "

@@ -122,7 +122,17 @@ public:
                 done(true);
             return;
         }
-        FreeDataFrame(m_frame, std::move(done));
+        if (!done) {
+            FreeDataFrame(m_frame, {});
+            return;
+        }
+        // A frame released deletes itself: the page lets go of it before it tells, so that the
+        // page may go in its answer without taking the frame along mid-signal.
+        FreeDataFrame(m_frame, [this, done = std::move(done)](bool released) {
+            if (released)
+                m_frame = nullptr;
+            done(released);
+        });
     }
 
 private:

@@ -487,13 +487,20 @@ void TDataFrame::placeView(const GridViewState& view, int searchedRows)
         if (!m_model->fetchingAll()) {
             m_fetchingAll = true;
             auto checked = std::make_shared<int>(searched);
+            // Each page wanted is asked for at once, while the one before may still be on its
+            // way: the rows asked for, not only those that arrived, keep the search in its bound.
+            auto asked = std::make_shared<int>(searched);
+            const int pageRows = searchLimit - searched;
             m_model->fetchWhile(
-                [this, key = view.currentKey, checked, searchLimit] {
+                [this, key = view.currentKey, checked, asked, searchLimit, pageRows] {
                     const bool arrived = m_model->rowOfKey(key, *checked) >= 0;
                     *checked = m_model->rowCount();
-                    return !arrived && *checked < searchLimit;
+                    if (arrived || *checked >= searchLimit || *asked >= searchLimit)
+                        return false;
+                    *asked += pageRows;
+                    return true;
                 },
-                searchLimit - searched);
+                pageRows);
             m_fetchingAll = m_model->fetchingAll();
             updateStatus();
         }

@@ -2,7 +2,9 @@
 
 #include "kito/ui/MessageBoxes.h"
 #include "shell/DataPage.h"
+#include "model/TjxDatabase.h"
 #include "shell/ShellHooks.h"
+#include "shell/ui/TjxChildForm.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -16,8 +18,9 @@ DataPageSlot::DataPageSlot() = default;
 
 DataPageSlot::~DataPageSlot()
 {
-    // The window is going: a page that refused its text goes with it (its close asked first).
-    if (!release())
+    // The window is going: a page that refused its text goes with it (its close asked first),
+    // and one still finishing ends its commit on its own.
+    if (m_finishing || !release())
         m_page.reset();
 }
 
@@ -89,7 +92,7 @@ bool DataPageSlot::release()
     m_unavailable = nullptr;
     if (!m_page)
         return true;
-    if (!handOverTypedText())
+    if (m_finishing || !handOverTypedText())
         return false;
     if (const auto& drop = shell::shellHooks().dropBlobSource)
         drop(m_object, m_owner);
@@ -97,6 +100,41 @@ bool DataPageSlot::release()
     m_page->release({});
     m_page.reset();
     return true;
+}
+
+void DataPageSlot::finish(std::function<void(bool committed)> done)
+{
+    if (!m_page) {
+        done(true);
+        return;
+    }
+    if (m_finishing)
+        return;
+    if (const auto& drop = shell::shellHooks().dropBlobSource)
+        drop(m_object, m_owner);
+    m_finishing = true;
+    QPointer<QWidget> widget = m_page->widget();
+    widget->setEnabled(false);
+    m_page->release([this, alive = std::weak_ptr<char>(m_alive), widget, done = std::move(done)](bool released) {
+        if (alive.expired())
+            return;
+        m_finishing = false;
+        if (!released) {
+            if (widget)
+                widget->setEnabled(true);
+            done(false);
+            return;
+        }
+        // The page's widget goes once its transaction has ended; a page built meanwhile waits for it.
+        m_leaving = widget;
+        m_page.reset();
+        done(true);
+    });
+}
+
+bool DataPageSlot::holdsChanges() const
+{
+    return m_page && m_page->hasChanges();
 }
 
 bool DataPageSlot::handOverTypedText()
@@ -126,6 +164,35 @@ bool DataPageSlot::settlePendingEdit()
     return handOverTypedText();
 }
 
+bool DataPageSlot::settleBeforeClose(shell::TjxChildForm& window)
+{
+    if (!settlePendingEdit())
+        return false;
+    if (!holdsChanges())
+        return true;
+    m_closeAfterCommit = true;
+    QPointer<shell::TjxChildForm> closing(&window);
+    finish([this, closing](bool committed) {
+        // Not inside the close that asked, which is still answering.
+        QMetaObject::invokeMethod(
+            closing.data(),
+            [this, closing, committed] {
+                // Still marked while it closes: a command that waited for the window goes on.
+                const bool closed = committed && closing->close();
+                m_closeAfterCommit = false;
+                if (closed)
+                    return;
+                closing->forgetCloseAnswer();
+                if (model::TjxDatabase* database = closing->GetDatabase()) {
+                    database->RefuseDisconnect();
+                    database->WaitedWindowStays(closing.data());
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    return false;
+}
+
 bool DataPageSlot::canEditBlob() const
 {
     return m_page && m_page->canEditBlob() && shell::shellHooks().showBlobEditor;
@@ -137,21 +204,21 @@ void DataPageSlot::editBlob()
         shell::shellHooks().showBlobEditor(m_database, m_object, m_page->widget(), {}, m_page->readOnly(), m_owner);
 }
 
-bool DataPageSlot::mayLeave()
+DataPageSlot::Leave DataPageSlot::mayLeave()
 {
-    if (!handOverTypedText())
-        return false;
+    if (m_finishing || !handOverTypedText())
+        return Leave::Stay;
     if (!inTransaction() || !m_page->hasChanges())
-        return true;
+        return Leave::Go;
     const int answer = kito::AskYesNoCancel(
         QStringLiteral("The data page has an uncommitted transaction.\nCommit it? (No rolls it back.)"));
     if (answer == kito::ModalResult::Yes)
-        return true; // releasing the page commits
+        return Leave::Commit;
     if (answer == kito::ModalResult::No) {
         m_page->rollback();
-        return true;
+        return Leave::Go;
     }
-    return false;
+    return Leave::Stay;
 }
 
 void DataPageSlot::commit(QWidget* panel, model::TjxDatabase* database, const QString& object,
@@ -160,15 +227,18 @@ void DataPageSlot::commit(QWidget* panel, model::TjxDatabase* database, const QS
     if (!inTransaction() || !kito::AskYesNo(QStringLiteral("Commit transaction?")))
         return;
     // Releasing the page commits it; the page is built afresh on a new transaction, showing the
-    // rows as the user left them. A text a field refuses keeps the page, the text and the
-    // transaction.
+    // rows as the user left them. A text a field refuses, or a post or commit the server refuses,
+    // keeps the page, the edit and the transaction.
     const QVariant view = m_page->viewState();
-    if (!release())
+    if (!handOverTypedText())
         return;
-    if (panel && panel->isVisible()) {
-        m_carriedView = view;
-        show(panel, database, object, onError);
-    }
+    QPointer<QWidget> shown(panel);
+    finish([this, shown, database, object, onError, view](bool committed) {
+        if (committed && shown && shown->isVisible()) {
+            m_carriedView = view;
+            show(shown, database, object, onError);
+        }
+    });
 }
 
 void DataPageSlot::rollback(QWidget* panel, model::TjxDatabase* database, const QString& object,

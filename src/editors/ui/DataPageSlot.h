@@ -22,6 +22,7 @@ class TjxDatabase;
 
 namespace shell {
 class DataPage;
+class TjxChildForm;
 }
 
 namespace editors {
@@ -46,8 +47,18 @@ public:
               const std::function<void(const QString& message)>& onError);
     // Releases the page: its layout is kept and its transaction committed; the BLOB window
     // forgets the page's rows first. False, the page staying with what was typed, when a field
-    // refused the text the page held (the page has said why).
+    // refused the text the page held (the page has said why), or while the page is finishing.
     bool release();
+    // Releases the page as release() does, but keeps it until its edit is posted and its
+    // transaction committed: done(true) once both have succeeded (the page is gone), done(false)
+    // when a field refused a text or the server refused the post or the commit (the page has
+    // said why once, and stays with the edit, the rows posted and its transaction). The page
+    // takes no input meanwhile. done may run before this returns.
+    void finish(std::function<void(bool committed)> done);
+    bool finishing() const { return m_finishing; }
+    // The page holds something of the user's that its release would write: a posted change or
+    // an edit being posted.
+    bool holdsChanges() const;
     // Hands what the user typed into the page over to its record; false, the text kept, when a
     // field refuses it (the page has said why). The window's close asks it first.
     bool handOverTypedText();
@@ -61,12 +72,22 @@ public:
     // Once every question of the close is answered: drops the edit when the answer was No, then
     // hands over and posts what is left; false, the text kept, when a field refuses it.
     bool settlePendingEdit();
+    // The close's step once every question of it is answered, before anything else of the close
+    // acts: settlePendingEdit, then a page holding changes is posted and committed (finish)
+    // before the window counts as closed. True when the window may close now. False when it
+    // stays (a text refused) or waits (closesWhenCommitted: a command taking the database away
+    // waits for it): once committed the window is closed again, and the command goes on; a post
+    // or commit the server refused keeps the window, its edit and its transaction, and ends the
+    // command that waited as a refusal.
+    bool settleBeforeClose(shell::TjxChildForm& window);
+    bool closesWhenCommitted() const { return m_closeAfterCommit; }
     // Shows the page's rows in the BLOB window, named by the object, with no field chosen.
     bool canEditBlob() const;
     void editBlob();
-    // Before the page is left: true to go on (Yes commits, No rolls back), false to stay. Rows
-    // only read leave nothing to ask about: the page is left (its release commits).
-    bool mayLeave();
+    // Before the page is left: Stay, Go (nothing of the user's is left: rows only read, or rolled
+    // back at No), or Commit (Yes: the page is left once finish() has committed it).
+    enum class Leave { Stay, Go, Commit };
+    Leave mayLeave();
     // Commit and Rollback of the window: asked, then the page is built afresh, keeping what the
     // user set on its rows: sort, filters, the page shown and the current record (by its key).
     void commit(QWidget* panel, model::TjxDatabase* database, const QString& object,
@@ -88,6 +109,12 @@ private:
     bool m_readOnly = false;
     // The answer a close kept about the edit not posted (a message-box result), or 0.
     int m_editAnswer = 0;
+    // finish() waits for the page's post and commit.
+    bool m_finishing = false;
+    // The window closes once finish() has committed.
+    bool m_closeAfterCommit = false;
+    // Tells finish()'s answer that the slot still exists.
+    std::shared_ptr<char> m_alive = std::make_shared<char>();
 };
 
 } // namespace editors

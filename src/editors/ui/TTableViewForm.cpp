@@ -339,17 +339,23 @@ bool TTableViewForm::FormCloseQuery()
 {
     if (CloseSilently)
         return TjxChildWithExplorer::FormCloseQuery();
-    if (!m_data.askAboutPendingEdit(GetObjectName())) {
+    // Already on its way out: it closes once its data page has committed.
+    if (m_data.finishing())
+        return false;
+    if (!m_data.askAboutPendingEdit(GetObjectName()) || !TjxChildWithExplorer::answerCloseFirst()) {
+        m_data.forgetEditAnswer();
         if (model::TjxDatabase* database = GetDatabase())
             database->RefuseDisconnect();
         return false;
     }
-    if (!TjxChildWithExplorer::FormCloseQuery()) {
-        m_data.forgetEditAnswer();
+    // Every answer is in: the edit is posted or dropped as the user said, and what the page
+    // holds is committed before the description is saved and the window closes.
+    if (!m_data.settleBeforeClose(*this)) {
+        if (!m_data.closesWhenCommitted())
+            forgetCloseAnswer();
         return false;
     }
-    // Every answer is in: the edit is posted or dropped as the user said.
-    return m_data.settlePendingEdit();
+    return TjxChildWithExplorer::FormCloseQuery();
 }
 
 void TTableViewForm::FormClose()
@@ -426,10 +432,21 @@ void TTableViewForm::showDataPage()
 
 void TTableViewForm::pageChanged(int index)
 {
-    if (m_builtPage == int(TablePage::Data) && index != m_builtPage && !m_data.mayLeave()) {
-        const QSignalBlocker blocker(Pages);
-        Pages->setCurrentIndex(m_builtPage);
-        return;
+    if (m_builtPage == int(TablePage::Data) && index != m_builtPage) {
+        const DataPageSlot::Leave leave = m_data.mayLeave();
+        if (leave != DataPageSlot::Leave::Go) {
+            {
+                const QSignalBlocker blocker(Pages);
+                Pages->setCurrentIndex(m_builtPage);
+            }
+            // The page is left once the server took its changes; a refusal keeps it, with them.
+            if (leave == DataPageSlot::Leave::Commit)
+                m_data.finish([this, index](bool committed) {
+                    if (committed)
+                        Pages->setCurrentIndex(index);
+                });
+            return;
+        }
     }
     RefreshObject();
 }

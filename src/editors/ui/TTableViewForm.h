@@ -96,8 +96,10 @@ public:
 protected:
     void FormShow() override;
     // Every question of the close comes before anything is written: an edit of the data page
-    // not posted yet (post it, drop it, or keep the window), then "Save changes?". A text
-    // typed into the data page that its field refuses keeps the window open.
+    // not posted yet (post it, drop it, or keep the window), then "Save changes?". Then the
+    // data page's changes are posted and committed, and only once the server took them does the
+    // rest of the close act and the window close; a text its field refuses, or a post or commit
+    // the server refuses, keeps the window open with the edit and the transaction.
     bool FormCloseQuery() override;
     // Closing commits the data page's open transaction. A command that takes several windows
     // away asks this window's questions first and closes it after those that may still refuse,
@@ -105,6 +107,8 @@ protected:
     bool answerCloseFirst() override;
     void forgetCloseAnswer() override;
     bool keepsCloseAnswer() const override;
+    // The data page's post and commit are under way, and the window closes once they succeed.
+    bool closesWhenWorkEnds() const override { return m_data.closesWhenCommitted(); }
     void FormClose() override;
 
 private:

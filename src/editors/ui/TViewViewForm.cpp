@@ -112,9 +112,19 @@ void TViewViewForm::createPages()
     setCentralWidget(Pages);
     connect(Pages, &QTabWidget::currentChanged, this, [this](int index) {
         // Leaving the data page with an open transaction asks first; Cancel stays on it.
-        if (m_data.page() && index != DataPage && !m_data.mayLeave()) {
-            const QSignalBlocker blocker(Pages);
-            Pages->setCurrentIndex(DataPage);
+        const DataPageSlot::Leave leave = m_data.page() && index != DataPage ? m_data.mayLeave()
+                                                                              : DataPageSlot::Leave::Go;
+        if (leave != DataPageSlot::Leave::Go) {
+            {
+                const QSignalBlocker blocker(Pages);
+                Pages->setCurrentIndex(DataPage);
+            }
+            // The page is left once the server took its changes; a refusal keeps it, with them.
+            if (leave == DataPageSlot::Leave::Commit)
+                m_data.finish([this, index](bool committed) {
+                    if (committed)
+                        Pages->setCurrentIndex(index);
+                });
             return;
         }
         RefreshObject();
@@ -293,13 +303,16 @@ bool TViewViewForm::FormCloseQuery()
 {
     if (CloseSilently)
         return ObjectSourceWindow<shell::TjxChildWithError>::FormCloseQuery();
+    // Already on its way out: it closes once its data page has committed.
+    if (m_data.finishing())
+        return false;
     if (!m_data.askAboutPendingEdit(GetObjectName()))
         return false;
     if (!ObjectSourceWindow<shell::TjxChildWithError>::FormCloseQuery()) {
         m_data.forgetEditAnswer();
         return false;
     }
-    return m_data.settlePendingEdit();
+    return m_data.settleBeforeClose(*this);
 }
 
 void TViewViewForm::RefreshObject()

@@ -68,6 +68,7 @@ protected:
     bool answerCloseFirst() override;
     void forgetCloseAnswer() override;
     bool keepsCloseAnswer() const override;
+    bool closesWhenWorkEnds() const override { return m_data.closesWhenCommitted(); }
 
 private:
     void createPages();

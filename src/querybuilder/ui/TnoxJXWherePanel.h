@@ -122,6 +122,8 @@ private:
     void openPickList();
     void insertPicked();
     void storeText(TnoxJXWhereRow* row, int index, const QString& text);
+    // The operand as its editor opens on it.
+    QString shownOperand(const TnoxJXWhereRow* row, int index) const;
     void checkTypes(TnoxJXWhereRow* row);
     void moveActive(int key);
     void setActive(Ref ref);

@@ -6,6 +6,7 @@
 #include "kito/ui/MessageBoxes.h"
 
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTreeWidget>
@@ -18,7 +19,7 @@ void TnoxJXWherePanel::openEditor(TnoxJXWhereRow* row, int index)
         return;
     m_editing = Ref{row, index};
     m_editor->setFont(elementFont(font()));
-    m_editor->setPlainText(index == 2 ? row->FieldText : row->Operands.value(index - 5));
+    m_editor->setPlainText(index == 2 ? row->FieldText : shownOperand(row, index));
     m_editor->selectAll();
     fitEditor();
     // Looked up after the fit: the rows are laid out again around the editor.
@@ -26,6 +27,26 @@ void TnoxJXWherePanel::openEditor(TnoxJXWhereRow* row, int index)
     m_editor->move(place.left() - horizontalScrollBar()->value(), place.top() + 2 - verticalScrollBar()->value());
     m_editor->show();
     m_editor->setFocus();
+}
+
+QString TnoxJXWherePanel::shownOperand(const TnoxJXWhereRow* row, int index) const
+{
+    // A number of a number field is edited as the grid shows numbers, so that it reads back as
+    // itself ("1.5" is "1,5" under de_DE).
+    const QString operand = row->Operands.value(index - 5);
+    if (!m_area || row->Operator.Prefix == QLatin1String("("))
+        return operand;
+    const Diagram& diagram = m_area->diagram();
+    const auto type = conditionFieldType(*row, [&diagram](const QString& text) { return referencedFieldType(diagram, text); });
+    const TypeGroup group = type ? typeGroupOf(*type) : TypeGroup::Other;
+    if (group != TypeGroup::Integer && group != TypeGroup::Float)
+        return operand;
+    static const QRegularExpression plainNumber(QStringLiteral(R"(^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?$)"));
+    const kito::NumberForm form = kito::NumberForm::current();
+    const QString trimmed = operand.trimmed();
+    if (!plainNumber.match(trimmed).hasMatch() || form.toC(form.fromC(trimmed)) != trimmed)
+        return operand;
+    return form.fromC(trimmed);
 }
 
 void TnoxJXWherePanel::fitEditor()
@@ -79,7 +100,15 @@ void TnoxJXWherePanel::storeText(TnoxJXWhereRow* row, int index, const QString& 
             type = conditionFieldType(*row, [&diagram](const QString& text) { return referencedFieldType(diagram, text); });
         }
         const bool list = row->Operator.Prefix == QLatin1String("(");
-        row->Operands[index - 5] = typedOperand(stored, type, list);
+        const OperandReading read = readOperand(stored, type, list);
+        if (!read.problem.isEmpty()) {
+            // The operand keeps what it held; nothing the user's form does not read reaches the clause.
+            layoutRows();
+            kito::KtMessageDlg(tr("The value is not taken: %1").arg(read.problem), kito::MsgDlgType::Warning,
+                               kito::MsgDlgBtn::OK);
+            return;
+        }
+        row->Operands[index - 5] = read.text;
     } else {
         return;
     }

@@ -5,7 +5,9 @@
 #include "ExplorerForm.h"
 #include "TDoItForm.h"
 #include "TRegisterDBForm.h"
+#include "TjxChildForm.h"
 
+#include "kito/ui/MessageBoxes.h"
 #include "model/CompileNotifier.h"
 #include "model/ObjectKind.h"
 #include "model/TjxRegisteredDatabases.h"
@@ -18,11 +20,13 @@
 #include "shell/ExplorerTreeModel.h"
 #include "shell/ProgramSteps.h"
 #include "shell/ShellServices.h"
+#include "shell/TjxWindowsManager.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QScopeGuard>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace shell {
@@ -82,6 +86,34 @@ TInspectorForm& createExplorer()
     return *form;
 }
 
+// The windows of the databases open now, with their titles.
+using WindowTitles = QList<QPair<QPointer<QWidget>, QString>>;
+WindowTitles databaseWindows()
+{
+    WindowTitles windows;
+    TjxWindowsManager& manager = WindowsManager();
+    for (int i = 0; i < manager.Count(); ++i) {
+        auto* window = dynamic_cast<TjxChildForm*>(manager.GetWindow(i));
+        if (window && window->GetDatabase() && window->isVisible())
+            windows.append({window, window->windowTitle()});
+    }
+    return windows;
+}
+
+// A quit called off after some windows had closed, each acting on its answer (a commit, a
+// compile): the user hears which, as nothing else shows it.
+void tellWindowsClosedBeforeTheQuitStopped(const WindowTitles& before)
+{
+    QStringList closed;
+    for (const auto& [window, title] : before)
+        if (!window || !window->isVisible())
+            closed << QStringLiteral("\"%1\"").arg(title);
+    if (!closed.isEmpty())
+        kito::ShowInfoMsg(QStringLiteral("The program did not quit and no database was disconnected, but these windows "
+                                         "had already closed, each doing what it was answered: %1.")
+                              .arg(closed.join(QStringLiteral(", "))));
+}
+
 bool closeDatabases()
 {
     TInspectorForm* form = Explorer();
@@ -89,6 +121,9 @@ bool closeDatabases()
     const auto held = [](model::TjxDatabase& database) {
         return database.IsConnected() || database.HolderCount() > 0 || database.WindowCount() > 0;
     };
+    // The windows as the quit found them, kept while it waits for a window's commit and goes on.
+    static WindowTitles waitedQuit;
+    const WindowTitles before = waitedQuit.isEmpty() ? databaseWindows() : std::exchange(waitedQuit, {});
     // Every window of every database is asked, the work in them holding still meanwhile.
     const auto askEveryWindow = [&]() -> bool {
         // The answers a window acts on when it closes (Commit, Rollback) are all asked first.
@@ -111,13 +146,24 @@ bool closeDatabases()
                 if (pass == 0 ? database.CloseUnansweredWindows() : database.CloseAnsweredWindows())
                     continue;
                 if (database.DisconnectWaits()) {
+                    waitedQuit = before;
                     database.WhenWaitedWindowCloses([] {
                         if (MainForm* main = MainFormInstance())
                             main->CloseWithoutQuestion();
                     });
+                    // Its work failed (the server refused its commit) and it stays: the quit ends
+                    // there, as after a No.
+                    database.WhenWaitedWindowStays([before] {
+                        waitedQuit.clear();
+                        model::TjxRegisteredDatabases& registered = RegisteredDatabases();
+                        for (int j = 0; j < registered.Count(); ++j)
+                            registered.Get(j).ForgetWindowAnswers();
+                        tellWindowsClosedBeforeTheQuitStopped(before);
+                    });
                 } else {
                     for (int j = 0; j < databases.Count(); ++j)
                         databases.Get(j).ForgetWindowAnswers();
+                    tellWindowsClosedBeforeTheQuitStopped(before);
                 }
                 return false;
             }

@@ -155,12 +155,17 @@ void MainForm::dropDatabase(model::TjxDatabase* database)
         if (!(explorer ? explorer->disconnectDatabase(*database, true) : database->Disconnect(true))) {
             // A window ending its work first (a commit the user chose) closes by itself; the
             // drop goes on then. A window the user kept open keeps the database.
-            if (database->DisconnectWaits())
+            if (database->DisconnectWaits()) {
                 database->WhenWaitedWindowCloses([self, database, windows] {
                     if (self)
                         self->dropOnceWindowsAreGone(database, windows);
                 });
-            else if (isRegistered(database) && database->IsConnected())
+                // Its work failed (the server refused a commit) and it stays, with the database.
+                database->WhenWaitedWindowStays([database] {
+                    kito::ShowInfoMsg(QStringLiteral("The database \"%1\" was not dropped: it is still open.")
+                                          .arg(database->settings().alias));
+                });
+            } else if (isRegistered(database) && database->IsConnected())
                 kito::ShowInfoMsg(QStringLiteral("The database \"%1\" was not dropped: it is still open.")
                                       .arg(database->settings().alias));
             return;

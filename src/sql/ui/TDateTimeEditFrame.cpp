@@ -1,14 +1,80 @@
 #include "TDateTimeEditFrame.h"
 
 #include "fb/Timestamp.h"
-#include "kito/KtDate.h"
+#include "kito/DisplayMask.h"
+#include "kito/ui/KtCalendarForm.h"
 #include "kito/ui/MessageBoxes.h"
 
 #include <QHBoxLayout>
 
 namespace sql {
 
-TimeTextEdit::TimeTextEdit(QWidget* parent) : kito::TkitoEdit(parent)
+namespace {
+
+// "'31/02/2024' is not a date. Type it as dd/mm/yyyy, yyyy-mm-dd or dd.mm.yyyy."
+QString refusalOf(const QString& typed, model::TemporalKind kind, const model::DateTimeForm& form)
+{
+    const QString what = kind == model::TemporalKind::Date ? QStringLiteral("a date") : QStringLiteral("a time of day");
+    return QStringLiteral("'%1' is not %2. Type it as %3.").arg(typed, what, form.forms(kind));
+}
+
+} // namespace
+
+DateTextEdit::DateTextEdit(QWidget* parent) : kito::TkitoEdit(parent), m_form(model::DateTimeForm::current())
+{
+    setObjectName(QStringLiteral("DateEdit"));
+    SetValueKind(kito::TValueKind::vkDate);
+    SetRightControl(true);
+    CenterDialog = false;
+    // The dialog's OK asks ConfirmValue; leaving the box does not check it.
+    CheckOnLeave = false;
+    setAlignment(Qt::AlignCenter);
+    setDateTimeForm(m_form);
+}
+
+void DateTextEdit::setDateTimeForm(const model::DateTimeForm& form)
+{
+    const std::optional<QDate> shown = m_form.readDate(text());
+    m_form = form;
+    // SetAsDate writes in the mask too, where the mask reads back what it writes.
+    const QString mask = m_form.dateMask().trimmed();
+    const QString format = kito::DateTimeMaskFormat(mask);
+    const QDate sample(2024, 12, 31);
+    const bool maskReads = !mask.isEmpty() && m_form.readDate(sample.toString(format)) == sample
+                           && m_form.readDate(QDate(1, 2, 3).toString(format)) == QDate(1, 2, 3);
+    SetDateSettings(DateSettings().WithShortDateFormat(maskReads ? format : QStringLiteral("yyyy-MM-dd")));
+    setMinimumWidth(fontMetrics().horizontalAdvance(QDate(2088, 12, 28).toString(DateSettings().ShortDateFormat)) + 16);
+    if (shown)
+        setDate(*shown);
+}
+
+void DateTextEdit::setDate(const QDate& date)
+{
+    SetAsDate(date);
+    if (m_form.readDate(text()) != date)
+        setText(date.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+QDate DateTextEdit::date() const
+{
+    return m_form.readDate(text()).value_or(QDate());
+}
+
+void DateTextEdit::ButtonClick()
+{
+    QDate date = text().trimmed().isEmpty() ? QDate::currentDate() : this->date();
+    if (!date.isValid()) {
+        ShowError(refusalOf(text().trimmed(), model::TemporalKind::Date, m_form));
+    } else if (kito::SelectDate(CenterDialog ? nullptr : this, date)) {
+        SaveOldValue();
+        setDate(date);
+    }
+    setFocus(Qt::OtherFocusReason);
+    if (OnRightClick)
+        OnRightClick(this);
+}
+
+TimeTextEdit::TimeTextEdit(QWidget* parent) : kito::TkitoEdit(parent), m_form(model::DateTimeForm::current())
 {
     setObjectName(QStringLiteral("TimeEdit"));
     // The dialog's OK asks ConfirmValue; leaving the box does not check it.
@@ -18,6 +84,14 @@ TimeTextEdit::TimeTextEdit(QWidget* parent) : kito::TkitoEdit(parent)
     setTime(QTime(0, 0));
 }
 
+void TimeTextEdit::setDateTimeForm(const model::DateTimeForm& form)
+{
+    const std::optional<fb::TimeOfDay> shown = exactTime();
+    m_form = form;
+    if (shown)
+        setExactTime(*shown);
+}
+
 void TimeTextEdit::setTime(const QTime& time)
 {
     setExactTime(fb::TimeOfDay::fromQTime(time));
@@ -25,6 +99,16 @@ void TimeTextEdit::setTime(const QTime& time)
 
 void TimeTextEdit::setExactTime(const fb::TimeOfDay& time)
 {
+    // The mask shows whole seconds at most: a time with a fraction, or one the mask cuts, is
+    // written in full.
+    const QString mask = m_form.timeMask().trimmed();
+    if (!mask.isEmpty() && time.tenThousandths() == 0) {
+        const QString masked = kito::FormatDateTimeMask(mask, QDateTime(QDate(1899, 12, 30), time.toQTime()));
+        if (const auto read = m_form.readTime(masked); read && read->fractions == time.fractions) {
+            setText(masked);
+            return;
+        }
+    }
     QString text = time.toString();
     if (time.tenThousandths() == 0)
         text.chop(5);
@@ -36,11 +120,7 @@ void TimeTextEdit::setExactTime(const fb::TimeOfDay& time)
 
 std::optional<fb::TimeOfDay> TimeTextEdit::exactTime() const
 {
-    // Hours, minutes and seconds with up to four fraction digits; else the locale's own form.
-    if (const auto exact = fb::TimeOfDay::fromString(text()))
-        return exact;
-    const QTime typed = kito::ParseTime(text(), ValueDateSettings());
-    return typed.isValid() ? std::optional(fb::TimeOfDay::fromQTime(typed)) : std::nullopt;
+    return m_form.readTime(text());
 }
 
 QTime TimeTextEdit::time() const
@@ -53,17 +133,8 @@ TDateTimeEditFrame::TDateTimeEditFrame(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    DateEdit = new kito::TkitoEdit(this);
-    DateEdit->setObjectName(QStringLiteral("DateEdit"));
-    DateEdit->SetValueKind(kito::TValueKind::vkDate);
-    DateEdit->SetDateSettings(DateEdit->DateSettings().WithShortDateFormat(QStringLiteral("yyyy-MM-dd")));
-    DateEdit->SetRightControl(true);
-    DateEdit->CenterDialog = false;
-    // The dialog's OK asks ConfirmValue; leaving the box does not check it.
-    DateEdit->CheckOnLeave = false;
-    DateEdit->setAlignment(Qt::AlignCenter);
-    DateEdit->setMinimumWidth(DateEdit->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 16);
-    DateEdit->SetAsDate(QDate::currentDate());
+    DateEdit = new DateTextEdit(this);
+    DateEdit->setDate(QDate::currentDate());
     TimeEdit = new TimeTextEdit(this);
     layout->addWidget(kito::SideButtonRow(DateEdit, this));
     layout->addSpacing(4);
@@ -86,9 +157,17 @@ void TDateTimeEditFrame::setKind(Kind kind)
     TimeEdit->setVisible(kind != Kind::Date);
 }
 
+void TDateTimeEditFrame::setDateTimeForm(const model::DateTimeForm& form)
+{
+    m_setting = true;
+    DateEdit->setDateTimeForm(form);
+    TimeEdit->setDateTimeForm(form);
+    m_setting = false;
+}
+
 QDate TDateTimeEditFrame::date() const
 {
-    return kito::ParseDate(DateEdit->text().trimmed(), DateEdit->ValueDateSettings());
+    return DateEdit->date();
 }
 
 QDateTime TDateTimeEditFrame::value() const
@@ -101,7 +180,7 @@ void TDateTimeEditFrame::setValue(const QDateTime& value, std::optional<fb::Time
     m_setting = true;
     // A value without a date (a time of day alone) leaves the shown date as it is.
     if (value.date().isValid())
-        DateEdit->SetAsDate(value.date());
+        DateEdit->setDate(value.date());
     if (exact)
         TimeEdit->setExactTime(*exact);
     else if (value.time().isValid())
@@ -144,41 +223,27 @@ fb::TimeOfDay TDateTimeEditFrame::exactTime() const
 
 bool TDateTimeEditFrame::ConfirmValue()
 {
-    if (!DateEdit->isHidden()) {
-        if (!DateEdit->ConfirmValue())
-            return false;
-        if (!date().isValid()) {
-            // An empty box passes the box's own check; a date-and-time value needs its date.
-            kito::ShowErrorMsg(QStringLiteral("Enter date! ") + kito::DateFormsHint(DateEdit->ValueDateSettings(), false));
-            DateEdit->setFocus(Qt::OtherFocusReason);
-            return false;
-        }
-    }
-    if (!TimeEdit->isHidden() && !TimeEdit->exactTime()) {
-        kito::ShowErrorMsg(QStringLiteral("'%1' is not a time of day. Type it as 23:59:59.9999 (up to four digits after "
-                                          "the seconds), 23:59:59 or 23:59.")
-                               .arg(TimeEdit->text()));
-        TimeEdit->setFocus(Qt::OtherFocusReason);
+    const Refusal refused = refusal();
+    if (!refused.box)
+        return true;
+    kito::ShowErrorMsg(refused.message);
+    refused.box->setFocus(Qt::OtherFocusReason);
+    if (refused.box == TimeEdit)
         TimeEdit->selectAll();
-        return false;
-    }
-    return true;
+    return false;
 }
 
 TDateTimeEditFrame::Refusal TDateTimeEditFrame::refusal() const
 {
     if (!DateEdit->isHidden() && !date().isValid()) {
         const QString typed = DateEdit->text().trimmed();
-        const QString hint = kito::DateFormsHint(DateEdit->ValueDateSettings(), false);
-        return {typed.isEmpty() ? QStringLiteral("A date is needed. ") + hint
-                                : QStringLiteral("'%1' is not a date. ").arg(typed) + hint,
+        const model::DateTimeForm& form = DateEdit->dateTimeForm();
+        return {typed.isEmpty() ? QStringLiteral("A date is needed. Type it as %1.").arg(form.forms(model::TemporalKind::Date))
+                                : refusalOf(typed, model::TemporalKind::Date, form),
                 DateEdit};
     }
     if (!TimeEdit->isHidden() && !TimeEdit->exactTime())
-        return {QStringLiteral("'%1' is not a time of day. Type it as 23:59:59.9999 (up to four digits after the "
-                               "seconds), 23:59:59 or 23:59.")
-                    .arg(TimeEdit->text()),
-                TimeEdit};
+        return {refusalOf(TimeEdit->text(), model::TemporalKind::Time, TimeEdit->dateTimeForm()), TimeEdit};
     return {};
 }
 

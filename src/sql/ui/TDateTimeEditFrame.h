@@ -1,14 +1,16 @@
 #pragma once
 // A date box with a calendar button and a time box side by side, edited as one date-and-time
-// value; any change of either is reported once through OnChange with the frame as sender. The
-// date box is the library's typed date box in the year-month-day order: it takes every date
-// from 0001-01-01 to 9999-12-31 and refuses, through ConfirmValue, a text that is no date. The
-// time box is a text box that takes a time of day as the form's time boxes do ("23:59:59.9999"
-// with up to four digits of a second's fraction, "23:59", the locale's own form) and refuses,
-// through ConfirmValue, a text that is no time. UI thread.
+// value; any change of either is reported once through OnChange with the frame as sender. Both
+// boxes show and read their value as the grid's cells do (model::DateTimeForm): the date box
+// shows the date in the grid's date mask and reads that form first, then ISO 8601 and day first
+// between full stops, every date from 0001-01-01 to 9999-12-31; the time box shows the time in
+// the grid's time mask with the fraction of a second the value holds and reads that form, then
+// "23:59:59.9999" (the fraction after "." or ","). A text that is no date or no time is refused
+// through ConfirmValue, naming the forms taken, never guessed at. UI thread.
 #include "fb/TimeOfDay.h"
 
 #include "kito/ui/TkitoEdit.h"
+#include "model/DateTimeForm.h"
 
 #include <QDateTime>
 #include <QVariant>
@@ -18,19 +20,46 @@
 
 namespace sql {
 
+// The date of a TDateTimeEditFrame as typed text, with the calendar on its side button.
+class DateTextEdit : public kito::TkitoEdit {
+    Q_OBJECT
+public:
+    explicit DateTextEdit(QWidget* parent = nullptr);
+
+    // The masks the box shows and reads by; the environment options' when the box is made.
+    void setDateTimeForm(const model::DateTimeForm& form);
+    const model::DateTimeForm& dateTimeForm() const { return m_form; }
+    // Shows the date in the date mask, or in ISO 8601 where the mask would not read it back.
+    void setDate(const QDate& date);
+    // The date the text stands for; invalid while it is no date.
+    QDate date() const;
+    // The calendar opens on the date typed (today for an empty box) and writes the one picked in
+    // the box's form; a text that is no date is refused instead.
+    void ButtonClick() override;
+
+private:
+    model::DateTimeForm m_form;
+};
+
 // The time of day of a TDateTimeEditFrame as typed text.
 class TimeTextEdit : public kito::TkitoEdit {
     Q_OBJECT
 public:
     explicit TimeTextEdit(QWidget* parent = nullptr);
 
-    // Shows the time: "HH:mm:ss", then its fraction of a second when it has one.
+    void setDateTimeForm(const model::DateTimeForm& form);
+    const model::DateTimeForm& dateTimeForm() const { return m_form; }
+    // Shows the time in the time mask with its fraction of a second, or as "HH:mm:ss" and the
+    // fraction where the mask would not read it back.
     void setTime(const QTime& time);
     void setExactTime(const fb::TimeOfDay& time);
     // The time the text stands for, to the millisecond (to the ten-thousandth in exactTime);
     // invalid or nothing while it is no time.
     QTime time() const;
     std::optional<fb::TimeOfDay> exactTime() const;
+
+private:
+    model::DateTimeForm m_form;
 };
 
 class TDateTimeEditFrame : public QWidget {
@@ -41,11 +70,14 @@ public:
 
     explicit TDateTimeEditFrame(QWidget* parent = nullptr);
 
-    kito::TkitoEdit* DateEdit = nullptr;
+    DateTextEdit* DateEdit = nullptr;
     TimeTextEdit* TimeEdit = nullptr;
     std::function<void(QObject* sender)> OnChange;
 
     void setKind(Kind kind);
+    // The masks both boxes show and read by (the environment options' by default); the shown
+    // value is written again in them.
+    void setDateTimeForm(const model::DateTimeForm& form);
     // The date box's date (invalid while its text is no date) plus the time of day (to the
     // millisecond).
     QDateTime value() const;
