@@ -50,6 +50,10 @@ public:
     // An answer is kept: the window closes after the windows that still ask, so that it acts
     // only once none of them has said No or Cancel.
     virtual bool keepsCloseAnswer() const { return false; }
+    // Of the windows that keep an answer, the ones whose act the server may still refuse before
+    // anything is committed (a data page's post of the user's change) act first: a refusal there
+    // ends the command before another window commits or saves.
+    virtual bool actsFirstOnCloseAnswer() const { return false; }
     // A command that takes the database away asks something (its own confirmation, a window's
     // question): the work the window runs holds still until it is answered (false), and an end
     // that comes meanwhile is told only then. Called in pairs.

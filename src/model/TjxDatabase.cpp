@@ -613,13 +613,19 @@ bool TjxDatabase::closeWindowsOneByOne(bool answeredToo)
     };
     // Each window is asked once: closing one may close or open others, so the round goes on from
     // what is still listed, skipping what was already asked. The windows that keep an answer
-    // come last: they act on it only when every other window has closed.
+    // come last: they act on it only when every other window has closed, those whose act the
+    // server may refuse before anything is committed first of them.
     std::vector<DatabaseWindow*> asked;
     const auto nextWindow = [&](bool answered) -> DatabaseWindow* {
-        for (const std::vector<DatabaseWindow*>* list : {&m_windows, &m_holders}) {
-            for (DatabaseWindow* window : *list) {
-                if (!listed(asked, window) && window->keepsCloseAnswer() == answered)
-                    return window;
+        for (const bool first : {true, false}) {
+            if (first && !answered)
+                continue;
+            for (const std::vector<DatabaseWindow*>* list : {&m_windows, &m_holders}) {
+                for (DatabaseWindow* window : *list) {
+                    if (!listed(asked, window) && window->keepsCloseAnswer() == answered
+                        && (!answered || window->actsFirstOnCloseAnswer() == first))
+                        return window;
+                }
             }
         }
         return nullptr;

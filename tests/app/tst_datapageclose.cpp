@@ -34,6 +34,8 @@
 #include "shell/ui/MainForm.h"
 #include "shell/ui/TSplashForm.h"
 #include "shell/ui/TjxChildForm.h"
+#include "sql/ui/TEditFrame.h"
+#include "sql/ui/TSQLEditorForm.h"
 #include "support/TempDatabase.h"
 
 #include <QApplication>
@@ -65,8 +67,9 @@ const QString Schema = QStringLiteral(
     "SET TERM ;^\n"
     "COMMIT;\n");
 
-// A of row 1 as committed, read through an attachment of its own; with a statement, runs it first.
-int committedA(const QString& path, const QString& change = {})
+// The integer the query reads as committed, through an attachment of its own; with a statement,
+// runs it first.
+int committedValue(const QString& path, const QString& query, const QString& change = {})
 {
     fb::Attachment attachment = fb::Attachment::attach(
         path, {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=masterkey")});
@@ -81,12 +84,18 @@ int committedA(const QString& path, const QString& change = {})
         run.close();
     }
     fb::Statement read(attachment);
-    read.prepare(transaction, QStringLiteral("SELECT A FROM T WHERE ID = 1"));
+    read.prepare(transaction, query);
     read.execute(transaction);
     const int value = read.fetch() ? int(read.getInt64(0).value_or(-1)) : -1;
     read.close();
     transaction.commit();
     return value;
+}
+
+// A of row 1 as committed; with a statement, runs it first.
+int committedA(const QString& path, const QString& change = {})
+{
+    return committedValue(path, QStringLiteral("SELECT A FROM T WHERE ID = 1"), change);
 }
 
 class AnsweringPrompt : public model::LoginPrompt {
@@ -114,6 +123,7 @@ private slots:
     void refusedChangeKeepsTheWindowAndTheDatabase();
     void acceptedChangeLetsTheCommandGoOn_data();
     void acceptedChangeLetsTheCommandGoOn();
+    void refusedChangeEndsTheCommandBeforeAnEditorCommits();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -172,6 +182,8 @@ void TstDataPageClose::initTestCase()
         const QString text = texts.join(QLatin1Char(' '));
         m_boxes << text;
         // Every question answered to go on: post the edit, commit, unregister, drop, quit.
+        if (text.contains(QLatin1String("Transaction is active. Commit?")))
+            return 1; // Commit
         const bool okCancel = text.contains(QLatin1String("drop the Database")) || text.contains(QLatin1String("quit"));
         return int(okCancel ? kito::ModalResult::OK : kito::ModalResult::Yes);
     });
@@ -425,6 +437,41 @@ void TstDataPageClose::acceptedChangeLetsTheCommandGoOn()
         QTRY_VERIFY(!m_database->IsConnected());
     QCOMPARE(committedA(m_file->path()), 50);
     QVERIFY2(m_boxes.filter(QStringLiteral("closed data page")).isEmpty(), qPrintable(m_boxes.join(u'|')));
+}
+
+// An SQL editor answered Commit in the same command as the refused change: the refusal ends the
+// command before the editor commits, whatever the order the windows were opened in.
+void TstDataPageClose::refusedChangeEndsTheCommandBeforeAnEditorCommits()
+{
+    editors::TTableViewForm* form = openDataPage();
+    QVERIFY(form);
+    QPointer<editors::TTableViewForm> window(form);
+    const auto tidy = qScopeGuard([&] { putAway(window); });
+    QVERIFY(change(form, 500, false));
+    // The editor, opened last, is asked first.
+    QPointer<sql::TSQLEditorForm> editor = sql::TSQLEditorForm::OpenSQLEditor(*m_database);
+    QVERIFY(editor);
+    const auto dropEditor = qScopeGuard([&editor] {
+        if (editor) {
+            editor->aRollbackTransactionExecute();
+            editor->CloseSilently = true;
+            editor->close();
+        }
+    });
+    editor->EditFm->SetText(QStringLiteral("insert into T values (2, 6)"));
+    editor->aRunQueryExecute();
+    QTRY_VERIFY(!editor->isRunning());
+
+    runCommand(Command::Disconnect, form);
+    QVERIFY2(QTest::qWaitFor([&] { return timesSaid(QStringLiteral("CHECK constraint"), window) >= 1; }, 10000),
+             qPrintable(m_boxes.join(u'|')));
+    QTest::qWait(100);
+    QVERIFY2(m_boxes.filter(QStringLiteral("Transaction is active. Commit?")).size() == 1, qPrintable(m_boxes.join(u'|')));
+    QVERIFY(window && window->isVisible());
+    QVERIFY(editor && editor->isVisible());
+    QVERIFY(m_database->IsConnected());
+    QCOMPARE(committedValue(m_file->path(), QStringLiteral("SELECT COUNT(*) FROM T WHERE ID = 2")), 0);
+    QCOMPARE(committedA(m_file->path()), 5);
 }
 
 QTEST_MAIN(TstDataPageClose)

@@ -107,6 +107,7 @@ protected:
     bool answerCloseFirst() override;
     void forgetCloseAnswer() override;
     bool keepsCloseAnswer() const override;
+    bool actsFirstOnCloseAnswer() const override { return m_data.inTransaction() || m_data.keepsEditAnswer(); }
     // The data page's post and commit are under way, and the window closes once they succeed.
     bool closesWhenWorkEnds() const override { return m_data.closesWhenCommitted(); }
     void FormClose() override;
