@@ -5,6 +5,9 @@
 // program quit, or the Data tab left: the page's post and commit run before the window counts as
 // closed, and the server's refusal keeps the window with the change in its page, the transaction
 // open, the database registered and connected, and nothing committed; the refusal is said once.
+// The same when the window's pages are read afresh while the Data tab holds the change (Refresh,
+// a notice that the table changed, a reload, another table chosen in the toolbar): the change is
+// committed before the page goes, and a refusal keeps it.
 #include "ProgramServices.h"
 #include "data/ResultModel.h"
 #include "data/ui/TDataFrame.h"
@@ -39,6 +42,7 @@
 #include "support/TempDatabase.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
@@ -57,6 +61,7 @@ namespace datapageclosetest {
 
 const QString Schema = QStringLiteral(
     "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, A INTEGER CHECK (A < 100));\n"
+    "CREATE TABLE T2 (ID INTEGER);\n"
     "CREATE VIEW V AS SELECT ID FROM T;\n"
     "INSERT INTO T VALUES (1, 5);\n"
     "CREATE EXCEPTION E_REFUSED 'seventy-seven is refused at commit';\n"
@@ -106,7 +111,7 @@ public:
     }
 };
 
-enum class Command { OwnClose, Disconnect, Unregister, Drop, Exit, TabSwitch, Commit };
+enum class Command { OwnClose, Disconnect, Unregister, Drop, Exit, TabSwitch, Commit, Refresh, Notice, Reload, Another };
 
 } // namespace datapageclosetest
 
@@ -282,6 +287,18 @@ void TstDataPageClose::runCommand(Command command, editors::TTableViewForm* form
     case Command::Commit:
         form->CommitAExecute();
         break;
+    case Command::Refresh:
+        form->objectAction(QStringLiteral("ObjectRefresh"))->trigger();
+        break;
+    case Command::Notice:
+        explorer().NotifyObjectChanged(QStringLiteral("T"), editors::TableWindowKind, 10);
+        break;
+    case Command::Reload:
+        form->ReloadObject();
+        break;
+    case Command::Another:
+        form->ObjectCClick(form->ObjectC()->findText(QStringLiteral("T2")));
+        break;
     }
 }
 
@@ -322,7 +339,8 @@ void TstDataPageClose::refusedChangeKeepsTheWindowAndTheDatabase_data()
     const QList<QPair<const char*, Command>> commands{
         {"own close", Command::OwnClose},   {"disconnect", Command::Disconnect}, {"unregister", Command::Unregister},
         {"drop", Command::Drop},            {"Data tab left", Command::TabSwitch}, {"Commit", Command::Commit},
-        {"exit", Command::Exit}};
+        {"exit", Command::Exit},            {"Refresh", Command::Refresh},       {"table changed", Command::Notice},
+        {"reload", Command::Reload},        {"another table", Command::Another}};
     for (const auto& [name, command] : commands) {
         QTest::addRow("%s, typed 500 against the CHECK", name)
             << command << 500 << false << QStringLiteral("CHECK constraint");
@@ -353,6 +371,8 @@ void TstDataPageClose::refusedChangeKeepsTheWindowAndTheDatabase()
         QVERIFY(view);
     }
     const QString viewTitle = view ? view->windowTitle() : QString();
+    if (command == Command::Another)
+        QVERIFY(form->ObjectC()->findText(QStringLiteral("T2")) >= 0);
 
     runCommand(command, form);
     QVERIFY2(QTest::qWaitFor([&] { return timesSaid(refusal, window) >= 1; }, 10000), qPrintable(m_boxes.join(u'|')));
@@ -361,6 +381,7 @@ void TstDataPageClose::refusedChangeKeepsTheWindowAndTheDatabase()
     QVERIFY(window && window->isVisible());
     QCOMPARE(timesSaid(refusal, window), 1);
     QCOMPARE(form->Pages->currentIndex(), int(editors::TablePage::Data));
+    QCOMPARE(form->GetObjectName(), QStringLiteral("T"));
     data::TDataFrame* frame = frameOf(form);
     QVERIFY(frame);
     QVERIFY(frame->isEnabled());
@@ -385,20 +406,24 @@ void TstDataPageClose::refusedChangeKeepsTheWindowAndTheDatabase()
     }
 
     // Corrected, the same command asks again and goes on.
+    const bool rebuilt = command == Command::Commit || command == Command::Refresh || command == Command::Notice
+                         || command == Command::Reload;
     if (command != Command::OwnClose && command != Command::Disconnect && command != Command::TabSwitch
-        && command != Command::Commit)
+        && command != Command::Another && !rebuilt)
         return;
     m_boxes.clear();
     QVERIFY(frame->resultModel()->setData(model->index(0, 1), 50, Qt::EditRole));
     runCommand(command, form);
     if (command == Command::TabSwitch)
         QTRY_COMPARE(form->Pages->currentIndex(), int(editors::TablePage::Fields));
-    else if (command == Command::Commit)
+    else if (rebuilt)
         QTRY_VERIFY(frameOf(form) && frameOf(form) != frame);
+    else if (command == Command::Another)
+        QTRY_COMPARE(form->GetObjectName(), QStringLiteral("T2"));
     else
         QVERIFY2(QTest::qWaitFor([&window] { return !window || !window->isVisible(); }),
                  qPrintable(m_boxes.join(u'|')));
-    const bool closed = command != Command::TabSwitch && command != Command::Commit;
+    const bool closed = command == Command::OwnClose || command == Command::Disconnect;
     QCOMPARE(m_boxes.filter(QStringLiteral("Post it?")).size(), closed ? 1 : 0);
     if (command == Command::Disconnect)
         QTRY_VERIFY(!m_database->IsConnected());

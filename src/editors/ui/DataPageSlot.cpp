@@ -132,6 +132,19 @@ void DataPageSlot::finish(std::function<void(bool committed)> done)
     });
 }
 
+bool DataPageSlot::settleBeforeRefresh(std::function<void()> then)
+{
+    if (m_finishing || !handOverTypedText())
+        return false;
+    if (!holdsChanges())
+        return true;
+    finish([then = std::move(then)](bool committed) {
+        if (committed)
+            then();
+    });
+    return false;
+}
+
 bool DataPageSlot::holdsChanges() const
 {
     return m_page && m_page->hasChanges();

@@ -56,6 +56,12 @@ public:
     // takes no input meanwhile. done may run before this returns.
     void finish(std::function<void(bool committed)> done);
     bool finishing() const { return m_finishing; }
+    // Before the page is let go to be read afresh (Refresh, a notice that the object changed,
+    // another object chosen): true when it holds nothing of the user's and may go now. Else
+    // false: a page holding changes is finished, and then runs once the server took them; a
+    // refusal keeps the page with its changes and its transaction (said once), and then never
+    // runs. A text a field refuses, or a page still finishing, stays as it is.
+    bool settleBeforeRefresh(std::function<void()> then);
     // The page holds something of the user's that its release would write: a posted change or
     // an edit being posted.
     bool holdsChanges() const;

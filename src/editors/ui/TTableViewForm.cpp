@@ -378,6 +378,10 @@ void TTableViewForm::freePages()
 
 void TTableViewForm::RefreshObject()
 {
+    // The data page's changes are committed before the pages are read again; a refusal keeps
+    // the page, its changes and its transaction, and the pages as they are.
+    if (!settleBeforeRefresh([this] { RefreshObject(); }))
+        return;
     freePages();
     m_builtPage = Pages->currentIndex();
     if (m_builtPage >= 0 && GetDatabase())

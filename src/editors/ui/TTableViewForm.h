@@ -73,6 +73,7 @@ public:
     bool SaveDescription() override;
     void Print() override;
     void RefreshObject() override;
+    bool settleBeforeRefresh(const std::function<void()>& then) override { return m_data.settleBeforeRefresh(then); }
     void LoadDescription() override;
     void BuildExplorer() override;
     void RefreshExplorerNode(QTreeWidgetItem* node) override;

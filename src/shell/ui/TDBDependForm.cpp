@@ -316,7 +316,18 @@ void TDBDependForm::ObjectCClick(int index)
 {
     if (index < 0)
         return;
-    SetObjectName(m_objectCombo->itemText(index));
+    // What the window holds of the object shown is settled before another takes its place; the
+    // combo shows the object still shown meanwhile.
+    const QString name = m_objectCombo->itemText(index);
+    if (!settleBeforeRefresh([this, name] {
+            const int settled = m_objectCombo->findText(name, Qt::MatchExactly);
+            if (settled >= 0)
+                ObjectCClick(settled);
+        })) {
+        UpdateObjectCombo();
+        return;
+    }
+    SetObjectName(name);
     RefreshObject();
     if (auto* tree = qobject_cast<TjxChildWithExplorer*>(this))
         tree->RefreshExplorer();

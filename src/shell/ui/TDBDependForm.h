@@ -8,6 +8,7 @@
 #include "model/LoadedDefinitions.h"
 
 #include <QStringList>
+#include <functional>
 
 class QComboBox;
 class QUrl;
@@ -61,6 +62,10 @@ public:
     virtual bool SaveDescription() = 0;
     virtual void Print() = 0;
     virtual void RefreshObject();
+    // Before the window lets go of what it shows to read it afresh: true when it may now. False
+    // when it keeps what it holds (it has said why) or settles it first, running then once that
+    // is done.
+    virtual bool settleBeforeRefresh(const std::function<void()>& then) { Q_UNUSED(then); return true; }
     virtual void LoadDescription() = 0;
 
     void SetDescriptionSaved(bool saved);
