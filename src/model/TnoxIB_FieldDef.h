@@ -54,6 +54,9 @@ public:
     const FieldValues& loaded() const { return m_loaded; }
     // Takes the current values as the loaded ones (what a loader does after reading).
     void markLoaded() { m_loaded = m_current; }
+    // Takes what the server stores as the loaded values, so the changes written are those from
+    // it to the current values.
+    void setLoaded(const FieldValues& values) { m_loaded = values; }
 
     QString tableName() const { return m_tableName; }
     void setTableName(const QString& table) { m_tableName = table; }

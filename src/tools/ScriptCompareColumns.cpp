@@ -175,11 +175,134 @@ std::optional<ColumnType> resolvedType(const QString& type, const DomainTypeText
     return columnTypeOf(QStringLiteral("X ") + (domain.isEmpty() ? type : domain) + u' ');
 }
 
+// A comment line naming what the next statement changes; a name holding the comment's end
+// cannot end it early.
+QString fillComment(const QString& what)
+{
+    QString text = what;
+    text.replace(QStringLiteral("*/"), QStringLiteral("* /"));
+    return QStringLiteral("/* Fill: ") + text + QStringLiteral(" */");
+}
+
+QString notFilled(const QString& held)
+{
+    return QStringLiteral("its NOT NULL is not set and the target's NULLs in it are not filled: %1 holds it").arg(held);
+}
+
+// Whether a token as written is the name (a name compared as the server does: quoted as
+// written, unquoted without regard to case).
+bool sameName(const QString& written, const QString& name)
+{
+    if (written.startsWith(u'"') || name.startsWith(u'"'))
+        return written == name || (!written.startsWith(u'"') && u'"' + written.toUpper() + u'"' == name)
+               || (!name.startsWith(u'"') && written == u'"' + name.toUpper() + u'"');
+    return written.compare(name, Qt::CaseInsensitive) == 0;
+}
+
+struct Token {
+    QString upper;
+    QString written;
+};
+
+// The constraint of a column item or a table constraint item that holds the column, empty
+// when none does. Columns another table's key names (after REFERENCES) are not the item's.
+QString ruleOfItem(const QList<Token>& item, const QString& column)
+{
+    if (item.isEmpty())
+        return {};
+    qsizetype end = 0;
+    while (end < item.size() && item.at(end).upper != QLatin1String("REFERENCES"))
+        ++end;
+    const bool constraint = isTableConstraint(item.first().upper);
+    bool holds = !constraint && sameName(item.first().written, column);
+    for (qsizetype i = 1; constraint && i < end && !holds; ++i)
+        holds = sameName(item.at(i).written, column);
+    if (!holds)
+        return {};
+    QStringList words;
+    for (const Token& token : item)
+        words << token.upper;
+    if (words.contains(QLatin1String("CHECK")))
+        return QStringLiteral("a CHECK");
+    if (words.contains(QLatin1String("PRIMARY")))
+        return QStringLiteral("a PRIMARY KEY");
+    if (words.contains(QLatin1String("UNIQUE")))
+        return QStringLiteral("a UNIQUE");
+    if (words.contains(QLatin1String("FOREIGN")) || words.contains(QLatin1String("REFERENCES")))
+        return QStringLiteral("a FOREIGN KEY");
+    return {};
+}
+
 } // namespace
+
+QString ColumnRuleInScript(const QByteArray& script, const QString& table, const QString& column)
+{
+    model::TMyStream stream;
+    stream.setData(script);
+    model::TLex lex(stream);
+    QList<Token> statement;
+    const auto judge = [&]() -> QString {
+        const auto word = [&](qsizetype i) { return i < statement.size() ? statement.at(i).upper : QString(); };
+        // CREATE TABLE t ( items ): each item at the first depth.
+        if (word(0) == QLatin1String("CREATE") && word(1) == QLatin1String("TABLE") && statement.size() > 2
+            && sameName(statement.at(2).written, table)) {
+            QList<Token> item;
+            int depth = 0;
+            for (qsizetype i = 3; i < statement.size(); ++i) {
+                const QString& upper = statement.at(i).upper;
+                if (upper == QLatin1String("(") && ++depth == 1)
+                    continue;
+                if (upper == QLatin1String(")") && --depth == 0)
+                    break;
+                if (depth == 1 && upper == QLatin1String(",")) {
+                    if (const QString rule = ruleOfItem(item, column); !rule.isEmpty())
+                        return rule;
+                    item.clear();
+                    continue;
+                }
+                if (depth >= 1)
+                    item.append(statement.at(i));
+            }
+            return ruleOfItem(item, column);
+        }
+        // ALTER TABLE t ADD item
+        if (word(0) == QLatin1String("ALTER") && word(1) == QLatin1String("TABLE") && statement.size() > 3
+            && sameName(statement.at(2).written, table) && word(3) == QLatin1String("ADD"))
+            return ruleOfItem(statement.mid(4), column);
+        // CREATE UNIQUE [ASC|DESC] INDEX x ON t (columns)
+        if (word(0) == QLatin1String("CREATE") && word(1) == QLatin1String("UNIQUE")) {
+            const qsizetype on = std::find_if(statement.begin(), statement.end(),
+                                              [](const Token& token) { return token.upper == QLatin1String("ON"); })
+                                 - statement.begin();
+            if (on + 1 < statement.size() && sameName(statement.at(on + 1).written, table)
+                && std::any_of(statement.begin() + on + 2, statement.end(),
+                               [&column](const Token& token) { return sameName(token.written, column); }))
+                return QStringLiteral("a unique index");
+        }
+        return {};
+    };
+    for (;;) {
+        const TLexTokenKind kind = lex.NextToken();
+        if (kind == TLexTokenKind::Comment)
+            continue;
+        const bool end = kind == TLexTokenKind::End;
+        const QString upper = end ? QString() : lex.Token();
+        if (end || upper == QLatin1String(";") || upper == QLatin1String("^")) {
+            if (const QString rule = judge(); !rule.isEmpty())
+                return rule;
+            statement.clear();
+            if (end)
+                break;
+            continue;
+        }
+        statement.append({upper, QString::fromUtf8(script.constData() + lex.tokenStart(), lex.tokenEnd() - lex.tokenStart())});
+    }
+    return {};
+}
 
 QStringList ChangedColumnAttributeStatements(const QString& table, const QStringList& target, const QStringList& master,
                                              const ColumnFillValue& fillValue, const DomainTypeText& domainType,
-                                             QStringList* kept, QStringList* filled)
+                                             QStringList* kept, QStringList* filled, const ColumnFillRefusal& refusal)
 {
     QStringList statements;
     const auto keep = [&](const QString& name, const QString& what) {
@@ -242,12 +365,21 @@ QStringList ChangedColumnAttributeStatements(const QString& table, const QString
             statements.append(head + QStringLiteral(" DROP NOT NULL;"));
         } else if (!from.notNull && to.notNull) {
             const QStringList words = columnWords(item);
-            const QString value = fillValue && words.size() > 1 ? fillValue(words.at(1)) : QString();
-            if (value.isEmpty()) {
+            const QString typeWord = words.size() > 1 ? words.at(1) : QString();
+            // New rows get the master's default, so the stored NULLs get it too; else the type's
+            // value.
+            const bool ownDefault = to.defaultValue && to.defaultValue->compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0;
+            const QString value = ownDefault ? *to.defaultValue : fillValue ? fillValue(typeWord) : QString();
+            const QString held = refusal ? refusal(name, typeWord) : QString();
+            if (!held.isEmpty()) {
+                keep(name, notFilled(held));
+            } else if (value.isEmpty()) {
                 keep(name, QStringLiteral("its NOT NULL is not set, as no value is known for the target's NULLs"));
             } else {
-                // The target's rows may hold NULL in it: they get the type's value, committed
-                // before the NOT NULL.
+                // The target's rows may hold NULL in it: they get the value, committed before
+                // the NOT NULL.
+                statements.append(fillComment(QStringLiteral("rows of %1 holding NULL in %2 get %3, before its NOT NULL")
+                                                  .arg(table, name, value)));
                 statements.append(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + name + QStringLiteral(" = ")
                                   + value + QStringLiteral(" WHERE ") + name + QStringLiteral(" IS NULL;"));
                 statements.append(QStringLiteral("COMMIT WORK;"));
@@ -376,7 +508,8 @@ qsizetype ColumnPhrase(const QString& item, const QString& phrase)
 }
 
 QStringList MissingColumnStatements(const QString& table, QStringList target, const QStringList& master,
-                                    const ColumnFillValue& fillValue, QStringList* filled)
+                                    const ColumnFillValue& fillValue, QStringList* filled,
+                                    const ColumnFillRefusal& refusal, QStringList* kept)
 {
     QStringList statements;
     // The target's columns in order as the statements leave them.
@@ -406,10 +539,17 @@ QStringList MissingColumnStatements(const QString& table, QStringList target, co
             continue;
         }
         // Rows the target holds would refuse the column: it comes nullable, takes a value, then
-        // its NOT NULL.
+        // its NOT NULL; where a rule of the column could refuse the one value, it stays nullable.
         QString nullable = item;
         nullable.remove(notNull, QStringLiteral(" NOT NULL").size());
         statements.append(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD ") + nullable + u';');
+        if (const QString held = refusal ? refusal(name, words.at(1)) : QString(); !held.isEmpty()) {
+            if (kept)
+                kept->append(QStringLiteral("%1.%2: %3").arg(table, name, notFilled(held)));
+            continue;
+        }
+        statements.append(fillComment(QStringLiteral("the new column %1.%2 gets %3 in every row, before its NOT NULL")
+                                          .arg(table, name, value)));
         statements.append(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + name + QStringLiteral(" = ")
                           + value + u';');
         // The table is in use until the update is committed.

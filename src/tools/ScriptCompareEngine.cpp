@@ -780,10 +780,28 @@ void Comparison::onBoth(ScriptKind kind, const ScriptObject& target, const Scrip
         break;
     case ScriptKind::Tables: {
         warningEntry(kind, target, master);
+        // A constraint of either side that holds the column (the target's is there now, the
+        // master's comes with the results) could refuse the one value every row would get.
+        const ColumnFillRefusal refusal = [this, &target](const QString& column, const QString& typeWord) {
+            for (const ScriptCatalogue* script : {&m_target, &m_master}) {
+                if (const QString rule = ColumnRuleInScript(script->bytes(), target.name, column); !rule.isEmpty())
+                    return rule;
+            }
+            for (const ScriptCatalogue* script : {&m_target, &m_master}) {
+                const QString domain = domainTypeText(*script, typeWord);
+                if (ColumnPhrase(u' ' + domain + u' ', QStringLiteral(" CHECK ")) >= 0)
+                    return QStringLiteral("its domain's CHECK");
+            }
+            return QString();
+        };
         QStringList filled;
+        QStringList keptAdded;
         const QStringList added = MissingColumnStatements(target.name, ListTableColumns(m_target, target, false),
                                                           ListTableColumns(m_master, master, false),
-                                                          [this](const QString& type) { return fillValue(type); }, &filled);
+                                                          [this](const QString& type) { return fillValue(type); }, &filled,
+                                                          refusal, &keptAdded);
+        for (const QString& column : keptAdded)
+            m_out.warnings.append(QStringLiteral("[Warning]: Column %1;").arg(column));
         if (!added.isEmpty())
             addUnit(kind, UnitAction::Alter, master.name, added).references =
                 ScriptReferences(added.join(u'\n').toUtf8());
@@ -816,7 +834,7 @@ void Comparison::onBoth(ScriptKind kind, const ScriptObject& target, const Scrip
                 };
                 return checked(made) && !checked(kept) ? kept + QStringLiteral(" CHECK") : kept;
             },
-            &keptParts, &nullsFilled);
+            &keptParts, &nullsFilled, refusal);
         // A domain the column takes may be new in the master: its CREATE comes first.
         if (!altered.isEmpty())
             addUnit(kind, UnitAction::Alter, master.name, altered).references =

@@ -752,6 +752,52 @@ private slots:
         }
     }
 
+    // Another connection changed the domain while its window was open; Overwrite writes what the
+    // window shows (its type, default, NOT NULL and CHECK) over what is stored now, not only the
+    // user's edit, and refuses where only a collation set apart could match it.
+    void aDomainChangedMeanwhileIsOverwrittenWhole_data()
+    {
+        QTest::addColumn<QStringList>("other");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("its CHECK and NOT NULL changed")
+            << QStringList{"ALTER DOMAIN D1 DROP CONSTRAINT", "ALTER DOMAIN D1 ADD CONSTRAINT CHECK (VALUE <> 'x')",
+                           "ALTER DOMAIN D1 DROP NOT NULL"}
+            << "37|10|DEFAULT 'here'|CHECK (VALUE <> '')|1" << QString();
+        QTest::newRow("its CHECK dropped and its default set")
+            << QStringList{"ALTER DOMAIN D1 DROP CONSTRAINT", "ALTER DOMAIN D1 SET DEFAULT 'b'"}
+            << "37|10|DEFAULT 'here'|CHECK (VALUE <> '')|1" << QString();
+        QTest::newRow("its collation changed")
+            << QStringList{"DROP DOMAIN D1", "CREATE DOMAIN D1 VARCHAR(10) CHARACTER SET UTF8 COLLATE UNICODE_CI"}
+            << "37|10|||0" << "a collation cannot be changed in place";
+    }
+    void aDomainChangedMeanwhileIsOverwrittenWhole()
+    {
+        QFETCH(QStringList, other);
+        QFETCH(QString, expected);
+        QFETCH(QString, refusal);
+        Editor editor = openAndEdit(QStringLiteral("domain"));
+        QVERIFY(editor.window);
+        for (const QString& statement : other)
+            commitOther(statement);
+        m_answer = Overwrite;
+        const bool compiled = editor.compile();
+        QVERIFY2(!m_asked.isEmpty() && m_asked.first().contains(QLatin1String("Another connection has changed domain D1")),
+                 qPrintable(m_asked.join(u'\n')));
+        QCOMPARE(stored(QStringLiteral(
+                     "select F.RDB$FIELD_TYPE || '|' || F.RDB$CHARACTER_LENGTH || '|' || trim(coalesce(F.RDB$DEFAULT_SOURCE, '')) "
+                     "|| '|' || trim(coalesce(F.RDB$VALIDATION_SOURCE, '')) || '|' || coalesce(F.RDB$NULL_FLAG, 0) from RDB$FIELDS F "
+                     "where F.RDB$FIELD_NAME = 'D1'")),
+                 expected);
+        if (refusal.isEmpty()) {
+            QVERIFY(compiled);
+        } else {
+            QVERIFY(!compiled);
+            QVERIFY2(m_asked.join(u'\n').contains(refusal), qPrintable(m_asked.join(u'\n')));
+            QVERIFY(editor.modified());
+        }
+    }
+
     // What the compile finds changed or dropped by another connection is read again in the
     // explorer, whatever the answer: the group that lists it, once (an index, its table's).
     void theExplorerReadsAgainWhatChangedElsewhere_data()

@@ -994,6 +994,92 @@ private slots:
                      qPrintable(result.results.join(u'\n')));
     }
 
+    // NOT NULL set on a column whose target rows hold NULL: the NULLs get the master's DEFAULT, or
+    // the type's value where nothing else holds the column; where a CHECK (its own or its
+    // domain's), a UNIQUE, PRIMARY KEY or FOREIGN KEY could refuse the one value every row would
+    // get, nothing is filled, the column stays nullable and it is said why. The results run
+    // whole in either dialect.
+    void notNullFillsOnlyWhatTheColumnsRulesAccept_data()
+    {
+        QTest::addColumn<int>("dialect");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("master");
+        QTest::addColumn<QString>("warning");
+        // The column's values in the two rows afterwards ("<null>" for NULL).
+        QTest::addColumn<QString>("values");
+        for (const int dialect : {3, 1}) {
+            const auto row = [dialect](const char* name) {
+                return &(QTest::newRow(qPrintable(QStringLiteral("%1, dialect %2").arg(QLatin1String(name)).arg(dialect)))
+                         << dialect);
+            };
+            *row("the master's default") << "ID INTEGER, C INTEGER" << "ID INTEGER, C INTEGER DEFAULT 7 NOT NULL"
+                                         << "[Warning]: NOT NULL column A.C gets 7 in the target's rows that hold NULL in it, before its NOT NULL;"
+                                         << "7 7";
+            *row("a default text") << "ID INTEGER, C VARCHAR(5)" << "ID INTEGER, C VARCHAR(5) DEFAULT 'x''y' NOT NULL"
+                                   << "[Warning]: NOT NULL column A.C gets 'x''y' in the target's rows that hold NULL in it, before its NOT NULL;"
+                                   << "x'y x'y";
+            *row("its CHECK") << "ID INTEGER, C INTEGER CHECK (C > 0)" << "ID INTEGER, C INTEGER NOT NULL CHECK (C > 0)"
+                              << "[Warning]: Column A.C: its NOT NULL is not set and the target's NULLs in it are not "
+                                 "filled: a CHECK holds it;"
+                              << "<null> <null>";
+            *row("its domain's CHECK") << "ID INTEGER, C D_POS" << "ID INTEGER, C D_POS NOT NULL"
+                                       << "[Warning]: Column A.C: its NOT NULL is not set and the target's NULLs in it "
+                                          "are not filled: its domain's CHECK holds it;"
+                                       << "<null> <null>";
+            *row("a UNIQUE") << "ID INTEGER, C VARCHAR(5) UNIQUE" << "ID INTEGER, C VARCHAR(5) NOT NULL UNIQUE"
+                             << "[Warning]: Column A.C: its NOT NULL is not set and the target's NULLs in it are not "
+                                "filled: a UNIQUE holds it;"
+                             << "<null> <null>";
+            *row("a FOREIGN KEY") << "ID INTEGER, C INTEGER REFERENCES P (ID)"
+                                  << "ID INTEGER, C INTEGER NOT NULL REFERENCES P (ID)"
+                                  << "[Warning]: Column A.C: its NOT NULL is not set and the target's NULLs in it are "
+                                     "not filled: a FOREIGN KEY holds it;"
+                                  << "<null> <null>";
+            *row("an added column with a CHECK") << "ID INTEGER" << "ID INTEGER, C INTEGER NOT NULL CHECK (C > 0)"
+                                                 << "[Warning]: Column A.C: its NOT NULL is not set and the target's "
+                                                    "NULLs in it are not filled: a CHECK holds it;"
+                                                 << "<null> <null>";
+        }
+    }
+    void notNullFillsOnlyWhatTheColumnsRulesAccept()
+    {
+        QFETCH(int, dialect);
+        QFETCH(QString, target);
+        QFETCH(QString, master);
+        QFETCH(QString, warning);
+        QFETCH(QString, values);
+        const QString shared = QStringLiteral("CREATE TABLE P (ID INTEGER NOT NULL PRIMARY KEY);\n"
+                                              "CREATE DOMAIN D_POS AS INTEGER CHECK (VALUE > 0);\nCOMMIT;\n");
+        testsupport::TempDatabase targetDatabase(
+            shared + QStringLiteral("CREATE TABLE A (%1);\nCOMMIT;\nINSERT INTO A (ID) VALUES (1);\n"
+                                    "INSERT INTO A (ID) VALUES (2);\nCOMMIT;\n").arg(target),
+            QStringLiteral("UTF8"), 8192, dialect);
+        QVERIFY2(targetDatabase.isValid(), qPrintable(targetDatabase.errorText()));
+        testsupport::TempDatabase masterDatabase(shared + QStringLiteral("CREATE TABLE A (%1);\n").arg(master),
+                                                 QStringLiteral("UTF8"), 8192, dialect);
+        QVERIFY2(masterDatabase.isValid(), qPrintable(masterDatabase.errorText()));
+        const ScriptCompareResult result =
+            CompareScriptTexts(isqlExtract(targetDatabase.path()).join(u'\n').toUtf8(),
+                               isqlExtract(masterDatabase.path()).join(u'\n').toUtf8(), optionsFor(QStringLiteral("tables")));
+        QVERIFY2(result.warnings.contains(warning), qPrintable(result.warnings.join(u'\n')));
+        // Each fill is announced in the script itself, on the line above it.
+        const QStringList body = resultBody(result.results);
+        for (qsizetype i = 0; i < body.size(); ++i)
+            if (body.at(i).startsWith(QLatin1String("UPDATE ")))
+                QVERIFY2(i > 0 && body.at(i - 1).startsWith(QLatin1String("/* ")), qPrintable(body.join(u'\n')));
+        QString error;
+        QVERIFY2(runResults(result, targetDatabase.path(), &error), qPrintable(error + u'\n' + body.join(u'\n')));
+        QString rows;
+        QVERIFY2(testsupport::TempDatabase::runIsql(QStringList{QStringLiteral("-q")}
+                                                        + testsupport::TempDatabase::isqlLogin(targetDatabase.path()),
+                                                    QStringLiteral("SET LIST ON;\nSELECT C FROM A ORDER BY ID;\n"),
+                                                    &rows, &error),
+                 qPrintable(error));
+        QCOMPARE(rows.simplified().remove(QStringLiteral("C ")), values);
+        if (!values.contains(QLatin1String("<null>")))
+            QCOMPARE(isqlExtract(targetDatabase.path()), isqlExtract(masterDatabase.path()));
+    }
+
     // Every DROP TABLE the results write is named in the warnings as removing the table's rows; a
     // table kept for a procedure that uses it, or one the master has too, is not.
     void droppedTablesAreNamedAsLosingTheirRows()

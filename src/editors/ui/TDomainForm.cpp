@@ -10,11 +10,14 @@
 #include "model/FieldDefLoader.h"
 #include "model/FieldTypeList.h"
 #include "model/MetadataCache.h"
+#include "model/StoredDefinition.h"
 #include "model/TjxDatabase.h"
 #include "shell/ExplorerService.h"
 #include "shell/ui/DatabaseSequence.h"
 #include "sql/SharedHighlighter.h"
 #include "sql/ui/TSQLMemo.h"
+
+#include <algorithm>
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -565,6 +568,34 @@ bool TDomainForm::compileNew()
     return true;
 }
 
+namespace {
+
+// The domain's attributes as the server stores them now (RDB$FIELDS, in the order the stored
+// definition reads them); the description, which that read leaves out, as the window read it.
+model::FieldValues storedDomainValues(const model::StoredDefinition& stored, const model::FieldValues& read)
+{
+    const QStringList row = model::StoredFirstRow(stored);
+    model::FieldValues values = read;
+    if (row.size() < 12)
+        return values;
+    const auto number = [&row](int column, qint32 null) { return row.at(column).isEmpty() ? null : row.at(column).toInt(); };
+    values.fieldType = number(0, 0);
+    values.subType = number(1, -1);
+    values.length = number(2, 0);
+    values.scale = number(3, 0);
+    values.precision = number(4, 0);
+    // The character set and collation as the window reads them (-1 for the database's own);
+    // the refusal below compares the stored collation.
+    values.characterLength = number(6, 0);
+    values.segmentLength = number(8, -1);
+    values.notNull = number(9, 0) == 1;
+    values.defaultValue = row.at(10).isNull() ? QString() : model::StripDefaultSource(row.at(10));
+    values.check = row.at(11).isNull() ? QString() : model::StripCheckSource(row.at(11));
+    return values;
+}
+
+} // namespace
+
 bool TDomainForm::compileChanges()
 {
     const DomainEdits current = edits();
@@ -592,8 +623,32 @@ bool TDomainForm::compileChanges()
     whole.AddCreateDomain(current.name, CreateDomainText());
     if (!current.description.trimmed().isEmpty())
         whole.AddDescription(current.name, model::ObjectKind::Domain, current.description.split(QLatin1Char('\n')));
+    // Changed meanwhile: Overwrite writes what the window shows over what is stored now (its type,
+    // default, NOT NULL and CHECK), not only what the user changed from what the window read.
+    const model::TnoxIB_FieldDef shown = *m_definition;
+    const model::NameQuoter quoter = sequence.quoter();
     sequence.SetRecreation(
-        {.key = domainKey(m_objectName, model::DefinitionPart::Whole), .steps = whole.steps(), .needs = {}, .needsMissing = {}});
+        {.key = domainKey(m_objectName, model::DefinitionPart::Whole), .steps = whole.steps(), .needs = {}, .needsMissing = {},
+         .replacement = [shown, quoter](const model::StoredDefinition& stored) {
+             model::TnoxIB_FieldDef writing = shown;
+             writing.setLoaded(storedDomainValues(stored, shown.loaded()));
+             model::TCompileSequence replacing(quoter);
+             writing.CompileDomainChanges(replacing);
+             return replacing.steps();
+         },
+         .refusal = [shown, name = m_objectName](const model::StoredDefinition& stored) {
+             // A collation stored as NULL or 0 is the character set's own, which the window shows as
+             // none chosen.
+             const QStringList row = model::StoredFirstRow(stored);
+             const int collation = row.size() > 7 ? row.at(7).toInt() : 0;
+             const int chosen = std::max(shown.current().collationId, 0);
+             if (collation == chosen)
+                 return QString();
+             return QStringLiteral("Domain %1 now has another collation: another connection changed "
+                                   "it since this window read it, and a collation cannot be changed in place. Nothing "
+                                   "was written, and the window keeps your edits.")
+                 .arg(name);
+         }});
     m_modified = true;
     if (!TypeChangeEffect(*m_definition).isEmpty() && usedWithValues()
         && !kito::AskYesNo(TypeChangeQuestion(QStringLiteral("Domain ") + m_objectName, *m_definition)))
