@@ -7,6 +7,7 @@
 #include "PasswordStore.h"
 #include "Quoting.h"
 #include "TaggedField.h"
+#include "kito/QuestionSubject.h"
 
 #include <algorithm>
 
@@ -528,7 +529,14 @@ bool TjxDatabase::AskWindowsFirst()
     const WorkHold hold(*this);
     // On copies: a question runs the event loop, and a window may close meanwhile.
     for (DatabaseWindow* window : windowsAndHolders()) {
-        if (stillListed(window) && !window->answerCloseFirst()) {
+        if (!stillListed(window))
+            continue;
+        // The window asked about comes to the front when its question opens.
+        const kito::QuestionSubject subject([this, window] {
+            if (stillListed(window))
+                window->bringToFront();
+        });
+        if (!window->answerCloseFirst()) {
             ForgetWindowAnswers();
             m_refusedClose = true;
             tellWaitersRefused();
@@ -625,6 +633,12 @@ bool TjxDatabase::closeWindowsOneByOne(bool answeredToo)
         asked.push_back(next);
         bool closed = false;
         try {
+            // The window asked about comes to the front when its question opens; once closed
+            // (it may still tell what its work left) it is not shown again.
+            const kito::QuestionSubject subject([this, next] {
+                if (stillListed(next))
+                    next->bringToFront();
+            });
             closed = next->requestClose();
         } catch (const std::exception& error) {
             qWarning("Closing a window failed: %s", error.what());

@@ -1,5 +1,6 @@
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ProgramEnding.h"
+#include "kito/QuestionSubject.h"
 #include "kito/ui/KtVCLUtils.h"
 #include "kito/ui/TMessageForm.h"
 #include "kito/ui/TkitoCheckBox.h"
@@ -77,6 +78,10 @@ private slots:
     void endingAnswersWithoutShowingTheBox_data();
     void endingAnswersWithoutShowingTheBox();
     void endingAnswersTheBoxThatIsOpen();
+    void questionGoesWithItsWork_data();
+    void questionGoesWithItsWork();
+    void questionOnScreenClosesWhenItsWorkEnds();
+    void boxBringsItsSubjectToTheFront();
 };
 
 void MessageBoxesTest::buttonsCaptionsAndKeys_data()
@@ -512,6 +517,87 @@ void MessageBoxesTest::endingAnswersTheBoxThatIsOpen()
     QCOMPARE(AskYesNoCancel(QStringLiteral("Save changes?")), int(ModalResult::No));
     QVERIFY(openWhenEnding);
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+// A question about work that runs stands only while the work does: never shown for work that has
+// ended, gone when the work ends under it (whatever the answer would have been), and otherwise
+// answered as the user answers.
+void MessageBoxesTest::questionGoesWithItsWork_data()
+{
+    QTest::addColumn<bool>("endedBefore");
+    QTest::addColumn<bool>("endsWhileAsked");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("ended before the question") << true << false << int(ModalResult::Yes) << int(ModalResult::Withdrawn);
+    QTest::newRow("ends under it, left unanswered") << false << true << int(ModalResult::No) << int(ModalResult::Withdrawn);
+    QTest::newRow("ends under it, then Yes") << false << true << int(ModalResult::Yes) << int(ModalResult::Withdrawn);
+    QTest::newRow("runs on, Yes") << false << false << int(ModalResult::Yes) << int(ModalResult::Yes);
+    QTest::newRow("runs on, No") << false << false << int(ModalResult::No) << int(ModalResult::No);
+}
+
+void MessageBoxesTest::questionGoesWithItsWork()
+{
+    QFETCH(bool, endedBefore);
+    QFETCH(bool, endsWhileAsked);
+    QFETCH(int, answer);
+    QFETCH(int, expected);
+    bool running = !endedBefore;
+    int shown = 0;
+    bool wentByItself = false;
+    const RunnerGuard guard([&](TMessageForm& form) {
+        ++shown;
+        if (endsWhileAsked) {
+            running = false;
+            // Nobody answers: the box waits, as it does on the screen.
+            wentByItself = QTest::qWaitFor([&form] { return form.withdrawn(); }, 10000);
+        }
+        return answer;
+    });
+    QCOMPARE(AskYesNoWhile(QStringLiteral("The export is running. Stop it?"), [&running] { return running; }), expected);
+    QCOMPARE(shown, endedBefore ? 0 : 1);
+    QCOMPARE(wentByItself, endsWhileAsked);
+}
+
+void MessageBoxesTest::questionOnScreenClosesWhenItsWorkEnds()
+{
+    // The box runs its own loop, as it does for the user; the work ends while it waits.
+    bool running = true;
+    bool openWhenEnded = false;
+    QTimer ending;
+    connect(&ending, &QTimer::timeout, this, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!qobject_cast<TMessageForm*>(box))
+            return;
+        ending.stop();
+        openWhenEnded = box->isVisible();
+        running = false;
+    });
+    ending.start(10);
+    QCOMPARE(AskYesNoWhile(QStringLiteral("The backup is still running. Stop it and close?"), [&running] { return running; }),
+             int(ModalResult::Withdrawn));
+    QVERIFY(openWhenEnded);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+// While a command asks several windows in turn, each box first brings the window it is about to
+// the front; outside such a round nothing is moved.
+void MessageBoxesTest::boxBringsItsSubjectToTheFront()
+{
+    const RunnerGuard guard([](TMessageForm&) { return int(ModalResult::No); });
+    QStringList raised;
+    AskYesNo(QStringLiteral("Before the round"));
+    {
+        const QuestionSubject first([&raised] { raised << QStringLiteral("first"); });
+        AskYesNoCancel(QStringLiteral("Save changes?"));
+        {
+            const QuestionSubject second([&raised] { raised << QStringLiteral("second"); });
+            AskYesNo(QStringLiteral("Stop it and close the window?"));
+        }
+        KtMessageDlgCustom(QStringLiteral("Transaction is active. Commit?"), MsgDlgType::Confirmation,
+                           {QStringLiteral("&Commit"), QStringLiteral("&Rollback"), QStringLiteral("Cancel")});
+    }
+    AskYesNo(QStringLiteral("After the round"));
+    QCOMPARE(raised, (QStringList{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("first")}));
 }
 
 QTEST_MAIN(MessageBoxesTest)

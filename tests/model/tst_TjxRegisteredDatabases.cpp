@@ -1,6 +1,7 @@
 #include "model/DatabaseWindow.h"
 #include "model/MemoryPasswordStore.h"
 #include "model/TjxRegisteredDatabases.h"
+#include "kito/QuestionSubject.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,6 +80,9 @@ public:
     bool requestClose() override
     {
         ++closeRequests;
+        // A question opens, as a message box does.
+        if (asks)
+            kito::QuestionSubject::showCurrent();
         if (endsWorkFirst) {
             // Asked to close, it starts ending its transaction and closes when that is done.
             endingWork = true;
@@ -90,6 +94,9 @@ public:
         }
         m_database.RemoveWindow(this);
         m_database.RemoveHolder(this);
+        // Closed, it tells what its work left.
+        if (asksOnceClosed)
+            kito::QuestionSubject::showCurrent();
         return true;
     }
     bool isActiveWindow() const override { return active; }
@@ -104,6 +111,12 @@ public:
         m_database.RemoveWindow(this);
     }
     bool closesWhenWorkEnds() const override { return endingWork; }
+    bool answerCloseFirst() override
+    {
+        if (asksFirst)
+            kito::QuestionSubject::showCurrent();
+        return true;
+    }
 
     int closeRequests = 0;
     int raised = 0;
@@ -112,6 +125,9 @@ public:
     bool active = false;
     bool endsWorkFirst = false;
     bool endingWork = false;
+    bool asks = false;
+    bool asksFirst = false;
+    bool asksOnceClosed = false;
     bool refuses;
 
 private:
@@ -151,6 +167,7 @@ private slots:
     void closeAllWindowsAsksLastFirst();
     void disconnectKeepsWindowsToReopen();
     void refusingWindowEndsTheRound();
+    void roundShowsTheWindowItAsksAbout();
     void windowEndingItsWorkIsWaitedFor();
     void everyCommandWaitingIsToldOnce_data();
     void everyCommandWaitingIsToldOnce();
@@ -557,6 +574,34 @@ void TestRegisteredDatabases::disconnectKeepsWindowsToReopen()
     QCOMPARE(editor.closeRequests, 1);
     // Not connected: the reopen list is left as it was (empty here).
     QVERIFY(database.settings().reopenList.empty());
+}
+
+// Each question of a round comes with its window in front: the windows that ask are brought
+// forward as they ask, in the first pass too, and so is a holder (the Script window); those that
+// ask nothing, or have closed by the time they speak, are left where they are.
+void TestRegisteredDatabases::roundShowsTheWindowItAsksAbout()
+{
+    TjxDatabase database;
+    FakeWindow silent(database, 1);
+    FakeWindow saving(database, 2);
+    saving.asks = true;
+    FakeWindow answeringFirst(database, 3);
+    answeringFirst.asksFirst = true;
+    FakeWindow closed(database, 4);
+    closed.asksOnceClosed = true;
+    FakeWindow holder(database, 15);
+    holder.asks = true;
+    database.RemoveWindow(&holder);
+    database.AddHolder(&holder);
+    QVERIFY(database.CloseWindowsForDisconnect());
+    QCOMPARE(silent.raised, 0);
+    QCOMPARE(saving.raised, 1);
+    QCOMPARE(answeringFirst.raised, 1);
+    QCOMPARE(closed.raised, 0);
+    QCOMPARE(holder.raised, 1);
+    // After the round a question moves nobody.
+    kito::QuestionSubject::showCurrent();
+    QCOMPARE(saving.raised + answeringFirst.raised + holder.raised, 3);
 }
 
 void TestRegisteredDatabases::refusingWindowEndsTheRound()

@@ -247,6 +247,22 @@ private slots:
         QCOMPARE(form.windowsTree().topLevelItem(1)->child(0)->text(0), QStringLiteral("ORDERS"));
     }
 
+    // A window of a database that edits no object of its own (the debugger) is listed by its caption.
+    void aWindowWithoutAnObjectIsListedByItsCaption()
+    {
+        TInspectorForm form(*m_databases);
+        HooksGuard hooks(form);
+        form.show();
+        auto* debugger = new DatabaseToolWindow(m_shop);
+        debugger->setWindowTitle(QStringLiteral("Stored Procedure Debug"));
+        debugger->show();
+        form.pages().setCurrentWidget(&form.windowsTree());
+        QTreeWidgetItem* shop = findNode(form.windowsTree(), QStringLiteral("Shop"));
+        QVERIFY(shop);
+        QVERIFY(findNode(form.windowsTree(), QStringLiteral("Stored Procedure Debug"), shop));
+        debugger->closeWithoutQuestions();
+    }
+
     void closingWindowsFromTheWindowsTab()
     {
         testsupport::TempDatabase file;

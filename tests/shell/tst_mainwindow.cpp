@@ -187,6 +187,23 @@ protected:
     }
 };
 
+// A part of a child window whose work ends by itself (an export at its last record).
+class EndingWork : public QObject, public shell::WindowWork {
+public:
+    using QObject::QObject;
+    bool running = true;
+    int stops = 0;
+    QString runningWork() const override { return running ? QStringLiteral("The export to \"t.csv\"") : QString(); }
+    QString stopForClose() override
+    {
+        if (!running)
+            return {};
+        ++stops;
+        running = false;
+        return QStringLiteral("The export was stopped.");
+    }
+};
+
 // A window of its own whose work has ended (a service window after its run).
 class EndedWorkWindow : public QDialog, public shell::WindowWork {
 public:
@@ -227,6 +244,34 @@ private slots:
         RegisteredDatabases().Clear();
         kito::setMessageBoxRunner({});
         model::GlobalOptions() = m_options;
+    }
+
+    // A window's "…is running… Stop it and close the window?" goes when the work ends under it:
+    // the close goes on over the finished work, which nobody stopped and nobody is told was stopped.
+    void closeQuestionGoesWhenItsWorkEnds()
+    {
+        QPointer<TjxChildForm> window = new TjxChildForm;
+        window->setWindowTitle(QStringLiteral("Table T"));
+        auto* work = new EndingWork(window);
+        QStringList asked;
+        bool wentByItself = false;
+        kito::setMessageBoxRunner([&](kito::TMessageForm& box) {
+            const auto* message = box.findChild<QLabel*>(QStringLiteral("Message"));
+            asked << (message ? message->text().trimmed() : QString());
+            if (asked.size() == 1) {
+                work->running = false; // its last record is written while the user reads
+                wentByItself = QTest::qWaitFor([&box] { return box.withdrawn(); }, 10000);
+            }
+            // What a user keeping the window would answer; never taken for work that has ended.
+            return int(kito::ModalResult::No);
+        });
+        window->show();
+        QVERIFY(window->close());
+        QVERIFY(wentByItself);
+        QCOMPARE(asked, QStringList{QStringLiteral("The export to \"t.csv\" is running in \"Table T\".\r\n"
+                                                   "Stop it and close the window?")});
+        QCOMPARE(work->stops, 0);
+        delete window.data();
     }
 
     void enablingRulesFollowTheCurrentDatabase()

@@ -72,6 +72,7 @@ private slots:
     void closingMidRunRollsBackAsItSays();
     void runHoldsStillUnderTheCloseQuestion();
     void endUnderTheCloseQuestionIsToldAfterIt();
+    void saveQuestionNamesTheWindow();
     void endUnderAnotherWindowsQuestionIsToldAfterIt();
     void runQuestionWaitsForAnotherWindowsAnswer_data();
     void runQuestionWaitsForAnotherWindowsAnswer();
@@ -590,11 +591,26 @@ void tst_ScriptWindow::endUnderTheCloseQuestionIsToldAfterIt()
     }
     QThread::msleep(500);
     QVERIFY(m_window->isRunning());
-    QVERIFY(!m_window->close());
+    // The run ended under the question and took it with it: nothing was stopped, the user hears
+    // how it ended, and the close goes on.
+    QVERIFY(m_window->close());
     QCOMPARE(ended.size(), 1);
     QVERIFY2(!overAnother, qPrintable(asked.join(u'|')));
     QCOMPARE(asked.size(), 2);
     QVERIFY2(asked.last().startsWith(QLatin1String("Done!")), qPrintable(asked.last()));
+    QCOMPARE(readValue(m_db->path(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'ENDED_RUN'"))
+                 .toInt(),
+             1);
+}
+
+// Asked among other windows (Exit, Disconnect), the Script window says which window asks.
+void tst_ScriptWindow::saveQuestionNamesTheWindow()
+{
+    m_window->setScriptText(QStringLiteral("SELECT 1 FROM RDB$DATABASE;\n"));
+    m_window->editFrame()->EditM->insert(QStringLiteral("-- edited\n"));
+    m_boxes->answers = {kito::ModalResult::Cancel};
+    QVERIFY(!m_window->close());
+    QCOMPARE(m_boxes->texts, QStringList{QStringLiteral("SQL script: Save changes?")});
 }
 
 namespace {

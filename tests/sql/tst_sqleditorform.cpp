@@ -599,6 +599,65 @@ private slots:
         QCOMPARE(boxes.asked.count(boxes.asked.first()), 2);
     }
 
+    // A statement that ends while "A statement is running… Stop it?" stands (the lock it waited
+    // for was let go) takes the question with it: nothing is stopped, and the close goes on to
+    // the transaction the statement left, whose Commit keeps what it did.
+    void statementEndingUnderItsStopQuestionTakesTheQuestionWithIt()
+    {
+        // This window (its transactions do not wait) holds row 2; the other one waits for it.
+        run(QStringLiteral("update T set A = 'held' where ID = 2"));
+        QVERIFY(idle());
+        const QString tpb = model::GlobalOptions().DataTPB;
+        const auto restoreTpb = qScopeGuard([tpb] { model::GlobalOptions().DataTPB = tpb; });
+        model::GlobalOptions().DataTPB = QStringLiteral("isc_tpb_read_committed\nisc_tpb_rec_version\nisc_tpb_wait");
+        QPointer<TSQLEditorForm> waiter = new TSQLEditorForm;
+        waiter->CloseSilently = false;
+        waiter->OpenExisting(QStringLiteral("SQL Editor"), m_database);
+        const auto dropWaiter = qScopeGuard([&waiter] {
+            if (waiter) {
+                waiter->CloseSilently = true;
+                delete waiter.data();
+            }
+        });
+        waiter->EditFm->SetText(QStringLiteral("update T set A = 'after' where ID = 2"));
+        waiter->aRunQueryExecute();
+        QTest::qWait(300);
+        QVERIFY(waiter->isRunning()); // waiting for the lock
+
+        QStringList asked;
+        bool wentByItself = false;
+        kito::setMessageBoxRunner([&](kito::TMessageForm& box) {
+            const QWidget* message = box.findChild<QWidget*>(QStringLiteral("Message"));
+            const QString text = message ? message->property("text").toString() : QString();
+            asked << text;
+            if (text.contains(QLatin1String("Stop it"))) {
+                // The holder lets the row go while the question stands.
+                form().aRollbackTransactionExecute();
+                wentByItself = QTest::qWaitFor([&box] { return box.withdrawn(); }, 20000);
+                return int(kito::ModalResult::No); // never taken for a statement that has ended
+            }
+            if (text.endsWith(QLatin1String("Transaction is active. Commit?")))
+                return 1; // Commit
+            return int(kito::ModalResult::Yes);
+        });
+        const auto restoreBoxes = qScopeGuard([] { kito::setMessageBoxRunner({}); });
+        waiter->close();
+        QVERIFY(wentByItself);
+        QTRY_VERIFY_WITH_TIMEOUT(!waiter || !waiter->isVisible(), 20000);
+        QCOMPARE(asked, (QStringList{QStringLiteral("A statement is running in \"SQL Editor - [shop]\".\r\nStop it and close the window?"),
+                                     QStringLiteral("Rollback transaction?"),
+                                     QStringLiteral("SQL Editor - [shop]: Transaction is active. Commit?")}));
+        run(QStringLiteral("select A from T where ID = 2"));
+        QVERIFY(idle());
+        QVERIFY(grid());
+        QCOMPARE(grid()->index(0, 0).data().toString(), QStringLiteral("after"));
+        // Row 2 as the other tests know it.
+        run(QStringLiteral("update T set A = 'b' where ID = 2"));
+        QVERIFY(idle());
+        form().aCommitTransactionExecute();
+        QVERIFY(idle());
+    }
+
     void stopEndsALongStatementPromptly()
     {
         // Hundreds of billions of rows: hours of work, that only Stop ends within the wait below.

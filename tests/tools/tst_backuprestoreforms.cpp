@@ -399,6 +399,46 @@ private slots:
         }
     }
 
+    // A backup that completes while "The backup is still running. Stop it and close?" stands takes
+    // the question with it: nothing is stopped, the wizard closes, and the backup is whole.
+    void backupCompletingUnderItsCloseQuestionIsNotStopped()
+    {
+        const QString backup = m_source->folder() + QStringLiteral("/completes.fbk");
+        TBackupDBForm form;
+        form.show();
+        form.SetDatabase(m_database);
+        form.FileNameE()->setText(backup);
+        QStringList asked;
+        bool wentByItself = false;
+        const kito::MessageBoxRunner previous = kito::setMessageBoxRunner([&](kito::TMessageForm& box) {
+            const auto* message = box.findChild<QLabel*>(QStringLiteral("Message"));
+            asked << (message ? message->text().trimmed() : QString());
+            if (asked.last().contains(QLatin1String("still running"))) {
+                // Nobody answers while the backup goes on to its end.
+                wentByItself = QTest::qWaitFor([&box] { return box.withdrawn(); }, 120000);
+                return int(kito::ModalResult::Yes); // never taken for a backup that has ended
+            }
+            return int(kito::ModalResult::OK);
+        });
+        const auto restore = qScopeGuard([&previous] { kito::setMessageBoxRunner(previous); });
+        QSignalSpy finished(&form, &ServiceWizard::runFinished);
+        form.BackupClick();
+        QVERIFY(form.isRunning());
+        form.reject();
+        QVERIFY(wentByItself);
+        QVERIFY(!form.isVisible());
+        QCOMPARE(asked.first(), QStringLiteral("The backup is still running. Stop it and close?"));
+        QCOMPARE(finished.size(), 1);
+        const QStringList lines = memoLines(form);
+        QVERIFY2(lines.contains(QStringLiteral("JX: Backup completed")), qPrintable(lines.join('\n')));
+        QVERIFY(!lines.contains(QStringLiteral("JX: Backup stopped")));
+        QProcess gbak;
+        gbak.start(QStringLiteral("gbak"), {QStringLiteral("-c"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), backup,
+                                            m_source->folder() + QStringLiteral("/from-completes.fdb")});
+        QVERIFY(gbak.waitForFinished(120000));
+        QVERIFY2(gbak.exitCode() == 0, gbak.readAllStandardError().constData());
+    }
+
     // Stop of a running backup says that it was stopped and that the old backup stays, without
     // the server's errors for the attachment the stop took away; the old file is whole.
     // Exit while a backup runs asks the backup window its own question before anything closes:

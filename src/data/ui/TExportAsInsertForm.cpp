@@ -424,6 +424,12 @@ QString TExportAsInsertForm::scriptFile() const
     return QFileInfo(name).isRelative() ? QDir::home().filePath(name) : name;
 }
 
+// Runs until its writer returns; the report of that end may still wait for an answer.
+bool TExportAsInsertForm::stillRuns() const
+{
+    return m_run && m_run->IsRunning();
+}
+
 QString TExportAsInsertForm::runningWork() const
 {
     return m_run ? QStringLiteral("The export to \"%1\"").arg(scriptFile()) : QString();

@@ -67,6 +67,7 @@ public:
     void startExport();
     // The window the dialog belongs to closes while it exports.
     QString runningWork() const override;
+    bool stillRuns() const override;
     QString stopForClose() override;
     void holdForQuestion(bool held) override;
 

@@ -1027,6 +1027,12 @@ void TfrmExport::cancelClicked()
     m_hold.release();
 }
 
+// Runs until its writer returns; the report of that end may still wait for an answer.
+bool TfrmExport::stillRuns() const
+{
+    return m_busy && m_run && m_run->IsRunning();
+}
+
 QString TfrmExport::runningWork() const
 {
     if (!m_busy)

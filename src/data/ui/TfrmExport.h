@@ -104,6 +104,7 @@ public:
     qint64 recordsWritten() const { return m_records.load(); }
     // The window the wizard belongs to closes while it exports.
     QString runningWork() const override;
+    bool stillRuns() const override;
     QString stopForClose() override;
     void holdForQuestion(bool held) override;
 

@@ -5,6 +5,7 @@
 #include "TkitoCheckBox.h"
 #include "TkitoEdit.h"
 #include "kito/ProgramEnding.h"
+#include "kito/QuestionSubject.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -14,9 +15,11 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace kito {
 
@@ -60,9 +63,27 @@ int runBox(TMessageForm& form)
     // Nobody is there to answer while the program ends: the box is never shown.
     if (programEnding())
         return form.unattendedResult();
-    if (runner())
-        return runner()(form);
-    return form.exec();
+    if (form.withdrawIfReasonGone())
+        return ModalResult::Withdrawn;
+    // Asked in a round over several windows: the window asked about comes to the front. Its
+    // activation reaches the window system after the box is shown and may put the window over
+    // it: the box comes over it again once it runs.
+    if (QuestionSubject::showCurrent())
+        QTimer::singleShot(0, &form, [&form] {
+            form.raise();
+            form.activateWindow();
+        });
+    // A question about work that runs closes by itself once the work has ended.
+    std::unique_ptr<QTimer> watch;
+    if (form.hasReason()) {
+        watch = std::make_unique<QTimer>();
+        watch->setInterval(100);
+        QObject::connect(watch.get(), &QTimer::timeout, &form, [&form] { form.withdrawIfReasonGone(); });
+        watch->start();
+    }
+    const int result = runner() ? runner()(form) : form.exec();
+    // An answer taken once the work had ended answers nothing: the question had gone.
+    return form.withdrawIfReasonGone() ? ModalResult::Withdrawn : result;
 }
 
 // No declines what a box asks and lets the work that asked go on (a window closes without saving,
@@ -542,6 +563,16 @@ int AskYesNoCancel(const QString& text)
 {
     QApplication::beep();
     return KtMessageDlg(text, MsgDlgType::Confirmation, MsgDlgBtn::YesNoCancel, 0);
+}
+
+int AskYesNoWhile(const QString& text, std::function<bool()> stands)
+{
+    std::unique_ptr<TMessageForm> form(KtCreateMessageDialog(text, MsgDlgType::Confirmation, MsgDlgBtn::YesNo));
+    form->setReason(std::move(stands));
+    if (form->withdrawIfReasonGone())
+        return ModalResult::Withdrawn;
+    QApplication::beep();
+    return runBox(*form);
 }
 
 bool AskOkCancel(const QString& text)

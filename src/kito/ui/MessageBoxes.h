@@ -43,6 +43,8 @@ constexpr int No = 7;
 constexpr int All = 8;
 constexpr int NoToAll = 9;
 constexpr int YesToAll = 10;
+// A question closed by itself because what it asked about had ended (TMessageForm::setReason).
+constexpr int Withdrawn = 11;
 } // namespace ModalResult
 
 // The click sound that every button of the boxes plays; the main window sets it.
@@ -80,6 +82,10 @@ int ShowInfoMsg(const QString& text);
 bool AskYesNo(const QString& text);
 int AskYesNoCancel(const QString& text);
 bool AskOkCancel(const QString& text);
+// A Yes/No question about work that runs, standing only while `stands` answers true (the work
+// still runs): answers Yes, No, or Withdrawn when the work ended before the answer (the box then
+// closes by itself, or is never shown).
+int AskYesNoWhile(const QString& text, std::function<bool()> stands);
 
 // The program is ending (kito/ProgramEnding.h): every box that is open closes with its unattended
 // answer (TMessageForm::unattendedResult), as every later box answers without being shown.

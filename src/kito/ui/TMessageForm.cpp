@@ -1,4 +1,5 @@
 #include "TMessageForm.h"
+#include "MessageBoxes.h"
 
 #include <QPushButton>
 
@@ -50,6 +51,22 @@ bool TMessageForm::ShowHelp(const QString& file, int context)
 void TMessageForm::setHelpHandler(std::function<void(const QString&, int)> handler)
 {
     helpHandler() = std::move(handler);
+}
+
+void TMessageForm::setReason(std::function<bool()> stands)
+{
+    m_reason = std::move(stands);
+}
+
+bool TMessageForm::withdrawIfReasonGone()
+{
+    if (m_withdrawn)
+        return true;
+    if (!reasonGone())
+        return false;
+    m_withdrawn = true;
+    done(ModalResult::Withdrawn);
+    return true;
 }
 
 void TMessageForm::reject()

@@ -31,6 +31,15 @@ public:
     void setUnattendedResult(int result) { m_unattendedResult = result; }
     // Closes the box with that answer.
     void answerUnattended() { done(m_unattendedResult); }
+    // A question about something that may end by itself (work that runs) stands only while
+    // `stands` answers true: once it answers false the box closes by itself, answering
+    // ModalResult::Withdrawn, and a box whose reason is already gone is never shown.
+    void setReason(std::function<bool()> stands);
+    bool reasonGone() const { return m_reason && !m_reason(); }
+    bool hasReason() const { return bool(m_reason); }
+    bool withdrawn() const { return m_withdrawn; }
+    // Closes the box as withdrawn when its reason is gone; answers whether it was.
+    bool withdrawIfReasonGone();
 
     int helpContext() const { return m_helpContext; }
     void setHelpContext(int context) { m_helpContext = context; }
@@ -53,6 +62,8 @@ private:
     int m_unattendedResult = 0;
     int m_helpContext = 0;
     QString m_helpFile;
+    std::function<bool()> m_reason;
+    bool m_withdrawn = false;
 };
 
 } // namespace kito

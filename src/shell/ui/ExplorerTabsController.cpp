@@ -238,7 +238,9 @@ void ExplorerTabsController::rebuildWindowsTree()
             model::DatabaseWindow* window = database.GetWindow(w);
             auto* widget = dynamic_cast<QWidget*>(window);
             auto* item = new WindowItem(widget);
-            describe(item, window->windowObjectName(), window->windowKind());
+            // A window without an object of its own (the debugger) goes by its caption.
+            const QString name = window->windowObjectName();
+            describe(item, name.isEmpty() ? window->windowCaption() : name, window->windowKind());
             node->addChild(item);
         }
         node->setExpanded(true);

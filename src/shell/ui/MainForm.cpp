@@ -12,6 +12,7 @@
 
 #include "kito/DataFolder.h"
 #include "kito/ProgramEnding.h"
+#include "kito/QuestionSubject.h"
 #include "kito/ui/DialogRunner.h"
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TMessageForm.h"
@@ -656,7 +657,15 @@ bool MainForm::CloseWindowsOfRunningWork()
             running << widget;
     }
     for (const QPointer<QWidget>& widget : std::as_const(running)) {
-        if (widget && widget->isVisible() && !widget->close())
+        if (!widget || !widget->isVisible())
+            continue;
+        const kito::QuestionSubject subject([widget] {
+            if (widget && widget->isVisible()) {
+                widget->raise();
+                widget->activateWindow();
+            }
+        });
+        if (!widget->close())
             return false;
     }
     return true;
@@ -672,7 +681,13 @@ bool MainForm::CloseWindowsOfNoDatabase()
             withoutDatabase << window;
     }
     for (const QPointer<TjxChildForm>& window : std::as_const(withoutDatabase)) {
-        if (window && !window->close())
+        if (!window)
+            continue;
+        const kito::QuestionSubject subject([window] {
+            if (window && window->isVisible())
+                window->bringToFront();
+        });
+        if (!window->close())
             return false;
     }
     return true;

@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QToolBar>
+#include <algorithm>
 
 namespace shell {
 
@@ -368,8 +369,10 @@ void TjxChildForm::closeEvent(QCloseEvent* event)
     // written under them. The user hears what that left, also when the window stays open.
     QStringList stopped;
     for (WindowWork* part : work) {
-        if (const QString text = part->stopForClose(); !text.isEmpty())
-            stopped << text;
+        // Work that ended under the question has nothing to stop: its end is told as it came.
+        if (CloseSilently || part->stillRuns())
+            if (const QString text = part->stopForClose(); !text.isEmpty())
+                stopped << text;
         // Held since the question: let go only once stopped, so that nothing runs in between.
         part->holdForQuestion(false);
     }
@@ -464,11 +467,20 @@ bool TjxChildForm::askStopWork(const QList<WindowWork*>& work)
     const QString question = QStringLiteral("%1 is running in \"%2\".\r\nStop it and close the window?")
                                  .arg(names.join(QStringLiteral(", ")), windowTitle());
     // The work holds still under the question; No lets it go on, Yes leaves it held until the
-    // close stops it.
-    for (WindowWork* part : work)
+    // close stops it. Work that ends under the question all the same (its last step was under
+    // way) takes the question with it: nothing is left to stop, and the close goes on.
+    QList<QPointer<QObject>> watched;
+    for (WindowWork* part : work) {
         part->holdForQuestion(true);
-    const bool stop = kito::AskYesNo(question);
-    if (stop)
+        watched << QPointer<QObject>(dynamic_cast<QObject*>(part));
+    }
+    const auto stillRuns = [watched] {
+        return std::any_of(watched.begin(), watched.end(), [](const QPointer<QObject>& part) {
+            const auto* running = dynamic_cast<const WindowWork*>(part.data());
+            return running && running->stillRuns();
+        });
+    };
+    if (kito::AskYesNoWhile(question, stillRuns) != kito::ModalResult::No)
         return true;
     for (WindowWork* part : work)
         part->holdForQuestion(false);

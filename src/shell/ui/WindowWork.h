@@ -14,6 +14,9 @@ public:
     virtual ~WindowWork() = default;
     // What runs, as a question names it ("The export to \"/home/u/T.csv\""); empty when idle.
     virtual QString runningWork() const = 0;
+    // Whether the work still runs: a question about it goes once it has ended, also when the
+    // report of that end waits for the answer (runningWork then still names it).
+    virtual bool stillRuns() const { return !runningWork().isEmpty(); }
     // Stops the work now and waits for it; answers what that left, for the user, or empty when
     // nothing was running.
     virtual QString stopForClose() = 0;

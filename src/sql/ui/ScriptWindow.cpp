@@ -926,7 +926,7 @@ bool ScriptWindow::askToSave()
 {
     if (m_scriptSaved)
         return true;
-    const int answer = kito::AskYesNoCancel(QStringLiteral("Save changes?"));
+    const int answer = kito::AskYesNoCancel(windowTitle() + QStringLiteral(": Save changes?"));
     if (answer == kito::ModalResult::Yes)
         return save();
     return answer == kito::ModalResult::No;
@@ -1007,11 +1007,15 @@ bool ScriptWindow::FormCloseQuery()
         return false;
     if (!CloseSilently && m_runner.isRunning()) {
         // The run holds still while the user is asked, so that the answer finds what the
-        // question describes; a Yes stops it when the window closes, a No lets it go on.
+        // question describes; a Yes stops it when the window closes, a No lets it go on. A run
+        // that ends under the question all the same (its last statement was under way) takes the
+        // question with it: nothing is stopped, the user hears how it ended, and the close goes on.
         m_runHold.hold();
-        const bool stop = kito::AskYesNo(QStringLiteral("The script is still running.\nStop it and close the window? What "
-                                                        "it changed since its last commit is rolled back."));
-        if (!stop) {
+        const int answer = kito::AskYesNoWhile(
+            QStringLiteral("The script is still running.\nStop it and close the window? What "
+                           "it changed since its last commit is rolled back."),
+            [this] { return m_runner.isRunning(); });
+        if (answer == kito::ModalResult::No) {
             // An end that came meanwhile is told now, or once the command's questions are answered.
             m_runHold.release();
             if (model::TjxDatabase* database = GetDatabase())
@@ -1021,7 +1025,9 @@ bool ScriptWindow::FormCloseQuery()
         // The run ended before the answer: the user hears how, now that the question is gone.
         m_runHold.takeEnd();
         if (const QString ended = std::exchange(m_endToTell, QString()); !ended.isEmpty())
-            kito::ShowInfoMsg(QStringLiteral("The script had ended before the answer: %1").arg(ended));
+            kito::ShowInfoMsg(answer == kito::ModalResult::Withdrawn
+                                  ? ended
+                                  : QStringLiteral("The script had ended before the answer: %1").arg(ended));
         stopRun();
         m_runHold.release();
     }

@@ -833,8 +833,12 @@ bool TSQLEditorForm::askStopForClose()
     // Already on its way out: the window closes once its commit, rollback or stop has ended.
     if (m_closeAfterEnd || m_closeAfterStop)
         return true;
-    if (!kito::AskYesNo(
-            QStringLiteral("A statement is running in \"%1\".\r\nStop it and close the window?").arg(windowTitle()))) {
+    // A statement that ends under the question takes the question with it: nothing is stopped,
+    // and the close goes on to what the statement left (the transaction's question).
+    if (kito::AskYesNoWhile(
+            QStringLiteral("A statement is running in \"%1\".\r\nStop it and close the window?").arg(windowTitle()),
+            [this] { return isRunning(); })
+        == kito::ModalResult::No) {
         if (model::TjxDatabase* database = GetDatabase())
             database->RefuseDisconnect();
         return false;

@@ -99,8 +99,10 @@ void DatabaseStateDialog::onFinished(ServiceRunner::Outcome outcome, const QStri
 
 void DatabaseStateDialog::reject()
 {
+    // A request that ends under the question takes the question with it.
     if (m_runner.isRunning()
-        && !kito::AskYesNo(QStringLiteral("The request is still running and goes on at the server. Close anyway?")))
+        && kito::AskYesNoWhile(QStringLiteral("The request is still running and goes on at the server. Close anyway?"), [this] { return m_runner.isRunning(); })
+               == kito::ModalResult::No)
         return;
     shell::TjxDialogForm::reject();
 }

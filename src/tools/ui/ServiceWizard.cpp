@@ -444,9 +444,12 @@ void ServiceWizard::reject()
             : QStringLiteral("The %1 is still running and goes on at the server, into %2, which takes the place of its "
                              "target only if the %1 completes. Close anyway?")
                   .arg(m_operation.toLower(), m_runner.stagedFile());
-    if (!kito::AskYesNo(question))
+    // A run that completes under the question takes the question with it: nothing is stopped,
+    // and the window closes over what the run reported.
+    const int answer = kito::AskYesNoWhile(question, [this] { return m_runner.isRunning(); });
+    if (answer == kito::ModalResult::No)
         return;
-    if (m_runner.canStop())
+    if (answer == kito::ModalResult::Yes && m_runner.canStop())
         m_runner.stop();
     shell::TJXExpertForm::reject();
 }

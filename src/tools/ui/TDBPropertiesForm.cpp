@@ -413,8 +413,10 @@ void TDBPropertiesForm::finishApply(bool succeeded, const QString& message)
 
 void TDBPropertiesForm::reject()
 {
+    // A request that ends under the question takes the question with it.
     if (m_runner.isRunning()
-        && !kito::AskYesNo(QStringLiteral("The changes are still being sent and go on at the server. Close anyway?")))
+        && kito::AskYesNoWhile(QStringLiteral("The changes are still being sent and go on at the server. Close anyway?"), [this] { return m_runner.isRunning(); })
+               == kito::ModalResult::No)
         return;
     shell::TjxDialogForm::reject();
 }
