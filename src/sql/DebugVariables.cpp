@@ -3,6 +3,7 @@
 #include "fb/Statement.h"
 #include "kito/DisplayMask.h"
 #include "kito/Numeric.h"
+#include "model/Options.h"
 #include "model/PsqlParser.h"
 #include "model/SqlLiteral.h"
 #include "model/SqlTypeText.h"
@@ -116,6 +117,14 @@ std::optional<fb::Numeric> numericOf(const fb::ParameterValue::Storage& value)
     return std::nullopt;
 }
 
+// The single-precision value a FLOAT keeps of a double; none beyond its range.
+std::optional<float> singleOf(double value)
+{
+    if (!std::isfinite(value) || std::abs(value) > double(std::numeric_limits<float>::max()))
+        return std::nullopt;
+    return float(value);
+}
+
 QString plainText(const fb::ParameterValue::Storage& value)
 {
     return std::visit(
@@ -174,11 +183,12 @@ QString TypeText(const TVarInfo& variable)
     return variable.DeclaredType.isEmpty() ? QStringLiteral("????") : variable.DeclaredType;
 }
 
-QString ValueText(const TVarInfo& variable, const QString& dateTimeMask, const kito::NumberForm& form)
+QString ValueText(const TVarInfo& variable, const QString& mask, const kito::NumberForm& form)
 {
     const fb::ParameterValue::Storage& value = variable.Value.storage();
     if (variable.Value.isNull())
         return QStringLiteral("< NULL >");
+    const QString& dateTimeMask = mask.isEmpty() ? model::GlobalOptions().DateTimeDisplayFormat : mask;
     if (const auto* date = std::get_if<QDate>(&value))
         return kito::FormatDateTimeMask(dateTimeMask, QDateTime(*date, QTime(0, 0)));
     if (const auto* stamp = std::get_if<fb::Timestamp>(&value)) {
@@ -189,6 +199,11 @@ QString ValueText(const TVarInfo& variable, const QString& dateTimeMask, const k
         if (fraction != 0 && (!maskShowsMilliseconds || fraction % 10 != 0))
             text += QStringLiteral(" (%1)").arg(stamp->time.toString());
         return text;
+    }
+    // A FLOAT comes back from the server widened to a double (0.10000000149011612 for 0.1).
+    if (const auto* number = std::get_if<double>(&value); number && variable.VarType == model::PsqlFloat) {
+        if (const std::optional<float> single = singleOf(*number))
+            return form.fromC(kito::ShortestFloatText(*single));
     }
     if (std::holds_alternative<qint64>(value) || std::holds_alternative<fb::Numeric>(value)
         || std::holds_alternative<double>(value))
@@ -317,7 +332,13 @@ std::optional<fb::ParameterValue> ValueFromText(const TVarInfo& variable, const 
     if (floating) {
         bool ok = false;
         const double value = QLocale::c().toDouble(*number, &ok);
-        return ok ? ValueForVariable(variable, fb::ParameterValue(value)) : std::nullopt;
+        if (!ok)
+            return std::nullopt;
+        if (variable.VarType != model::PsqlFloat)
+            return ValueForVariable(variable, fb::ParameterValue(value));
+        // A FLOAT holds what single precision keeps, as the server stores it.
+        const std::optional<float> single = singleOf(value);
+        return single ? ValueForVariable(variable, fb::ParameterValue(double(*single))) : std::nullopt;
     }
     const auto numeric = fb::Numeric::fromString(*number);
     if (!numeric)

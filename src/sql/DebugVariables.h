@@ -36,10 +36,11 @@ struct TVarInfo {
 };
 
 QString TypeText(const TVarInfo& variable);
-// "< NULL >" for Null; dates and timestamps by the date-time display mask, a fraction of a
-// second the mask does not show after it; numbers in the user's number form, which Modify
-// Variable reads back (ValueFromText).
-QString ValueText(const TVarInfo& variable, const QString& dateTimeMask = QStringLiteral("mm/dd/yyyy hh:mm:ss"),
+// "< NULL >" for Null; dates and timestamps by the date-time display mask (empty: the user's,
+// as the grid shows them), a fraction of a second the mask does not show after it; numbers in
+// the user's number form, which Modify Variable reads back (ValueFromText), a FLOAT as the
+// single-precision value it holds.
+QString ValueText(const TVarInfo& variable, const QString& dateTimeMask = QString(),
                   const kito::NumberForm& form = kito::NumberForm::current());
 // The value as an SQL literal, as the last-statement page shows the values sent: the same
 // text in every locale (a point before decimals, ISO dates), inner quotes doubled, NULL.

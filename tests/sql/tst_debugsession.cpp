@@ -4,6 +4,7 @@
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 #include "model/BackgroundKeptObjects.h"
+#include "model/Options.h"
 #include "sql/DebugSession.h"
 #include "support/TempDatabase.h"
 
@@ -73,6 +74,7 @@ private slots:
     void breakpointsAndPassCounts();
     void exitRollsBack();
     void exactValuesSurviveUnderAnotherLocale();
+    void resultRowsShowDatesByTheUsersMaskAndFloatsAsStored();
     void unsupportedStatementsStopTheSession_data();
     void unsupportedStatementsStopTheSession();
     void raisedExceptionsGoUpWithTheirMessage_data();
@@ -454,6 +456,36 @@ void DebugSessionTest::exactValuesSurviveUnderAnotherLocale()
     QCOMPARE(shown(variables[5].Value), shown(QDate(2025, 1, 1)));
     // Shown in the locale's form, the one Modify Variable reads back.
     QCOMPARE(ValueText(variables[6]), QStringLiteral("23058430092136,75"));
+}
+
+// The rows SUSPEND hands to the Results page show dates as the Parameters page and the grid do,
+// by the user's mask: under dd/mm/yyyy, 3 April is 03/04/2024 and never 04/03/2024. A FLOAT
+// shows the single-precision value the server holds (0.1), not its widening to a double.
+void DebugSessionTest::resultRowsShowDatesByTheUsersMaskAndFloatsAsStored()
+{
+    QString& mask = model::GlobalOptions().DateTimeDisplayFormat;
+    const QString saved = mask;
+    const auto restore = qScopeGuard([&mask, saved] { mask = saved; });
+    mask = QStringLiteral("dd/mm/yyyy hh:mm:ss");
+    DebugSession session;
+    QVERIFY(startSession(session, QStringLiteral("CREATE PROCEDURE P (D DATE, T TIMESTAMP, F FLOAT)\n"
+                                                 "RETURNS (E DATE, U TIMESTAMP, G FLOAT)\n"
+                                                 "AS\nBEGIN\n"
+                                                 "  E = D;\n"
+                                                 "  U = T;\n"
+                                                 "  G = F;\n"
+                                                 "  SUSPEND;\n"
+                                                 "END")));
+    auto& variables = session.variables();
+    variables[0].Value = QDate(2024, 4, 3);
+    variables[1].Value = fb::Timestamp{QDate(2024, 4, 13), fb::TimeOfDay::fromParts(1, 2, 3)};
+    variables[2].Value = 0.1;
+    run(session);
+    const auto rows = session.takeResultRows();
+    QCOMPARE(rows.size(), size_t(1));
+    QCOMPARE(rows[0], (QStringList{"03/04/2024 00:00:00", "13/04/2024 01:02:03", "0.1"}));
+    QCOMPARE(ValueText(variables[3]), QStringLiteral("03/04/2024 00:00:00"));
+    QCOMPARE(ValueText(variables[5]), QStringLiteral("0.1"));
 }
 
 // A FLOAT or DOUBLE PRECISION read into an integer or NUMERIC variable (SELECT ... INTO, a FOR
