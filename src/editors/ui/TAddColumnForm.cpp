@@ -976,7 +976,7 @@ bool TAddColumnForm::compileEditedColumn()
                             .needs = model::TableKey(m_loadedTable),
                             .needsMissing = QStringLiteral("Table %1 was dropped by another connection: column %2 "
                                                            "cannot be added again without it. Nothing was written.")
-                                                .arg(m_loadedTable, m_loadedColumn)});
+                                                .arg(m_loadedTable, m_loadedColumn), .replacement = {}, .refusal = {}});
     return shell::RunDatabaseSequence(sequence, caption, m_database, this);
 }
 

@@ -340,7 +340,7 @@ bool TConstraintForm::compile()
                                 .needsMissing = QStringLiteral("Table %1 was dropped by another connection: constraint "
                                                                "%2 cannot be added again without it. Nothing was "
                                                                "written.")
-                                                    .arg(m_table, m_oldName)});
+                                                    .arg(m_table, m_oldName), .replacement = {}, .refusal = {}});
     }
     return shell::RunDatabaseSequence(sequence, caption, m_database, this);
 }

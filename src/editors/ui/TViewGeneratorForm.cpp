@@ -159,7 +159,7 @@ bool TViewGeneratorForm::Compile()
         GeneratorEdits anew = edits;
         anew.loadedName.clear();
         AddGeneratorSteps(anew, whole, {});
-        sequence.SetRecreation({.key = valueKey(GetObjectName()), .steps = whole.steps(), .needs = {}, .needsMissing = {}});
+        sequence.SetRecreation({.key = valueKey(GetObjectName()), .steps = whole.steps(), .needs = {}, .needsMissing = {}, .replacement = {}, .refusal = {}});
     }
     const bool done = sequence.count() == 0 || shell::RunDatabaseSequence(sequence, caption, *database, this);
     SetModified(!done);

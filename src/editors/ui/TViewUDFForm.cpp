@@ -383,7 +383,7 @@ bool TViewUDFForm::compileExternal(model::TjxDatabase& database)
             whole.AddDescription(name, model::ObjectKind::ExternalFunction, memoLines(*DescM));
         sequence.SetRecreation({.key = {.kind = definitionKind(), .name = GetObjectName(), .table = {},
                                         .part = model::DefinitionPart::Whole},
-                                .steps = whole.steps(), .needs = {}, .needsMissing = {}});
+                                .steps = whole.steps(), .needs = {}, .needsMissing = {}, .replacement = {}, .refusal = {}});
     }
     const bool done = shell::RunDatabaseSequence(sequence, caption, database, this);
     if (!done && !created)
