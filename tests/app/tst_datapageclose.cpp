@@ -323,11 +323,11 @@ void TstDataPageClose::putAway(editors::TTableViewForm* form)
     if (data::TDataFrame* frame = frameOf(form)) {
         frame->dropPendingEdit();
         frame->Rollback();
-        QTest::qWaitFor([frame] { return !frame->resultModel()->isModified(); });
+        (void)QTest::qWaitFor([frame] { return !frame->resultModel()->isModified(); });
     }
     QPointer<editors::TTableViewForm> closing(form);
     form->closeWithoutQuestions();
-    QTest::qWaitFor([&closing] { return !closing; });
+    (void)QTest::qWaitFor([&closing] { return !closing; });
 }
 
 void TstDataPageClose::refusedChangeKeepsTheWindowAndTheDatabase_data()

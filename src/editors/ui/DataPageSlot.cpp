@@ -217,6 +217,24 @@ void DataPageSlot::editBlob()
         shell::shellHooks().showBlobEditor(m_database, m_object, m_page->widget(), {}, m_page->readOnly(), m_owner);
 }
 
+bool DataPageSlot::mayTurnTabs(QTabWidget* tabs, int stay, int index)
+{
+    const Leave leave = mayLeave();
+    if (leave == Leave::Go)
+        return true;
+    {
+        const QSignalBlocker blocker(tabs);
+        tabs->setCurrentIndex(stay);
+    }
+    // The page is left once the server took its changes; a refusal keeps it, with them.
+    if (leave == Leave::Commit)
+        finish([tabs = QPointer<QTabWidget>(tabs), index](bool committed) {
+            if (committed && tabs)
+                tabs->setCurrentIndex(index);
+        });
+    return false;
+}
+
 DataPageSlot::Leave DataPageSlot::mayLeave()
 {
     if (m_finishing || !handOverTypedText())

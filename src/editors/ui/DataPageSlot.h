@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QPointer>
 #include <QString>
+#include <QTabWidget>
 #include <QVariant>
 #include <QWidget>
 
@@ -94,6 +95,9 @@ public:
     // back at No), or Commit (Yes: the page is left once finish() has committed it).
     enum class Leave { Stay, Go, Commit };
     Leave mayLeave();
+    // The tabs may turn from the page's tab `stay` to `index` now; otherwise they stay (the
+    // change not signalled) and, where the user chose to commit, turn once the server took it.
+    bool mayTurnTabs(QTabWidget* tabs, int stay, int index);
     // Commit and Rollback of the window: asked, then the page is built afresh, keeping what the
     // user set on its rows: sort, filters, the page shown and the current record (by its key).
     void commit(QWidget* panel, model::TjxDatabase* database, const QString& object,

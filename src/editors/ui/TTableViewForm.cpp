@@ -436,22 +436,8 @@ void TTableViewForm::showDataPage()
 
 void TTableViewForm::pageChanged(int index)
 {
-    if (m_builtPage == int(TablePage::Data) && index != m_builtPage) {
-        const DataPageSlot::Leave leave = m_data.mayLeave();
-        if (leave != DataPageSlot::Leave::Go) {
-            {
-                const QSignalBlocker blocker(Pages);
-                Pages->setCurrentIndex(m_builtPage);
-            }
-            // The page is left once the server took its changes; a refusal keeps it, with them.
-            if (leave == DataPageSlot::Leave::Commit)
-                m_data.finish([this, index](bool committed) {
-                    if (committed)
-                        Pages->setCurrentIndex(index);
-                });
-            return;
-        }
-    }
+    if (m_builtPage == int(TablePage::Data) && index != m_builtPage && !m_data.mayTurnTabs(Pages, m_builtPage, index))
+        return;
     RefreshObject();
 }
 

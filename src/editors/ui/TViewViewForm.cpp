@@ -112,21 +112,8 @@ void TViewViewForm::createPages()
     setCentralWidget(Pages);
     connect(Pages, &QTabWidget::currentChanged, this, [this](int index) {
         // Leaving the data page with an open transaction asks first; Cancel stays on it.
-        const DataPageSlot::Leave leave = m_data.page() && index != DataPage ? m_data.mayLeave()
-                                                                              : DataPageSlot::Leave::Go;
-        if (leave != DataPageSlot::Leave::Go) {
-            {
-                const QSignalBlocker blocker(Pages);
-                Pages->setCurrentIndex(DataPage);
-            }
-            // The page is left once the server took its changes; a refusal keeps it, with them.
-            if (leave == DataPageSlot::Leave::Commit)
-                m_data.finish([this, index](bool committed) {
-                    if (committed)
-                        Pages->setCurrentIndex(index);
-                });
+        if (m_data.page() && index != DataPage && !m_data.mayTurnTabs(Pages, DataPage, index))
             return;
-        }
         RefreshObject();
     });
 }
