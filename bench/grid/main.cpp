@@ -137,6 +137,26 @@ qint64 median(QList<qint64> values)
     return values.isEmpty() ? -1 : values[values.size() / 2];
 }
 
+// Opens the query in the model with pages of 100 rows, as a data window does, until its first
+// page is in; false (said) when the open failed.
+bool openFirstPage(data::ResultModel& model, const QString& sql)
+{
+    model.setPageRows(100);
+    model.setSqlText(sql);
+    bool opened = false;
+    bool failed = false;
+    // The connections end with this call.
+    QObject scope;
+    QObject::connect(&model, &data::ResultModel::opened, &scope, [&opened] { opened = true; });
+    QObject::connect(&model, &data::ResultModel::openFailed, &scope, [&failed](const model::BackgroundError& error) {
+        out << "error: " << error.message << Qt::endl;
+        failed = true;
+    });
+    model.open();
+    runUntil([&] { return opened || failed; });
+    return !failed;
+}
+
 // isql-fb's SELECT FIRST 100 of the query.
 QString firstHundred(const QString& sql)
 {
@@ -416,16 +436,7 @@ int main(int argc, char* argv[])
         earlier.open(settingsFor(database, user, password));
         {
             data::ResultModel earlierModel(&earlier);
-            earlierModel.setPageRows(100);
-            earlierModel.setSqlText(sql);
-            bool ready = false;
-            QObject::connect(&earlierModel, &data::ResultModel::opened, [&ready] { ready = true; });
-            QObject::connect(&earlierModel, &data::ResultModel::openFailed, [&ready](const model::BackgroundError& error) {
-                out << "error: " << error.message << Qt::endl;
-                ready = true;
-            });
-            earlierModel.open();
-            runUntil([&] { return ready; });
+            openFirstPage(earlierModel, sql);
             const qint64 earlierMs = startup.elapsed();
             out << "first page in a process whose engine had not started: " << earlierModel.rowCount() << " rows in "
                 << earlierMs << " ms (attach with the engine's start-up " << earlierAttachMs << " ms); isql-fb FIRST 100: "
@@ -446,18 +457,7 @@ int main(int argc, char* argv[])
     QObject::connect(&connection, &model::BackgroundConnection::opened, [&] { attachMs = clock.elapsed(); });
     connection.open(settingsFor(database, user, password));
     data::ResultModel model(&connection);
-    model.setPageRows(100);
-    model.setSqlText(sql);
-    bool opened = false;
-    bool failed = false;
-    QObject::connect(&model, &data::ResultModel::opened, [&opened] { opened = true; });
-    QObject::connect(&model, &data::ResultModel::openFailed, [&failed](const model::BackgroundError& error) {
-        out << "error: " << error.message << Qt::endl;
-        failed = true;
-    });
-    model.open();
-    runUntil([&] { return opened || failed; });
-    if (failed)
+    if (!openFirstPage(model, sql))
         return 1;
     const qint64 firstMs = clock.elapsed();
     const long firstKb = residentKilobytes();
