@@ -10,7 +10,11 @@
  *
  * No host entry lets an error escape: an entry without a result answers a status (0 ok, nonzero
  * failed), an entry answering a handle or a text answers NULL on failure, and HostLastError
- * gives the message of the most recent failure.
+ * gives the message of the most recent failure on the calling thread.
+ *
+ * Entries are called on the host's UI thread, with two exceptions: a transaction made by
+ * HostNewBackgroundTransaction, with its queries, may be used from any one thread at a time
+ * (a plug-in's worker thread), and HostCancelTransaction may be called from any thread.
  */
 #ifndef ORVANDALE_PLUGIN_H
 #define ORVANDALE_PLUGIN_H
@@ -83,6 +87,7 @@ typedef struct TjxHostTableList TjxHostTableList;
 typedef struct TjxHostFieldList TjxHostFieldList;
 typedef struct TjxHostTransaction TjxHostTransaction;
 typedef struct TjxHostQuery TjxHostQuery;
+typedef struct TjxHostHolder TjxHostHolder;
 
 /* ---- Tagged value (parameters and column values) ---------------------------------------- */
 
@@ -242,6 +247,21 @@ typedef struct TjxPluginFieldInfo {
     const char* TypeText;
 } TjxPluginFieldInfo;
 
+/* What the host asks of a plug-in's window that holds a database (HostAddHolder), when the
+   program is about to take the database away (Disconnect, Unregister, Drop database, Exit).
+   Called on the UI thread; the host keeps a copy of the record. */
+typedef struct TjxPluginHolderCalls {
+    void* Context; /* handed back to every call */
+    void* Window;  /* the plug-in's window (QWidget*): brought to the front when it is asked */
+    /* The window asks its own question (none while the program ends without its user), stops
+       and rolls back its work on the database and closes: 1 once it has let the database go,
+       0 when the user said No (the database then stays as it is). */
+    uint8_t (*LetGo)(void* context);
+    /* 1: a question about the database stands, and the window's work holds still until the
+       call with 0 that pairs with it. */
+    void (*HoldWork)(void* context, uint8_t held);
+} TjxPluginHolderCalls;
+
 /* ---- Host entries ------------------------------------------------------------------------ */
 
 /* Entry numbers: entry n sits at byte offset 8 * n of TjxPluginEnvironment. */
@@ -280,7 +300,11 @@ enum TjxHostEntryNumber {
     ORV_HOST_CLOSE_QUERY = 34,
     ORV_HOST_ERROR_BOX = 35,
     ORV_HOST_INFO_BOX = 36,
-    ORV_HOST_ENTRY_COUNT = 36
+    ORV_HOST_NEW_BACKGROUND_TRANSACTION = 37,
+    ORV_HOST_CANCEL_TRANSACTION = 38,
+    ORV_HOST_ADD_HOLDER = 39,
+    ORV_HOST_REMOVE_HOLDER = 40,
+    ORV_HOST_ENTRY_COUNT = 40
 };
 
 /* Databases are named by their registration id (not a list position). An unknown id answers
@@ -320,16 +344,37 @@ typedef int32_t (*TjxHostFieldByIndex)(TjxHostQuery* query, int32_t index, TjxPl
 typedef uint8_t (*TjxHostEof)(TjxHostQuery* query); /* 1 also for an unusable query */
 typedef int32_t (*TjxHostNext)(TjxHostQuery* query);
 typedef int32_t (*TjxHostFreeText)(char* text);
-/* The message of the most recent failed entry ("" when none failed); valid until another
-   entry fails. */
+/* The message of the most recent failed entry on the calling thread ("" when none failed);
+   valid until another entry fails on that thread. */
 typedef const char* (*TjxHostLastError)(void);
 typedef int32_t (*TjxHostFreeQuery)(TjxHostQuery* query);
 typedef int32_t (*TjxHostCloseQuery)(TjxHostQuery* query);
 typedef int32_t (*TjxHostErrorBox)(const char* text);
 typedef int32_t (*TjxHostInfoBox)(const char* text);
+/* A transaction on a connection of its own to the database, for long work off the UI thread.
+   Made on the UI thread (parameters as HostNewTransaction's); the host attaches anew with the
+   registration's login when the transaction starts (HostStartTransaction, or the first
+   HostPrepare or HostExecute), on the thread that starts it. From then on the transaction and
+   the queries made on it (HostNewQuery) are used by one thread at a time, which may be any;
+   HostFreeTransaction rolls back what is not committed and detaches. Neither the database's
+   disconnection nor its unregistration reaches this connection: a plug-in that works on it
+   holds the database (HostAddHolder) and lets it go when asked. */
+typedef TjxHostTransaction* (*TjxHostNewBackgroundTransaction)(int32_t databaseId, const char* parameters);
+/* Any thread: the server call running on the background transaction's connection ends as
+   cancelled ("operation was cancelled"), as does every later HostPrepare, HostExecute and
+   HostNext on it; HostRollback and HostFreeTransaction still work. Refused for a transaction
+   of the database's main connection. */
+typedef int32_t (*TjxHostCancelTransaction)(TjxHostTransaction* transaction);
+/* The window behind the calls holds the database: it is asked (LetGo) whenever the database is
+   about to go, and its work holds still while such a question stands (HoldWork). NULL for an
+   unknown database. Freed with HostRemoveHolder, which the window calls once it holds the
+   database no more, after a LetGo too. */
+typedef TjxHostHolder* (*TjxHostAddHolder)(int32_t databaseId, const TjxPluginHolderCalls* calls);
+typedef int32_t (*TjxHostRemoveHolder)(TjxHostHolder* holder);
 
 /* The host's services, handed to every call by value; a plug-in's changes to its copy do not
-   reach the host. Reserved entries are NULL. */
+   reach the host. Reserved entries are NULL. Entries 37 to 40 came after the first 36: a
+   plug-in that calls them runs in a host that hands them. */
 struct TjxPluginEnvironment {
     void* Application; /* the host's main window (QWidget*): the owner of a plug-in's windows */
     TjxHostDatabaseCount HostDatabaseCount;
@@ -368,6 +413,10 @@ struct TjxPluginEnvironment {
     TjxHostCloseQuery HostCloseQuery;
     TjxHostErrorBox HostErrorBox;
     TjxHostInfoBox HostInfoBox;
+    TjxHostNewBackgroundTransaction HostNewBackgroundTransaction;
+    TjxHostCancelTransaction HostCancelTransaction;
+    TjxHostAddHolder HostAddHolder;
+    TjxHostRemoveHolder HostRemoveHolder;
 };
 
 #ifdef __cplusplus
@@ -455,7 +504,13 @@ ORV_PLUGIN_ASSERT_OFFSET(TjxPluginFieldInfo, Collation, 80);
 ORV_PLUGIN_ASSERT_OFFSET(TjxPluginFieldInfo, Charset, 88);
 ORV_PLUGIN_ASSERT_OFFSET(TjxPluginFieldInfo, TypeText, 96);
 
-ORV_PLUGIN_STATIC_ASSERT(sizeof(TjxPluginEnvironment) == 8 + 36 * 8, "TjxPluginEnvironment size");
+ORV_PLUGIN_STATIC_ASSERT(sizeof(TjxPluginHolderCalls) == 32, "TjxPluginHolderCalls size");
+ORV_PLUGIN_ASSERT_OFFSET(TjxPluginHolderCalls, Context, 0);
+ORV_PLUGIN_ASSERT_OFFSET(TjxPluginHolderCalls, Window, 8);
+ORV_PLUGIN_ASSERT_OFFSET(TjxPluginHolderCalls, LetGo, 16);
+ORV_PLUGIN_ASSERT_OFFSET(TjxPluginHolderCalls, HoldWork, 24);
+
+ORV_PLUGIN_STATIC_ASSERT(sizeof(TjxPluginEnvironment) == 8 + 40 * 8, "TjxPluginEnvironment size");
 ORV_PLUGIN_ASSERT_OFFSET(TjxPluginEnvironment, Application, 0);
 ORV_PLUGIN_ASSERT_ENTRY(HostDatabaseCount, ORV_HOST_DATABASE_COUNT);
 ORV_PLUGIN_ASSERT_ENTRY(HostDatabaseAlias, ORV_HOST_DATABASE_ALIAS);
@@ -493,5 +548,9 @@ ORV_PLUGIN_ASSERT_ENTRY(HostFreeQuery, ORV_HOST_FREE_QUERY);
 ORV_PLUGIN_ASSERT_ENTRY(HostCloseQuery, ORV_HOST_CLOSE_QUERY);
 ORV_PLUGIN_ASSERT_ENTRY(HostErrorBox, ORV_HOST_ERROR_BOX);
 ORV_PLUGIN_ASSERT_ENTRY(HostInfoBox, ORV_HOST_INFO_BOX);
+ORV_PLUGIN_ASSERT_ENTRY(HostNewBackgroundTransaction, ORV_HOST_NEW_BACKGROUND_TRANSACTION);
+ORV_PLUGIN_ASSERT_ENTRY(HostCancelTransaction, ORV_HOST_CANCEL_TRANSACTION);
+ORV_PLUGIN_ASSERT_ENTRY(HostAddHolder, ORV_HOST_ADD_HOLDER);
+ORV_PLUGIN_ASSERT_ENTRY(HostRemoveHolder, ORV_HOST_REMOVE_HOLDER);
 
 #endif /* ORVANDALE_PLUGIN_H */

@@ -1,6 +1,8 @@
 #include "PluginHostServices.h"
 
 #include "Globals.h"
+#include "PluginBackgroundConnection.h"
+#include "PluginHolder.h"
 
 #include "fb/Attachment.h"
 #include "fb/Statement.h"
@@ -23,6 +25,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -41,16 +44,24 @@ struct TjxHostFieldList {
     std::vector<Column> columns;
 };
 
+// A transaction of the database's main connection, or one of a plug-in's own connection
+// (background), which belongs to the thread that uses it and never to the registration.
 struct TjxHostTransaction {
     quint16 databaseId = 0;
-    fb::Attachment* attachment = nullptr;
+    fb::Attachment* attachment = nullptr; // the main connection's; null for a background one
     std::unique_ptr<fb::Transaction> transaction;
+    std::unique_ptr<shell::PluginBackgroundConnection> background;
     std::unordered_set<TjxHostQuery*> queries;
+};
+
+struct TjxHostHolder : shell::PluginHolder {
+    using PluginHolder::PluginHolder;
 };
 
 struct TjxHostQuery {
     quint16 databaseId = 0;
-    fb::Attachment* attachment = nullptr;
+    fb::Attachment* attachment = nullptr; // the main connection's; null for a background one
+    bool background = false;
     TjxHostTransaction* transaction = nullptr; // null once the transaction has been freed
     std::unique_ptr<fb::Statement> statement;
     QString sql;
@@ -65,21 +76,47 @@ namespace shell {
 
 namespace {
 
+// The handle lists are shared by the UI thread and the threads that use background transactions:
+// each look-up, insertion and removal takes the mutex. Everything else of the state belongs to
+// the UI thread.
 struct HostState {
     PluginHostHooks hooks;
-    QByteArray lastError;
     std::unordered_map<quint16, QByteArray> aliases, files;
+    std::mutex handlesMutex;
     std::unordered_set<TjxHostTableList*> tableLists;
     std::unordered_set<TjxHostFieldList*> fieldLists;
     std::unordered_set<TjxHostTransaction*> transactions;
     std::unordered_set<TjxHostQuery*> queries;
     std::unordered_set<char*> texts;
+    std::unordered_set<TjxHostHolder*> holders;
+    std::vector<std::unique_ptr<TjxHostHolder>> retiredHolders;
 };
 
 HostState& state()
 {
     static HostState host;
     return host;
+}
+
+// Each thread reads the message of its own last failure.
+QByteArray& lastError()
+{
+    thread_local QByteArray message;
+    return message;
+}
+
+template <typename Handle>
+void remember(std::unordered_set<Handle*>& handles, Handle* handle)
+{
+    const std::lock_guard lock(state().handlesMutex);
+    handles.insert(handle);
+}
+
+template <typename Handle>
+void forget(std::unordered_set<Handle*>& handles, Handle* handle)
+{
+    const std::lock_guard lock(state().handlesMutex);
+    handles.erase(handle);
 }
 
 [[noreturn]] void fail(const QString& message)
@@ -94,11 +131,11 @@ Result guarded(Result failed, Body body)
     try {
         return body();
     } catch (const kito::Error& error) {
-        state().lastError = error.message().toUtf8();
+        lastError() = error.message().toUtf8();
     } catch (const std::exception& error) {
-        state().lastError = QByteArray(error.what());
+        lastError() = QByteArray(error.what());
     } catch (...) {
-        state().lastError = "An unknown error occurred in the host.";
+        lastError() = "An unknown error occurred in the host.";
     }
     return failed;
 }
@@ -143,6 +180,7 @@ model::TjxDatabase& connectedDatabase(int32_t id)
 template <typename Handle>
 Handle* live(std::unordered_set<Handle*>& handles, Handle* handle, const char* what)
 {
+    const std::lock_guard lock(state().handlesMutex);
     if (!handle || !handles.count(handle))
         fail(QStringLiteral("The %1 handle is not one the host handed out, or it has been freed.")
                  .arg(QLatin1String(what)));
@@ -168,8 +206,31 @@ TjxHostQuery& usableQuery(TjxHostQuery* handle)
     TjxHostQuery& query = *live(state().queries, handle, "query");
     if (!query.transaction)
         fail(QStringLiteral("The query's transaction has been freed."));
-    checkAlive(query.databaseId, query.attachment);
+    // A background connection is the plug-in's own: the registration is not looked at.
+    if (!query.background)
+        checkAlive(query.databaseId, query.attachment);
     return query;
+}
+
+fb::Attachment& attachmentOf(TjxHostTransaction& transaction)
+{
+    return transaction.background ? transaction.background->attachment() : *transaction.attachment;
+}
+
+fb::Transaction& fbTransactionOf(TjxHostTransaction& transaction)
+{
+    return transaction.background ? transaction.background->transaction() : *transaction.transaction;
+}
+
+// Runs a server call of the transaction's connection: on a background connection a cancel ends
+// it, and none starts after a cancel.
+template <typename Call>
+void serverCall(TjxHostTransaction& transaction, Call call)
+{
+    if (transaction.background)
+        transaction.background->cancellable(call);
+    else
+        call();
 }
 
 // Releases the fb objects; when their attachment is gone there is nothing left to release on
@@ -184,7 +245,9 @@ void dropObject(std::unique_ptr<Object>& object, bool alive)
 
 void dropStatement(TjxHostQuery& query)
 {
-    dropObject(query.statement, attachmentAlive(query.databaseId, query.attachment));
+    // A background query's statement lives as long as its transaction's connection, which
+    // frees the statements before it detaches.
+    dropObject(query.statement, query.background || attachmentAlive(query.databaseId, query.attachment));
     query.prepared = false;
     query.eof = true;
 }
@@ -415,11 +478,14 @@ void prepare(TjxHostQuery& query)
 {
     if (query.sql.trimmed().isEmpty())
         fail(QStringLiteral("The query has no SQL text."));
-    if (!query.statement)
-        query.statement = std::make_unique<fb::Statement>(*query.attachment);
-    fb::Transaction& transaction = *query.transaction->transaction;
-    transaction.ensureStarted();
-    query.statement->prepare(transaction, query.sql);
+    TjxHostTransaction& owner = *query.transaction;
+    serverCall(owner, [&] {
+        if (!query.statement)
+            query.statement = std::make_unique<fb::Statement>(attachmentOf(owner));
+        fb::Transaction& transaction = fbTransactionOf(owner);
+        transaction.ensureStarted();
+        query.statement->prepare(transaction, query.sql);
+    });
     query.prepared = true;
     query.eof = true;
 }
@@ -470,7 +536,7 @@ char* HostFormatName(const char* name, int32_t id)
         if (!buffer)
             fail(QStringLiteral("Out of memory."));
         std::memcpy(buffer, formatted.constData(), size_t(formatted.size()) + 1);
-        state().texts.insert(buffer);
+        remember(state().texts, buffer);
         return buffer;
     });
 }
@@ -479,7 +545,7 @@ int32_t HostFreeText(char* buffer)
 {
     return status([&] {
         char* const text = live(state().texts, buffer, "text");
-        state().texts.erase(text);
+        forget(state().texts, text);
         std::free(text);
     });
 }
@@ -514,7 +580,7 @@ TjxHostTableList* HostTableList(int32_t id, int32_t* count)
             list->names.push_back(tables.name(i).toUtf8());
         if (count)
             *count = int32_t(list->names.size());
-        state().tableLists.insert(list.get());
+        remember(state().tableLists, list.get());
         return list.release();
     });
 }
@@ -534,7 +600,7 @@ int32_t HostFreeTableList(TjxHostTableList* list)
 {
     return status([&] {
         delete live(state().tableLists, list, "table list");
-        state().tableLists.erase(list);
+        forget(state().tableLists, list);
     });
 }
 
@@ -558,7 +624,7 @@ TjxHostFieldList* HostFieldList(int32_t id, const char* table, int32_t* count)
         }
         if (count)
             *count = int32_t(list->columns.size());
-        state().fieldLists.insert(list.get());
+        remember(state().fieldLists, list.get());
         return list.release();
     });
 }
@@ -596,27 +662,34 @@ int32_t HostFreeFieldList(TjxHostFieldList* list)
 {
     return status([&] {
         delete live(state().fieldLists, list, "column list");
-        state().fieldLists.erase(list);
+        forget(state().fieldLists, list);
     });
+}
+
+// One parameter a line; none gives the default, read committed.
+QStringList transactionLines(const char* parameters)
+{
+    QStringList lines;
+    for (const QString& line : text(parameters).split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    }
+    if (lines.isEmpty())
+        lines = {QStringLiteral("isc_tpb_read_committed"), QStringLiteral("isc_tpb_rec_version"),
+                 QStringLiteral("isc_tpb_nowait")};
+    return lines;
 }
 
 TjxHostTransaction* HostNewTransaction(int32_t id, const char* parameters)
 {
     return guarded<TjxHostTransaction*>(nullptr, [&] {
         model::TjxDatabase& found = connectedDatabase(id);
-        QStringList lines;
-        for (const QString& line : text(parameters).split(QLatin1Char('\n'))) {
-            if (!line.trimmed().isEmpty())
-                lines << line.trimmed();
-        }
-        if (lines.isEmpty())
-            lines = {QStringLiteral("isc_tpb_read_committed"), QStringLiteral("isc_tpb_rec_version"),
-                     QStringLiteral("isc_tpb_nowait")};
+        const QStringList lines = transactionLines(parameters);
         auto handle = std::make_unique<TjxHostTransaction>();
         handle->databaseId = found.id();
         handle->attachment = found.connection().mainAttachment();
         handle->transaction = std::make_unique<fb::Transaction>(*handle->attachment, lines);
-        state().transactions.insert(handle.get());
+        remember(state().transactions, handle.get());
         return handle.release();
     });
 }
@@ -624,23 +697,36 @@ TjxHostTransaction* HostNewTransaction(int32_t id, const char* parameters)
 TjxHostTransaction& usableTransaction(TjxHostTransaction* handle)
 {
     TjxHostTransaction& transaction = *live(state().transactions, handle, "transaction");
-    checkAlive(transaction.databaseId, transaction.attachment);
+    if (!transaction.background)
+        checkAlive(transaction.databaseId, transaction.attachment);
     return transaction;
 }
 
 int32_t HostStartTransaction(TjxHostTransaction* handle)
 {
-    return status([&] { usableTransaction(handle).transaction->start(); });
+    return status([&] {
+        TjxHostTransaction& transaction = usableTransaction(handle);
+        serverCall(transaction, [&] { fbTransactionOf(transaction).start(); });
+    });
 }
 
 int32_t HostCommit(TjxHostTransaction* handle)
 {
-    return status([&] { usableTransaction(handle).transaction->commit(); });
+    return status([&] {
+        TjxHostTransaction& transaction = usableTransaction(handle);
+        // A background transaction that was cancelled is never committed.
+        serverCall(transaction, [&] { fbTransactionOf(transaction).commit(); });
+    });
 }
 
 int32_t HostRollback(TjxHostTransaction* handle)
 {
-    return status([&] { usableTransaction(handle).transaction->rollback(); });
+    return status([&] {
+        TjxHostTransaction& transaction = usableTransaction(handle);
+        // Nothing to roll back on a background connection that never attached.
+        if (!transaction.background || transaction.background->isAttached())
+            fbTransactionOf(transaction).rollback();
+    });
 }
 
 int32_t HostFreeTransaction(TjxHostTransaction* handle)
@@ -652,26 +738,56 @@ int32_t HostFreeTransaction(TjxHostTransaction* handle)
             dropStatement(*query);
             query->transaction = nullptr;
         }
-        state().transactions.erase(transaction);
+        forget(state().transactions, transaction);
         std::unique_ptr<TjxHostTransaction> owned(transaction);
-        dropObject(owned->transaction, attachmentAlive(owned->databaseId, owned->attachment));
+        if (!owned->background)
+            dropObject(owned->transaction, attachmentAlive(owned->databaseId, owned->attachment));
+        // A background connection rolls back and detaches as it goes.
     });
 }
 
 TjxHostQuery* HostNewQuery(int32_t id, TjxHostTransaction* transactionHandle)
 {
     return guarded<TjxHostQuery*>(nullptr, [&] {
-        model::TjxDatabase& found = connectedDatabase(id);
         TjxHostTransaction& transaction = usableTransaction(transactionHandle);
-        if (transaction.databaseId != found.id())
+        // A background transaction may be used off the UI thread, where the registration is not read.
+        const quint16 databaseId = transaction.background ? transaction.databaseId : connectedDatabase(id).id();
+        if (id != databaseId)
             fail(QStringLiteral("The transaction belongs to another database."));
         auto query = std::make_unique<TjxHostQuery>();
-        query->databaseId = found.id();
+        query->databaseId = databaseId;
         query->attachment = transaction.attachment;
+        query->background = transaction.background != nullptr;
         query->transaction = &transaction;
         transaction.queries.insert(query.get());
-        state().queries.insert(query.get());
+        remember(state().queries, query.get());
         return query.release();
+    });
+}
+
+TjxHostTransaction* HostNewBackgroundTransaction(int32_t id, const char* parameters)
+{
+    return guarded<TjxHostTransaction*>(nullptr, [&] {
+        model::TjxDatabase& found = connectedDatabase(id);
+        auto handle = std::make_unique<TjxHostTransaction>();
+        handle->databaseId = found.id();
+        handle->background = std::make_unique<PluginBackgroundConnection>(found.connectionSettings(),
+                                                                          transactionLines(parameters));
+        remember(state().transactions, handle.get());
+        return handle.release();
+    });
+}
+
+int32_t HostCancelTransaction(TjxHostTransaction* handle)
+{
+    return status([&] {
+        // Under the lock: another thread may free the transaction meanwhile.
+        const std::lock_guard lock(state().handlesMutex);
+        if (!handle || !state().transactions.count(handle))
+            fail(QStringLiteral("The transaction handle is not one the host handed out, or it has been freed."));
+        if (!handle->background)
+            fail(QStringLiteral("Only a transaction of a connection of its own can be cancelled."));
+        handle->background->cancel();
     });
 }
 
@@ -697,23 +813,25 @@ int32_t HostExecute(TjxHostQuery* handle)
 {
     return status([&] {
         TjxHostQuery& query = usableQuery(handle);
-        fb::Transaction& transaction = *query.transaction->transaction;
-        transaction.ensureStarted();
         if (!query.prepared)
             prepare(query);
-        fb::Statement& statement = *query.statement;
-        if (statement.isOpen())
-            statement.close();
-        query.eof = true;
-        statement.clearParameters();
-        for (const auto& [index, value] : query.parameters) {
-            if (index >= statement.parameterCount())
-                fail(QStringLiteral("The statement has no parameter %1.").arg(index));
-            statement.setParameter(index, value);
-        }
-        statement.execute(transaction);
-        if (statement.columnCount() > 0 && statement.isOpen())
-            query.eof = !statement.fetch();
+        serverCall(*query.transaction, [&] {
+            fb::Transaction& transaction = fbTransactionOf(*query.transaction);
+            transaction.ensureStarted();
+            fb::Statement& statement = *query.statement;
+            if (statement.isOpen())
+                statement.close();
+            query.eof = true;
+            statement.clearParameters();
+            for (const auto& [index, value] : query.parameters) {
+                if (index >= statement.parameterCount())
+                    fail(QStringLiteral("The statement has no parameter %1.").arg(index));
+                statement.setParameter(index, value);
+            }
+            statement.execute(transaction);
+            if (statement.columnCount() > 0 && statement.isOpen())
+                query.eof = !statement.fetch();
+        });
     });
 }
 
@@ -779,13 +897,13 @@ int32_t HostNext(TjxHostQuery* handle)
         TjxHostQuery& query = usableQuery(handle);
         if (query.eof || !query.statement)
             return;
-        query.eof = !query.statement->fetch();
+        serverCall(*query.transaction, [&] { query.eof = !query.statement->fetch(); });
     });
 }
 
 const char* HostLastError()
 {
-    QByteArray& last = state().lastError;
+    QByteArray& last = lastError();
     if (last.isNull())
         last = QByteArray("");
     return last.constData();
@@ -798,7 +916,7 @@ int32_t HostFreeQuery(TjxHostQuery* handle)
         if (query->transaction)
             query->transaction->queries.erase(query);
         dropStatement(*query);
-        state().queries.erase(query);
+        forget(state().queries, query);
         delete query;
     });
 }
@@ -810,6 +928,33 @@ int32_t HostCloseQuery(TjxHostQuery* handle)
         if (query.statement && query.statement->isOpen())
             query.statement->close();
         query.eof = true;
+    });
+}
+
+TjxHostHolder* HostAddHolder(int32_t id, const TjxPluginHolderCalls* calls)
+{
+    return guarded<TjxHostHolder*>(nullptr, [&] {
+        model::TjxDatabase& found = database(id);
+        if (!calls || !calls->LetGo)
+            fail(QStringLiteral("A holder needs the call that asks it to let the database go."));
+        auto holder = std::make_unique<TjxHostHolder>(found.id(), *calls);
+        remember(state().holders, holder.get());
+        return holder.release();
+    });
+}
+
+int32_t HostRemoveHolder(TjxHostHolder* handle)
+{
+    return status([&] {
+        TjxHostHolder* holder = live(state().holders, handle, "holder");
+        forget(state().holders, holder);
+        holder->letDatabaseGo();
+        // It may be removed from inside its own LetGo, which the round is still calling: it is
+        // kept until no LetGo runs.
+        std::vector<std::unique_ptr<TjxHostHolder>>& retired = state().retiredHolders;
+        retired.emplace_back(holder);
+        if (!PluginHolder::letGoInProgress())
+            retired.clear();
     });
 }
 
@@ -878,14 +1023,19 @@ TjxPluginEnvironment HostPluginEnvironment(void* application)
     environment.HostCloseQuery = &HostCloseQuery;
     environment.HostErrorBox = &HostErrorBox;
     environment.HostInfoBox = &HostInfoBox;
+    environment.HostNewBackgroundTransaction = &HostNewBackgroundTransaction;
+    environment.HostCancelTransaction = &HostCancelTransaction;
+    environment.HostAddHolder = &HostAddHolder;
+    environment.HostRemoveHolder = &HostRemoveHolder;
     return environment;
 }
 
 int OpenPluginHandleCount()
 {
-    const HostState& host = state();
+    HostState& host = state();
+    const std::lock_guard lock(host.handlesMutex);
     return int(host.tableLists.size() + host.fieldLists.size() + host.transactions.size() + host.queries.size()
-               + host.texts.size());
+               + host.texts.size() + host.holders.size());
 }
 
 } // namespace shell

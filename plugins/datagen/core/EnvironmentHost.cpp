@@ -108,6 +108,16 @@ GeneratorHost::Handle EnvironmentHost::newTransaction(int databaseId)
     return m_env.HostNewTransaction ? m_env.HostNewTransaction(databaseId, "") : nullptr;
 }
 
+GeneratorHost::Handle EnvironmentHost::newBackgroundTransaction(int databaseId)
+{
+    return m_env.HostNewBackgroundTransaction ? m_env.HostNewBackgroundTransaction(databaseId, "") : nullptr;
+}
+
+bool EnvironmentHost::cancel(Handle transaction)
+{
+    return m_env.HostCancelTransaction && m_env.HostCancelTransaction(transactionOf(transaction)) == ORV_HOST_OK;
+}
+
 bool EnvironmentHost::startTransaction(Handle transaction)
 {
     return m_env.HostStartTransaction && m_env.HostStartTransaction(transactionOf(transaction)) == ORV_HOST_OK;

@@ -1,7 +1,8 @@
 #pragma once
 // The generator's host over the program's plug-in entries: texts cross as UTF-8, values as
 // tagged variants, failures as statuses whose message HostLastError keeps. Entries run on the
-// thread the host allows; this class adds no locking.
+// thread the host allows (a background transaction's on the thread that uses it, cancel on any);
+// this class adds no locking.
 #include "datagen/core/GeneratorHost.h"
 
 #include <OrvandalePlugin.h>
@@ -21,6 +22,8 @@ public:
     std::vector<ColumnDescription> columns(int databaseId, const QString& table) override;
 
     Handle newTransaction(int databaseId) override;
+    Handle newBackgroundTransaction(int databaseId) override;
+    bool cancel(Handle transaction) override;
     bool startTransaction(Handle transaction) override;
     bool commit(Handle transaction) override;
     bool rollback(Handle transaction) override;

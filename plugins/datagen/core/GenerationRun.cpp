@@ -3,6 +3,8 @@
 #include "datagen/core/InsertStatement.h"
 #include "datagen/core/RuleCheck.h"
 
+#include <utility>
+
 namespace datagen {
 
 GenerationRun::GenerationRun(GeneratorHost& host, GenerationRequest request, quint64 seed)
@@ -41,45 +43,80 @@ void GenerationRun::start()
     m_statement = insertStatement(m_request.table, m_request.fields,
                                   [this, databaseId](const QString& name) { return m_host.formatName(name, databaseId); });
     m_started = true;
-    m_transaction = m_host.newTransaction(databaseId);
+    GeneratorHost::Handle transaction =
+        m_request.ownConnection ? m_host.newBackgroundTransaction(databaseId) : m_host.newTransaction(databaseId);
+    {
+        const std::lock_guard lock(m_transactionMutex);
+        m_transaction = transaction;
+    }
     if (!m_transaction)
         fail(QStringLiteral("The transaction could not be made."));
     m_query = m_host.newQuery(databaseId, m_transaction);
     if (!m_query)
         fail(QStringLiteral("The query could not be made."));
-    if (!m_host.setSql(m_query, m_statement) || !m_host.startTransaction(m_transaction) || !m_host.prepare(m_query))
+    if (!m_host.setSql(m_query, m_statement))
         fail(QStringLiteral("The INSERT could not be prepared."));
+}
+
+// On the thread that drives the run: a connection of its own attaches here.
+void GenerationRun::prepareOnce()
+{
+    if (m_prepared)
+        return;
+    if (!m_host.startTransaction(m_transaction) || !m_host.prepare(m_query))
+        fail(QStringLiteral("The INSERT could not be prepared."));
+    m_prepared = true;
 }
 
 bool GenerationRun::step(qint64 maxRows)
 {
+    if (!insertRows(maxRows))
+        return false;
+    commit();
+    return true;
+}
+
+bool GenerationRun::insertRows(qint64 maxRows)
+{
     if (!m_started || m_committed || !m_query)
         throw GenerationError(QStringLiteral("The generation is not running."));
-    const qint64 last = std::min(m_request.rowCount, m_rowsDone + std::max<qint64>(0, maxRows));
-    while (m_rowsDone < last) {
+    prepareOnce();
+    qint64 done = m_rowsDone.load(std::memory_order_relaxed);
+    const qint64 last = std::min(m_request.rowCount, done + std::max<qint64>(0, maxRows));
+    while (done < last) {
         for (std::size_t i = 0; i < m_request.fields.size(); ++i) {
             const TTestField& rule = m_request.fields[i];
             if (!m_host.setTypedParam(m_query, static_cast<int>(i), rule.parameterTypeCode(), m_values.next(rule)))
-                fail(QStringLiteral("The value of field %1 in record %2 was refused.")
-                         .arg(rule.fieldName)
-                         .arg(m_rowsDone + 1));
+                fail(QStringLiteral("The value of field %1 in record %2 was refused.").arg(rule.fieldName).arg(done + 1));
         }
         if (!m_host.execute(m_query))
-            fail(QStringLiteral("Record %1 was refused.").arg(m_rowsDone + 1));
-        ++m_rowsDone;
+            fail(QStringLiteral("Record %1 was refused.").arg(done + 1));
+        m_rowsDone.store(++done, std::memory_order_relaxed);
     }
-    if (m_rowsDone < m_request.rowCount)
-        return false;
+    return done >= m_request.rowCount;
+}
+
+void GenerationRun::commit()
+{
+    if (!m_started || m_committed || !m_query || rowsDone() < m_request.rowCount)
+        throw GenerationError(QStringLiteral("The generation is not running."));
+    prepareOnce();
     if (!m_host.commit(m_transaction))
         fail(QStringLiteral("The records could not be committed."));
     m_committed = true;
     release();
-    return true;
 }
 
 void GenerationRun::stop()
 {
     release();
+}
+
+void GenerationRun::cancel()
+{
+    const std::lock_guard lock(m_transactionMutex);
+    if (m_transaction)
+        m_host.cancel(m_transaction);
 }
 
 void GenerationRun::fail(const QString& what)
@@ -99,11 +136,16 @@ void GenerationRun::release() noexcept
         m_host.freeQuery(m_query);
         m_query = nullptr;
     }
-    if (m_transaction) {
+    GeneratorHost::Handle transaction = nullptr;
+    {
+        // A cancel from another thread never reaches a transaction being freed.
+        const std::lock_guard lock(m_transactionMutex);
+        transaction = std::exchange(m_transaction, nullptr);
+    }
+    if (transaction) {
         if (!m_committed)
-            m_host.rollback(m_transaction);
-        m_host.freeTransaction(m_transaction);
-        m_transaction = nullptr;
+            m_host.rollback(transaction);
+        m_host.freeTransaction(transaction);
     }
 }
 

@@ -31,6 +31,17 @@ public:
     virtual std::vector<ColumnDescription> columns(int databaseId, const QString& table) = 0;
 
     virtual Handle newTransaction(int databaseId) = 0;
+    // A transaction on a connection of its own to the database, attached when it starts; it and
+    // its queries may then be used from one other thread. A host without such connections gives
+    // one of the main connection.
+    virtual Handle newBackgroundTransaction(int databaseId) { return newTransaction(databaseId); }
+    // Any thread: ends the server call running on a background transaction's connection and
+    // refuses every later one but the rollback; false when the host cannot.
+    virtual bool cancel(Handle transaction)
+    {
+        Q_UNUSED(transaction);
+        return false;
+    }
     virtual bool startTransaction(Handle transaction) = 0;
     virtual bool commit(Handle transaction) = 0;
     virtual bool rollback(Handle transaction) = 0;

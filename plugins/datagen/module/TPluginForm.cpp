@@ -9,7 +9,6 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -28,9 +27,8 @@ namespace datagen {
 
 namespace {
 
-// A step takes about this long, so the window answers between steps.
-constexpr qint64 StepMilliseconds = 50;
-constexpr qint64 LargestStep = 100000;
+// How often the progress bar follows the run.
+constexpr int ProgressMilliseconds = 100;
 
 // The wait cursor while the host reads the catalogue.
 struct WaitCursor {
@@ -67,16 +65,17 @@ TPluginForm::TPluginForm(QWidget* host, const TjxPluginEnvironment& environment,
     layout->addLayout(sides, 1);
     layout->addWidget(buildButtonRow());
 
-    m_stepTimer.setSingleShot(true);
-    m_stepTimer.setInterval(0);
-    connect(&m_stepTimer, &QTimer::timeout, this, pluginmodule::Guarded(this, [this] { runStep(); }));
+    m_progressTimer.setInterval(ProgressMilliseconds);
+    connect(&m_progressTimer, &QTimer::timeout, this, pluginmodule::Guarded(this, [this] { showProgress(); }));
     pluginmodule::CentreOnScreen(this, host);
 }
 
 TPluginForm::~TPluginForm()
 {
-    // An unfinished run is rolled back by its own destructor.
-    m_stepTimer.stop();
+    m_progressTimer.stop();
+    // An unfinished run stops, rolls back and its thread ends before the window goes.
+    m_run.reset();
+    letDatabaseGo();
 }
 
 QWidget* TPluginForm::buildFieldSide()
@@ -295,10 +294,20 @@ void TPluginForm::generate()
     if (m_run)
         return;
     const qint64 rows = m_rowCount->value();
-    auto run = std::make_unique<GenerationRun>(m_host, GenerationRequest{m_databaseId, m_table, checkedRules(), rows},
-                                               ValueGenerator::clockSeed());
+    auto run = std::make_unique<GenerationWorker>(m_host, GenerationRequest{m_databaseId, m_table, checkedRules(), rows},
+                                                  ValueGenerator::clockSeed());
+    GenerationWorker* started = run.get();
     try {
-        run->start();
+        // The end is told on this thread; the window outlives the worker, whose thread it waits for.
+        run->start([this, started] {
+            QMetaObject::invokeMethod(
+                this,
+                [this, started] {
+                    if (m_run.get() == started)
+                        pluginmodule::RunGuarded(this, [this] { runEnded(); });
+                },
+                Qt::QueuedConnection);
+        });
     } catch (const GenerationError& error) {
         pluginmodule::ShowBox(this, QMessageBox::Critical, windowTitle(), error.message());
         return;
@@ -307,54 +316,64 @@ void TPluginForm::generate()
     m_progress->setRange(0, static_cast<int>(rows));
     m_progress->setValue(0);
     setRunning(true);
-    m_stepTimer.start();
+    holdDatabase();
+    m_progressTimer.start();
 }
 
-void TPluginForm::runStep()
+void TPluginForm::showProgress()
 {
-    if (!m_run)
-        return;
-    QElapsedTimer clock;
-    clock.start();
-    bool finished = false;
-    try {
-        finished = m_run->step(m_stepRows);
-    } catch (const GenerationError& error) {
-        endRun();
-        pluginmodule::ShowBox(this, QMessageBox::Critical, windowTitle(), error.message());
-        return;
-    }
-    // Steps grow or shrink towards the time that keeps the window answering.
-    const qint64 spent = clock.elapsed();
-    if (spent < StepMilliseconds / 2)
-        m_stepRows = std::min(LargestStep, m_stepRows * 2);
-    else if (spent > StepMilliseconds * 2)
-        m_stepRows = std::max<qint64>(1, m_stepRows / 2);
-    m_progress->setValue(static_cast<int>(m_run->rowsDone()));
-    if (!finished) {
-        m_stepTimer.start();
-        return;
-    }
-    const qint64 rows = m_run->rowsDone();
-    endRun();
-    pluginmodule::ShowBox(this, QMessageBox::Information, windowTitle(), GenerationRun::successMessage(rows));
+    if (m_run)
+        m_progress->setValue(static_cast<int>(m_run->rowsDone()));
 }
 
+void TPluginForm::runEnded()
+{
+    if (!m_run || !m_run->ended())
+        return;
+    // A question about the run stands: it goes, and whoever asked it tells the end.
+    if (m_question) {
+        m_question->done(QMessageBox::NoButton);
+        return;
+    }
+    // A question of the host's about the database stands: the end is told after its answer.
+    if (m_hostHolds > 0)
+        return;
+    finishRun(false);
+}
+
+void TPluginForm::finishRun(bool quietly)
+{
+    m_progressTimer.stop();
+    const std::unique_ptr<GenerationWorker> run = std::move(m_run);
+    run->wait();
+    letDatabaseGo();
+    m_progress->setValue(static_cast<int>(run->rowsDone()));
+    setRunning(false);
+    if (quietly)
+        return;
+    switch (run->outcome()) {
+    case GenerationWorker::Outcome::Committed:
+        pluginmodule::ShowBox(this, QMessageBox::Information, windowTitle(),
+                              GenerationRun::successMessage(run->rowsDone()));
+        break;
+    case GenerationWorker::Outcome::Stopped:
+        pluginmodule::ShowBox(this, QMessageBox::Information, windowTitle(),
+                              GenerationRun::stoppedMessage(run->rowsDone()));
+        break;
+    case GenerationWorker::Outcome::Failed:
+    case GenerationWorker::Outcome::Running:
+        pluginmodule::ShowBox(this, QMessageBox::Critical, windowTitle(), run->failure());
+        break;
+    }
+}
+
+// Stop ends the row in progress too; the end, rolled back, is told when the worker has finished.
 void TPluginForm::stopRun()
 {
     if (!m_run)
         return;
-    const qint64 rows = m_run->rowsDone();
+    m_stop->setEnabled(false);
     m_run->stop();
-    endRun();
-    pluginmodule::ShowBox(this, QMessageBox::Information, windowTitle(), GenerationRun::stoppedMessage(rows));
-}
-
-void TPluginForm::endRun()
-{
-    m_stepTimer.stop();
-    m_run.reset();
-    setRunning(false);
 }
 
 void TPluginForm::setRunning(bool running)
@@ -367,32 +386,98 @@ void TPluginForm::setRunning(bool running)
 }
 
 // Closing during a run rolls it back, so that nothing of it is kept: the user is asked first,
-// while the run waits. Nobody is asked while the program ends.
+// while the run holds still. Nobody is asked while the program ends. A run whose commit has begun
+// is not asked about: the close waits for the commit and tells it. A run that ends under the
+// question takes the question away, and the close goes on once its end is told.
 bool TPluginForm::stopRunForClose()
 {
     if (!m_run)
         return true;
-    if (!pluginmodule::ProgramEnding()) {
-        m_stepTimer.stop();
-        const QString question =
-            QStringLiteral("The generation is running: %1 of %2 record(s) are in. Closing rolls it back and no record "
-                           "is kept.\nStop it and close?")
-                .arg(m_run->rowsDone())
-                .arg(m_run->rowCount());
-        const bool stop = pluginmodule::ShowBox(this, QMessageBox::Question, windowTitle(), question,
-                                                QMessageBox::Yes | QMessageBox::No)
-                          == QMessageBox::Yes;
-        if (!stop && !pluginmodule::ProgramEnding()) {
-            if (m_run)
-                m_stepTimer.start();
-            return false;
-        }
-    }
-    if (m_run) {
+    if (pluginmodule::ProgramEnding()) {
         m_run->stop();
-        endRun();
+        finishRun(true);
+        return true;
     }
-    return true;
+    if (m_run->ended() || !m_run->holdUnlessCommitting()) {
+        finishRun(false);
+        return true;
+    }
+    const QString question =
+        QStringLiteral("The generation is running: %1 of %2 record(s) are in. Closing rolls it back and no record "
+                       "is kept.\nStop it and close?")
+            .arg(m_run->rowsDone())
+            .arg(m_run->rowCount());
+    QMessageBox box(QMessageBox::Question, windowTitle(), question, QMessageBox::Yes | QMessageBox::No, this);
+    m_question = &box;
+    const int answer = box.exec();
+    m_question = nullptr;
+    if (m_run->ended()) {
+        m_run->release();
+        finishRun(pluginmodule::ProgramEnding());
+        return true;
+    }
+    if (answer == QMessageBox::Yes || pluginmodule::ProgramEnding()) {
+        m_run->stop();
+        m_run->release();
+        finishRun(true);
+        return true;
+    }
+    m_run->release();
+    return false;
+}
+
+void TPluginForm::holdDatabase()
+{
+    if (!m_environment.HostAddHolder || !m_environment.HostRemoveHolder)
+        return;
+    TjxPluginHolderCalls calls{};
+    calls.Context = this;
+    calls.Window = this;
+    calls.LetGo = &TPluginForm::letGoCall;
+    calls.HoldWork = &TPluginForm::holdWorkCall;
+    m_holder = m_environment.HostAddHolder(m_databaseId, &calls);
+}
+
+void TPluginForm::letDatabaseGo()
+{
+    TjxHostHolder* holder = std::exchange(m_holder, nullptr);
+    if (holder)
+        m_environment.HostRemoveHolder(holder);
+    m_hostHolds = 0;
+    m_hostRunHolds = 0;
+}
+
+// The host is about to take the database away: the window closes as its Close button closes it.
+uint8_t TPluginForm::letGoCall(void* context)
+{
+    auto* form = static_cast<TPluginForm*>(context);
+    bool closed = false;
+    pluginmodule::RunGuarded(form, [form, &closed] { closed = form->close(); });
+    return closed ? 1 : 0;
+}
+
+void TPluginForm::holdWorkCall(void* context, uint8_t held)
+{
+    auto* form = static_cast<TPluginForm*>(context);
+    pluginmodule::RunGuarded(form, [form, held] {
+        if (held) {
+            ++form->m_hostHolds;
+            // A run whose commit has begun is not held: it ends by itself.
+            if (form->m_run && form->m_run->holdUnlessCommitting())
+                ++form->m_hostRunHolds;
+            return;
+        }
+        if (form->m_hostHolds == 0)
+            return;
+        --form->m_hostHolds;
+        if (form->m_hostRunHolds > 0 && form->m_run) {
+            --form->m_hostRunHolds;
+            form->m_run->release();
+        }
+        // An end that came under the host's question is told once the last one is answered.
+        if (form->m_hostHolds == 0 && form->m_run && form->m_run->ended())
+            QTimer::singleShot(0, form, pluginmodule::Guarded(form, [form] { form->runEnded(); }));
+    });
 }
 
 void TPluginForm::closeEvent(QCloseEvent* event)

@@ -2,13 +2,17 @@
 // The test-data generator's window: a tool window centred on the screen, run modally over the
 // host by the plug-in's execute export. It lists the connected databases and their tables,
 // keeps one rule per column of the chosen table, and fills the table through the host's
-// services: the rows go in by short steps between the window's events, with progress and Stop,
-// in one transaction committed after the last row. Its slots run through the plug-in guard.
+// services: the rows go in on a worker thread over a connection of the run's own, in one
+// transaction committed after the last row, while the window shows progress and takes Stop and
+// Close. During a run the window holds the database: the host asks it before the database goes
+// (Disconnect, Unregister, Drop, Exit), with the question its Close asks, and the run holds still
+// while any question about it stands. Its slots run through the plug-in guard.
 #include "datagen/core/EnvironmentHost.h"
-#include "datagen/core/GenerationRun.h"
+#include "datagen/core/GenerationWorker.h"
 #include "datagen/core/TTestField.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QTimer>
 
 #include <memory>
@@ -19,6 +23,7 @@
 class QButtonGroup;
 class QComboBox;
 class QLabel;
+class QMessageBox;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
@@ -55,12 +60,20 @@ private:
     void generationTypeChosen(int type);
     std::vector<TTestField> checkedRules() const;
     void generate();
-    void runStep();
+    void showProgress();
+    // The worker has ended: its end is told, unless a question stands (then after its answer).
+    void runEnded();
+    // Takes the ended run away and tells how it ended (quietly: nothing is shown).
+    void finishRun(bool quietly);
     void stopRun();
     // Asks whether to roll the running generation back; true when none runs any more.
     bool stopRunForClose();
-    void endRun();
     void setRunning(bool running);
+    // The run's hold on the database, so that the host asks before the database goes.
+    void holdDatabase();
+    void letDatabaseGo();
+    static uint8_t letGoCall(void* context);
+    static void holdWorkCall(void* context, uint8_t held);
 
     TjxPluginEnvironment m_environment;
     EnvironmentHost m_host;
@@ -70,9 +83,16 @@ private:
     QString m_table;
     // One rule per row of the field list, in row order.
     std::vector<TTestField> m_rules;
-    std::unique_ptr<GenerationRun> m_run;
-    QTimer m_stepTimer;
-    qint64 m_stepRows = 100;
+    std::unique_ptr<GenerationWorker> m_run;
+    QTimer m_progressTimer;
+    // The question about the running generation, while it stands; an end that comes meanwhile
+    // withdraws it.
+    QPointer<QMessageBox> m_question;
+    TjxHostHolder* m_holder = nullptr;
+    // The host's holds (a question about the database stands), and those of them that hold the
+    // run (one whose commit has begun is not held).
+    int m_hostHolds = 0;
+    int m_hostRunHolds = 0;
     bool m_shownOnce = false;
 
     QComboBox* m_databases = nullptr;

@@ -1,11 +1,14 @@
 // The generator's window as the host runs it: the library loaded by its exports, the window
 // driven through its controls while its modal run goes on, over the program's own plug-in
-// entries on an embedded database. Saves a picture of each settings group for review.
+// entries on an embedded database. Slow rows come from a trigger that lets a row in only once
+// another connection has put one more row into GATE than the table holds: a row waits in the
+// server for as long as the test wants. Saves a picture of each settings group for review.
 #include "fb/Attachment.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 #include "HostRegistration.h"
 #include "shell/PluginHostServices.h"
+#include "support/EventWaits.h"
 #include "support/TempDatabase.h"
 #include "support/WidgetSnapshot.h"
 
@@ -21,11 +24,13 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QSpinBox>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <functional>
@@ -41,6 +46,9 @@ std::vector<Step> g_steps;
 QStringList g_boxes;
 // The buttons that answer the next boxes, in turn; a box without one is accepted.
 QList<QMessageBox::StandardButton> g_answers;
+// While set, a box is answered only once it says so (it may act first, the box standing).
+std::function<bool(QMessageBox*)> g_beforeAnswer;
+QPointer<QMessageBox> g_lastBox;
 QString g_failure;
 
 // Runs the steps in turn from a timer, so the window's own events go on between them.
@@ -52,7 +60,12 @@ void runScript(QWidget* window)
         if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != window) {
             // A message box of the window: keep its text and answer it.
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                g_boxes << box->text();
+                if (box != g_lastBox) {
+                    g_lastBox = box;
+                    g_boxes << box->text();
+                }
+                if (g_beforeAnswer && !g_beforeAnswer(box))
+                    return;
                 if (QAbstractButton* button = g_answers.isEmpty() ? nullptr : box->button(g_answers.takeFirst()))
                     button->click();
                 else
@@ -141,6 +154,9 @@ void selectRow(QWidget* window, int row)
 
 const QStringList connectParameters{QStringLiteral("user_name=SYSDBA"), QStringLiteral("lc_ctype=UTF8")};
 
+const QString RunningQuestion = QStringLiteral("The generation is running: %1 of %2 record(s) are in. Closing rolls it back "
+                                               "and no record is kept.\nStop it and close?");
+
 } // namespace
 
 class tst_datagenform : public QObject {
@@ -162,10 +178,23 @@ private slots:
     void listLinesReadInTheUsersLocale_data();
     void listLinesReadInTheUsersLocale();
     void closeDuringARunAsksFirst();
+    void stopAndCloseEndARowInProgress_data();
+    void stopAndCloseEndARowInProgress();
+    void closeQuestionHoldsTheCommit();
+    void databaseGoingAsksAboutTheRun_data();
+    void databaseGoingAsksAboutTheRun();
 
 private:
     void runWindow(int databaseId = ORV_PLUGIN_NO_DATABASE);
     qint64 count(const QString& table);
+    void execute(const QString& sql);
+    // Lets that many more rows of SLOW in.
+    void openGate(int rows) { execute(QStringLiteral("insert into GATE select first %1 1 from RDB$FIELDS").arg(rows)); }
+    void closeGate() { execute(QStringLiteral("delete from GATE")); }
+    // An INSERT of the window waits in the server.
+    bool rowInProgress();
+    // Steps that fill SLOW's column A with that many rows.
+    std::vector<Step> generateSlowRows(int rows);
 
     std::unique_ptr<testsupport::TempDatabase> m_database;
     std::unique_ptr<QLibrary> m_library;
@@ -180,6 +209,16 @@ void tst_datagenform::initTestCase()
         "create table CHECKED (V integer check (V < 50));\n"
         "create table ALLKINDS (I integer, S varchar(10), D date, F double precision, TM time, L integer);\n"
         "create table NUMS (I integer, N numeric(18,4), D double precision, F float);\n"
+        "create table GATE (N integer);\n"
+        "create table SLOW (A integer);\n"
+        "set term ^;\n"
+        "create trigger SLOW_WAITS for SLOW before insert as\n"
+        "begin\n"
+        "  while ((select count(*) from GATE) <= (select count(*) from SLOW)) do\n"
+        "  begin\n"
+        "  end\n"
+        "end^\n"
+        "set term ;^\n"
         "commit;\n"));
     QVERIFY2(m_database->isValid(), qPrintable(m_database->errorText()));
     // Id 1 has been unregistered: the list must still find id 2.
@@ -206,6 +245,7 @@ void tst_datagenform::init()
     g_steps.clear();
     g_boxes.clear();
     g_answers.clear();
+    g_beforeAnswer = nullptr;
     g_failure.clear();
 }
 
@@ -227,6 +267,29 @@ qint64 tst_datagenform::count(const QString& table)
     statement.prepare(transaction, QStringLiteral("select count(*) from ") + table);
     statement.execute();
     return statement.fetch() ? statement.getInt64(0).value_or(-1) : -1;
+}
+
+void tst_datagenform::execute(const QString& sql)
+{
+    fb::Attachment attachment = fb::Attachment::attach(m_database->path(), connectParameters);
+    fb::Transaction transaction(attachment);
+    transaction.start();
+    attachment.executeImmediate(transaction, sql);
+    transaction.commit();
+}
+
+bool tst_datagenform::rowInProgress()
+{
+    return count(QStringLiteral("MON$STATEMENTS where MON$STATE = 1 and MON$SQL_TEXT starting with 'INSERT INTO'")) > 0;
+}
+
+std::vector<Step> tst_datagenform::generateSlowRows(int rows)
+{
+    return {choose("cb", QStringLiteral("SLOW")), act([rows](QWidget* window) {
+                checkRow(window, 0, true);
+                child<QSpinBox>(window, "seNumGen")->setValue(rows);
+                clickLater(child<QPushButton>(window, "Button1"));
+            })};
 }
 
 void tst_datagenform::generatesAndReports()
@@ -564,6 +627,123 @@ void tst_datagenform::closeDuringARunAsksFirst()
     QVERIFY(runningAfterNo);
     QVERIFY(openAfterNo);
     QCOMPARE(count(QStringLiteral("T")), before);
+}
+
+// A row that a trigger keeps in the server is ended by Stop, or by Close and Yes: the window
+// answers while the row waits, and nothing of the run is kept. Another connection counts.
+void tst_datagenform::stopAndCloseEndARowInProgress_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::newRow("Stop") << "btnStop"
+                          << QStringList{QStringLiteral(
+                                 "Generation stopped after 0 record(s); it was rolled back and no record was kept.")};
+    QTest::newRow("Close, Yes") << "kitoBitBtn1" << QStringList{RunningQuestion.arg(0).arg(100)};
+}
+
+void tst_datagenform::stopAndCloseEndARowInProgress()
+{
+    QFETCH(QString, button);
+    QFETCH(QStringList, boxes);
+    // The gate stays closed: only the window's answer ends the row.
+    closeGate();
+    g_steps = generateSlowRows(100);
+    g_steps.push_back([this](QWidget*) { return rowInProgress(); });
+    g_steps.push_back(act([button](QWidget* window) {
+        g_answers = {QMessageBox::Yes};
+        clickLater(child<QPushButton>(window, qPrintable(button)));
+    }));
+    // After Stop the window stays, its end told; after Close it is gone.
+    g_steps.push_back([](QWidget* window) { return !g_boxes.isEmpty() && child<QPushButton>(window, "Button1")->isEnabled(); });
+    {
+        // The fault is a window that waits for the row: it never answers.
+        const testsupport::Watchdog watchdog("the generator's window on a row in progress");
+        runWindow();
+    }
+    QVERIFY2(g_failure.isEmpty(), qPrintable(g_failure));
+    QCOMPARE(g_boxes, boxes);
+    QCOMPARE(count(QStringLiteral("SLOW")), qint64(0));
+    QVERIFY(!rowInProgress());
+}
+
+// While the question about the run stands, the run holds still: its last row, let in under the
+// question, goes in, but the run does not commit, and Yes rolls it back.
+void tst_datagenform::closeQuestionHoldsTheCommit()
+{
+    closeGate();
+    openGate(2);
+    bool lastRowLetIn = false;
+    g_steps = generateSlowRows(3);
+    g_steps.push_back([this](QWidget* window) {
+        return child<QProgressBar>(window, "pbProgress")->value() == 2 && rowInProgress();
+    });
+    g_steps.push_back(act([](QWidget* window) {
+        g_answers = {QMessageBox::Yes};
+        clickLater(child<QPushButton>(window, "kitoBitBtn1"));
+    }));
+    g_beforeAnswer = [this, &lastRowLetIn](QMessageBox* box) {
+        if (!lastRowLetIn) {
+            lastRowLetIn = true;
+            openGate(1);
+            return false;
+        }
+        // The last row is in; the run would commit now, were it not held.
+        auto* window = qobject_cast<QWidget*>(box->parent());
+        return child<QProgressBar>(window, "pbProgress")->value() == 3;
+    };
+    g_steps.push_back([](QWidget* window) { return !window->isVisible(); });
+    {
+        const testsupport::Watchdog watchdog("the generator's window on a row in progress");
+        runWindow();
+    }
+    QVERIFY2(g_failure.isEmpty(), qPrintable(g_failure));
+    QCOMPARE(g_boxes, QStringList{RunningQuestion.arg(2).arg(3)});
+    QCOMPARE(count(QStringLiteral("SLOW")), qint64(0));
+}
+
+// The window holds its database while it runs: a command that takes the database away asks it
+// with its own question. No keeps the run and the database; Yes rolls the run back and closes.
+void tst_datagenform::databaseGoingAsksAboutTheRun_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("No") << false;
+    QTest::newRow("Yes") << true;
+}
+
+void tst_datagenform::databaseGoingAsksAboutTheRun()
+{
+    QFETCH(bool, yes);
+    closeGate();
+    model::TjxDatabase& database = *shell::RegisteredDatabases().FindById(2);
+    int round = -1;
+    bool runningAfterRound = false;
+    g_steps = generateSlowRows(100);
+    g_steps.push_back([this](QWidget*) { return rowInProgress(); });
+    g_steps.push_back(act([&](QWidget* window) {
+        g_answers = {yes ? QMessageBox::Yes : QMessageBox::No};
+        QTimer::singleShot(0, window, [&database, &round] { round = database.CloseWindowsForDisconnect() ? 1 : 0; });
+    }));
+    g_steps.push_back([&](QWidget* window) {
+        if (round < 0)
+            return false;
+        runningAfterRound = child<QPushButton>(window, "btnStop")->isEnabled() && rowInProgress();
+        if (window->isVisible())
+            clickLater(child<QPushButton>(window, "btnStop"));
+        return true;
+    });
+    g_steps.push_back([](QWidget* window) { return !window->isVisible() || child<QPushButton>(window, "Button1")->isEnabled(); });
+    {
+        const testsupport::Watchdog watchdog("the generator's window on a row in progress");
+        runWindow();
+    }
+    QVERIFY2(g_failure.isEmpty(), qPrintable(g_failure));
+    QCOMPARE(round, yes ? 1 : 0);
+    QVERIFY(!g_boxes.isEmpty());
+    QCOMPARE(g_boxes[0], RunningQuestion.arg(0).arg(100));
+    QCOMPARE(runningAfterRound, !yes);
+    QVERIFY(database.IsConnected());
+    QCOMPARE(database.HolderCount(), 0);
+    QCOMPARE(count(QStringLiteral("SLOW")), qint64(0));
 }
 
 void tst_datagenform::listLinesReadInTheUsersLocale_data()

@@ -42,7 +42,7 @@ void tst_PluginInterface::cAndCppAgreeOnTheLayout()
     QCOMPARE(c[0], size_t(56));
     QCOMPARE(c[4], size_t(136));
     QCOMPARE(c[8], size_t(32));
-    QCOMPARE(c[10], size_t(296));
+    QCOMPARE(c[10], size_t(8 + 40 * 8));
     QCOMPARE(c[11], size_t(8 * 30));
     QCOMPARE(c[12], size_t(8 * 31));
 }
