@@ -1,11 +1,12 @@
 // Generates rows into a ten-column table through the program's plug-in entries, on a
-// registration connected as the program connects it (one prepare, one commit),
-// then has isql-fb insert the same rows from a script with one commit into an identical empty
-// table, and prints rows per second of both.
+// registration connected as the program connects it, the way the generator's window runs it: on
+// a worker thread over a connection of the run's own (one prepare, one commit); then has isql-fb
+// insert the same rows from a script with one commit into an identical empty table, and prints
+// rows per second of both.
 //   datagen DATABASE TABLE ROWS [user [password]]
 // TABLE and TABLE_ISQL are created afresh (an existing one is dropped).
 #include "datagen/core/EnvironmentHost.h"
-#include "datagen/core/GenerationRun.h"
+#include "datagen/core/GenerationWorker.h"
 #include "fb/FbError.h"
 #include "fb/Transaction.h"
 #include "model/TjxDatabase.h"
@@ -19,6 +20,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -142,9 +146,23 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         {
-            datagen::GenerationRun run(host, {0, table, rules, rows}, seed);
-            run.start();
-            while (!run.step(10000)) {
+            datagen::GenerationWorker run(host, {0, table, rules, rows}, seed);
+            std::mutex mutex;
+            std::condition_variable endedChanged;
+            bool ended = false;
+            run.start([&] {
+                const std::lock_guard lock(mutex);
+                ended = true;
+                endedChanged.notify_all();
+            });
+            {
+                std::unique_lock lock(mutex);
+                endedChanged.wait(lock, [&] { return ended; });
+            }
+            run.wait();
+            if (run.outcome() != datagen::GenerationWorker::Outcome::Committed) {
+                out << "failed: " << run.failure() << "\n";
+                return 1;
             }
         }
         const double generatorSeconds = timer.nsecsElapsed() / 1e9;
