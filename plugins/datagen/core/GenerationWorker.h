@@ -38,6 +38,7 @@ public:
 
     // Any thread: the run stops at once and rolls back, unless its commit has begun.
     void stop();
+    bool stopRequested() const { return m_stop.load(); }
     // Holds the run between rows until the paired release(); holds nest. False (and nothing
     // held) once the commit has begun.
     bool holdUnlessCommitting();

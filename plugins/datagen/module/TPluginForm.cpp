@@ -398,6 +398,11 @@ bool TPluginForm::stopRunForClose()
         finishRun(true);
         return true;
     }
+    // Stopped already: nothing is left to ask, the stop's end comes at once.
+    if (m_run->stopRequested()) {
+        finishRun(true);
+        return true;
+    }
     if (m_run->ended() || !m_run->holdUnlessCommitting()) {
         finishRun(false);
         return true;

@@ -17,6 +17,7 @@
 
 #include <map>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -62,6 +63,7 @@ private slots:
     void refusedRowLeavesNothing();
     void textTheConnectionCannotHoldIsRefused();
     void listSurvivesUnregistration();
+    void ownConnectionWorksOffTheUiThreadAndACancelCommitsNothing();
 
 private:
     using Rules = std::vector<datagen::TTestField>;
@@ -348,6 +350,47 @@ void tst_datagenhost::listSurvivesUnregistration()
     // Two registrations remain, with ids 1 and 2: both are still found.
     shell::RegisteredDatabases().Unregister(shell::RegisteredDatabases().FindById(IdleId));
     QCOMPARE(ids(), (QList<int>{MainId, DialectOneId}));
+}
+
+// A transaction of a connection of its own is used from a thread of the plug-in's; its rows are
+// its own until it commits, and once cancelled it is never committed.
+void tst_datagenhost::ownConnectionWorksOffTheUiThreadAndACancelCommitsNothing()
+{
+    const TjxPluginEnvironment env = shell::HostPluginEnvironment(nullptr);
+    const QString path = m_database->path();
+    for (const bool cancel : {false, true}) {
+        const qint64 before = scalar(path, QStringLiteral("select count(*) from T where A = 4711"));
+        TjxHostTransaction* transaction = env.HostNewBackgroundTransaction(MainId, "");
+        QVERIFY2(transaction, env.HostLastError());
+        TjxHostQuery* query = env.HostNewQuery(MainId, transaction);
+        QVERIFY2(query, env.HostLastError());
+        QCOMPARE(env.HostSetSQL(query, "insert into T (A) values (4711)"), ORV_HOST_OK);
+        int32_t executed = -1;
+        qint64 seenMeanwhile = -1;
+        std::thread([&] { executed = env.HostExecute(query); }).join();
+        QCOMPARE(executed, ORV_HOST_OK);
+        // The main connection does not see it.
+        seenMeanwhile = scalar(path, QStringLiteral("select count(*) from T where A = 4711"));
+        if (cancel)
+            QCOMPARE(env.HostCancelTransaction(transaction), ORV_HOST_OK);
+        int32_t committed = -1;
+        QByteArray error;
+        std::thread([&] {
+            committed = env.HostCommit(transaction);
+            error = env.HostLastError();
+            env.HostFreeQuery(query);
+            env.HostFreeTransaction(transaction);
+        }).join();
+        QCOMPARE(seenMeanwhile, before);
+        QCOMPARE(committed, cancel ? ORV_HOST_FAILED : ORV_HOST_OK);
+        QCOMPARE(error.contains("cancelled"), cancel);
+        QCOMPARE(scalar(path, QStringLiteral("select count(*) from T where A = 4711")), before + (cancel ? 0 : 1));
+    }
+    // Only a transaction of a connection of its own is cancelled.
+    TjxHostTransaction* main = env.HostNewTransaction(MainId, "");
+    QCOMPARE(env.HostCancelTransaction(main), ORV_HOST_FAILED);
+    QCOMPARE(env.HostFreeTransaction(main), ORV_HOST_OK);
+    QCOMPARE(shell::OpenPluginHandleCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_datagenhost)
