@@ -18,7 +18,10 @@ extern "C" {
         offsetof(TjxPluginEnvironment, HostFreeText), offsetof(TjxPluginEnvironment, HostLastError),     \
         offsetof(TjxPluginEnvironment, HostInfoBox), sizeof(TjxPluginListItem), sizeof(TjxPluginFieldInfo), \
         offsetof(TjxPluginFieldInfo, NotNull), offsetof(TjxPluginFieldInfo, TypeText),                   \
-        sizeof(TjxPluginVariant), offsetof(TjxPluginVariant, TextLength)
+        sizeof(TjxPluginVariant), offsetof(TjxPluginVariant, TextLength),                                \
+        offsetof(TjxPluginEnvironment, HostNewBackgroundTransaction),                                   \
+        offsetof(TjxPluginEnvironment, HostRemoveHolder), sizeof(TjxPluginHolderCalls),                  \
+        offsetof(TjxPluginHolderCalls, LetGo), offsetof(TjxPluginHolderCalls, HoldWork)
 
 /* Writes up to capacity sizes and offsets; answers how many there are. */
 size_t orvtest_c_layout(size_t* values, size_t capacity);

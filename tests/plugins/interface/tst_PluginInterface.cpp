@@ -45,6 +45,12 @@ void tst_PluginInterface::cAndCppAgreeOnTheLayout()
     QCOMPARE(c[10], size_t(8 + 40 * 8));
     QCOMPARE(c[11], size_t(8 * 30));
     QCOMPARE(c[12], size_t(8 * 31));
+    // The entries added after the first 36 follow them, and the holder's calls.
+    QCOMPARE(c[20], size_t(8 * 37));
+    QCOMPARE(c[21], size_t(8 * 40));
+    QCOMPARE(c[22], size_t(32));
+    QCOMPARE(c[23], size_t(16));
+    QCOMPARE(c[24], size_t(24));
 }
 
 void tst_PluginInterface::environmentPassedByValueReachesCCode()
