@@ -181,6 +181,7 @@ private slots:
     void stopAndCloseEndARowInProgress_data();
     void stopAndCloseEndARowInProgress();
     void closeQuestionHoldsTheCommit();
+    void closeQuestionGoesWhenTheRunFailsUnderIt();
     void databaseGoingAsksAboutTheRun_data();
     void databaseGoingAsksAboutTheRun();
 
@@ -188,9 +189,10 @@ private:
     void runWindow(int databaseId = ORV_PLUGIN_NO_DATABASE);
     qint64 count(const QString& table);
     void execute(const QString& sql);
-    // Lets that many more rows of SLOW in.
+    // Lets that many more rows of SLOW in; refuseAtGate makes the row waiting fail.
     void openGate(int rows) { execute(QStringLiteral("insert into GATE select first %1 1 from RDB$FIELDS").arg(rows)); }
     void closeGate() { execute(QStringLiteral("delete from GATE")); }
+    void refuseAtGate() { execute(QStringLiteral("insert into GATE values (-1)")); }
     // An INSERT of the window waits in the server.
     bool rowInProgress();
     // Steps that fill SLOW's column A with that many rows.
@@ -211,11 +213,13 @@ void tst_datagenform::initTestCase()
         "create table NUMS (I integer, N numeric(18,4), D double precision, F float);\n"
         "create table GATE (N integer);\n"
         "create table SLOW (A integer);\n"
+        "create exception SLOW_REFUSED 'refused at the gate';\n"
         "set term ^;\n"
         "create trigger SLOW_WAITS for SLOW before insert as\n"
         "begin\n"
-        "  while ((select count(*) from GATE) <= (select count(*) from SLOW)) do\n"
+        "  while ((select count(*) from GATE where N > 0) <= (select count(*) from SLOW)) do\n"
         "  begin\n"
+        "    if (exists(select 1 from GATE where N < 0)) then exception SLOW_REFUSED;\n"
         "  end\n"
         "end^\n"
         "set term ;^\n"
@@ -698,6 +702,38 @@ void tst_datagenform::closeQuestionHoldsTheCommit()
     }
     QVERIFY2(g_failure.isEmpty(), qPrintable(g_failure));
     QCOMPARE(g_boxes, QStringList{RunningQuestion.arg(2).arg(3)});
+    QCOMPARE(count(QStringLiteral("SLOW")), qint64(0));
+}
+
+// A run that ends under the Close question (its row refused) takes the question away: its end is
+// told, and the close goes on; nothing of the run is kept.
+void tst_datagenform::closeQuestionGoesWhenTheRunFailsUnderIt()
+{
+    closeGate();
+    bool refused = false;
+    g_steps = generateSlowRows(10);
+    g_steps.push_back([this](QWidget*) { return rowInProgress(); });
+    g_steps.push_back(act([](QWidget* window) { clickLater(child<QPushButton>(window, "kitoBitBtn1")); }));
+    // The question stands, unanswered, while the row fails; the end told after it is answered.
+    g_beforeAnswer = [this, &refused](QMessageBox* box) {
+        if (!box->text().startsWith(QStringLiteral("The generation is running")))
+            return true;
+        if (!refused) {
+            refused = true;
+            refuseAtGate();
+        }
+        return false;
+    };
+    g_steps.push_back([](QWidget* window) { return !window->isVisible(); });
+    {
+        const testsupport::Watchdog watchdog("the generator's window on a row in progress");
+        runWindow();
+    }
+    QVERIFY2(g_failure.isEmpty(), qPrintable(g_failure));
+    QCOMPARE(g_boxes.size(), 2);
+    QCOMPARE(g_boxes[0], RunningQuestion.arg(0).arg(10));
+    QVERIFY2(g_boxes[1].contains(QStringLiteral("refused at the gate")), qPrintable(g_boxes[1]));
+    QVERIFY2(g_boxes[1].contains(QStringLiteral("no record was kept")), qPrintable(g_boxes[1]));
     QCOMPARE(count(QStringLiteral("SLOW")), qint64(0));
 }
 
