@@ -2,7 +2,7 @@
 // registration connected as the program connects it, the way the generator's window runs it: on
 // a worker thread over a connection of the run's own (one prepare, one commit); then has isql-fb
 // insert the same rows from a script with one commit into an identical empty table, and prints
-// rows per second of both.
+// rows per second of both, with the processor time the generation took.
 //   datagen DATABASE TABLE ROWS [user [password]]
 // TABLE and TABLE_ISQL are created afresh (an existing one is dropped).
 #include "datagen/core/EnvironmentHost.h"
@@ -20,6 +20,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <sys/resource.h>
 
 #include <condition_variable>
 #include <mutex>
@@ -101,6 +103,16 @@ void recreate(fb::Attachment& attachment, const QString& table)
     }
 }
 
+// The processor time of the whole process so far (every thread, the embedded engine's too):
+// on a loaded machine it tells the work done apart from the waiting.
+double processSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -144,6 +156,7 @@ int main(int argc, char** argv)
         const std::vector<datagen::TTestField> rules = benchRules(host, table);
 
         QElapsedTimer timer;
+        const double processorBefore = processSeconds();
         timer.start();
         {
             datagen::GenerationWorker run(host, {0, table, rules, rows}, seed);
@@ -166,8 +179,9 @@ int main(int argc, char** argv)
             }
         }
         const double generatorSeconds = timer.nsecsElapsed() / 1e9;
+        const double processorSeconds = processSeconds() - processorBefore;
         out << "generator: " << rows << " rows in " << generatorSeconds << " s, "
-            << qRound64(rows / generatorSeconds) << " rows/s\n";
+            << qRound64(rows / generatorSeconds) << " rows/s, processor " << processorSeconds << " s\n";
         out.flush();
         // The embedded engine lets one process at a time open the file.
         registered.Disconnect(true);
