@@ -361,9 +361,10 @@ typedef int32_t (*TjxHostInfoBox)(const char* text);
    holds the database (HostAddHolder) and lets it go when asked. */
 typedef TjxHostTransaction* (*TjxHostNewBackgroundTransaction)(int32_t databaseId, const char* parameters);
 /* Any thread: the server call running on the background transaction's connection ends as
-   cancelled ("operation was cancelled"), as does every later HostPrepare, HostExecute and
-   HostNext on it; HostRollback and HostFreeTransaction still work. Refused for a transaction
-   of the database's main connection. */
+   cancelled ("operation was cancelled"), and so does every later one on it (HostStartTransaction,
+   HostPrepare, HostExecute, HostNext, HostCommit): a cancelled transaction is never committed.
+   HostRollback and HostFreeTransaction still work. Refused for a transaction of the database's
+   main connection. */
 typedef int32_t (*TjxHostCancelTransaction)(TjxHostTransaction* transaction);
 /* The window behind the calls holds the database: it is asked (LetGo) whenever the database is
    about to go, and its work holds still while such a question stands (HoldWork). NULL for an
