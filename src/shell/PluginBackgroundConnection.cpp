@@ -62,12 +62,9 @@ fb::Transaction& PluginBackgroundConnection::transaction()
 
 void PluginBackgroundConnection::beginCall()
 {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_inCall = true;
-    }
+    // Every row of a plug-in's run passes here: no lock, the repeater looks by itself.
+    m_inCall = true;
     m_session.setCancellable(true);
-    m_changed.notify_all();
     // A cancel that came before the call was marked is not lost: the call does not start.
     if (m_session.stopRequested()) {
         endCall();
@@ -77,11 +74,7 @@ void PluginBackgroundConnection::beginCall()
 
 void PluginBackgroundConnection::endCall() noexcept
 {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_inCall = false;
-    }
-    m_changed.notify_all();
+    m_inCall = false;
     // Takes back a cancel raised after the call had ended, so that it cannot end the rollback.
     m_session.setCancellable(false);
 }
@@ -98,14 +91,12 @@ void PluginBackgroundConnection::repeatCancels()
 {
     std::unique_lock lock(m_mutex);
     while (!m_ending) {
-        if (!m_inCall) {
-            m_changed.wait(lock, [this] { return m_ending || m_inCall; });
-            continue;
+        if (m_inCall) {
+            lock.unlock();
+            m_session.raiseCancel();
+            lock.lock();
         }
-        lock.unlock();
-        m_session.raiseCancel();
-        lock.lock();
-        m_changed.wait_for(lock, RepeatInterval, [this] { return m_ending || !m_inCall; });
+        m_changed.wait_for(lock, RepeatInterval, [this] { return m_ending; });
     }
 }
 

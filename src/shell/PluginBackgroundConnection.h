@@ -11,6 +11,7 @@
 
 #include <QStringList>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -63,16 +64,18 @@ private:
     void attach();
     void beginCall();
     void endCall() noexcept;
-    // The repeating thread, started by the first cancel.
+    // The repeating thread, started by the first cancel: while a call runs, raises the cancel
+    // again every few milliseconds.
     void repeatCancels();
 
     model::ConnectionSettings m_settings;
     QStringList m_transactionParameters;
     model::BackgroundSession m_session;
 
+    std::atomic<bool> m_inCall{false};
+    // The repeater's: it runs from the first cancel until the connection goes.
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    bool m_inCall = false;
     bool m_ending = false;
     std::thread m_repeater;
 };
