@@ -63,7 +63,10 @@ void GenerationRun::prepareOnce()
 {
     if (m_prepared)
         return;
-    if (!m_host.startTransaction(m_transaction) || !m_host.prepare(m_query))
+    // On a connection of its own the start attaches: the server's message says what failed.
+    if (!m_host.startTransaction(m_transaction))
+        fail(QStringLiteral("The transaction could not be started."));
+    if (!m_host.prepare(m_query))
         fail(QStringLiteral("The INSERT could not be prepared."));
     m_prepared = true;
 }
