@@ -19,6 +19,7 @@
 
 #include <QDebug>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -115,11 +116,15 @@ void remember(std::unordered_set<Handle*>& handles, Handle* handle)
     handles.insert(handle);
 }
 
+// Counts the handles freed: a handle a thread found live stays so while the count stands.
+std::atomic<quint64> freedHandles{0};
+
 template <typename Handle>
 void forget(std::unordered_set<Handle*>& handles, Handle* handle)
 {
     const std::lock_guard lock(state().handlesMutex);
     handles.erase(handle);
+    ++freedHandles;
 }
 
 [[noreturn]] void fail(const QString& message)
@@ -180,13 +185,24 @@ model::TjxDatabase& connectedDatabase(int32_t id)
     return found;
 }
 
+// A run passes the same handle row after row: the last one a thread found live is taken again
+// without the lock as long as no handle has been freed since.
 template <typename Handle>
 Handle* live(std::unordered_set<Handle*>& handles, Handle* handle, const char* what)
 {
+    thread_local const std::unordered_set<Handle*>* lastSet = nullptr;
+    thread_local Handle* lastLive = nullptr;
+    thread_local quint64 lastFreed = 0;
+    const quint64 freed = freedHandles.load();
+    if (handle && handle == lastLive && &handles == lastSet && freed == lastFreed)
+        return handle;
     const std::lock_guard lock(state().handlesMutex);
     if (!handle || !handles.count(handle))
         fail(QStringLiteral("The %1 handle is not one the host handed out, or it has been freed.")
                  .arg(QLatin1String(what)));
+    lastSet = &handles;
+    lastLive = handle;
+    lastFreed = freedHandles.load();
     return handle;
 }
 
