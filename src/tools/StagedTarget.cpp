@@ -580,9 +580,10 @@ StagedTarget::Settlement StagedTarget::discard(const ServiceLogin& login)
                 settlement.notes << QStringLiteral("JX: No incomplete %1 is left%2").arg(what, kept);
             return settlement;
         }
-        // A database an engine still has open is still written (a server goes on with a run whose
-        // connection was lost): it goes once the engine lets go of it, with a later run.
-        if (TargetRunLock::stillOpen(m_written)) {
+        // A database a server still has open is still written (the server goes on with a run
+        // whose connection was lost): it goes once the server lets go of it, with a later run.
+        // (The embedded engine is this process's: what it has open goes with its service.)
+        if (!m_host.isEmpty() && TargetRunLock::stillOpen(m_written)) {
             settlement.notes << QStringLiteral("JX: The incomplete %1 %2 is still open at the server; a later backup or "
                                                "restore removes it once the server lets go of it%3")
                                     .arg(what, m_written, kept);
