@@ -58,7 +58,9 @@ QString absoluteFileOf(const fb::FbError& error, qint64 code)
 ServerFileName DatabaseFileAtServer(const QString& name, const ServiceLogin& login)
 {
     try {
-        fb::Attachment database = fb::Attachment::attach(connectionString(login.host, name), loginParameters(login));
+        // A database that lingers is let go of at once: the run that asks may replace it next.
+        fb::Attachment database = fb::Attachment::attach(connectionString(login.host, name),
+                                                         loginParameters(login) << QStringLiteral("nolinger"));
         const QString file = fileNameInDatabaseId(database.rawInfo(QByteArray(1, char(isc_info_db_id))));
         database.detach();
         if (file.isEmpty())

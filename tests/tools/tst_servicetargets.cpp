@@ -185,7 +185,9 @@ private:
     // A file of this folder holding a database that is not the source's.
     QString oldDatabase(const QString& name)
     {
-        TempDatabase old(QStringLiteral("CREATE TABLE OLD_ONE (ID INTEGER);\nINSERT INTO OLD_ONE VALUES (7);\nCOMMIT;\n"));
+        // It lingers: a server keeps it open a while after its last attachment has gone.
+        TempDatabase old(QStringLiteral("CREATE TABLE OLD_ONE (ID INTEGER);\nINSERT INTO OLD_ONE VALUES (7);\nCOMMIT;\n"
+                                        "ALTER DATABASE SET LINGER TO 300;\nCOMMIT;\n"));
         const QString file = m_folder.filePath(name);
         QFile::remove(file);
         if (!old.isValid() || !QFile::copy(old.path(), file) || !setMode(file, 0666))
