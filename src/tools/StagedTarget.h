@@ -75,6 +75,8 @@ public:
     // there; where it does not say, refusal() says why a run that would replace a file must not
     // start. Waits for the server: call it off the UI thread.
     void resolve(const ServiceLogin& login);
+    // The file of this machine the target's name stands for (links not followed), where known.
+    const QString& localFile() const { return m_local; }
     // A restore's request writes a new file, never over an existing one: the staged file, or a
     // target the engine says does not exist.
     bool writesNewFile() const { return isStaged() || m_missing; }

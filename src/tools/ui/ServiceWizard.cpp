@@ -365,7 +365,10 @@ void ServiceWizard::startRun(const ServiceLogin& login, RequestFor request, cons
             endWithoutRun();
             return;
         }
-        startStaged(login, request, stopTarget, watcher->future().result());
+        const StagedTarget resolved = watcher->future().result();
+        if (!resolved.localFile().isEmpty())
+            addLine(QStringLiteral("JX: %1 stands for %2").arg(resolved.target(), resolved.localFile()));
+        startStaged(login, request, stopTarget, resolved);
     });
     watcher->setFuture(kito::runInBackground<StagedTarget>([staged, login](QPromise<StagedTarget>& promise) mutable {
         staged.resolve(login);
