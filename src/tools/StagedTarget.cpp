@@ -12,6 +12,7 @@
 #include "fb/FbError.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -23,6 +24,8 @@
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -122,6 +125,22 @@ QString userName(uid_t user)
 {
     const std::optional<UserEntry> entry = userEntry(user);
     return entry ? QString::fromLocal8Bit(entry->name) : QStringLiteral("user %1").arg(user);
+}
+
+// How long a failed run waits for its server to close the staged database it wrote.
+constexpr int ServerLetGoMilliseconds = 10000;
+
+// Whether no engine has the staged copy open, or none has within `milliseconds`.
+bool letGoWithin(const QString& path, int milliseconds)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (TargetRunLock::stillOpen(path)) {
+        if (waited.elapsed() >= milliseconds)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
 }
 
 } // namespace
@@ -580,10 +599,11 @@ StagedTarget::Settlement StagedTarget::discard(const ServiceLogin& login)
                 settlement.notes << QStringLiteral("JX: No incomplete %1 is left%2").arg(what, kept);
             return settlement;
         }
-        // A database a server still has open is still written (the server goes on with a run
-        // whose connection was lost): it goes once the server lets go of it, with a later run.
-        // (The embedded engine is this process's: what it has open goes with its service.)
-        if (!m_host.isEmpty() && TargetRunLock::stillOpen(m_written)) {
+        // A database a server still has open is still written: a server ends a service whose
+        // client has gone within moments, but goes on with a run whose connection was lost. What
+        // it keeps open goes once it lets go of it, with a later run. (The embedded engine is this
+        // process's: what it has open goes with its service.)
+        if (!m_host.isEmpty() && !letGoWithin(m_written, ServerLetGoMilliseconds)) {
             settlement.notes << QStringLiteral("JX: The incomplete %1 %2 is still open at the server; a later backup or "
                                                "restore removes it once the server lets go of it%3")
                                     .arg(what, m_written, kept);

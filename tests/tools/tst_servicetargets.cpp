@@ -207,7 +207,7 @@ private slots:
         QString script = QStringLiteral(
             "CREATE TABLE B (ID INTEGER, S VARCHAR(200));\n"
             "SET TERM ^;\n"
-            "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 200000) DO BEGIN "
+            "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 500000) DO BEGIN "
             "INSERT INTO B VALUES (:I, LPAD('', 150, UUID_TO_CHAR(GEN_UUID()))); I = I + 1; END END^\n"
             "SET TERM ;^\nCOMMIT;\n");
         for (int table = 0; table < 60; ++table)
@@ -282,7 +282,7 @@ private slots:
             }
         }
         QCOMPARE(rowsOf(TestServer::connectionString(name), QStringLiteral("B"), TestServer::password()),
-                 QStringLiteral("N 200000"));
+                 QStringLiteral("N 500000"));
     }
 
     // A backup through the server to a name relative to its working folder, over a good backup,
@@ -312,7 +312,7 @@ private slots:
                                        staged, &stop, [] { return true; });
         QCOMPARE(run.outcome, ServiceRunner::Outcome::Stopped);
         QCOMPARE(md5Of(file), before);
-        QTRY_VERIFY_WITH_TIMEOUT(leftBeside(file).isEmpty(), testsupport::eventBound());
+        QVERIFY(QTest::qWaitFor([&] { return leftBeside(file).isEmpty(); }, testsupport::eventBound()));
     }
 
     // A name the server does not resolve for a run that replaces is refused before it starts.
@@ -361,7 +361,7 @@ private slots:
         const QString said = QString::fromLocal8Bit(child.readAllStandardOutput() + child.readAllStandardError());
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(said));
         QCOMPARE(QDir(working.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
-        QCOMPARE(rowsOf(file, QStringLiteral("B")), QStringLiteral("N 200000"));
+        QCOMPARE(rowsOf(file, QStringLiteral("B")), QStringLiteral("N 500000"));
         QVERIFY(leftBeside(file).isEmpty());
     }
 
@@ -401,7 +401,7 @@ private slots:
             QVERIFY(QFileInfo::exists(staged) || !TargetRunLock::stillOpen(staged));
             QVERIFY(deletedFilesHeldBy(server, QStringLiteral("abandoned.fdb")).isEmpty());
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!TargetRunLock::stillOpen(staged), testsupport::eventBound());
+        QVERIFY(QTest::qWaitFor([&] { return !TargetRunLock::stillOpen(staged); }, testsupport::eventBound()));
         {
             const StagedTarget later(StagedTarget::Kind::Database, ServiceEndpoint{}, target, true);
         }
@@ -495,7 +495,7 @@ private slots:
             return;
         }
         QVERIFY2(child.exitCode() == 0, qPrintable(asked + said));
-        QCOMPARE(rowsOf(target, QStringLiteral("B")), QStringLiteral("N 200000"));
+        QCOMPARE(rowsOf(target, QStringLiteral("B")), QStringLiteral("N 500000"));
     }
 };
 
