@@ -10,6 +10,9 @@
 #include "tools/StagedTarget.h"
 #include "tools/TargetRunLock.h"
 
+#include "fb/Attachment.h"
+#include "fb/FbError.h"
+
 #include "support/TempDatabase.h"
 #include "support/TestServer.h"
 #include "support/TimeBounds.h"
@@ -19,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -129,17 +133,23 @@ pid_t serverProcess()
     return pid_t(readAll(qEnvironmentVariable("ORV_TEST_SERVER_DIR") + QStringLiteral("/server.pid")).trimmed().toLongLong());
 }
 
-// The files the server holds open that have been deleted, among those whose names hold `part`.
-QStringList deletedFilesHeldBy(pid_t server, const QString& part)
+// The files the server holds open whose names hold `part`.
+QStringList filesHeldBy(pid_t server, const QString& part)
 {
-    QStringList deleted;
+    QStringList held;
     const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(server));
     for (const QFileInfo& entry : descriptors.entryInfoList(QDir::System | QDir::Files)) {
         const QString link = entry.symLinkTarget();
-        if (link.contains(part) && link.endsWith(QLatin1String(" (deleted)")))
-            deleted << link;
+        if (link.contains(part))
+            held << link;
     }
-    return deleted;
+    return held;
+}
+
+// Those of them that have been deleted.
+QStringList deletedFilesHeldBy(pid_t server, const QString& part)
+{
+    return filesHeldBy(server, part).filter(QRegularExpression(QStringLiteral(" \\(deleted\\)$")));
 }
 
 // A line appended to the test server's databases.conf for as long as the object lives.
@@ -401,7 +411,22 @@ private slots:
             QVERIFY(QFileInfo::exists(staged) || !TargetRunLock::stillOpen(staged));
             QVERIFY(deletedFilesHeldBy(server, QStringLiteral("abandoned.fdb")).isEmpty());
         }
-        QVERIFY(QTest::qWaitFor([&] { return !TargetRunLock::stillOpen(staged); }, testsupport::eventBound()));
+        // Once the restore has ended at the server (its database opens) and the server has closed
+        // it, the next run removes it.
+        const QString stagedFile = QFileInfo(staged).isDir() ? staged + QStringLiteral("/abandoned.fdb") : staged;
+        const QStringList login{QStringLiteral("user_name=") + TestServer::user(),
+                                QStringLiteral("password=") + TestServer::password()};
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                try {
+                    fb::Attachment::attach(TestServer::connectionString(stagedFile), login).detach();
+                    return true;
+                } catch (const fb::FbError&) {
+                    return false;
+                }
+            },
+            testsupport::eventBound()));
+        QVERIFY(QTest::qWaitFor([&] { return filesHeldBy(server, staged).isEmpty(); }, testsupport::eventBound()));
         {
             const StagedTarget later(StagedTarget::Kind::Database, ServiceEndpoint{}, target, true);
         }
