@@ -223,8 +223,9 @@ void StagedTarget::resolve(const ServiceLogin& login)
         break;
     case ServerFileName::State::Unknown:
         if (m_replace)
-            m_unresolved = QStringLiteral("%1 does not say which file the name %2 stands for (%3), so the file it would "
-                                          "replace cannot be kept until the new one is whole. Give the file's full path.")
+            m_unresolved = QStringLiteral("%1 does not say which file the name %2 stands for (%3), so the file the run "
+                                          "would replace cannot be kept until the new one is whole: the run does not "
+                                          "start. Give the file's full path.")
                                .arg(m_host.isEmpty() ? QStringLiteral("The database engine") : QStringLiteral("The server"),
                                     m_target, named.reason);
         break;

@@ -379,9 +379,12 @@ void ServiceWizard::startRun(const ServiceLogin& login, RequestFor request, cons
 void ServiceWizard::startStaged(const ServiceLogin& login, const RequestFor& request,
                                 const std::optional<StopTarget>& stopTarget, StagedTarget staged)
 {
-    // A file that cannot be kept until the new one is whole is written over only when the user says so.
+    // A file that cannot be kept until the new one is whole is written over only when the user
+    // says so; Enter does not say it.
     if (const QString question = staged.inPlaceQuestion(); !question.isEmpty()) {
-        if (!kito::AskYesNo(question)) {
+        if (kito::KtMessageDlgDefault(question, kito::MsgDlgType::Confirmation,
+                                      kito::MsgDlgBtn::Yes | kito::MsgDlgBtn::No, kito::MsgDlgBtn::No)
+            != kito::ModalResult::Yes) {
             addResultLine(QStringLiteral("JX: %1 not started; %2 is left as it was.").arg(m_operation, staged.target()));
             endWithoutRun();
             return;
