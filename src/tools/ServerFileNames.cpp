@@ -72,7 +72,10 @@ ServerFileName DatabaseFileAtServer(const QString& name, const ServiceLogin& log
             if (const QString file = absoluteFileOf(error, isc_bad_db_format); !file.isEmpty())
                 return {ServerFileName::State::Found, file, {}};
         }
-        if (error.hasGdsCode(isc_io_error) && error.hasGdsCode(isc_io_open_err) && error.systemErrorNumber() == ENOENT)
+        // No file to open there. (A server's answer does not carry the system's error number: a
+        // file it may not open counts as none, which its caller writes as a new file only.)
+        const int number = error.systemErrorNumber();
+        if (error.hasGdsCode(isc_io_error) && error.hasGdsCode(isc_io_open_err) && (number == 0 || number == ENOENT))
             return {ServerFileName::State::Missing, {}, error.message().trimmed()};
         return unknown(error.message().trimmed());
     }

@@ -13,7 +13,8 @@ struct ServerFileName {
     enum class State {
         // `file` is the absolute name at the engine's machine.
         Found,
-        // The engine says that no file is there: the name leads nowhere yet.
+        // The engine finds no file to open there: the name leads nowhere yet (or to a file the
+        // engine may not open). A run may only create a new file there, never replace one.
         Missing,
         // The engine does not say; `reason` says why.
         Unknown,

@@ -19,6 +19,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -325,10 +326,18 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return leftBeside(file).isEmpty(); }, testsupport::eventBound()));
     }
 
-    // A name the server does not resolve for a run that replaces is refused before it starts.
+    // A name the server does not resolve for a run that replaces is refused before it starts; one
+    // that leads nowhere yet is written there as a new file, which never replaces anything.
     void aNameTheServerDoesNotResolveIsRefusedBeforeTheRun()
     {
         ORV_REQUIRE_SERVER();
+        StagedTarget fresh(StagedTarget::Kind::Database, ServiceEndpoint{TestServer::host(), {}, {}, {}},
+                           QStringLiteral("orv-nowhere-%1/new.fdb").arg(::getpid()), true, {m_whole});
+        fresh.resolve(serverLogin());
+        QVERIFY(!fresh.isStaged());
+        QVERIFY(fresh.writesNewFile());
+        QCOMPARE(fresh.refusal(), QString());
+
         ServiceLogin wrong = serverLogin();
         wrong.password = QStringLiteral("not the password");
         StagedTarget staged(StagedTarget::Kind::Database, ServiceEndpoint{TestServer::host(), {}, {}, {}},
@@ -466,6 +475,34 @@ private slots:
                  qPrintable(notes));
         QCOMPARE(readAll(file), QByteArray("an earlier backup"));
         QVERIFY(leftBeside(file).isEmpty());
+    }
+
+    // Every backup and restore of the program writes through a staged target: the file its request
+    // names is the one StagedTarget gives (resolved, staged or agreed to be written in place).
+    void everyBackupAndRestoreWritesThroughAStagedTarget()
+    {
+        const QString source = qEnvironmentVariable("ORV_SOURCE_DIR");
+        QVERIFY2(!source.isEmpty(), "ORV_SOURCE_DIR is not set");
+        const QRegularExpression call(QStringLiteral("\\b(BackupRequest|RestoreRequest)\\s*\\(([^;]*);"));
+        int calls = 0;
+        for (const QString& folder : {QStringLiteral("/src"), QStringLiteral("/plugins"), QStringLiteral("/app")}) {
+            QDirIterator files(source + folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                               QDirIterator::Subdirectories);
+            while (files.hasNext()) {
+                const QString file = files.next();
+                if (QFileInfo(file).baseName() == QLatin1String("ServiceRequests"))
+                    continue;
+                const QString text = QString::fromUtf8(readAll(file));
+                for (auto match = call.globalMatch(text); match.hasNext();) {
+                    const QRegularExpressionMatch found = match.next();
+                    ++calls;
+                    QVERIFY2(found.captured(2).contains(QLatin1String(".writtenPath()")),
+                             qPrintable(QStringLiteral("%1: %2 names a file no StagedTarget gave")
+                                            .arg(file, found.captured(0).simplified())));
+                }
+            }
+        }
+        QVERIFY(calls >= 2); // the backup and the restore wizards
     }
 
     // A restore over a database in a folder that takes no new file (the user's database in a

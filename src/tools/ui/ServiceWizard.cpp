@@ -356,7 +356,8 @@ void ServiceWizard::startRun(const ServiceLogin& login, RequestFor request, cons
     m_waitingForRelease = true;
     updateRunControls();
     auto* watcher = new QFutureWatcher<StagedTarget>(this);
-    connect(watcher, &QFutureWatcher<StagedTarget>::finished, this, [this, watcher, login, request, stopTarget] {
+    const qsizetype shown = staged.leftoverNotes().size();
+    connect(watcher, &QFutureWatcher<StagedTarget>::finished, this, [this, watcher, login, request, stopTarget, shown] {
         watcher->deleteLater();
         m_waitingForRelease = false;
         updateRunControls();
@@ -368,6 +369,9 @@ void ServiceWizard::startRun(const ServiceLogin& login, RequestFor request, cons
         const StagedTarget resolved = watcher->future().result();
         if (!resolved.localFile().isEmpty())
             addLine(QStringLiteral("JX: %1 stands for %2").arg(resolved.target(), resolved.localFile()));
+        // What killed runs left beside the file it stands for, dealt with now.
+        for (const QString& note : resolved.leftoverNotes().mid(shown))
+            addLine(note);
         startStaged(login, request, stopTarget, resolved);
     });
     watcher->setFuture(kito::runInBackground<StagedTarget>([staged, login](QPromise<StagedTarget>& promise) mutable {
