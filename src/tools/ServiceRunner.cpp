@@ -316,6 +316,7 @@ bool ServiceRunner::startRun(const ServiceLogin& login, const fb::ParameterBlock
                     } else {
                         chunk = service.readChunk(ReadTimeoutSeconds);
                     }
+                    serviceEnded = chunk.finished;
                     // A run without output lines keeps its staged file private all the same.
                     if (staged)
                         staged->keepPrivate();
@@ -323,7 +324,6 @@ bool ServiceRunner::startRun(const ServiceLogin& login, const fb::ParameterBlock
                         if (!pending.isEmpty())
                             deliver(pending);
                         outcome = Outcome::Completed;
-                        serviceEnded = true;
                         break;
                     }
                     pending += chunk.bytes;
