@@ -111,7 +111,8 @@ public:
     void noteOutput(const QString& line);
     // While the run goes, as often as the output is read: a staged file that its writer made
     // beside the target (not in a private folder) becomes readable by this user only, where
-    // this process may change it.
+    // this process may change it; how much of it was written is noted, to say what became of
+    // it should the run not complete.
     void keepPrivate();
     // The folder the staged file is written in, or nothing when it is written beside the target.
     const QString& stagingFolder() const { return m_folder; }
@@ -125,7 +126,9 @@ public:
     };
     // After the run: a completed run's file takes the target's name (an existing database only
     // when nothing uses it); any other run's file is removed, and so is a restore's that did
-    // not reach its end, which then fails.
+    // not reach its end, which then fails. A database a server still has open some seconds after
+    // its run (a run whose connection was lost) is left to a later run. A file written over in
+    // place gets back the mode and owner it had before the run.
     Settlement settle(bool completed, const ServiceLogin& login);
 
     // The name a staged file gets beside `target` (exposed for tests).
