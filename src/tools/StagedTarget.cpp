@@ -199,11 +199,17 @@ void StagedTarget::resolve(const ServiceLogin& login)
         return;
     m_resolving = false;
     ServerFileName named;
+    // What the server opened (a database) or works in (its folder), which must be there on this
+    // machine too: a server that sees other files under the same names (another file system, a
+    // container) is not asked further.
+    QString seen;
     try {
         if (m_kind == Kind::Database) {
             named = DatabaseFileAtServer(m_target, login);
+            seen = named.file;
         } else if (const ServerFileName folder = ServerWorkingFolder(login); folder.state == ServerFileName::State::Found) {
             named = {ServerFileName::State::Found, folder.file + QLatin1Char('/') + m_target, {}};
+            seen = folder.file;
         } else {
             // Without the server's folder, a name is safe only where the server sees no file yet.
             named = DatabaseFileAtServer(m_target, login);
@@ -213,6 +219,8 @@ void StagedTarget::resolve(const ServiceLogin& login)
     } catch (const std::exception& error) {
         named = {ServerFileName::State::Unknown, {}, QString::fromLocal8Bit(error.what())};
     }
+    if (named.state == ServerFileName::State::Found && !QFileInfo::exists(seen))
+        named = {ServerFileName::State::Unknown, {}, QStringLiteral("the server's %1 is no file of this machine").arg(seen)};
     switch (named.state) {
     case ServerFileName::State::Found:
         m_local = named.file;
