@@ -149,6 +149,7 @@ void ScriptExecutor::start(std::unique_ptr<ScriptSource> source, qint64 chunkSiz
     m_scanFirst = m_connection ? source->another() : nullptr;
     m_charsetTold = false;
     m_scanner = std::make_unique<ScriptScanner>(std::move(source), chunkSize, true);
+    m_scanner->setSingleByteText(ScriptScanner::isSingleByteSet(m_options.inputCharset));
     m_scanner->setWarningSink([this](const ScriptWarning& warning) {
         ++m_problems;
         m_reporter.warning(warning);
@@ -195,7 +196,8 @@ ScriptExecutor::Outcome ScriptExecutor::run(model::BackgroundSession& session)
         if (fresh && m_connection && m_scanFirst) {
             QString terminator = QStringLiteral(";");
             bool ended = false;
-            const QString own = ownDatabaseStatement(std::move(m_scanFirst), m_run.inputFolder, terminator, 0, ended);
+            const QString own = ownDatabaseStatement(std::move(m_scanFirst), m_run.inputFolder, m_run.inputCharset,
+                                                         terminator, 0, ended);
             if (!own.isEmpty() && !m_session->stopRequested())
                 m_useScriptDatabase = m_reporter.useScriptDatabase(own, m_connection->connectionString);
         }
@@ -205,6 +207,7 @@ ScriptExecutor::Outcome ScriptExecutor::run(model::BackgroundSession& session)
             try {
                 m_session->replaceAttachment(std::make_unique<fb::Attachment>(
                     fb::Attachment::attach(m_connection->connectionString, model::attachParameters(*m_connection))));
+                beginTransactions();
             } catch (const fb::FbError& error) {
                 fail(connect, error.message());
                 throw AbortRun{};
@@ -235,11 +238,9 @@ ScriptExecutor::Outcome ScriptExecutor::run(model::BackgroundSession& session)
         finishRun();
         return Outcome::Finished;
     } catch (const EndRun& end) {
-        try {
-            endTransaction(end.commit);
-        } catch (const fb::FbError& error) {
-            ++m_problems;
-            m_reporter.notice(error.message());
+        if (!end.commit) {
+            endTransaction(false);
+            endDdlTransaction(false);
         }
         finishRun();
         return Outcome::Finished;
@@ -282,15 +283,24 @@ ScriptStatement ScriptExecutor::recorded(const ScriptStatement& statement) const
     return {statement.kind, origin.startPos, origin.endPos, statement.objectName, origin.line};
 }
 
+// isql-fb commits at the end of its input, and tells a commit that fails as a failed statement
+// at the script's end; the work is then rolled back.
 void ScriptExecutor::finishRun()
 {
-    releaseAttachmentWork();
     try {
         endTransaction(true);
+        endDdlTransaction(true);
     } catch (const fb::FbError& error) {
         ++m_problems;
-        m_reporter.notice(error.message());
+        const qint64 end = m_scanner ? m_scanner->endPosition() : 1;
+        const ScriptStatement atEnd{ScriptKind::Commit, end, end, QString(), m_scanner ? m_scanner->lineOf(end) : 1};
+        m_reporter.statementFailed(atEnd, error.message());
+        m_reporter.notice(QStringLiteral("The commit at the end of the script failed: the work since the last "
+                                         "COMMIT is rolled back, as isql-fb rolls it back."));
+        if (currentTransaction())
+            currentTransaction()->rollbackQuietly();
     }
+    releaseAttachmentWork();
     m_session->closeAttachmentQuietly();
     m_inputs.clear();
     m_scanner.reset();
@@ -366,15 +376,16 @@ bool ScriptExecutor::endStoppedRun(bool commit)
     if (m_state != State::Stopped)
         return true;
     bool ended = true;
-    releaseAttachmentWork();
     try {
         endTransaction(commit);
+        endDdlTransaction(true);
     } catch (const fb::FbError& error) {
         ended = false;
         ++m_problems;
         m_reporter.notice(QStringLiteral("The work of the stopped script was not committed: %1").arg(error.message()));
     }
     // Closing rolls back what a failed commit left.
+    releaseAttachmentWork();
     m_session->closeAttachmentQuietly();
     m_inputs.clear();
     m_scanner.reset();
@@ -408,6 +419,8 @@ void ScriptExecutor::execute(const ScriptStatement& statement, const ScannedStat
         return;
     }
     try {
+        if (!isClientSideKind(statement.kind))
+            beginTransactions();
         if (isClientSideKind(statement.kind))
             executeClientSide(statement, text);
         else
@@ -471,6 +484,30 @@ void ScriptExecutor::fail(const ScriptStatement& statement, const QString& messa
         throw AbortRun{};
 }
 
+// As isql-fb keeps them: the main transaction and, under AUTODDL, the one DDL runs in, each
+// started when it is not active. isql-fb starts both at connect and, after COMMIT, ROLLBACK or
+// a DDL statement ended one, before the next statement: ON TRANSACTION START triggers fire then,
+// and the main transaction's snapshot is taken then.
+void ScriptExecutor::beginTransactions()
+{
+    if (!attachment())
+        return;
+    transaction();
+    if (ownDdlTransaction())
+        ddlTransaction();
+}
+
+void ScriptExecutor::endDdlTransaction(bool commit)
+{
+    auto* ddl = m_session->kept().find<std::unique_ptr<fb::Transaction>>(KeptDdlTransaction);
+    if (!ddl || !(*ddl)->isActive())
+        return;
+    if (commit)
+        (*ddl)->commit();
+    else
+        (*ddl)->rollbackQuietly();
+}
+
 fb::Transaction& ScriptExecutor::transaction()
 {
     if (!attachment())
@@ -507,12 +544,38 @@ void ScriptExecutor::executeOnServer(const ScriptStatement& statement, const QSt
         const CancellableSpan span(*m_session);
         // The text of DDL is kept as a source, which must stay as written.
         sent.prepare(preparing, ddl ? text : withLongerLiterals(text), fb::ParameterMarkers::AsWritten);
+        // A "?" asks for a value that a script has none to give: the statement is refused, as
+        // isql-fb refuses it, and never runs with NULLs in their place.
+        if (sent.parameterCount() > 0)
+            throw fb::FbError(markerRefusal(text));
         if (query)
             runQuery(statement, sent);
         else
             sent.execute(tr);
     }
     keepWork();
+}
+
+QString ScriptExecutor::markerRefusal(const QString& text) const
+{
+    // The first "?" outside literals, quoted names and comments: the server took it as a marker.
+    qsizetype at = -1;
+    for (const ScriptToken& token : ScriptScanner::tokenize(text, scanner().terminator()))
+        if (token.kind == ScriptToken::Word && token.text.contains(u'?')) {
+            at = token.start + token.text.indexOf(u'?');
+            break;
+        }
+    QString where;
+    if (at >= 0) {
+        const qsizetype lineStart = text.lastIndexOf(u'\n', at - 1) + 1;
+        const qint64 line = m_textLine + text.left(at).count(u'\n');
+        const qint64 column = lineStart == 0 ? m_textColumn + at : at - lineStart + 1;
+        where = QStringLiteral("At line %1, column %2: ").arg(line).arg(column);
+    }
+    return QStringLiteral("Dynamic SQL Error\nSQLDA error\nNo SQLDA for input values provided\n%1the statement holds "
+                          "a parameter marker \"?\", which a script gives no value; it was not run, as isql-fb does "
+                          "not run it.")
+        .arg(where);
 }
 
 // An INSERT of literals runs as its statement with parameters, prepared once for all the rows
@@ -674,19 +737,25 @@ fb::Transaction& ScriptExecutor::preparingTransaction()
 // The DDL is committed at once, a failed statement's work rolled back, while the script's
 // other work stays uncommitted in the main transaction. That work is another transaction's to
 // the DDL: DROP TABLE of a table with uncommitted rows is refused as "object in use".
+// As isql-fb, the transaction ends with the statement (its triggers of COMMIT fire), also after a
+// failure, and the next statement starts another.
 void ScriptExecutor::executeDdl(const QString& text)
 {
     fb::Transaction& ddl = ddlTransaction();
     m_session->setCancellable(true);
     try {
         attachment()->executeImmediate(ddl, text);
-        ddl.commitRetaining();
+        ddl.commit();
     } catch (const fb::FbError&) {
         m_session->setCancellable(false);
-        try {
-            ddl.rollbackRetaining();
-        } catch (const fb::FbError&) {
-            ddl.rollbackQuietly();
+        // What the failed statement did is undone by the server; a commit that failed keeps
+        // its work, which goes.
+        if (ddl.isActive()) {
+            try {
+                ddl.commit();
+            } catch (const fb::FbError&) {
+                ddl.rollbackQuietly();
+            }
         }
         throw;
     }
@@ -784,7 +853,10 @@ void ScriptExecutor::executeClientSide(const ScriptStatement& statement, const Q
     // default or, under SET KEEP_TRAN_PARAMS, of the last SET TRANSACTION.
     case Commit:
     case Rollback:
+        // Both transactions end; the DDL one holds nothing and is committed.
+        beginTransactions();
         endTransaction(statement.kind == Commit);
+        endDdlTransaction(true);
         break;
     case IsqlCommand:
         runIsqlCommand(statement, text);
@@ -857,6 +929,11 @@ void ScriptExecutor::leaveAttachment(const ScriptStatement& statement, const QSt
                                                     "does.")
                                          .arg(command));
     endTransaction(false);
+    try {
+        endDdlTransaction(true);
+    } catch (const fb::FbError&) {
+        // The attachment goes: what the DDL transaction held goes with it.
+    }
     releaseAttachmentWork();
     m_session->closeAttachmentQuietly();
 }
@@ -924,6 +1001,7 @@ void ScriptExecutor::connectTo(const ScriptStatement& statement, const QString& 
     tellConnectionCharset(statement);
     m_session->replaceAttachment(
         std::make_unique<fb::Attachment>(fb::Attachment::attach(clauses.database, model::attachParameters(settings))));
+    beginTransactions();
     const int own = attachment()->sqlDialect();
     if (!m_dialectChosen) {
         m_run.dialect = own;
@@ -951,6 +1029,7 @@ void ScriptExecutor::createDatabase(const ScriptStatement& statement, const QStr
     m_session->replaceAttachment(
         std::make_unique<fb::Attachment>(fb::Attachment::createByStatement(text, m_run.dialect, parameters)));
     m_dialectChosen = true;
+    beginTransactions();
 }
 
 void ScriptExecutor::dropDatabase(const ScriptStatement& statement)

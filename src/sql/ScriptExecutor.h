@@ -167,6 +167,8 @@ private:
     void executeClientSide(const ScriptStatement& statement, const QString& text);
     void executeOnServer(const ScriptStatement& statement, const QString& text, bool query, bool ddl);
     bool executePreparedInsert(const QString& text, fb::Transaction& tr, fb::Transaction& preparing);
+    // Why a statement holding a parameter marker is not run, with the marker's place in the script.
+    QString markerRefusal(const QString& text) const;
     // The most bytes of a string literal the server takes in a statement's text.
     static constexpr qsizetype MaxLiteralBytes = 65535;
     bool takesLongerLiteral(const QString& literal) const;
@@ -205,8 +207,8 @@ private:
     // run will meet it, read piece by piece with the run's scanner; empty when none is (or a
     // stop came meanwhile). The terminator in force goes in and comes back out.
     // Ended: the script's QUIT or EXIT was reached, after which nothing runs.
-    QString ownDatabaseStatement(std::unique_ptr<ScriptSource> source, const QString& folder, QString& terminator,
-                                 int depth, bool& ended) const;
+    QString ownDatabaseStatement(std::unique_ptr<ScriptSource> source, const QString& folder, const QString& charset,
+                                 QString& terminator, int depth, bool& ended) const;
     void setTransaction(const ScriptStatement& statement, const QString& text);
     // The run's attachment is about to change or go: what belongs to it goes first.
     void releaseAttachmentWork();
@@ -230,7 +232,12 @@ private:
     fb::Attachment* attachment() const { return m_session->attachment(); }
     fb::Transaction* currentTransaction() const { return m_session->transaction(); }
     fb::Transaction& transaction();
+    // Starts the transactions isql-fb keeps that are not active: the main one, and the DDL one
+    // under AUTODDL.
+    void beginTransactions();
     void endTransaction(bool commit);
+    // Ends the DDL transaction when it is active.
+    void endDdlTransaction(bool commit);
     void finishRun();
 
     ScriptReporter& m_reporter;

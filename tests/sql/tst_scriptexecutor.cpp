@@ -1490,6 +1490,24 @@ void tst_ScriptExecutor::storesWhatIsqlStores_data()
                                 "UPDATE LD SET W = \"%2\" WHERE ID = 2;\nCOMMIT;\n")
                      .arg(QString(32001, u'b'), QString(10000, u'\u00e9') + QString(7000, u'b'))
         << QStringLiteral("UTF8") << QString();
+    // isql-fb reads a WIN1251 file's bytes: a q-string opened by a letter beyond ASCII ends at
+    // that letter and an apostrophe, and nothing inside it runs.
+    QTest::newRow("q-strings opened beyond ASCII in a WIN1251 script")
+        << QStringLiteral("CREATE DATABASE %1 DEFAULT CHARACTER SET WIN1251;\nCREATE TABLE KEEP_ME (I INTEGER);\n"
+                          "INSERT INTO KEEP_ME VALUES (1);\nCOMMIT;\nCREATE TABLE T (ID INTEGER, S VARCHAR(100));\n"
+                          "COMMIT;\nINSERT INTO T VALUES (1, q'\u0436it's; DELETE FROM KEEP_ME; \u0436x \u0436');\n"
+                          "INSERT INTO T VALUES (2, Q'\u0401^ COMMIT;\n\u0401');\nUPDATE T SET S = S || q'\u00ab;\u00ab' "
+                          "WHERE ID = 2;\nCOMMIT;\n")
+        << QStringLiteral("WIN1251") << QString();
+    // "set term ^;" while "^" is in force: isql-fb ends the statement at "^" and goes back to
+    // ";", as a SET TERM without a terminator does.
+    QTest::newRow("SET TERM of the terminator in force")
+        << create
+               + QStringLiteral("CREATE TABLE T1 (N INTEGER);\nset term ^;\nCREATE PROCEDURE P AS BEGIN INSERT INTO T1 "
+                                "VALUES (1); END^\nset term ^;\nINSERT INTO T1 VALUES (2);\nEXECUTE PROCEDURE P;\n"
+                                "SET TERM $$ ;\nSET TERM $$\nINSERT INTO T1 VALUES (3);\nSET TERM ## ;\nSET TERM\n##\n"
+                                "INSERT INTO T1 VALUES (4);\nCOMMIT;\n")
+        << QStringLiteral("UTF8") << QString();
     QTest::newRow("isql-fb's display commands change nothing")
         << create + QStringLiteral("CREATE TABLE D (I INTEGER, S VARCHAR(10));\nSET ECHO ON;\nSET LIST ON;\nSET COUNT ON;\n"
                                    "SET STAT;\nSET HEADING OFF;\nSET PLAN ON;\nSET TIME ON;\nSET WARNINGS OFF;\nSET WNG;\n"
@@ -1633,6 +1651,53 @@ void tst_ScriptExecutor::failsWhereIsqlFails_data()
                      .replace(QStringLiteral("BIG BIGINT"), QStringLiteral("BIG NUMERIC(18,0)"))
                + hostileRows
         << QStringLiteral("UTF8") << QString();
+    // isql-fb refuses a statement whose "?" it has no value for; none runs with NULLs.
+    QTest::newRow("parameter markers")
+        << create
+               + QStringLiteral("CREATE TABLE T1 (N INTEGER, S VARCHAR(10));\nCREATE TABLE BAL (ID INTEGER, B INTEGER);\n"
+                                "SET TERM ^ ;\nCREATE PROCEDURE SETBAL (I INTEGER, V INTEGER) AS BEGIN "
+                                "UPDATE BAL SET B = :V WHERE ID = :I; END^\nSET TERM ; ^\nINSERT INTO T1 VALUES (1, 'a');\n"
+                                "INSERT INTO T1 VALUES (2, 'b');\nINSERT INTO BAL VALUES (1, 100);\nCOMMIT;\n"
+                                "UPDATE T1 SET S = ?;\nINSERT INTO T1 VALUES (?, ?);\n"
+                                "DELETE FROM T1 WHERE N = 1 OR ? IS NULL;\nEXECUTE PROCEDURE SETBAL(?, ?);\n"
+                                "MERGE INTO T1 USING RDB$DATABASE ON N = ?\n  WHEN NOT MATCHED THEN INSERT VALUES (?, ?);\n"
+                                "SELECT * FROM T1 WHERE N = ?;\nUPDATE T1 SET S = '?' /* ? */ WHERE N = 2; -- ?\n"
+                                "COMMIT;\n")
+        << QStringLiteral("UTF8") << QString();
+    // isql-fb starts its transaction at connect and again before the statement after a COMMIT
+    // or ROLLBACK, and under AUTODDL another for DDL, committed after each DDL statement: the
+    // triggers of transactions fire as often, a START trigger's error comes at the statement
+    // that starts one, and the snapshot of the transaction started before the DDL under
+    // AUTODDL does not see what that DDL made once AUTODDL is off.
+    const QString transactionTables = QStringLiteral(
+        "CREATE SEQUENCE GS;\nCREATE SEQUENCE GC;\nCREATE SEQUENCE GR;\nCREATE TABLE LOG (ID INTEGER, EV VARCHAR(10));\n"
+        "CREATE EXCEPTION NO_START 'start refused';\nSET TERM ^ ;\n"
+        "CREATE TRIGGER TS ON TRANSACTION START AS BEGIN IF (GEN_ID(GS, 1) = 9) THEN EXCEPTION NO_START; "
+        "INSERT INTO LOG VALUES (GEN_ID(GS, 0), 'start'); END^\n"
+        "CREATE TRIGGER TC ON TRANSACTION COMMIT AS BEGIN INSERT INTO LOG VALUES (GEN_ID(GC, 1), 'commit'); END^\n"
+        "CREATE TRIGGER TR ON TRANSACTION ROLLBACK AS DECLARE I BIGINT; BEGIN I = GEN_ID(GR, 1); END^\n"
+        "SET TERM ; ^\n");
+    QTest::newRow("transactions start, end and fire their triggers as isql-fb's")
+        << create + transactionTables
+               + QStringLiteral("CREATE DOMAIN DM INTEGER;\nCREATE TABLE DROPME (I INTEGER);\nSET TERM ^ ;\n"
+                                "CREATE PROCEDURE PR RETURNS (X INTEGER) AS BEGIN X = 1; SUSPEND; END^\n"
+                                "CREATE PROCEDURE ES RETURNS (X INTEGER) AS BEGIN EXECUTE STATEMENT 'SELECT X FROM PR' "
+                                "INTO :X; SUSPEND; END^\nSET TERM ; ^\n"
+                                "CREATE TABLE DROPME (I INTEGER);\nSET AUTODDL OFF;\nALTER DOMAIN DM SET DEFAULT 5;\n"
+                                "DROP TABLE DROPME;\nSELECT X FROM ES;\n"
+                                "COMMIT;\nSET AUTODDL ON;\nINSERT INTO LOG VALUES (0, 'x');\nCOMMIT;\nCOMMIT;\n"
+                                "INSERT INTO LOG VALUES (0, 'y');\nROLLBACK;\nROLLBACK;\nSET TRANSACTION;\n"
+                                "INSERT INTO LOG VALUES (0, 'z');\nCOMMIT;\nINSERT INTO LOG VALUES (0, 'w');\n")
+        << QStringLiteral("UTF8") << QString();
+    // A DROP the server refuses only at COMMIT is told there and again at the end, where the
+    // commit fails once more and the work goes, as isql-fb tells and loses it.
+    QTest::newRow("a COMMIT that fails, under AUTODDL off")
+        << create
+               + QStringLiteral("CREATE TABLE T (A INTEGER, C INTEGER);\nSET TERM ^ ;\nCREATE PROCEDURE P RETURNS "
+                                "(X INTEGER) AS BEGIN SELECT FIRST 1 C FROM T INTO :X; SUSPEND; END^\nSET TERM ; ^\n"
+                                "COMMIT;\nSET AUTODDL OFF;\nINSERT INTO T (A) VALUES (0);\nALTER TABLE T DROP C;\n"
+                                "INSERT INTO T (A) VALUES (1);\nCOMMIT;\nINSERT INTO T (A) VALUES (2);\n")
+        << QStringLiteral("UTF8") << QString();
 }
 
 void tst_ScriptExecutor::failsWhereIsqlFails()
@@ -1738,9 +1803,13 @@ void tst_ScriptExecutor::compareWithIsql(bool failures)
     // A warning ("SQL warning code = 301") may stand before or after a failure.
     // The place in the statement, which the runner tells as the place in the script, is left out.
     static const QRegularExpression position(QStringLiteral("^-?At line \\d+, column \\d+$"));
+    // The program names the place of a refusal of its own the same way, and says why after it.
+    static const QRegularExpression ownPosition(QStringLiteral("^At line \\d+, column \\d+: "));
     for (QString& failure : reports.placedFailures) {
         QStringList parts = failure.split(u'\n');
-        parts.removeIf([](const QString& part) { return position.match(part).hasMatch(); });
+        parts.removeIf([](const QString& part) {
+            return position.match(part).hasMatch() || ownPosition.match(part).hasMatch();
+        });
         failure = parts.join(u'\n');
     }
     static const QRegularExpression after(QStringLiteral("^(After|At) line (\\d+) in file "));
