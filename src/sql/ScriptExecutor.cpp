@@ -196,17 +196,28 @@ ScriptExecutor::Outcome ScriptExecutor::run(model::BackgroundSession& session)
         if (fresh && m_connection && m_scanFirst) {
             QString terminator = QStringLiteral(";");
             bool ended = false;
+            qint64 before = 0;
             const QString own = ownDatabaseStatement(std::move(m_scanFirst), m_run.inputFolder, m_run.inputCharset,
-                                                         terminator, 0, ended);
+                                                     terminator, 0, ended, before);
             if (!own.isEmpty() && !m_session->stopRequested())
-                m_useScriptDatabase = m_reporter.useScriptDatabase(own, m_connection->connectionString);
+                askScriptDatabase(own, before == 0 ? QString()
+                                       : before == 1
+                                           ? QStringLiteral("The statement before it finds no database and fails, "
+                                                            "as in isql-fb run without one; nothing reaches the "
+                                                            "chosen database.")
+                                           : QStringLiteral("The %1 statements before it find no database and fail, "
+                                                            "as in isql-fb run without one; nothing reaches the "
+                                                            "chosen database.")
+                                                 .arg(before));
         }
         m_scanFirst.reset();
-        if (fresh && onChosenDatabase()) {
+        m_onChosen = false;
+        if (fresh && m_connection && m_useScriptDatabase != true) {
             const ScriptStatement connect{ScriptKind::Connect, 1, 1, m_connection->connectionString};
             try {
                 m_session->replaceAttachment(std::make_unique<fb::Attachment>(
                     fb::Attachment::attach(m_connection->connectionString, model::attachParameters(*m_connection))));
+                m_onChosen = true;
                 beginTransactions();
             } catch (const fb::FbError& error) {
                 fail(connect, error.message());
@@ -305,6 +316,7 @@ void ScriptExecutor::finishRun()
     m_inputs.clear();
     m_scanner.reset();
     m_state = State::Idle;
+    m_onChosen = false;
 }
 
 void ScriptExecutor::releaseAttachmentWork()
@@ -391,6 +403,7 @@ bool ScriptExecutor::endStoppedRun(bool commit)
     m_scanner.reset();
     forgetWork();
     m_state = State::Idle;
+    m_onChosen = false;
     return ended;
 }
 
@@ -936,6 +949,7 @@ void ScriptExecutor::leaveAttachment(const ScriptStatement& statement, const QSt
     }
     releaseAttachmentWork();
     m_session->closeAttachmentQuietly();
+    m_onChosen = false;
 }
 
 // SET NAMES, or else (and for SET NAMES NONE) the set the script is read in: the text reaches
@@ -967,12 +981,22 @@ void ScriptExecutor::tellConnectionCharset(const ScriptStatement& statement)
                                      .arg(m_run.inputCharset));
 }
 
+bool ScriptExecutor::askScriptDatabase(const QString& statement, const QString& before)
+{
+    m_useScriptDatabase = m_reporter.useScriptDatabase(statement, m_connection->connectionString, before);
+    return *m_useScriptDatabase;
+}
+
 bool ScriptExecutor::staysOnChosenDatabase(const ScriptStatement& statement, const QString& text, const QString& command)
 {
     if (!onChosenDatabase())
         return false;
+    // Asked only now (the script could not be read before the run): what ran is in the chosen
+    // database already.
     if (!m_useScriptDatabase)
-        m_useScriptDatabase = m_reporter.useScriptDatabase(text, m_connection->connectionString);
+        askScriptDatabase(text, m_statementCount > 1 ? QStringLiteral("The statements before it ran in the chosen "
+                                                                      "database.")
+                                                     : QString());
     if (*m_useScriptDatabase)
         return false;
     m_reporter.output(statement, QStringLiteral("-- %1 was passed over: the script runs in the chosen database %2.")
@@ -1043,6 +1067,7 @@ void ScriptExecutor::dropDatabase(const ScriptStatement& statement)
                                    .arg(m_connection->connectionString));
     releaseAttachmentWork();
     m_session->dropDatabase();
+    m_onChosen = false;
     // The work since the last commit went with the database: nothing is left to roll back.
     forgetWork();
 }

@@ -58,11 +58,14 @@ public:
     // text) while it runs on the chosen registered database; asked once a run, on the worker.
     // True: from this statement on it runs in its own database, as isql-fb runs it. False: it
     // stays on the chosen database, and each CONNECT and CREATE DATABASE is passed over with a
-    // line in the Results.
-    virtual bool useScriptDatabase(const QString& statement, const QString& chosenConnectionString)
+    // line in the Results. `before` says what becomes of the statements before it with True
+    // (empty when none needs a database).
+    virtual bool useScriptDatabase(const QString& statement, const QString& chosenConnectionString,
+                                   const QString& before)
     {
         Q_UNUSED(statement);
         Q_UNUSED(chosenConnectionString);
+        Q_UNUSED(before);
         return false;
     }
 };
@@ -207,8 +210,9 @@ private:
     // run will meet it, read piece by piece with the run's scanner; empty when none is (or a
     // stop came meanwhile). The terminator in force goes in and comes back out.
     // Ended: the script's QUIT or EXIT was reached, after which nothing runs.
+    // `before` counts the statements before it that need a database.
     QString ownDatabaseStatement(std::unique_ptr<ScriptSource> source, const QString& folder, const QString& charset,
-                                 QString& terminator, int depth, bool& ended) const;
+                                 QString& terminator, int depth, bool& ended, qint64& before) const;
     void setTransaction(const ScriptStatement& statement, const QString& text);
     // The run's attachment is about to change or go: what belongs to it goes first.
     void releaseAttachmentWork();
@@ -225,7 +229,11 @@ private:
     // Whether the run is on the chosen registered database and stays there: a CONNECT or
     // CREATE DATABASE is then passed over, with a line in the Results.
     bool staysOnChosenDatabase(const ScriptStatement& statement, const QString& text, const QString& command);
-    bool onChosenDatabase() const { return m_connection && m_useScriptDatabase != true; }
+    // The run's attachment is the chosen registered database.
+    bool onChosenDatabase() const { return m_onChosen; }
+    // Asks the reporter whether the script runs in its own database; `before` as for
+    // useScriptDatabase.
+    bool askScriptDatabase(const QString& statement, const QString& before);
     void connectTo(const ScriptStatement& statement, const QString& text);
     void createDatabase(const ScriptStatement& statement, const QString& text);
     void dropDatabase(const ScriptStatement& statement);
@@ -267,6 +275,7 @@ private:
     std::optional<model::ConnectionSettings> m_connection;
     // The answer of useScriptDatabase in this run; none before it was asked.
     std::optional<bool> m_useScriptDatabase;
+    bool m_onChosen = false;
     // The script once more, scanned before a run on the chosen database for the question to
     // come before anything runs; null once scanned, or when the text cannot be read twice.
     std::unique_ptr<ScriptSource> m_scanFirst;

@@ -210,7 +210,8 @@ void ScriptExecutor::runBulkLine()
 }
 
 QString ScriptExecutor::ownDatabaseStatement(std::unique_ptr<ScriptSource> source, const QString& folder,
-                                             const QString& charset, QString& terminator, int depth, bool& ended) const
+                                             const QString& charset, QString& terminator, int depth, bool& ended,
+                                             qint64& before) const
 {
     ScriptScanner scanner(std::move(source), m_chunkSize, true);
     scanner.setSingleByteText(ScriptScanner::isSingleByteSet(charset));
@@ -224,6 +225,9 @@ QString ScriptExecutor::ownDatabaseStatement(std::unique_ptr<ScriptSource> sourc
         const QString text = WithIsqlLineEnds(scanned.text.mid(first)).trimmed();
         if (kind == ScriptKind::Connect || kind == ScriptKind::CreateDatabase)
             return text;
+        // Statements the server runs, COMMIT and ROLLBACK and SET commands of the client apart.
+        if (!isClientSideKind(kind) || (kind >= ScriptKind::DescribeDomain && kind <= ScriptKind::DescribeParameter))
+            ++before;
         if (kind != ScriptKind::IsqlCommand)
             continue;
         const IsqlCommand command = ReadIsqlCommand(text);
@@ -256,7 +260,7 @@ QString ScriptExecutor::ownDatabaseStatement(std::unique_ptr<ScriptSource> sourc
                 continue;
             terminator = scanner.terminator();
             QString own = ownDatabaseStatement(std::move(inner), QFileInfo(kito::FileNamedBy(file)).path(),
-                                               innerCharset, terminator, depth + 1, ended);
+                                               innerCharset, terminator, depth + 1, ended, before);
             if (!own.isEmpty())
                 return own;
             scanner.setTerminator(terminator);

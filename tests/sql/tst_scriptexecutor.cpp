@@ -55,13 +55,15 @@ public:
     void warning(const ScriptWarning& warning) override { warnings.append(warning.message); }
     void notice(const QString& message) override { notices.append(message); }
     void output(const ScriptStatement&, const QString& text) override { outputs.append(text); }
-    bool useScriptDatabase(const QString& statement, const QString&) override
+    bool useScriptDatabase(const QString& statement, const QString&, const QString& before) override
     {
         asked.append(statement);
+        told.append(before);
         return scriptDatabase;
     }
 
-    QStringList texts, failures, warnings, notices, outputs, asked;
+    // The statements asked about, and what the question says of the statements before each.
+    QStringList texts, failures, warnings, notices, outputs, asked, told;
     int done = 0;
     bool scriptDatabase = false;
     bool abortOnError = false;
@@ -526,6 +528,8 @@ void tst_ScriptExecutor::scriptDatabaseOrTheChosenOneAsTheUserSays()
     QCOMPARE(executor.run(), ScriptExecutor::Outcome::Finished);
     QVERIFY2(recorder.failures.isEmpty(), qPrintable(recorder.failures.join(u'\n')));
     QCOMPARE(recorder.asked, QStringList{QStringLiteral("CREATE DATABASE %1").arg(literal(own))});
+    // Nothing stands before it.
+    QCOMPARE(recorder.told, QStringList{QString()});
     QCOMPARE(QFile::exists(own), scriptDatabase);
     const QString count = QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '%1'").arg(table);
     QCOMPARE(queryValue(m_db->path(), count).toInt(), scriptDatabase ? 0 : 1);
@@ -554,6 +558,8 @@ void tst_ScriptExecutor::scriptDatabaseIsAskedBeforeTheRun()
             .arg(literal(own))));
     QCOMPARE(executor.run(), ScriptExecutor::Outcome::Finished);
     QCOMPARE(recorder.asked, QStringList{QStringLiteral("CREATE DATABASE %1").arg(literal(own))});
+    QCOMPARE(recorder.told, QStringList{QStringLiteral("The statement before it finds no database and fails, as in "
+                                                       "isql-fb run without one; nothing reaches the chosen database.")});
     QCOMPARE(recorder.failures.size(), 1);
     QVERIFY2(recorder.failures.first().contains(QLatin1String("No database is connected")), qPrintable(recorder.failures.first()));
     QCOMPARE(queryValue(m_db->path(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME "
@@ -599,10 +605,12 @@ void tst_ScriptExecutor::scriptDatabaseIsAskedBeforeAnyOfItsFilesRuns()
     model::ConnectionSettings chosen;
     chosen.connectionString = chosenDatabase.path();
     runner.setConnection(chosen);
-    QStringList asked;
+    QStringList asked, told;
     qsizetype tablesWhenAsked = -1;
-    connect(&runner, &ScriptRunner::scriptDatabaseRequested, this, [&](const QString& statement, const QString&) {
+    connect(&runner, &ScriptRunner::scriptDatabaseRequested, this,
+            [&](const QString& statement, const QString&, const QString& before) {
         asked.append(statement);
+        told.append(before);
         tablesWhenAsked = queryValue(chosenDatabase.path(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE "
                                                                           "RDB$RELATION_NAME = 'T_ABOVE'"))
                               .toInt();
@@ -617,6 +625,9 @@ void tst_ScriptExecutor::scriptDatabaseIsAskedBeforeAnyOfItsFilesRuns()
     QVERIFY(ended.wait(testsupport::eventBound()));
     reports.take(runner);
     QCOMPARE(asked, QStringList{QStringLiteral("CREATE DATABASE %1").arg(literal(own))});
+    // The question says what becomes of the statements before it, and that is what happens.
+    QCOMPARE(told, QStringList{QStringLiteral("The statement before it finds no database and fails, as in isql-fb run "
+                                              "without one; nothing reaches the chosen database.")});
     QCOMPARE(tablesWhenAsked, 0);
     QCOMPARE(queryValue(chosenDatabase.path(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE "
                                                               "RDB$RELATION_NAME IN ('T_ABOVE', 'T_BELOW')"))
@@ -625,7 +636,7 @@ void tst_ScriptExecutor::scriptDatabaseIsAskedBeforeAnyOfItsFilesRuns()
     QCOMPARE(queryValue(own, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'T_BELOW'")).toInt(),
              1);
     // Above the CREATE DATABASE nothing is connected, as in isql-fb.
-    QVERIFY(!reports.failures.isEmpty());
+    QCOMPARE(reports.failures.size(), 1);
     for (const QString& failure : std::as_const(reports.failures))
         QVERIFY2(failure.contains(QLatin1String("No database is connected")), qPrintable(failure));
 }
