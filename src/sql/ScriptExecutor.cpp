@@ -653,7 +653,7 @@ bool ScriptExecutor::executePreparedInsert(const QString& text, fb::Transaction&
 
 // A script beyond ASCII without SET NAMES goes in the set it is read in, where isql-fb sends
 // the file's bytes as NONE, whose literals take up to MaxLiteralBytes bytes: a literal that
-// only the set's longer characters make too long is stored as isql-fb stores it.
+// only the set's longer characters make too long is stored all the same, as the editor shows it.
 bool ScriptExecutor::takesLongerLiteral(const QString& literal) const
 {
     if (m_asciiOnly || namesOwnSet() || onChosenDatabase())
@@ -663,9 +663,13 @@ bool ScriptExecutor::takesLongerLiteral(const QString& literal) const
 }
 
 // Where a literal is longer than the connection's set lets the statement's text hold, isql-fb
-// (connected as NONE) still stores it: such a literal goes with the introducer _NONE, so that
-// the server reads its bytes as isql-fb's connection reads them, in a column of any set and of
-// any length (a parameter of a single-byte column holds only a quarter of it in UTF8).
+// (connected as NONE) still stores it, and so is it here, read as every other literal of the
+// script is read: as the characters the editor shows. A literal of plain ASCII goes with the
+// introducer _NONE, whose bytes are those characters in every set; one beyond ASCII goes as its
+// bytes read in the set they are sent in, a text BLOB of that set, which the server converts to
+// its column's set as it converts a shorter literal (where isql-fb would store each character
+// beyond ASCII as the characters of its bytes in a WIN1252 column). Where the server cannot take such a
+// BLOB (a comparison, a column too short) the statement fails with the server's reason.
 QString ScriptExecutor::withLongerLiterals(const QString& text) const
 {
     if (m_asciiOnly || namesOwnSet() || onChosenDatabase() || !attachment())
@@ -700,8 +704,16 @@ QString ScriptExecutor::withLongerLiterals(const QString& text) const
         if (content.size() <= longest || !takesLongerLiteral(content))
             continue;
         result += QStringView(text).mid(copied, token.start - copied);
-        result += QStringLiteral("_NONE ");
-        copied = token.start;
+        const bool ascii = std::all_of(content.cbegin(), content.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        if (ascii) {
+            result += QStringLiteral("_NONE ");
+            copied = token.start;
+        } else {
+            const QString literal = quoted ? u'\'' + QString(content).replace(u'\'', QStringLiteral("''")) + u'\''
+                                           : token.text;
+            result += QStringLiteral("CAST(_NONE %1 AS BLOB SUB_TYPE TEXT CHARACTER SET %2)").arg(literal, textCharset());
+            copied = token.end;
+        }
         introduced = true;
     }
     if (!introduced)

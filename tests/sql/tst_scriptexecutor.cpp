@@ -143,6 +143,7 @@ private slots:
     void scriptDatabaseIsAskedBeforeAnyOfItsFilesRuns();
     void longLiteralsLeaveStoredSourcesAsWritten_data();
     void longLiteralsLeaveStoredSourcesAsWritten();
+    void longLiteralsAreReadAsEveryOtherLiteral();
     void everyRunStartsInDialect3();
     void runsAsIsqlAfterCommentsAndCommitsEveryDdlForm();
     void queriesAreFetchedAsIsqlFetchesThem();
@@ -670,6 +671,43 @@ void tst_ScriptExecutor::longLiteralsLeaveStoredSourcesAsWritten()
     else
         QCOMPARE(recorder.failures.size(), 1);
 }
+// One script reads every literal one way, as the editor shows it: a literal too long for the
+// connection's set in a statement's text stores its characters as a shorter one does, in a
+// single-byte column, a text BLOB and an UPDATE; one the column cannot hold is refused with
+// the server's reason.
+void tst_ScriptExecutor::longLiteralsAreReadAsEveryOtherLiteral()
+{
+    QTemporaryDir folder;
+    const QString database = QDir(folder.path()).filePath(QStringLiteral("long.fdb"));
+    QString mixed;
+    for (int i = 0; i < 17000; ++i)
+        mixed += i % 2 ? u'a' : u'\u00e9';
+    const QString shorter = mixed.left(16000);
+    const QString script =
+        QStringLiteral("CREATE DATABASE %1 DEFAULT CHARACTER SET WIN1252;\nCREATE TABLE T (ID INTEGER, S VARCHAR(32000));\n"
+                       "CREATE TABLE B (ID INTEGER, B BLOB SUB_TYPE TEXT, I VARCHAR(20000) CHARACTER SET ISO8859_1, "
+                       "SHORT VARCHAR(100));\nINSERT INTO T (ID, S) VALUES (1, '%2');\nINSERT INTO T (ID, S) VALUES (2, '%3');\n"
+                       "INSERT INTO T (ID, S) VALUES (3, 'x');\nUPDATE T SET S = q'{%3}' WHERE ID = 3;\n"
+                       "INSERT INTO B (ID, B) VALUES (4, '%3');\nINSERT INTO B (ID, I) VALUES (5, '%3');\n"
+                       "INSERT INTO B (ID, SHORT) VALUES (6, '%3');\nCOMMIT;\n")
+            .arg(literal(database), shorter, mixed);
+    Recorder recorder;
+    ScriptExecutor executor(recorder);
+    executor.start(std::make_unique<TextScriptSource>(script));
+    QCOMPARE(executor.run(), ScriptExecutor::Outcome::Finished);
+    QCOMPARE(recorder.failures.size(), 1);
+    QVERIFY2(recorder.failures.first().contains(QLatin1String("string right truncation")),
+             qPrintable(recorder.failures.first()));
+    // Read in the set of the columns: a UTF8 connection holds no more than 8,191 of their characters.
+    const QStringList win1252{QStringLiteral("lc_ctype=WIN1252")};
+    QCOMPARE(queryValue(database, QStringLiteral("SELECT S FROM T WHERE ID = 1"), win1252).toString(), shorter);
+    QCOMPARE(queryValue(database, QStringLiteral("SELECT S FROM T WHERE ID = 2"), win1252).toString(), mixed);
+    QCOMPARE(queryValue(database, QStringLiteral("SELECT S FROM T WHERE ID = 3"), win1252).toString(), mixed);
+    QCOMPARE(queryValue(database, QStringLiteral("SELECT B FROM B WHERE ID = 4"), win1252).toString(), mixed);
+    QCOMPARE(queryValue(database, QStringLiteral("SELECT I FROM B WHERE ID = 5"), win1252).toString(), mixed);
+    QCOMPARE(queryValue(database, QStringLiteral("SELECT COUNT(*) FROM B WHERE ID = 6"), win1252).toInt(), 0);
+}
+
 
 void tst_ScriptExecutor::everyRunStartsInDialect3()
 {
@@ -1468,20 +1506,20 @@ void tst_ScriptExecutor::storesWhatIsqlStores_data()
                         .arg(QString(32001, u'b'))
         << QStringLiteral("UTF8") << QString();
     // A single-byte column's parameter holds a quarter of its length on a UTF8 connection: such
-    // a literal is stored all the same, in every string form, with accented and Cyrillic text,
-    // in INSERTs and UPDATEs.
+    // a literal is stored all the same, in every string form, with Cyrillic text in a UTF8 BLOB,
+    // in INSERTs and UPDATEs. (Accented text into a single-byte column is stored as the editor
+    // shows it, where isql-fb stores its bytes: longLiteralsAreReadAsEveryOtherLiteral.)
     QTest::newRow("literals of 32,001 characters into single-byte columns without SET NAMES")
         << create + QStringLiteral("CREATE TABLE LW (ID INTEGER, W VARCHAR(32001) CHARACTER SET WIN1252);\n"
                                    "CREATE TABLE LI (ID INTEGER, I VARCHAR(32001) CHARACTER SET ISO8859_1);\n"
                                    "CREATE TABLE LN (ID INTEGER, N VARCHAR(32001) CHARACTER SET NONE, W VARCHAR(5) "
                                    "CHARACTER SET WIN1252, B BLOB SUB_TYPE TEXT);\n"
                                    "INSERT INTO LW (ID, W) VALUES (1, 'cafe');\nINSERT INTO LW VALUES (2, '%2');\n"
-                                   "INSERT INTO LI (ID, I) VALUES (3, 'it''s %3');\nINSERT INTO LI VALUES (4, 'x');\n"
+                                   "INSERT INTO LI (ID, I) VALUES (3, 'it''s %2');\nINSERT INTO LI VALUES (4, 'x');\n"
                                    "INSERT INTO LN (ID, N, W) VALUES (5, q'{%2}', 'w');\n"
-                                   "INSERT INTO LN (ID, B) VALUES (6, '%4');\nUPDATE LI SET I = '%2' WHERE ID = 4;\n"
+                                   "INSERT INTO LN (ID, B) VALUES (6, '%3');\nUPDATE LI SET I = '%2' WHERE ID = 4;\n"
                                    "INSERT INTO LW (ID, W) VALUES (7, _WIN1252 '%2');\nCOMMIT;\n")
-                        .arg(QString(32001, u'b'), QString(10000, u'\u00e9') + QString(7000, u'b'),
-                             QString(20000, u'\u0416'))
+                        .arg(QString(32001, u'b'), QString(20000, u'\u0416'))
         << QStringLiteral("UTF8") << QString();
     // SET NAMES NONE sends the text as a script without SET NAMES does; in dialect 1 a text in
     // double quotes is a string as long as one in single quotes.
