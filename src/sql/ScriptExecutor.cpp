@@ -219,6 +219,7 @@ ScriptExecutor::Outcome ScriptExecutor::run(model::BackgroundSession& session)
                     fb::Attachment::attach(m_connection->connectionString, model::attachParameters(*m_connection))));
                 m_onChosen = true;
                 beginTransactions();
+                readTransactionTriggers();
             } catch (const fb::FbError& error) {
                 fail(connect, error.message());
                 throw AbortRun{};
@@ -431,6 +432,9 @@ void ScriptExecutor::execute(const ScriptStatement& statement, const ScannedStat
         m_reporter.afterStatement(statement);
         return;
     }
+    // A trigger made, changed or dropped may be one of transactions (counted from here on).
+    if (statement.kind >= ScriptKind::CreateTrigger && statement.kind <= ScriptKind::DropTrigger)
+        m_transactionTriggers = true;
     try {
         if (!isClientSideKind(statement.kind))
             beginTransactions();
@@ -508,6 +512,27 @@ void ScriptExecutor::beginTransactions()
     transaction();
     if (ownDdlTransaction())
         ddlTransaction();
+}
+
+// The DDL transaction holds nothing between statements: COMMIT, ROLLBACK and SET TRANSACTION
+// end it as isql-fb does only where that shows, in the triggers of transactions, and otherwise
+// keep it, which spares a script that commits every row a commit and a start each time.
+void ScriptExecutor::readTransactionTriggers()
+{
+    m_transactionTriggers = true;
+    if (!attachment())
+        return;
+    try {
+        fb::Statement query(*attachment());
+        fb::Transaction& tr = transaction();
+        query.prepare(tr, QStringLiteral("SELECT FIRST 1 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_TYPE IN (8194, 8195, "
+                                         "8196) AND COALESCE(RDB$TRIGGER_INACTIVE, 0) = 0"));
+        query.execute(tr);
+        m_transactionTriggers = query.fetch();
+        query.close();
+    } catch (const fb::FbError&) {
+        // Unknown: ended as isql-fb ends it.
+    }
 }
 
 void ScriptExecutor::endDdlTransaction(bool commit)
@@ -881,7 +906,8 @@ void ScriptExecutor::executeClientSide(const ScriptStatement& statement, const Q
         // Both transactions end; the DDL one holds nothing and is committed.
         beginTransactions();
         endTransaction(statement.kind == Commit);
-        endDdlTransaction(true);
+        if (m_transactionTriggers)
+            endDdlTransaction(true);
         break;
     case IsqlCommand:
         runIsqlCommand(statement, text);
@@ -1038,6 +1064,7 @@ void ScriptExecutor::connectTo(const ScriptStatement& statement, const QString& 
     m_session->replaceAttachment(
         std::make_unique<fb::Attachment>(fb::Attachment::attach(clauses.database, model::attachParameters(settings))));
     beginTransactions();
+    readTransactionTriggers();
     const int own = attachment()->sqlDialect();
     if (!m_dialectChosen) {
         m_run.dialect = own;
@@ -1065,6 +1092,8 @@ void ScriptExecutor::createDatabase(const ScriptStatement& statement, const QStr
     m_session->replaceAttachment(
         std::make_unique<fb::Attachment>(fb::Attachment::createByStatement(text, m_run.dialect, parameters)));
     m_dialectChosen = true;
+    // A new database has no triggers.
+    m_transactionTriggers = false;
     beginTransactions();
 }
 

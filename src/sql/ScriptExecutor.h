@@ -246,6 +246,8 @@ private:
     void endTransaction(bool commit);
     // Ends the DDL transaction when it is active.
     void endDdlTransaction(bool commit);
+    // Whether the database has active triggers on the start, commit or rollback of transactions.
+    void readTransactionTriggers();
     void finishRun();
 
     ScriptReporter& m_reporter;
@@ -276,6 +278,9 @@ private:
     // The answer of useScriptDatabase in this run; none before it was asked.
     std::optional<bool> m_useScriptDatabase;
     bool m_onChosen = false;
+    // The attachment's database has triggers of transactions, or the script made or changed a
+    // trigger (which might be one).
+    bool m_transactionTriggers = true;
     // The script once more, scanned before a run on the chosen database for the question to
     // come before anything runs; null once scanned, or when the text cannot be read twice.
     std::unique_ptr<ScriptSource> m_scanFirst;

@@ -120,7 +120,8 @@ void ScriptExecutor::setTransaction(const ScriptStatement& statement, const QStr
         forgetWork();
     }
     // isql-fb ends its DDL transaction too; the next statement starts another.
-    endDdlTransaction(true);
+    if (m_transactionTriggers)
+        endDdlTransaction(true);
     tr.startByStatement(text);
     m_transactionStatement = text;
 }

@@ -1736,7 +1736,8 @@ void tst_ScriptExecutor::failsWhereIsqlFails_data()
                                 "DROP TABLE DROPME;\nSELECT X FROM ES;\n"
                                 "COMMIT;\nSET AUTODDL ON;\nINSERT INTO LOG VALUES (0, 'x');\nCOMMIT;\nCOMMIT;\n"
                                 "INSERT INTO LOG VALUES (0, 'y');\nROLLBACK;\nROLLBACK;\nSET TRANSACTION;\n"
-                                "INSERT INTO LOG VALUES (0, 'z');\nCOMMIT;\nINSERT INTO LOG VALUES (0, 'w');\n")
+                                "INSERT INTO LOG VALUES (0, 'z');\nCOMMIT;\nINSERT INTO LOG VALUES (0, 'w');\nCONNECT %1;\n"
+                                "INSERT INTO LOG VALUES (0, 'v');\nCOMMIT;\nCOMMIT;\nROLLBACK;\n")
         << QStringLiteral("UTF8") << QString();
     // A DROP the server refuses only at COMMIT is told there and again at the end, where the
     // commit fails once more and the work goes, as isql-fb tells and loses it.
