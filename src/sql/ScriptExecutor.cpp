@@ -478,6 +478,8 @@ void ScriptExecutor::loseConnection(const ScriptStatement& statement, const QStr
                                            "is gone. The script ends here.")
                           : QStringLiteral("The connection to the database is lost: the script ends here."));
     endTransaction(false);
+    // The DDL transaction went with the connection too.
+    releaseAttachmentWork();
     forgetWork();
     throw AbortRun{};
 }
