@@ -695,8 +695,8 @@ bool ScriptExecutor::takesLongerLiteral(const QString& literal) const
 // introducer _NONE, whose bytes are those characters in every set; one beyond ASCII goes as its
 // bytes read in the set they are sent in, a text BLOB of that set, which the server converts to
 // its column's set as it converts a shorter literal (where isql-fb would store each character
-// beyond ASCII as the characters of its bytes in a WIN1252 column). Where the server cannot take such a
-// BLOB (a comparison, a column too short) the statement fails with the server's reason.
+// beyond ASCII as the characters of its bytes in a WIN1252 column). Where the server cannot
+// take such a BLOB (a comparison, a column too short) the statement fails with its reason.
 QString ScriptExecutor::withLongerLiterals(const QString& text) const
 {
     if (m_asciiOnly || namesOwnSet() || onChosenDatabase() || !attachment())
@@ -786,11 +786,11 @@ fb::Transaction& ScriptExecutor::preparingTransaction()
     return ownDdlTransaction() ? ddlTransaction() : transaction();
 }
 
-// The DDL is committed at once, a failed statement's work rolled back, while the script's
-// other work stays uncommitted in the main transaction. That work is another transaction's to
-// the DDL: DROP TABLE of a table with uncommitted rows is refused as "object in use".
-// As isql-fb, the transaction ends with the statement (its triggers of COMMIT fire), also after a
-// failure, and the next statement starts another.
+// The DDL is committed at once, while the script's other work stays uncommitted in the main
+// transaction. That work is another transaction's to the DDL: DROP TABLE of a table with
+// uncommitted rows is refused as "object in use". As in isql-fb, the DDL transaction ends with
+// the statement, also after a failure (its triggers of COMMIT fire), and the next statement
+// starts another.
 void ScriptExecutor::executeDdl(const QString& text)
 {
     fb::Transaction& ddl = ddlTransaction();
@@ -905,7 +905,8 @@ void ScriptExecutor::executeClientSide(const ScriptStatement& statement, const Q
     // default or, under SET KEEP_TRAN_PARAMS, of the last SET TRANSACTION.
     case Commit:
     case Rollback:
-        // Both transactions end; the DDL one holds nothing and is committed.
+        // The main transaction ends; the DDL one, which holds nothing, is committed with it
+        // where that shows (readTransactionTriggers).
         beginTransactions();
         endTransaction(statement.kind == Commit);
         if (m_transactionTriggers)
