@@ -416,7 +416,7 @@ void ScriptExecutor::execute(const ScriptStatement& statement, const ScannedStat
     // leaves it out: the server ends a line comment at a lone CR, where the script's reading
     // goes on to the line feed, and would run the rest of that line with the statement.
     const qsizetype first = scanned.head.isEmpty() ? 0 : scanned.head.first().start - (scanned.startPos - 1);
-    const QString text = WithIsqlLineEnds(scanned.text.mid(first));
+    const QString text = withPlainQuotes(WithIsqlLineEnds(scanned.text.mid(first)));
     // Lines and columns in the file the statement comes from.
     m_textLine = scanner().lineOf(scanned.startPos + first);
     m_textColumn = scanner().columnOf(scanned.startPos + first);
@@ -594,6 +594,32 @@ void ScriptExecutor::executeOnServer(const ScriptStatement& statement, const QSt
             sent.execute(tr);
     }
     keepWork();
+}
+
+// A q-string that a character beyond ASCII opens ends where isql-fb ends it in a script of a
+// single-byte set (ScriptScanner::setSingleByteText); on a connection whose set takes more bytes
+// a character (SET NAMES UTF8, a chosen database of UTF8) the server would read its opening
+// character as the first of those bytes and never find its end. Such a q-string goes as the
+// plain literal of the same text.
+QString ScriptExecutor::withPlainQuotes(const QString& text) const
+{
+    if (!scanner().singleByteText() || !attachment() || attachment()->codec().maxBytesPerCharacter() == 1
+        || !text.contains(QLatin1String("q'"), Qt::CaseInsensitive))
+        return text;
+    QString result;
+    qsizetype copied = 0;
+    for (const ScriptToken& token : ScriptScanner::tokenize(text, scanner().terminator(), true)) {
+        if (token.kind != ScriptToken::String || token.text.size() < 5 || (token.text[0] != u'q' && token.text[0] != u'Q')
+            || token.text[2].unicode() < 0x80 || !token.text.endsWith(token.text[2] + QStringLiteral("'")))
+            continue;
+        result += QStringView(text).mid(copied, token.start - copied);
+        result += u'\'' + token.text.mid(3, token.text.size() - 5).replace(u'\'', QStringLiteral("''")) + u'\'';
+        copied = token.end;
+    }
+    if (copied == 0)
+        return text;
+    result += QStringView(text).mid(copied);
+    return result;
 }
 
 QString ScriptExecutor::markerRefusal(const QString& text) const

@@ -170,6 +170,7 @@ private:
     void executeClientSide(const ScriptStatement& statement, const QString& text);
     void executeOnServer(const ScriptStatement& statement, const QString& text, bool query, bool ddl);
     bool executePreparedInsert(const QString& text, fb::Transaction& tr, fb::Transaction& preparing);
+    QString withPlainQuotes(const QString& text) const;
     // Why a statement holding a parameter marker is not run, with the marker's place in the script.
     QString markerRefusal(const QString& text) const;
     // The most bytes of a string literal the server takes in a statement's text.

@@ -558,8 +558,14 @@ qint64 ScriptScanner::columnOf(qint64 position)
 
 QList<ScriptToken> ScriptScanner::tokenize(const QString& text, const QString& terminator)
 {
+    return tokenize(text, terminator, false);
+}
+
+QList<ScriptToken> ScriptScanner::tokenize(const QString& text, const QString& terminator, bool singleByte)
+{
     ScriptScanner scanner(std::make_unique<TextScriptSource>(text));
     scanner.m_terminator = terminator;
+    scanner.m_singleByte = singleByte;
     QList<ScriptToken> tokens;
     for (ScriptToken token = scanner.nextToken(); token.kind != ScriptToken::End; token = scanner.nextToken())
         tokens.append(token);

@@ -138,6 +138,7 @@ public:
     // character and an apostrophe, as one opened by any other byte. In a set of more bytes a
     // character (UTF8), such a q-string never ends. Off unless told.
     void setSingleByteText(bool singleByte) { m_singleByte = singleByte; }
+    bool singleByteText() const { return m_singleByte; }
     // Whether a Firebird character set takes one byte a character.
     static bool isSingleByteSet(const QString& charset);
     // A script read with INPUT goes on with the terminator of the one that read it, and hands
@@ -157,6 +158,8 @@ public:
 
     // The tokens of a text, for tests and the classifier's callers.
     static QList<ScriptToken> tokenize(const QString& text, const QString& terminator = QStringLiteral(";"));
+    // The same, read as text of a single-byte set (setSingleByteText).
+    static QList<ScriptToken> tokenize(const QString& text, const QString& terminator, bool singleByte);
 
 private:
     bool load();

@@ -168,6 +168,7 @@ private slots:
     void literalMatrixAsIsql();
     void isqlCommandsNeverReachTheServer();
     void createdFileIsNamedAsIsqlNamesIt();
+    void alternativeQuoteOpenedBeyondAsciiOnAConnectionOfMoreBytes();
 
 private:
     // Runs the row's script through the Script window's runner and through isql-fb into separate
@@ -1922,6 +1923,34 @@ void tst_ScriptExecutor::createdFileIsNamedAsIsqlNamesIt()
     QVERIFY2(QFile::exists(theirs), qPrintable(error));
     QVERIFY(QFile::exists(ours));
     QCOMPARE(stored(ours), stored(theirs).replace(theirs, ours));
+}
+
+// A WIN1251 script read as isql-fb reads its bytes: a q-string opened by a letter beyond ASCII
+// ends at that letter and an apostrophe, also where the connection's set takes more bytes a
+// letter (SET NAMES UTF8), on which the server alone would never find its end.
+void tst_ScriptExecutor::alternativeQuoteOpenedBeyondAsciiOnAConnectionOfMoreBytes()
+{
+    QTemporaryDir folder;
+    const QDir dir(folder.path());
+    const QString database = dir.filePath(QStringLiteral("q.fdb"));
+    writeScript(dir.filePath(QStringLiteral("script.sql")),
+                QStringLiteral("SET NAMES UTF8;\nCREATE DATABASE %1 DEFAULT CHARACTER SET UTF8;\nCREATE TABLE KEEP_ME (I INTEGER);\n"
+                               "INSERT INTO KEEP_ME VALUES (1);\nCOMMIT;\nCREATE TABLE T (ID INTEGER, S VARCHAR(100));\n"
+                               "INSERT INTO T VALUES (1, q'\u0436it's; DELETE FROM KEEP_ME; \u0436x \u0436');\n"
+                               "INSERT INTO T VALUES (2, 'plain ' || Q'\u0401^\u0401' || q'(a;)');\nCOMMIT;\n"),
+                database, QStringLiteral("WIN1251"));
+    ScriptRunner runner;
+    RunnerReports reports(runner, this);
+    QSignalSpy ended(&runner, &ScriptRunner::runEnded);
+    QVERIFY(runner.startFile(dir.filePath(QStringLiteral("script.sql")), QStringLiteral("WIN1251")).ok());
+    QVERIFY(ended.wait(testsupport::eventBound()));
+    reports.take(runner);
+    QVERIFY2(reports.failures.isEmpty(), qPrintable(reports.failures.join(u'\n')));
+    const QStringList utf8{QStringLiteral("lc_ctype=UTF8")};
+    QCOMPARE(queryValue(database, QStringLiteral("SELECT S FROM T WHERE ID = 1"), utf8).toString(),
+             QStringLiteral("it's; DELETE FROM KEEP_ME; \u0436x "));
+    QCOMPARE(queryValue(database, QStringLiteral("SELECT S FROM T WHERE ID = 2"), utf8).toString(), QStringLiteral("plain ^a;"));
+    QCOMPARE(queryValue(database, QStringLiteral("SELECT COUNT(*) FROM KEEP_ME")).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_ScriptExecutor)
