@@ -816,24 +816,30 @@ fb::Transaction& ScriptExecutor::preparingTransaction()
 // transaction. That work is another transaction's to the DDL: DROP TABLE of a table with
 // uncommitted rows is refused as "object in use". As in isql-fb, the DDL transaction ends with
 // the statement, also after a failure (its triggers of COMMIT fire), and the next statement
-// starts another.
+// starts another; where no trigger of transactions shows it, it is committed retaining, which
+// spares a start for each statement of a script of DDL.
 void ScriptExecutor::executeDdl(const QString& text)
 {
     fb::Transaction& ddl = ddlTransaction();
+    const bool endsAsIsql = m_transactionTriggers;
     m_session->setCancellable(true);
     try {
         attachment()->executeImmediate(ddl, text);
-        ddl.commit();
+        if (endsAsIsql)
+            ddl.commit();
+        else
+            ddl.commitRetaining();
     } catch (const fb::FbError&) {
         m_session->setCancellable(false);
         // What the failed statement did is undone by the server; a commit that failed keeps
         // its work, which goes.
-        if (ddl.isActive()) {
-            try {
+        try {
+            if (!endsAsIsql)
+                ddl.rollbackRetaining();
+            else if (ddl.isActive())
                 ddl.commit();
-            } catch (const fb::FbError&) {
-                ddl.rollbackQuietly();
-            }
+        } catch (const fb::FbError&) {
+            ddl.rollbackQuietly();
         }
         throw;
     }
