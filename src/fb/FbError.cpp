@@ -27,6 +27,39 @@ QList<qint64> collectGdsCodes(const ISC_STATUS* status)
     return codes;
 }
 
+// The texts that follow each error code of the vector, up to the first warning.
+QList<std::pair<qint64, QStringList>> collectTextArguments(const ISC_STATUS* status)
+{
+    QList<std::pair<qint64, QStringList>> clusters;
+    for (const ISC_STATUS* item = status; *item != isc_arg_end;) {
+        const ISC_STATUS kind = item[0];
+        if (kind == isc_arg_warning)
+            break;
+        if (kind == isc_arg_gds)
+            clusters.append(std::pair<qint64, QStringList>(qint64(item[1]), QStringList()));
+        else if (!clusters.isEmpty() && kind == isc_arg_string)
+            clusters.last().second << QString::fromUtf8(reinterpret_cast<const char*>(item[1]));
+        else if (!clusters.isEmpty() && kind == isc_arg_cstring)
+            clusters.last().second << QString::fromUtf8(reinterpret_cast<const char*>(item[2]), int(item[1]));
+        item += kind == isc_arg_cstring ? 3 : 2;
+    }
+    return clusters;
+}
+
+// The first error number of the operating system the vector gives, or 0.
+int firstSystemError(const ISC_STATUS* status)
+{
+    for (const ISC_STATUS* item = status; *item != isc_arg_end;) {
+        const ISC_STATUS kind = item[0];
+        if (kind == isc_arg_warning)
+            break;
+        if (kind == isc_arg_unix)
+            return int(item[1]);
+        item += kind == isc_arg_cstring ? 3 : 2;
+    }
+    return 0;
+}
+
 // The bytes of the vector's texts: a message holds its own words and at most these.
 size_t textBytes(const ISC_STATUS* status)
 {
@@ -93,11 +126,15 @@ FbError FbError::atStatementPosition(const QString& message)
 FbError FbError::withMessage(const QString& text) const
 {
     const QString head = message() + QLatin1Char('\n');
-    if (!text.startsWith(head))
-        return FbError({{0, text}}, m_sqlCode, m_gdsCodes, m_sqlState);
     QList<MessagePart> parts = m_parts;
-    parts.append({0, text.mid(head.size())});
-    return FbError(parts, m_sqlCode, m_gdsCodes, m_sqlState);
+    if (text.startsWith(head))
+        parts.append({0, text.mid(head.size())});
+    else
+        parts = {{0, text}};
+    FbError error(parts, m_sqlCode, m_gdsCodes, m_sqlState);
+    error.m_arguments = m_arguments;
+    error.m_systemError = m_systemError;
+    return error;
 }
 
 void FbError::check(const ISC_STATUS* status)
@@ -111,8 +148,20 @@ FbError FbError::fromStatus(const ISC_STATUS* status)
     const ClientApi& api = ClientLibrary::api();
     char state[FB_SQLSTATE_SIZE] = {};
     api.sqlState(state, status);
-    return FbError(interpretMessage(api, status), api.sqlCode(status), collectGdsCodes(status),
-                   QString::fromLatin1(state));
+    FbError error(interpretMessage(api, status), api.sqlCode(status), collectGdsCodes(status),
+                  QString::fromLatin1(state));
+    for (auto& [code, texts] : collectTextArguments(status))
+        error.m_arguments.append({code, std::move(texts)});
+    error.m_systemError = firstSystemError(status);
+    return error;
+}
+
+QStringList FbError::textArgumentsOf(qint64 code) const
+{
+    for (const Arguments& arguments : m_arguments)
+        if (arguments.code == code)
+            return arguments.texts;
+    return {};
 }
 
 ErrorPosition FbError::parsePosition(const QString& message)

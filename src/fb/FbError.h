@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace fb {
 
@@ -55,6 +56,11 @@ public:
     ErrorPosition position() const { return m_position; }
     // The messages the text is made of, in order, joined by line breaks in message().
     const QList<MessagePart>& parts() const { return m_parts; }
+    // The texts the status vector gives with the first message of GDS code `code`, in order (a
+    // file's name, an operation), as the server wrote them; empty when no such message.
+    QStringList textArgumentsOf(qint64 code) const;
+    // The operating system's error number the status vector gives (a file that cannot be opened), or 0.
+    int systemErrorNumber() const { return m_systemError; }
 
     // The same error (codes, SQLSTATE) told with another text; a text that goes on from the
     // old one keeps its parts.
@@ -66,6 +72,10 @@ public:
     bool isInUse() const;
 
 private:
+    struct Arguments {
+        qint64 code = 0;
+        QStringList texts;
+    };
     FbError(QList<MessagePart> parts, int sqlCode, QList<qint64> gdsCodes, QString sqlState);
 
     int m_sqlCode = 0;
@@ -73,6 +83,8 @@ private:
     QString m_sqlState;
     ErrorPosition m_position;
     QList<MessagePart> m_parts;
+    QList<Arguments> m_arguments;
+    int m_systemError = 0;
 };
 
 } // namespace fb

@@ -30,9 +30,9 @@ struct ServiceRunner::Shared {
     // Posting to the runner happens under this lock, and never once the runner has gone.
     std::mutex mutex;
     bool gone = false;
-    // The run writes a staged file and cannot be stopped: when its runner goes, it goes on (as
-    // the server goes on with it), and its file is settled only once the service has ended, never
-    // removed while the engine still writes it.
+    // The run writes a staged file: when its runner goes, it goes on (as the server goes on with
+    // it; a Stop asked before still ends it), and its file is settled only once the service has
+    // ended, never removed while the engine still writes it.
     bool goesOn = false;
 };
 
@@ -205,6 +205,9 @@ bool ServiceRunner::startRun(const ServiceLogin& login, const fb::ParameterBlock
     m_worker = std::thread([shared = m_shared, login, request, target, post, self, mode, staged]() mutable {
         Outcome outcome = Outcome::Completed;
         bool started = false;
+        // The server has the request, and has said that the service ended.
+        bool requested = false;
+        bool serviceEnded = false;
         // The stop has taken the service's attachment away: what fails from then on is the stop.
         bool stopped = false;
         QString message;
@@ -235,11 +238,12 @@ bool ServiceRunner::startRun(const ServiceLogin& login, const fb::ParameterBlock
                 outcome = Outcome::Failed; // until the server says the request ended well
                 {
                     // A runner gone before the start starts nothing; one gone later leaves a
-                    // run that cannot be stopped going on.
+                    // run that writes a staged file going on until its service ends (a Stop asked
+                    // before is carried out), so that the file is settled only then.
                     std::lock_guard lock(shared->mutex);
                     if (shared->quit)
                         throw fb::FbError(QStringLiteral("The run was abandoned."));
-                    shared->goesOn = staged && staged->isStaged() && !killer;
+                    shared->goesOn = staged && staged->isStaged();
                 }
                 // From here on the staged file may exist, so the run settles it whatever happens.
                 started = true;
@@ -248,6 +252,7 @@ bool ServiceRunner::startRun(const ServiceLogin& login, const fb::ParameterBlock
                         throw fb::FbError(error);
                 }
                 service.start(request);
+                requested = true;
                 QByteArray pending;
                 // One queued call carries a batch of lines, in order.
                 auto deliver = [&post, self, &staged, &stopped](const QByteArray& text) {
@@ -311,6 +316,7 @@ bool ServiceRunner::startRun(const ServiceLogin& login, const fb::ParameterBlock
                     } else {
                         chunk = service.readChunk(ReadTimeoutSeconds);
                     }
+                    serviceEnded = chunk.finished;
                     // A run without output lines keeps its staged file private all the same.
                     if (staged)
                         staged->keepPrivate();
@@ -350,13 +356,26 @@ bool ServiceRunner::startRun(const ServiceLogin& login, const fb::ParameterBlock
             outcome = Outcome::Stopped;
             message.clear();
         }
-        // A server still writing the staged file when the program ends keeps it: the next
-        // backup or restore toward any target removes it once no run goes toward it
-        // (StagingRegistry). The embedded engine has ended its services by then.
-        const bool stillWritten = shared->programEnds && outcome != Outcome::Completed && !login.host.isEmpty();
-        if (staged && started && stillWritten)
-            std::fprintf(stderr, "The run into %s still goes on at the server as the program ends; the next backup or "
-                                 "restore removes what it leaves.\n", qPrintable(staged->writtenPath()));
+        // A server goes on with a service whose end its client did not see because the program
+        // ends (the library's shutdown closes the connection under the read): the staged file it
+        // writes is never removed under it. A later backup or restore toward any target removes it
+        // once nothing writes it any more (StagingRegistry). The embedded engine's services end
+        // with the program.
+        const bool stillWritten = requested && !serviceEnded && !login.host.isEmpty() && staged && staged->isStaged()
+                                  && (shared->programEnds || fb::ClientLibrary::isShutDown());
+        if (staged && started && stillWritten) {
+            const QString note = QStringLiteral("JX: The %1 goes on at the server into %2, which Orvandale no longer "
+                                                "watches: it never takes the place of %3, and a later backup or restore "
+                                                "removes it once the server has let go of it.")
+                                     .arg(staged->kind() == StagedTarget::Kind::Database ? QStringLiteral("restore")
+                                                                                           : QStringLiteral("backup"),
+                                          staged->writtenPath(), staged->target());
+            std::fprintf(stderr, "%s\n", qPrintable(note.mid(4)));
+            post([self, note] {
+                if (self)
+                    emit self->noteRead(note);
+            });
+        }
         // A run that never started leaves nothing to settle; any other one settles its file here,
         // on this thread, so that it is done even when nobody waits for the outcome.
         if (staged && started && !stillWritten) {

@@ -48,7 +48,8 @@ public:
     // stopped. A run that writes a backup file or a database names `staged.writtenPath()` in its
     // request; when the run has ended (completed, failed, stopped or abandoned) the worker
     // settles the file (StagedTarget::settle) before the outcome is delivered, so it is settled
-    // even when the runner is destroyed first.
+    // even when the runner is destroyed first. A target whose name the server resolves itself is
+    // resolved first (StagedTarget::resolve); the run refuses one that is not.
     bool start(const ServiceLogin& login, const fb::ParameterBlock& request, const StopTarget* stopTarget = nullptr,
                const std::optional<StagedTarget>& staged = std::nullopt);
     // Starts a repair request that lists the limbo transactions: their answer comes as limbo
@@ -56,9 +57,11 @@ public:
     // lineRead too) before finished().
     bool startLimboList(const ServiceLogin& login, const fb::ParameterBlock& request);
     bool isRunning() const { return m_running; }
-    // The staged file the run writes, or nothing. A run that writes one and cannot be stopped
-    // goes on when the runner goes, into that file, and settles it once its service has ended:
-    // it takes its target's place when complete, and goes otherwise.
+    // The staged file the run writes, or nothing. A run that writes one goes on when the runner
+    // goes (a Stop asked before still ends it), into that file, and settles it once its service
+    // has ended: it takes its target's place when complete, and goes otherwise. A server's service
+    // whose end the run did not see (the program ended first, the connection was lost) leaves
+    // the file to the server, and says so (noteRead).
     const QString& stagedFile() const { return m_stagedFile; }
     bool canStop() const { return m_running && m_stoppable; }
     // Asks the worker to stop the run; the outcome still arrives through finished().

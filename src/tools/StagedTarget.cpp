@@ -1,6 +1,7 @@
 #include "StagedTarget.h"
 
 #include "LocalServerUser.h"
+#include "ServerFileNames.h"
 #include "ServiceRunner.h"
 #include "StagingRegistry.h"
 #include "TargetRunLock.h"
@@ -11,6 +12,7 @@
 #include "fb/FbError.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -22,6 +24,8 @@
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -123,17 +127,20 @@ QString userName(uid_t user)
     return entry ? QString::fromLocal8Bit(entry->name) : QStringLiteral("user %1").arg(user);
 }
 
-// The database's file name in an isc_info_db_id answer, or nothing.
-QString fileNameInDatabaseId(const QByteArray& answer)
+// How long a failed run waits for its server to close the staged database it wrote.
+constexpr int ServerLetGoMilliseconds = 10000;
+
+// Whether no engine has the staged copy open, or none has within `milliseconds`.
+bool letGoWithin(const QString& path, int milliseconds)
 {
-    // The item, its length, the count of strings, then each string after its length byte: the
-    // file's name as the server expanded it comes first.
-    if (answer.size() < 5 || answer.at(0) != char(isc_info_db_id))
-        return {};
-    const int length = quint8(answer.at(4));
-    if (answer.size() < 5 + length)
-        return {};
-    return QFile::decodeName(answer.mid(5, length));
+    QElapsedTimer waited;
+    waited.start();
+    while (TargetRunLock::stillOpen(path)) {
+        if (waited.elapsed() >= milliseconds)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
 }
 
 } // namespace
@@ -149,9 +156,17 @@ StagedTarget::StagedTarget(Kind kind, const ServiceEndpoint& endpoint, const QSt
     , m_sources(sources)
     , m_replace(replace)
 {
-    const QString replaced = stagedReplacement();
+    m_resolving = resolvedElsewhere();
+    if (!m_resolving && !m_target.isEmpty() && isThisMachine(m_host) && (m_host.isEmpty() || QFileInfo(m_target).isAbsolute()))
+        m_local = m_target;
+    const QString replaced = stagedReplacement(m_local);
     // Whatever this run is, it deals first with what killed runs left toward any target.
     m_leftoverNotes = StagingRegistry().cleanUp(replaced);
+    stageAt(replaced);
+}
+
+void StagedTarget::stageAt(const QString& replaced)
+{
     if (replaced.isEmpty())
         return;
     m_replaced = replaced;
@@ -168,21 +183,98 @@ StagedTarget::StagedTarget(Kind kind, const ServiceEndpoint& endpoint, const QSt
     }
 }
 
-QString StagedTarget::stagedReplacement() const
+bool StagedTarget::resolvedElsewhere() const
 {
-    const QFileInfo file(m_target);
-    // A server resolves a relative name against its own folder, not ours.
-    const bool sameNames = m_host.isEmpty() || file.isAbsolute();
-    if (m_target.isEmpty() || !isThisMachine(m_host) || !sameNames)
+    if (m_target.isEmpty() || !isThisMachine(m_host) || QFileInfo(m_target).isAbsolute())
+        return false;
+    // A database's name may be an alias of the engine's databases.conf, and a server resolves a
+    // relative name against its own folder; the embedded engine writes a backup file where this
+    // process would.
+    return m_kind == Kind::Database || !m_host.isEmpty();
+}
+
+void StagedTarget::resolve(const ServiceLogin& login)
+{
+    if (!m_resolving)
+        return;
+    m_resolving = false;
+    ServerFileName named;
+    // What the server opened (a database) or works in (its folder), which must be there on this
+    // machine too: a server that sees other files under the same names (another file system, a
+    // container) is not asked further.
+    QString seen;
+    try {
+        if (m_kind == Kind::Database) {
+            named = DatabaseFileAtServer(m_target, login);
+            seen = named.file;
+        } else if (const ServerFileName folder = ServerWorkingFolder(login); folder.state == ServerFileName::State::Found) {
+            named = {ServerFileName::State::Found, folder.file + QLatin1Char('/') + m_target, {}};
+            seen = folder.file;
+        } else {
+            // Without the server's folder, a name is safe only where the server sees no file yet.
+            named = DatabaseFileAtServer(m_target, login);
+            if (named.state != ServerFileName::State::Missing)
+                named = {ServerFileName::State::Unknown, {}, folder.reason};
+        }
+    } catch (const std::exception& error) {
+        named = {ServerFileName::State::Unknown, {}, QString::fromLocal8Bit(error.what())};
+    }
+    if (named.state == ServerFileName::State::Found && !QFileInfo::exists(seen))
+        named = {ServerFileName::State::Unknown, {}, QStringLiteral("the server's %1 is no file of this machine").arg(seen)};
+    switch (named.state) {
+    case ServerFileName::State::Found:
+        m_local = named.file;
+        stageAt(stagedReplacement(m_local));
+        break;
+    case ServerFileName::State::Missing:
+        m_missing = true;
+        break;
+    case ServerFileName::State::Unknown:
+        if (m_replace)
+            m_unresolved = QStringLiteral("%1 does not say which file the name %2 stands for (%3), so the file the run "
+                                          "would replace cannot be kept until the new one is whole: the run does not "
+                                          "start. Give the file's full path.")
+                               .arg(m_host.isEmpty() ? QStringLiteral("The database engine") : QStringLiteral("The server"),
+                                    m_target, named.reason);
+        break;
+    }
+}
+
+QString StagedTarget::stagedReplacement(const QString& name)
+{
+    if (name.isEmpty())
         return {};
     // A link keeps its place: the file it leads to is the one replaced, so the copy is made beside
     // that. The name is resolved as the system resolves it: "link/../x" is x beside the link's
     // target, not beside the link.
-    const QString replaced = kito::ReplacedFileOf(m_target);
+    const QString replaced = kito::ReplacedFileOf(name);
     const QFileInfo folder(QFileInfo(replaced).absolutePath());
     if (!folder.isDir() || !folder.isWritable())
         return {};
     return replaced;
+}
+
+QString StagedTarget::fileWrittenInPlace() const
+{
+    if (isStaged() || m_local.isEmpty() || (m_kind == Kind::Database && !m_replace))
+        return {};
+    const QString file = kito::ReplacedFileOf(m_local);
+    return QFileInfo(file).isFile() ? file : QString();
+}
+
+QString StagedTarget::inPlaceQuestion() const
+{
+    const QString file = fileWrittenInPlace();
+    if (file.isEmpty() || m_inPlaceAllowed)
+        return {};
+    if (m_kind == Kind::BackupFile)
+        return QStringLiteral("The folder of %1 takes no new file, so the old backup cannot be kept until the new one "
+                              "is whole: the backup writes over it in place, and a backup that fails or is stopped "
+                              "leaves no backup there. Write over %1 anyway?").arg(file);
+    return QStringLiteral("The folder of %1 takes no new file, so the old database cannot be kept until the restored "
+                          "one is whole: the restore writes over it in place, cannot be stopped, and a restore that "
+                          "fails or a program ended meanwhile leaves no whole database there. Restore over %1 anyway?")
+        .arg(file);
 }
 
 QString StagedTarget::stagingNameFor(const QString& target)
@@ -192,6 +284,13 @@ QString StagedTarget::stagingNameFor(const QString& target)
 
 QString StagedTarget::prepare()
 {
+    // A file written over in place gets its mode and owner back after the run: the engine gives a
+    // database it makes its own.
+    if (const QString file = fileWrittenInPlace(); !file.isEmpty()) {
+        struct stat before {};
+        if (::stat(QFile::encodeName(file).constData(), &before) == 0)
+            m_beforeInPlace = before;
+    }
     if (m_folder.isEmpty())
         return {};
     // The engine makes the file in it, with the rights it likes: nobody but the writer may
@@ -227,14 +326,22 @@ bool StagedTarget::readsTarget(const QString& source) const
     // This machine's files are compared by the files their names lead to, as the write will
     // find them; another machine's server sees the names as given, and only their texts can be
     // compared.
-    const bool sameNames = m_host.isEmpty() || (QFileInfo(source).isAbsolute() && QFileInfo(m_target).isAbsolute());
+    // A target the server resolved is compared by the file it named.
+    const bool sameNames = m_host.isEmpty() || (QFileInfo(source).isAbsolute() && !m_local.isEmpty());
     if (isThisMachine(m_host) && sameNames)
-        return kito::NamesOneFile(source.trimmed(), m_replaced) || kito::NamesOneFile(source.trimmed(), m_target.trimmed());
+        return kito::NamesOneFile(source.trimmed(), m_replaced)
+               || kito::NamesOneFile(source.trimmed(), m_local.isEmpty() ? m_target.trimmed() : m_local);
     return source.trimmed() == m_target.trimmed() || QDir::cleanPath(source.trimmed()) == QDir::cleanPath(m_target.trimmed());
 }
 
 QString StagedTarget::refusal() const
 {
+    if (m_resolving)
+        return QStringLiteral("The file the name %1 stands for was not asked of the server before the run.").arg(m_target);
+    if (!m_unresolved.isEmpty())
+        return m_unresolved;
+    if (const QString question = inPlaceQuestion(); !question.isEmpty())
+        return QStringLiteral("%1 would be written over in place, which was not agreed to.").arg(fileWrittenInPlace());
     for (const QString& source : m_sources) {
         if (!readsTarget(source))
             continue;
@@ -276,14 +383,9 @@ QString StagedTarget::sourceRefusal(const ServiceLogin& login) const
         // server's, a name relative to its folder) only the server resolves.
         if (QFileInfo(source).isAbsolute() && QFileInfo::exists(source))
             continue;
-        QString named;
-        try {
-            fb::Attachment database = fb::Attachment::attach(connectionString(source), loginParameters(login));
-            named = fileNameInDatabaseId(database.rawInfo(QByteArray(1, char(isc_info_db_id))));
-        } catch (const fb::FbError&) {
-            continue; // the run itself says why the database cannot be read
-        }
-        if (!named.isEmpty() && kito::SameFile(named, m_replaced))
+        // A database that cannot be read is the run's to report.
+        const ServerFileName named = DatabaseFileAtServer(source, ServiceLogin{m_host, login.user, login.password});
+        if (named.state == ServerFileName::State::Found && kito::SameFile(named.file, m_replaced))
             return itselfRefusal(source);
     }
     return {};
@@ -308,10 +410,13 @@ void StagedTarget::keepPrivate()
     // The engine makes a new database with its own mode (no rights for others), which a new
     // target then gets; a backup file gets the server's usual mode. From the moment the run sees
     // the file until it takes its target's place, the copy is readable by this user only (where
-    // this process may change it: a server running as another user keeps its own mode).
+    // this process may change it: a server running as another user keeps its own mode). How much
+    // of it was seen is kept, to say what became of it when the run does not complete.
     struct stat created {};
-    if (!isStaged() || !m_folder.isEmpty() || m_newFileMode
-        || ::stat(QFile::encodeName(m_written).constData(), &created) != 0)
+    if (!isStaged() || ::stat(QFile::encodeName(m_written).constData(), &created) != 0)
+        return;
+    m_seenBytes = std::max(m_seenBytes.value_or(0), qint64(created.st_size));
+    if (!m_folder.isEmpty() || m_newFileMode)
         return;
     m_newFileMode = created.st_mode & 07777;
     ::chmod(QFile::encodeName(m_written).constData(), 0600);
@@ -339,6 +444,7 @@ StagedTarget::Settlement StagedTarget::settle(bool completed, const ServiceLogin
         if (!m_folder.isEmpty())
             ::rmdir(QFile::encodeName(m_folder).constData());
     });
+    const auto keepMode = qScopeGuard([this] { keepModeInPlace(); });
     if (completed && m_kind == Kind::Database && !m_reachedEnd) {
         Settlement settlement = discard(login);
         settlement.failed = true;
@@ -348,6 +454,21 @@ StagedTarget::Settlement StagedTarget::settle(bool completed, const ServiceLogin
         return settlement;
     }
     return completed ? promote(login) : discard(login);
+}
+
+void StagedTarget::keepModeInPlace()
+{
+    if (!m_beforeInPlace)
+        return;
+    const QByteArray name = QFile::encodeName(kito::ReplacedFileOf(m_local));
+    struct stat now {};
+    if (::stat(name.constData(), &now) != 0)
+        return;
+    // The owner first: a change of owner clears the set-id bits the mode then gives back.
+    if (now.st_uid != m_beforeInPlace->st_uid || now.st_gid != m_beforeInPlace->st_gid)
+        (void)::chown(name.constData(), m_beforeInPlace->st_uid, m_beforeInPlace->st_gid);
+    if ((now.st_mode & 07777) != (m_beforeInPlace->st_mode & 07777))
+        (void)kito::SetFileMode(QFile::decodeName(name), m_beforeInPlace->st_mode & 07777);
 }
 
 QString StagedTarget::keepComplete()
@@ -475,10 +596,26 @@ StagedTarget::Settlement StagedTarget::discard(const ServiceLogin& login)
     Settlement settlement;
     const QString what = m_kind == Kind::Database ? QStringLiteral("database") : QStringLiteral("backup");
     if (isStaged()) {
-        // A run that ended before it wrote anything leaves the old file as well.
+        // The engine may have removed what it wrote itself (gbak does, for a backup it gives up).
+        const QString kept = QFileInfo::exists(m_replaced) ? QStringLiteral("; %1 is left as it was.").arg(m_target)
+                                                           : QStringLiteral(".");
         if (!QFileInfo::exists(m_written)) {
-            if (QFileInfo::exists(m_target))
-                settlement.notes << QStringLiteral("JX: Nothing was written; %1 is left as it was.").arg(m_target);
+            const QString engine = m_host.isEmpty() ? QStringLiteral("database engine") : QStringLiteral("server");
+            if (m_seenBytes)
+                settlement.notes << QStringLiteral("JX: The %1 removed the incomplete %2 it had written (%L3 bytes "
+                                                   "seen)%4").arg(engine, what).arg(*m_seenBytes).arg(kept);
+            else if (QFileInfo::exists(m_replaced))
+                settlement.notes << QStringLiteral("JX: No incomplete %1 is left%2").arg(what, kept);
+            return settlement;
+        }
+        // A database a server still has open is still written: a server ends a service whose
+        // client has gone within moments, but goes on with a run whose connection was lost. What
+        // it keeps open goes once it lets go of it, with a later run. (The embedded engine is this
+        // process's: what it has open goes with its service.)
+        if (!m_host.isEmpty() && !letGoWithin(m_written, ServerLetGoMilliseconds)) {
+            settlement.notes << QStringLiteral("JX: The incomplete %1 %2 is still open at the server; a later backup or "
+                                               "restore removes it once the server lets go of it%3")
+                                    .arg(what, m_written, kept);
             return settlement;
         }
         if (QFile::remove(m_written))

@@ -1,5 +1,7 @@
 #include "TargetRunLock.h"
 
+#include "kito/FileReplacement.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -114,12 +116,28 @@ void TargetRunLock::settleLeftovers(const QString& target, QStringList* notes)
             else
                 *notes << QStringLiteral("JX: %1, moved aside by a run that did not end, cannot be put back as %2.")
                               .arg(leftover, target);
+        } else if (!aside && stillOpen(leftover)) {
+            // A server goes on with a run whose client has gone: its file goes once it is let go of.
+            *notes << QStringLiteral("JX: %1, left by a run that did not end, is still open in a database engine; it "
+                                     "is left until the engine lets go of it.").arg(leftover);
         } else if (removeStaged(leftover)) {
             *notes << QStringLiteral("JX: Removed %1, left by a run that did not end.").arg(leftover);
         } else {
             *notes << QStringLiteral("JX: %1, left by a run that did not end, cannot be removed.").arg(leftover);
         }
     }
+}
+
+bool TargetRunLock::stillOpen(const QString& path)
+{
+    // An engine locks every database file it has open (a backup file it writes is not locked).
+    if (!QFileInfo(path).isDir() || QFileInfo(path).isSymLink())
+        return kito::HeldOpen(path);
+    const QDir folder(path);
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (kito::HeldOpen(folder.filePath(name)))
+            return true;
+    return false;
 }
 
 bool TargetRunLock::removeStaged(const QString& path)

@@ -3,7 +3,8 @@
 // and what killed runs left beside the target (staged copies "<target>.partial-XXXXXX", files or
 // private folders holding one, old databases kept aside "<target>.replaced-XXXXXX") is dealt with
 // only under the lock alone, so
-// never while a run toward the target is going on in any process. The lock is an flock on
+// never while a run toward the target is going on in any process, nor while an engine still has a
+// staged copy open (a server goes on with a run whose program has ended). The lock is an flock on
 // "<target>.partial.lock", which goes with a killed process; the lock file goes with the last
 // run that holds it.
 #include <QByteArray>
@@ -35,6 +36,9 @@ public:
     static QString freeNameBeside(const QString& target, const QString& mark);
     // Removes a staged copy: a file, or a private folder with the files in it.
     static bool removeStaged(const QString& path);
+    // Whether an engine still has a staged copy (or a file in its folder) open: a server that goes
+    // on with a run whose program has ended. Such a copy is left until it is let go of.
+    static bool stillOpen(const QString& path);
 
 private:
     TargetRunLock(const QByteArray& path, int descriptor) : m_path(path), m_descriptor(descriptor) {}

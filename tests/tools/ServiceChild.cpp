@@ -5,13 +5,16 @@
 // process must end cleanly in both cases, and the target must hold its old file or the whole
 // new one. With "hold" it starts no run: it writes a file under its staging name, as a server
 // would (in its private folder, when it has one), says that name on its output and waits to be
-// killed, as a run that is still going.
+// killed, as a run that is still going. A target the engine resolves itself (an alias) is asked of
+// it first; a run that would write over its target in place says the question it asks ("asked:")
+// and runs only with "inplace" (which otherwise runs as "wait"). What the run did with its file
+// goes to the error output.
 // With "linger" it runs nothing: a thread started within an engine call (so carrying the
 // engine's mark, as the thread of a service that has just ended) sleeps a while, says
 // "lingering thread ended" and ends; the process ends at once, and its shutdown must wait for it.
 // "linger timed" has the thread wait with a deadline instead of sleeping; "linger woken" has it
 // wait without one until a second marked thread wakes it after such a wait.
-//   servicechild backup|restore wait|quit|hold SOURCE TARGET
+//   servicechild backup|restore wait|inplace|quit|hold SOURCE TARGET
 //   servicechild linger [timed|woken]
 #include "tools/ServiceEndpoint.h"
 #include "tools/ServiceRequests.h"
@@ -93,11 +96,13 @@ int main(int argc, char* argv[])
         return 0;
     }
     if (arguments.size() != 4) {
-        std::fprintf(stderr, "usage: servicechild backup|restore wait|quit|hold SOURCE TARGET | linger\n");
+        std::fprintf(stderr, "usage: servicechild backup|restore wait|inplace|quit|hold SOURCE TARGET | linger\n");
         return 2;
     }
     const bool backup = arguments[0] == QLatin1String("backup");
-    const bool wait = arguments[1] == QLatin1String("wait");
+    // "inplace" runs to the end as "wait" does, saying yes to a run in place.
+    const bool inPlace = arguments[1] == QLatin1String("inplace");
+    const bool wait = arguments[1] == QLatin1String("wait") || inPlace;
     const QString source = arguments[2];
     const QString target = arguments[3];
     const tools::ServiceEndpoint endpoint = tools::ResolveServiceEndpoint(backup ? source : target);
@@ -114,11 +119,20 @@ int main(int argc, char* argv[])
         for (;;)
             QThread::sleep(60);
     }
+    const QString user = qEnvironmentVariableIsSet("ISC_USER") ? qEnvironmentVariable("ISC_USER") : QStringLiteral("SYSDBA");
+    const tools::ServiceLogin login{endpoint.host, user, qEnvironmentVariable("ISC_PASSWORD")};
+    // As the wizards: a name the engine resolves is asked of it, and a run in place needs a yes.
+    staged.resolve(login);
+    if (const QString question = staged.inPlaceQuestion(); !question.isEmpty()) {
+        std::printf("asked: %s\n", qPrintable(question));
+        std::fflush(stdout);
+        if (inPlace)
+            staged.allowInPlace();
+    }
     const tools::RestoreOptions options{.replaceExisting = true};
     const fb::ParameterBlock request =
         backup ? tools::BackupRequest(endpoint.databasePath, staged.writtenPath(), {}, true)
-               : tools::RestoreRequest({source}, staged.writtenPath(), staged.isStaged() ? options.intoNewFile() : options, true);
-    const QString user = qEnvironmentVariableIsSet("ISC_USER") ? qEnvironmentVariable("ISC_USER") : QStringLiteral("SYSDBA");
+               : tools::RestoreRequest({source}, staged.writtenPath(), staged.writesNewFile() ? options.intoNewFile() : options, true);
     tools::ServiceRunner runner;
     int result = 1;
     bool ended = false;
@@ -131,7 +145,9 @@ int main(int argc, char* argv[])
                              std::fprintf(stderr, "%s\n", qPrintable(message));
                          result = outcome == tools::ServiceRunner::Outcome::Completed ? 0 : 3;
                      });
-    if (!runner.start({endpoint.host, user, qEnvironmentVariable("ISC_PASSWORD")}, request, nullptr, staged))
+    QObject::connect(&runner, &tools::ServiceRunner::noteRead,
+                     [](const QString& note) { std::fprintf(stderr, "%s\n", qPrintable(note)); });
+    if (!runner.start(login, request, nullptr, staged))
         return 1;
     while (!ended && (wait || !spoke))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -774,6 +774,68 @@ private slots:
         QCOMPARE(output.simplified(), QStringLiteral("C 1"));
     }
 
+    // A restore with Replace toward a name the server resolves against its own folder asks the
+    // server which file that is, off the window's thread, and stages the run beside it: a cut
+    // backup leaves the old database as it was.
+    void restoreTowardANameOnlyTheServerResolvesIsStagedBesideItsFile()
+    {
+        ORV_REQUIRE_SERVER();
+        const QString pidFile = qEnvironmentVariable("ORV_TEST_SERVER_DIR") + QStringLiteral("/server.pid");
+        QFile pid(pidFile);
+        if (!pid.open(QIODevice::ReadOnly))
+            QSKIP("the test server's process is not known: ORV_TEST_SERVER_DIR is not set (./test sets it)");
+        const QString serverFolder =
+            QFileInfo(QStringLiteral("/proc/%1/cwd").arg(QString::fromLatin1(pid.readAll().trimmed()))).symLinkTarget();
+        QVERIFY(!serverFolder.isEmpty());
+        QTemporaryDir folder(serverFolder + QStringLiteral("/orv-forms-XXXXXX"));
+        QVERIFY(QFile::setPermissions(folder.path(), QFileDevice::Permissions(0x7777)));
+        TempDatabase old(QStringLiteral("CREATE TABLE OLD_ONE (ID INTEGER);\nINSERT INTO OLD_ONE VALUES (7);\nCOMMIT;\n"));
+        const QString file = folder.filePath(QStringLiteral("old.fdb"));
+        QVERIFY(QFile::copy(old.path(), file));
+        QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions(0x6666)));
+        const QString whole = m_source->folder() + QStringLiteral("/for-cut.fbk");
+        QString output;
+        QString error;
+        QProcess gbak;
+        gbak.start(QStringLiteral("gbak"), {QStringLiteral("-b"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                            m_source->path(), whole});
+        QVERIFY(gbak.waitForFinished(120000) && gbak.exitCode() == 0);
+        QFile wholeFile(whole);
+        QVERIFY(wholeFile.open(QIODevice::ReadOnly));
+        const QString cut = m_source->folder() + QStringLiteral("/cut.fbk");
+        QFile cutFile(cut);
+        QVERIFY(cutFile.open(QIODevice::WriteOnly) && cutFile.write(wholeFile.readAll().left(wholeFile.size() / 2)) > 0);
+        cutFile.close();
+
+        BoxCatcher boxes;
+        TRestoreDBForm form;
+        form.show();
+        const QString name = QFileInfo(folder.path()).fileName() + QStringLiteral("/old.fdb");
+        form.FileNameE()->setText(TestServer::connectionString(name));
+        form.UserNameE()->setText(TestServer::user());
+        form.PasswordE()->setText(TestServer::password());
+        form.findChild<QCheckBox*>(QStringLiteral("cbReplaceExisting"))->setChecked(true);
+        openFileEditor(&form)->setText(cut);
+        form.RestoreClick();
+        // The server is asked first: the run has not started, and none other may.
+        QVERIFY(!form.isRunning());
+        QVERIFY(!form.FinishB()->isEnabled());
+        QVERIFY(waitForRun(form));
+        const QStringList lines = memoLines(form);
+        QVERIFY2(lines.contains(QStringLiteral("JX: %1 stands for %2").arg(name, file)), qPrintable(lines.join('\n')));
+        QVERIFY2(std::any_of(lines.cbegin(), lines.cend(),
+                             [&](const QString& line) { return line.startsWith(QStringLiteral("JX: Writing ") + file + QStringLiteral(".partial-")); }),
+                 qPrintable(lines.join('\n')));
+        QVERIFY2(std::any_of(lines.cbegin(), lines.cend(),
+                             [](const QString& line) { return line.startsWith(QLatin1String("JX: Restore failed: ")); }),
+                 qPrintable(lines.join('\n')));
+        QVERIFY(TempDatabase::runIsql({QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), file},
+                                      QStringLiteral("SET LIST ON; SELECT COUNT(*) AS N FROM OLD_ONE;"), &output, &error));
+        QCOMPARE(output.simplified(), QStringLiteral("N 1"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("old.fdb")});
+    }
+
     // Restore into a connected database: after its own "Disconnect it before the restore?" → Yes
     // the restore waits for the engine to let go of the file (held here a moment longer by an
     // attachment that goes by itself), instead of finding the database in use.

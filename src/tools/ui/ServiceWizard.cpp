@@ -1,5 +1,6 @@
 #include "ServiceWizard.h"
 
+#include "kito/BackgroundWork.h"
 #include "kito/ui/MessageBoxes.h"
 #include "kito/ui/TkitoFilenameEdit.h"
 #include "kito/ui/TkitoImageComboBox.h"
@@ -17,6 +18,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFutureWatcher>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -338,17 +340,67 @@ void ServiceWizard::startRun(const ServiceLogin& login, const fb::ParameterBlock
         runStarted();
 }
 
-void ServiceWizard::startRun(const ServiceLogin& login, const fb::ParameterBlock& request, const StopTarget* stopTarget,
-                             const StagedTarget& staged)
+void ServiceWizard::startRun(const ServiceLogin& login, RequestFor request, const std::optional<StopTarget>& stopTarget,
+                             StagedTarget staged)
 {
     addLine(QStringLiteral("JX: Starting ") + m_operation.toLower());
     for (const QString& note : staged.leftoverNotes())
         addLine(note);
+    if (!staged.needsResolving()) {
+        startStaged(login, request, stopTarget, std::move(staged));
+        return;
+    }
+    // The server is asked which file the name stands for; meanwhile no other run starts.
+    addLine(QStringLiteral("JX: Asking %1 which file %2 stands for")
+                .arg(login.host.isEmpty() ? QStringLiteral("the database engine") : login.host, staged.target()));
+    m_waitingForRelease = true;
+    updateRunControls();
+    auto* watcher = new QFutureWatcher<StagedTarget>(this);
+    const qsizetype shown = staged.leftoverNotes().size();
+    connect(watcher, &QFutureWatcher<StagedTarget>::finished, this, [this, watcher, login, request, stopTarget, shown] {
+        watcher->deleteLater();
+        m_waitingForRelease = false;
+        updateRunControls();
+        if (watcher->future().resultCount() == 0) {
+            addResultLine(QStringLiteral("JX: %1 failed: the server could not be asked about the file.").arg(m_operation));
+            endWithoutRun();
+            return;
+        }
+        const StagedTarget resolved = watcher->future().result();
+        if (!resolved.localFile().isEmpty())
+            addLine(QStringLiteral("JX: %1 stands for %2").arg(resolved.target(), resolved.localFile()));
+        // What killed runs left beside the file it stands for, dealt with now.
+        for (const QString& note : resolved.leftoverNotes().mid(shown))
+            addLine(note);
+        startStaged(login, request, stopTarget, resolved);
+    });
+    watcher->setFuture(kito::runInBackground<StagedTarget>([staged, login](QPromise<StagedTarget>& promise) mutable {
+        staged.resolve(login);
+        promise.addResult(std::move(staged));
+    }));
+}
+
+void ServiceWizard::startStaged(const ServiceLogin& login, const RequestFor& request,
+                                const std::optional<StopTarget>& stopTarget, StagedTarget staged)
+{
+    // A file that cannot be kept until the new one is whole is written over only when the user
+    // says so; Enter does not say it.
+    if (const QString question = staged.inPlaceQuestion(); !question.isEmpty()) {
+        if (kito::KtMessageDlgDefault(question, kito::MsgDlgType::Confirmation,
+                                      kito::MsgDlgBtn::Yes | kito::MsgDlgBtn::No, kito::MsgDlgBtn::No)
+            != kito::ModalResult::Yes) {
+            addResultLine(QStringLiteral("JX: %1 not started; %2 is left as it was.").arg(m_operation, staged.target()));
+            endWithoutRun();
+            return;
+        }
+        staged.allowInPlace();
+        addLine(QStringLiteral("JX: Writing over %1 in place").arg(staged.target()));
+    }
     // A run refused before it starts writes nothing (the runner says why).
     if (staged.isStaged() && staged.refusal().isEmpty())
         addLine(QStringLiteral("JX: Writing %1 until the %2 is complete").arg(staged.writtenPath(), m_operation.toLower()));
     m_linesRead = 0;
-    if (m_runner.start(login, request, stopTarget, staged))
+    if (m_runner.start(login, request(staged), stopTarget ? &*stopTarget : nullptr, staged))
         runStarted();
 }
 

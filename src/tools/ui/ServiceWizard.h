@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 
 #include <functional>
+#include <optional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -101,9 +102,13 @@ protected:
     // With `listsLimbo` the request's answer is read as a limbo list (ServiceRunner::startLimboList).
     void startRun(const ServiceLogin& login, const fb::ParameterBlock& request, const StopTarget* stopTarget,
                   bool listsLimbo = false);
-    // A run that writes a backup file or a database through a staged name (StagedTarget).
-    void startRun(const ServiceLogin& login, const fb::ParameterBlock& request, const StopTarget* stopTarget,
-                  const StagedTarget& staged);
+    // A run that writes a backup file or a database through a staged name (StagedTarget). A name
+    // the engine or the server resolves itself is first asked of it, on a thread of its own; a
+    // run that would write over a file in place asks the user first. `request` then makes the
+    // request for the target as staged.
+    using RequestFor = std::function<fb::ParameterBlock(const StagedTarget&)>;
+    void startRun(const ServiceLogin& login, RequestFor request, const std::optional<StopTarget>& stopTarget,
+                  StagedTarget staged);
     // The end of a run that never started (service check failed): clean-up only.
     void endWithoutRun();
     // After the run's database was disconnected in the program: calls `start` once the engine has
@@ -126,6 +131,8 @@ protected:
     void updateRunControls();
 
 private:
+    void startStaged(const ServiceLogin& login, const RequestFor& request, const std::optional<StopTarget>& stopTarget,
+                     StagedTarget staged);
     void onFinished(ServiceRunner::Outcome outcome, const QString& message);
     void runStarted();
     void updateOutputControls();

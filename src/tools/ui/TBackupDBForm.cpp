@@ -145,8 +145,10 @@ void TBackupDBForm::BackupClick()
     const StagedTarget staged(StagedTarget::Kind::BackupFile, endpoint, m_fileName->text().trimmed(), true,
                               {endpoint.databasePath});
     const StopTarget stop{settings.connectionString, settings.userName, settings.password};
-    startRun(login, BackupRequest(endpoint.databasePath, staged.writtenPath(), Options(), VerboseBox()->isChecked()),
-             &stop, staged);
+    startRun(login,
+             [database = endpoint.databasePath, options = Options(), verbose = VerboseBox()->isChecked()](
+                 const StagedTarget& target) { return BackupRequest(database, target.writtenPath(), options, verbose); },
+             stop, staged);
 }
 
 void ShowBackupDialog(model::TjxDatabase* database)

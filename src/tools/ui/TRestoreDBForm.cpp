@@ -208,9 +208,14 @@ void TRestoreDBForm::runRestore()
     // a failed restore leaves the target as it was.
     const StagedTarget staged(StagedTarget::Kind::Database, endpoint, endpoint.databasePath, options.replaces(), files);
     const bool verbose = VerboseBox()->isChecked() || staged.needsVerboseOutput();
+    // A staged restore, or one toward a name that leads nowhere yet, writes a new file: it never
+    // drops what it would replace.
     startRun(login,
-             RestoreRequest(files, staged.writtenPath(), staged.isStaged() ? options.intoNewFile() : options, verbose),
-             nullptr, staged);
+             [files, options, verbose](const StagedTarget& target) {
+                 return RestoreRequest(files, target.writtenPath(),
+                                       target.writesNewFile() ? options.intoNewFile() : options, verbose);
+             },
+             std::nullopt, staged);
 }
 
 void TRestoreDBForm::RunEnded(ServiceRunner::Outcome outcome, const QString& message)
