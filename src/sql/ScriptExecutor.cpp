@@ -149,6 +149,7 @@ void ScriptExecutor::start(std::unique_ptr<ScriptSource> source, qint64 chunkSiz
     m_scanFirst = m_connection ? source->another() : nullptr;
     m_charsetTold = false;
     m_scanner = std::make_unique<ScriptScanner>(std::move(source), chunkSize, true);
+    m_scanner->setSingleByteText(ScriptScanner::isSingleByteSet(m_options.inputCharset));
     m_scanner->setWarningSink([this](const ScriptWarning& warning) {
         ++m_problems;
         m_reporter.warning(warning);
@@ -195,16 +196,30 @@ ScriptExecutor::Outcome ScriptExecutor::run(model::BackgroundSession& session)
         if (fresh && m_connection && m_scanFirst) {
             QString terminator = QStringLiteral(";");
             bool ended = false;
-            const QString own = ownDatabaseStatement(std::move(m_scanFirst), m_run.inputFolder, terminator, 0, ended);
+            qint64 before = 0;
+            const QString own = ownDatabaseStatement(std::move(m_scanFirst), m_run.inputFolder, m_run.inputCharset,
+                                                     terminator, 0, ended, before);
             if (!own.isEmpty() && !m_session->stopRequested())
-                m_useScriptDatabase = m_reporter.useScriptDatabase(own, m_connection->connectionString);
+                askScriptDatabase(own, before == 0 ? QString()
+                                       : before == 1
+                                           ? QStringLiteral("The statement before it finds no database and fails, "
+                                                            "as in isql-fb run without one; nothing reaches the "
+                                                            "chosen database.")
+                                           : QStringLiteral("The %1 statements before it find no database and fail, "
+                                                            "as in isql-fb run without one; nothing reaches the "
+                                                            "chosen database.")
+                                                 .arg(before));
         }
         m_scanFirst.reset();
-        if (fresh && onChosenDatabase()) {
+        m_onChosen = false;
+        if (fresh && m_connection && m_useScriptDatabase != true) {
             const ScriptStatement connect{ScriptKind::Connect, 1, 1, m_connection->connectionString};
             try {
                 m_session->replaceAttachment(std::make_unique<fb::Attachment>(
                     fb::Attachment::attach(m_connection->connectionString, model::attachParameters(*m_connection))));
+                m_onChosen = true;
+                beginTransactions();
+                readTransactionTriggers();
             } catch (const fb::FbError& error) {
                 fail(connect, error.message());
                 throw AbortRun{};
@@ -235,11 +250,9 @@ ScriptExecutor::Outcome ScriptExecutor::run(model::BackgroundSession& session)
         finishRun();
         return Outcome::Finished;
     } catch (const EndRun& end) {
-        try {
-            endTransaction(end.commit);
-        } catch (const fb::FbError& error) {
-            ++m_problems;
-            m_reporter.notice(error.message());
+        if (!end.commit) {
+            endTransaction(false);
+            endDdlTransaction(false);
         }
         finishRun();
         return Outcome::Finished;
@@ -282,19 +295,29 @@ ScriptStatement ScriptExecutor::recorded(const ScriptStatement& statement) const
     return {statement.kind, origin.startPos, origin.endPos, statement.objectName, origin.line};
 }
 
+// isql-fb commits at the end of its input, and tells a commit that fails as a failed statement
+// at the script's end; the work is then rolled back.
 void ScriptExecutor::finishRun()
 {
-    releaseAttachmentWork();
     try {
         endTransaction(true);
+        endDdlTransaction(true);
     } catch (const fb::FbError& error) {
         ++m_problems;
-        m_reporter.notice(error.message());
+        const qint64 end = m_scanner ? m_scanner->endPosition() : 1;
+        const ScriptStatement atEnd{ScriptKind::Commit, end, end, QString(), m_scanner ? m_scanner->lineOf(end) : 1};
+        m_reporter.statementFailed(atEnd, error.message());
+        m_reporter.notice(QStringLiteral("The commit at the end of the script failed: the work since the last "
+                                         "COMMIT is rolled back, as isql-fb rolls it back."));
+        if (currentTransaction())
+            currentTransaction()->rollbackQuietly();
     }
+    releaseAttachmentWork();
     m_session->closeAttachmentQuietly();
     m_inputs.clear();
     m_scanner.reset();
     m_state = State::Idle;
+    m_onChosen = false;
 }
 
 void ScriptExecutor::releaseAttachmentWork()
@@ -366,20 +389,22 @@ bool ScriptExecutor::endStoppedRun(bool commit)
     if (m_state != State::Stopped)
         return true;
     bool ended = true;
-    releaseAttachmentWork();
     try {
         endTransaction(commit);
+        endDdlTransaction(true);
     } catch (const fb::FbError& error) {
         ended = false;
         ++m_problems;
         m_reporter.notice(QStringLiteral("The work of the stopped script was not committed: %1").arg(error.message()));
     }
     // Closing rolls back what a failed commit left.
+    releaseAttachmentWork();
     m_session->closeAttachmentQuietly();
     m_inputs.clear();
     m_scanner.reset();
     forgetWork();
     m_state = State::Idle;
+    m_onChosen = false;
     return ended;
 }
 
@@ -391,7 +416,7 @@ void ScriptExecutor::execute(const ScriptStatement& statement, const ScannedStat
     // leaves it out: the server ends a line comment at a lone CR, where the script's reading
     // goes on to the line feed, and would run the rest of that line with the statement.
     const qsizetype first = scanned.head.isEmpty() ? 0 : scanned.head.first().start - (scanned.startPos - 1);
-    const QString text = WithIsqlLineEnds(scanned.text.mid(first));
+    const QString text = withPlainQuotes(WithIsqlLineEnds(scanned.text.mid(first)));
     // Lines and columns in the file the statement comes from.
     m_textLine = scanner().lineOf(scanned.startPos + first);
     m_textColumn = scanner().columnOf(scanned.startPos + first);
@@ -407,7 +432,12 @@ void ScriptExecutor::execute(const ScriptStatement& statement, const ScannedStat
         m_reporter.afterStatement(statement);
         return;
     }
+    // A trigger made, changed or dropped may be one of transactions (counted from here on).
+    if (statement.kind >= ScriptKind::CreateTrigger && statement.kind <= ScriptKind::DropTrigger)
+        m_transactionTriggers = true;
     try {
+        if (!isClientSideKind(statement.kind))
+            beginTransactions();
         if (isClientSideKind(statement.kind))
             executeClientSide(statement, text);
         else
@@ -448,6 +478,8 @@ void ScriptExecutor::loseConnection(const ScriptStatement& statement, const QStr
                                            "is gone. The script ends here.")
                           : QStringLiteral("The connection to the database is lost: the script ends here."));
     endTransaction(false);
+    // The DDL transaction went with the connection too.
+    releaseAttachmentWork();
     forgetWork();
     throw AbortRun{};
 }
@@ -469,6 +501,51 @@ void ScriptExecutor::fail(const ScriptStatement& statement, const QString& messa
     }
     if (abort)
         throw AbortRun{};
+}
+
+// As isql-fb keeps them: the main transaction and, under AUTODDL, the one DDL runs in, each
+// started when it is not active. isql-fb starts both at connect and, after COMMIT, ROLLBACK or
+// a DDL statement ended one, before the next statement: ON TRANSACTION START triggers fire then,
+// and the main transaction's snapshot is taken then.
+void ScriptExecutor::beginTransactions()
+{
+    if (!attachment())
+        return;
+    transaction();
+    if (ownDdlTransaction())
+        ddlTransaction();
+}
+
+// The DDL transaction holds nothing between statements: COMMIT, ROLLBACK and SET TRANSACTION
+// end it as isql-fb does only where that shows, in the triggers of transactions, and otherwise
+// keep it, which spares a script that commits every row a commit and a start each time.
+void ScriptExecutor::readTransactionTriggers()
+{
+    m_transactionTriggers = true;
+    if (!attachment())
+        return;
+    try {
+        fb::Statement query(*attachment());
+        fb::Transaction& tr = transaction();
+        query.prepare(tr, QStringLiteral("SELECT FIRST 1 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_TYPE IN (8194, 8195, "
+                                         "8196) AND COALESCE(RDB$TRIGGER_INACTIVE, 0) = 0"));
+        query.execute(tr);
+        m_transactionTriggers = query.fetch();
+        query.close();
+    } catch (const fb::FbError&) {
+        // Unknown: ended as isql-fb ends it.
+    }
+}
+
+void ScriptExecutor::endDdlTransaction(bool commit)
+{
+    auto* ddl = m_session->kept().find<std::unique_ptr<fb::Transaction>>(KeptDdlTransaction);
+    if (!ddl || !(*ddl)->isActive())
+        return;
+    if (commit)
+        (*ddl)->commit();
+    else
+        (*ddl)->rollbackQuietly();
 }
 
 fb::Transaction& ScriptExecutor::transaction()
@@ -507,12 +584,64 @@ void ScriptExecutor::executeOnServer(const ScriptStatement& statement, const QSt
         const CancellableSpan span(*m_session);
         // The text of DDL is kept as a source, which must stay as written.
         sent.prepare(preparing, ddl ? text : withLongerLiterals(text), fb::ParameterMarkers::AsWritten);
+        // A "?" asks for a value that a script has none to give: the statement is refused, as
+        // isql-fb refuses it, and never runs with NULLs in their place.
+        if (sent.parameterCount() > 0)
+            throw fb::FbError(markerRefusal(text));
         if (query)
             runQuery(statement, sent);
         else
             sent.execute(tr);
     }
     keepWork();
+}
+
+// A q-string that a character beyond ASCII opens ends where isql-fb ends it in a script of a
+// single-byte set (ScriptScanner::setSingleByteText); on a connection whose set takes more bytes
+// a character (SET NAMES UTF8, a chosen database of UTF8) the server would read its opening
+// character as the first of those bytes and never find its end. Such a q-string goes as the
+// plain literal of the same text.
+QString ScriptExecutor::withPlainQuotes(const QString& text) const
+{
+    if (!scanner().singleByteText() || !attachment() || attachment()->codec().maxBytesPerCharacter() == 1
+        || !text.contains(QLatin1String("q'"), Qt::CaseInsensitive))
+        return text;
+    QString result;
+    qsizetype copied = 0;
+    for (const ScriptToken& token : ScriptScanner::tokenize(text, scanner().terminator(), true)) {
+        if (token.kind != ScriptToken::String || token.text.size() < 5 || (token.text[0] != u'q' && token.text[0] != u'Q')
+            || token.text[2].unicode() < 0x80 || !token.text.endsWith(token.text[2] + QStringLiteral("'")))
+            continue;
+        result += QStringView(text).mid(copied, token.start - copied);
+        result += u'\'' + token.text.mid(3, token.text.size() - 5).replace(u'\'', QStringLiteral("''")) + u'\'';
+        copied = token.end;
+    }
+    if (copied == 0)
+        return text;
+    result += QStringView(text).mid(copied);
+    return result;
+}
+
+QString ScriptExecutor::markerRefusal(const QString& text) const
+{
+    // The first "?" outside literals, quoted names and comments: the server took it as a marker.
+    qsizetype at = -1;
+    for (const ScriptToken& token : ScriptScanner::tokenize(text, scanner().terminator()))
+        if (token.kind == ScriptToken::Word && token.text.contains(u'?')) {
+            at = token.start + token.text.indexOf(u'?');
+            break;
+        }
+    QString where;
+    if (at >= 0) {
+        const qsizetype lineStart = text.lastIndexOf(u'\n', at - 1) + 1;
+        const qint64 line = m_textLine + text.left(at).count(u'\n');
+        const qint64 column = lineStart == 0 ? m_textColumn + at : at - lineStart + 1;
+        where = QStringLiteral("At line %1, column %2: ").arg(line).arg(column);
+    }
+    return QStringLiteral("Dynamic SQL Error\nSQLDA error\nNo SQLDA for input values provided\n%1the statement holds "
+                          "a parameter marker \"?\", which a script gives no value; it was not run, as isql-fb does "
+                          "not run it.")
+        .arg(where);
 }
 
 // An INSERT of literals runs as its statement with parameters, prepared once for all the rows
@@ -577,7 +706,7 @@ bool ScriptExecutor::executePreparedInsert(const QString& text, fb::Transaction&
 
 // A script beyond ASCII without SET NAMES goes in the set it is read in, where isql-fb sends
 // the file's bytes as NONE, whose literals take up to MaxLiteralBytes bytes: a literal that
-// only the set's longer characters make too long is stored as isql-fb stores it.
+// only the set's longer characters make too long is stored all the same, as the editor shows it.
 bool ScriptExecutor::takesLongerLiteral(const QString& literal) const
 {
     if (m_asciiOnly || namesOwnSet() || onChosenDatabase())
@@ -587,9 +716,13 @@ bool ScriptExecutor::takesLongerLiteral(const QString& literal) const
 }
 
 // Where a literal is longer than the connection's set lets the statement's text hold, isql-fb
-// (connected as NONE) still stores it: such a literal goes with the introducer _NONE, so that
-// the server reads its bytes as isql-fb's connection reads them, in a column of any set and of
-// any length (a parameter of a single-byte column holds only a quarter of it in UTF8).
+// (connected as NONE) still stores it, and so is it here, read as every other literal of the
+// script is read: as the characters the editor shows. A literal of plain ASCII goes with the
+// introducer _NONE, whose bytes are those characters in every set; one beyond ASCII goes as its
+// bytes read in the set they are sent in, a text BLOB of that set, which the server converts to
+// its column's set as it converts a shorter literal (where isql-fb would store each character
+// beyond ASCII as the characters of its bytes in a WIN1252 column). Where the server cannot
+// take such a BLOB (a comparison, a column too short) the statement fails with its reason.
 QString ScriptExecutor::withLongerLiterals(const QString& text) const
 {
     if (m_asciiOnly || namesOwnSet() || onChosenDatabase() || !attachment())
@@ -624,8 +757,16 @@ QString ScriptExecutor::withLongerLiterals(const QString& text) const
         if (content.size() <= longest || !takesLongerLiteral(content))
             continue;
         result += QStringView(text).mid(copied, token.start - copied);
-        result += QStringLiteral("_NONE ");
-        copied = token.start;
+        const bool ascii = std::all_of(content.cbegin(), content.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        if (ascii) {
+            result += QStringLiteral("_NONE ");
+            copied = token.start;
+        } else {
+            const QString literal = quoted ? u'\'' + QString(content).replace(u'\'', QStringLiteral("''")) + u'\''
+                                           : token.text;
+            result += QStringLiteral("CAST(_NONE %1 AS BLOB SUB_TYPE TEXT CHARACTER SET %2)").arg(literal, textCharset());
+            copied = token.end;
+        }
         introduced = true;
     }
     if (!introduced)
@@ -671,20 +812,32 @@ fb::Transaction& ScriptExecutor::preparingTransaction()
     return ownDdlTransaction() ? ddlTransaction() : transaction();
 }
 
-// The DDL is committed at once, a failed statement's work rolled back, while the script's
-// other work stays uncommitted in the main transaction. That work is another transaction's to
-// the DDL: DROP TABLE of a table with uncommitted rows is refused as "object in use".
+// The DDL is committed at once, while the script's other work stays uncommitted in the main
+// transaction. That work is another transaction's to the DDL: DROP TABLE of a table with
+// uncommitted rows is refused as "object in use". As in isql-fb, the DDL transaction ends with
+// the statement, also after a failure (its triggers of COMMIT fire), and the next statement
+// starts another; where no trigger of transactions shows it, it is committed retaining, which
+// spares a start for each statement of a script of DDL.
 void ScriptExecutor::executeDdl(const QString& text)
 {
     fb::Transaction& ddl = ddlTransaction();
+    const bool endsAsIsql = m_transactionTriggers;
     m_session->setCancellable(true);
     try {
         attachment()->executeImmediate(ddl, text);
-        ddl.commitRetaining();
+        if (endsAsIsql)
+            ddl.commit();
+        else
+            ddl.commitRetaining();
     } catch (const fb::FbError&) {
         m_session->setCancellable(false);
+        // What the failed statement did is undone by the server; a commit that failed keeps
+        // its work, which goes.
         try {
-            ddl.rollbackRetaining();
+            if (!endsAsIsql)
+                ddl.rollbackRetaining();
+            else if (ddl.isActive())
+                ddl.commit();
         } catch (const fb::FbError&) {
             ddl.rollbackQuietly();
         }
@@ -784,7 +937,12 @@ void ScriptExecutor::executeClientSide(const ScriptStatement& statement, const Q
     // default or, under SET KEEP_TRAN_PARAMS, of the last SET TRANSACTION.
     case Commit:
     case Rollback:
+        // The main transaction ends; the DDL one, which holds nothing, is committed with it
+        // where that shows (readTransactionTriggers).
+        beginTransactions();
         endTransaction(statement.kind == Commit);
+        if (m_transactionTriggers)
+            endDdlTransaction(true);
         break;
     case IsqlCommand:
         runIsqlCommand(statement, text);
@@ -857,8 +1015,14 @@ void ScriptExecutor::leaveAttachment(const ScriptStatement& statement, const QSt
                                                     "does.")
                                          .arg(command));
     endTransaction(false);
+    try {
+        endDdlTransaction(true);
+    } catch (const fb::FbError&) {
+        // The attachment goes: what the DDL transaction held goes with it.
+    }
     releaseAttachmentWork();
     m_session->closeAttachmentQuietly();
+    m_onChosen = false;
 }
 
 // SET NAMES, or else (and for SET NAMES NONE) the set the script is read in: the text reaches
@@ -890,12 +1054,22 @@ void ScriptExecutor::tellConnectionCharset(const ScriptStatement& statement)
                                      .arg(m_run.inputCharset));
 }
 
+bool ScriptExecutor::askScriptDatabase(const QString& statement, const QString& before)
+{
+    m_useScriptDatabase = m_reporter.useScriptDatabase(statement, m_connection->connectionString, before);
+    return *m_useScriptDatabase;
+}
+
 bool ScriptExecutor::staysOnChosenDatabase(const ScriptStatement& statement, const QString& text, const QString& command)
 {
     if (!onChosenDatabase())
         return false;
+    // Asked only now (the script could not be read before the run): what ran is in the chosen
+    // database already.
     if (!m_useScriptDatabase)
-        m_useScriptDatabase = m_reporter.useScriptDatabase(text, m_connection->connectionString);
+        askScriptDatabase(text, m_statementCount > 1 ? QStringLiteral("The statements before it ran in the chosen "
+                                                                      "database.")
+                                                     : QString());
     if (*m_useScriptDatabase)
         return false;
     m_reporter.output(statement, QStringLiteral("-- %1 was passed over: the script runs in the chosen database %2.")
@@ -924,6 +1098,8 @@ void ScriptExecutor::connectTo(const ScriptStatement& statement, const QString& 
     tellConnectionCharset(statement);
     m_session->replaceAttachment(
         std::make_unique<fb::Attachment>(fb::Attachment::attach(clauses.database, model::attachParameters(settings))));
+    beginTransactions();
+    readTransactionTriggers();
     const int own = attachment()->sqlDialect();
     if (!m_dialectChosen) {
         m_run.dialect = own;
@@ -951,6 +1127,9 @@ void ScriptExecutor::createDatabase(const ScriptStatement& statement, const QStr
     m_session->replaceAttachment(
         std::make_unique<fb::Attachment>(fb::Attachment::createByStatement(text, m_run.dialect, parameters)));
     m_dialectChosen = true;
+    // A new database has no triggers.
+    m_transactionTriggers = false;
+    beginTransactions();
 }
 
 void ScriptExecutor::dropDatabase(const ScriptStatement& statement)
@@ -964,6 +1143,7 @@ void ScriptExecutor::dropDatabase(const ScriptStatement& statement)
                                    .arg(m_connection->connectionString));
     releaseAttachmentWork();
     m_session->dropDatabase();
+    m_onChosen = false;
     // The work since the last commit went with the database: nothing is left to roll back.
     forgetWork();
 }

@@ -58,11 +58,14 @@ public:
     // text) while it runs on the chosen registered database; asked once a run, on the worker.
     // True: from this statement on it runs in its own database, as isql-fb runs it. False: it
     // stays on the chosen database, and each CONNECT and CREATE DATABASE is passed over with a
-    // line in the Results.
-    virtual bool useScriptDatabase(const QString& statement, const QString& chosenConnectionString)
+    // line in the Results. `before` says what becomes of the statements before it with True
+    // (empty when none needs a database).
+    virtual bool useScriptDatabase(const QString& statement, const QString& chosenConnectionString,
+                                   const QString& before)
     {
         Q_UNUSED(statement);
         Q_UNUSED(chosenConnectionString);
+        Q_UNUSED(before);
         return false;
     }
 };
@@ -167,6 +170,9 @@ private:
     void executeClientSide(const ScriptStatement& statement, const QString& text);
     void executeOnServer(const ScriptStatement& statement, const QString& text, bool query, bool ddl);
     bool executePreparedInsert(const QString& text, fb::Transaction& tr, fb::Transaction& preparing);
+    QString withPlainQuotes(const QString& text) const;
+    // Why a statement holding a parameter marker is not run, with the marker's place in the script.
+    QString markerRefusal(const QString& text) const;
     // The most bytes of a string literal the server takes in a statement's text.
     static constexpr qsizetype MaxLiteralBytes = 65535;
     bool takesLongerLiteral(const QString& literal) const;
@@ -205,8 +211,9 @@ private:
     // run will meet it, read piece by piece with the run's scanner; empty when none is (or a
     // stop came meanwhile). The terminator in force goes in and comes back out.
     // Ended: the script's QUIT or EXIT was reached, after which nothing runs.
-    QString ownDatabaseStatement(std::unique_ptr<ScriptSource> source, const QString& folder, QString& terminator,
-                                 int depth, bool& ended) const;
+    // `before` counts the statements before it that need a database.
+    QString ownDatabaseStatement(std::unique_ptr<ScriptSource> source, const QString& folder, const QString& charset,
+                                 QString& terminator, int depth, bool& ended, qint64& before) const;
     void setTransaction(const ScriptStatement& statement, const QString& text);
     // The run's attachment is about to change or go: what belongs to it goes first.
     void releaseAttachmentWork();
@@ -223,14 +230,25 @@ private:
     // Whether the run is on the chosen registered database and stays there: a CONNECT or
     // CREATE DATABASE is then passed over, with a line in the Results.
     bool staysOnChosenDatabase(const ScriptStatement& statement, const QString& text, const QString& command);
-    bool onChosenDatabase() const { return m_connection && m_useScriptDatabase != true; }
+    // The run's attachment is the chosen registered database.
+    bool onChosenDatabase() const { return m_onChosen; }
+    // Asks the reporter whether the script runs in its own database; `before` as for
+    // useScriptDatabase.
+    bool askScriptDatabase(const QString& statement, const QString& before);
     void connectTo(const ScriptStatement& statement, const QString& text);
     void createDatabase(const ScriptStatement& statement, const QString& text);
     void dropDatabase(const ScriptStatement& statement);
     fb::Attachment* attachment() const { return m_session->attachment(); }
     fb::Transaction* currentTransaction() const { return m_session->transaction(); }
     fb::Transaction& transaction();
+    // Starts the transactions isql-fb keeps that are not active: the main one, and the DDL one
+    // under AUTODDL.
+    void beginTransactions();
     void endTransaction(bool commit);
+    // Ends the DDL transaction when it is active.
+    void endDdlTransaction(bool commit);
+    // Whether the database has active triggers on the start, commit or rollback of transactions.
+    void readTransactionTriggers();
     void finishRun();
 
     ScriptReporter& m_reporter;
@@ -260,6 +278,10 @@ private:
     std::optional<model::ConnectionSettings> m_connection;
     // The answer of useScriptDatabase in this run; none before it was asked.
     std::optional<bool> m_useScriptDatabase;
+    bool m_onChosen = false;
+    // The attachment's database has triggers of transactions, or the script made or changed a
+    // trigger (which might be one).
+    bool m_transactionTriggers = true;
     // The script once more, scanned before a run on the chosen database for the question to
     // come before anything runs; null once scanned, or when the text cannot be read twice.
     std::unique_ptr<ScriptSource> m_scanFirst;

@@ -119,6 +119,9 @@ void ScriptExecutor::setTransaction(const ScriptStatement& statement, const QStr
                                                         "commit, as isql-fb does."));
         forgetWork();
     }
+    // isql-fb ends its DDL transaction too; the next statement starts another.
+    if (m_transactionTriggers)
+        endDdlTransaction(true);
     tr.startByStatement(text);
     m_transactionStatement = text;
 }
@@ -208,9 +211,11 @@ void ScriptExecutor::runBulkLine()
 }
 
 QString ScriptExecutor::ownDatabaseStatement(std::unique_ptr<ScriptSource> source, const QString& folder,
-                                             QString& terminator, int depth, bool& ended) const
+                                             const QString& charset, QString& terminator, int depth, bool& ended,
+                                             qint64& before) const
 {
     ScriptScanner scanner(std::move(source), m_chunkSize, true);
+    scanner.setSingleByteText(ScriptScanner::isSingleByteSet(charset));
     scanner.setTerminator(terminator);
     ScannedStatement scanned;
     while (!ended && scanner.next(scanned)) {
@@ -221,6 +226,9 @@ QString ScriptExecutor::ownDatabaseStatement(std::unique_ptr<ScriptSource> sourc
         const QString text = WithIsqlLineEnds(scanned.text.mid(first)).trimmed();
         if (kind == ScriptKind::Connect || kind == ScriptKind::CreateDatabase)
             return text;
+        // Statements the server runs, COMMIT and ROLLBACK and SET commands of the client apart.
+        if (!isClientSideKind(kind) || (kind >= ScriptKind::DescribeDomain && kind <= ScriptKind::DescribeParameter))
+            ++before;
         if (kind != ScriptKind::IsqlCommand)
             continue;
         const IsqlCommand command = ReadIsqlCommand(text);
@@ -244,15 +252,16 @@ QString ScriptExecutor::ownDatabaseStatement(std::unique_ptr<ScriptSource> sourc
             if (file.isEmpty())
                 continue;
             const kito::Result<ScriptFileCheck> check = CheckScriptFile(file);
-            QString charset = check ? ScriptCharsetWithoutAsking(check.value(), RememberedScriptCharset(file)) : QString();
-            if (charset.isEmpty())
-                charset = textCharset();
-            auto inner = std::make_unique<FileScriptSource>(file, charset);
+            QString innerCharset =
+                check ? ScriptCharsetWithoutAsking(check.value(), RememberedScriptCharset(file)) : QString();
+            if (innerCharset.isEmpty())
+                innerCharset = textCharset();
+            auto inner = std::make_unique<FileScriptSource>(file, innerCharset);
             if (!inner->errorText().isEmpty())
                 continue;
             terminator = scanner.terminator();
-            QString own = ownDatabaseStatement(std::move(inner), QFileInfo(kito::FileNamedBy(file)).path(), terminator,
-                                               depth + 1, ended);
+            QString own = ownDatabaseStatement(std::move(inner), QFileInfo(kito::FileNamedBy(file)).path(),
+                                               innerCharset, terminator, depth + 1, ended, before);
             if (!own.isEmpty())
                 return own;
             scanner.setTerminator(terminator);
@@ -294,6 +303,7 @@ void ScriptExecutor::readInput(const ScriptStatement& statement, const QString& 
     if (!source->errorText().isEmpty())
         return fail(statement, source->errorText());
     auto nested = std::make_unique<ScriptScanner>(std::move(source), m_chunkSize, true);
+    nested->setSingleByteText(ScriptScanner::isSingleByteSet(charset));
     nested->setTerminator(scanner().terminator());
     nested->setWarningSink([this, file, origin = statement](const ScriptWarning& warning) {
         ++m_problems;

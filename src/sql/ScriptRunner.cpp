@@ -81,9 +81,12 @@ public:
     {
         return ask([&] { emit m_runner.dropDatabaseRequested(connectionString); });
     }
-    bool useScriptDatabase(const QString& statement, const QString& chosenConnectionString) override
+    bool useScriptDatabase(const QString& statement, const QString& chosenConnectionString,
+                           const QString& before) override
     {
-        return ask([&] { emit m_runner.scriptDatabaseRequested(model::MaskPasswords(statement), chosenConnectionString); });
+        return ask([&] {
+            emit m_runner.scriptDatabaseRequested(model::MaskPasswords(statement), chosenConnectionString, before);
+        });
     }
     // Asks the owner and waits for its answer; no when the owner goes meanwhile.
     bool ask(const std::function<void()>& question)

@@ -98,8 +98,9 @@ signals:
     // DROP DATABASE of the chosen registered database: the worker waits for answerDropDatabase.
     void dropDatabaseRequested(const QString& connectionString);
     // The script names a database of its own (the statement, its passwords masked) while a
-    // registered database is chosen: the worker waits for answerScriptDatabase.
-    void scriptDatabaseRequested(const QString& statement, const QString& chosenConnectionString);
+    // registered database is chosen: the worker waits for answerScriptDatabase. `before` says
+    // what becomes of the statements before it when the answer is its own database.
+    void scriptDatabaseRequested(const QString& statement, const QString& chosenConnectionString, const QString& before);
     void runEnded(sql::ScriptRunner::Outcome outcome, int problems);
 
 private:

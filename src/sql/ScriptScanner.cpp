@@ -141,6 +141,11 @@ QString Utf8ScriptSource::read(qint64 maxChars)
     return text;
 }
 
+bool ScriptScanner::isSingleByteSet(const QString& charset)
+{
+    return fb::TextCodec(charset).maxBytesPerCharacter() == 1;
+}
+
 ScriptScanner::ScriptScanner(std::unique_ptr<ScriptSource> source, qint64 chunkSize, bool keepTexts)
     : m_source(std::move(source)), m_chunkSize(qMax<qint64>(chunkSize, 1)), m_keepTexts(keepTexts)
 {
@@ -216,10 +221,18 @@ void ScriptScanner::scanAlternativeQuoted(ScriptToken& token)
 {
     has(m_pos + 3); // an opening character of two UTF-16 units is read whole
     const fb::AlternativeQuoteOpening opening = fb::alternativeQuoteOpening(m_buf, m_pos);
+    // One byte of the file, as isql-fb reads it, also beyond ASCII.
+    const bool byteCloser = m_singleByte && opening.closer >= 0x80 && opening.size == 3;
+    const QString byteClosing = byteCloser ? QString(QChar(char16_t(opening.closer))) + u'\'' : QString();
     qint64 from = m_pos + opening.size;
     qint64 end = -1;
     for (;;) {
-        end = fb::alternativeQuoteClose(m_buf, opening.closer, from);
+        if (byteCloser) {
+            end = m_buf.indexOf(byteClosing, from);
+            end = end < 0 ? -1 : end + byteClosing.size();
+        } else {
+            end = fb::alternativeQuoteClose(m_buf, opening.closer, from);
+        }
         if (end >= 0)
             break;
         // The closing may straddle the loaded text's end: its first units are searched again.
@@ -431,9 +444,10 @@ bool ScriptScanner::next(ScannedStatement& statement)
 void ScriptScanner::setTerm(ScriptToken& termToken)
 {
     const QString old = m_terminator;
-    // No new terminator before the one in force: that one stays, and ends the statement.
-    if (!termToken.text.isEmpty())
-        m_terminator = termToken.text;
+    // No new terminator before the one in force ("set term ^;" while "^" is in force): isql-fb
+    // ends the statement at that terminator and goes back to ";", its default, so the ";" after
+    // it is an empty statement.
+    m_terminator = termToken.text.isEmpty() ? QStringLiteral(";") : termToken.text;
     // The statement ends with the terminator that was in force, read as it stands.
     skipBlanksAndComments();
     ScriptToken closing;
@@ -446,7 +460,7 @@ void ScriptScanner::setTerm(ScriptToken& termToken)
     } else {
         closing = nextSignificant();
     }
-    if (termToken.text.isEmpty() || closing.kind == ScriptToken::End || closing.text != old)
+    if (closing.kind == ScriptToken::End || closing.text != old)
         warn(QStringLiteral("Incorrect SET TERM statement!"), termToken.start);
     qint64 after = closing.kind == ScriptToken::End ? termToken.end : closing.end;
     qint64 i = after - m_bufStart;
@@ -544,8 +558,14 @@ qint64 ScriptScanner::columnOf(qint64 position)
 
 QList<ScriptToken> ScriptScanner::tokenize(const QString& text, const QString& terminator)
 {
+    return tokenize(text, terminator, false);
+}
+
+QList<ScriptToken> ScriptScanner::tokenize(const QString& text, const QString& terminator, bool singleByte)
+{
     ScriptScanner scanner(std::make_unique<TextScriptSource>(text));
     scanner.m_terminator = terminator;
+    scanner.m_singleByte = singleByte;
     QList<ScriptToken> tokens;
     for (ScriptToken token = scanner.nextToken(); token.kind != ScriptToken::End; token = scanner.nextToken())
         tokens.append(token);

@@ -133,6 +133,14 @@ public:
     bool next(ScannedStatement& statement);
     void setWarningSink(std::function<void(const ScriptWarning&)> sink) { m_warn = std::move(sink); }
     QString terminator() const { return m_terminator; }
+    // The text was read in a set of one byte a character (WIN1251, ISO8859_1, NONE): isql-fb
+    // reads the file's bytes, so a q-string opened by a character beyond ASCII ends at that
+    // character and an apostrophe, as one opened by any other byte. In a set of more bytes a
+    // character (UTF8), such a q-string never ends. Off unless told.
+    void setSingleByteText(bool singleByte) { m_singleByte = singleByte; }
+    bool singleByteText() const { return m_singleByte; }
+    // Whether a Firebird character set takes one byte a character.
+    static bool isSingleByteSet(const QString& charset);
     // A script read with INPUT goes on with the terminator of the one that read it, and hands
     // its own back at its end.
     void setTerminator(const QString& terminator) { m_terminator = terminator; }
@@ -144,9 +152,14 @@ public:
     // later; positions are asked for in the order of the script.
     qint64 lineOf(qint64 position);
     qint64 columnOf(qint64 position);
+    // The 1-based position just past what the statements took: the script's end once next()
+    // answered false.
+    qint64 endPosition() const { return m_nextStart + 1; }
 
     // The tokens of a text, for tests and the classifier's callers.
     static QList<ScriptToken> tokenize(const QString& text, const QString& terminator = QStringLiteral(";"));
+    // The same, read as text of a single-byte set (setSingleByteText).
+    static QList<ScriptToken> tokenize(const QString& text, const QString& terminator, bool singleByte);
 
 private:
     bool load();
@@ -176,6 +189,7 @@ private:
     qint64 m_pos = 0;      // scan position in m_buf
     bool m_eof = false;
     bool m_unterminated = false;
+    bool m_singleByte = false;
     QString m_terminator = QStringLiteral(";");
     qint64 m_nextStart = 0; // absolute 0-based start of the next statement
     qint64 m_linesCounted = 0; // absolute position up to which m_line counts the line breaks

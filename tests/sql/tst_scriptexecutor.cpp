@@ -55,13 +55,15 @@ public:
     void warning(const ScriptWarning& warning) override { warnings.append(warning.message); }
     void notice(const QString& message) override { notices.append(message); }
     void output(const ScriptStatement&, const QString& text) override { outputs.append(text); }
-    bool useScriptDatabase(const QString& statement, const QString&) override
+    bool useScriptDatabase(const QString& statement, const QString&, const QString& before) override
     {
         asked.append(statement);
+        told.append(before);
         return scriptDatabase;
     }
 
-    QStringList texts, failures, warnings, notices, outputs, asked;
+    // The statements asked about, and what the question says of the statements before each.
+    QStringList texts, failures, warnings, notices, outputs, asked, told;
     int done = 0;
     bool scriptDatabase = false;
     bool abortOnError = false;
@@ -141,6 +143,7 @@ private slots:
     void scriptDatabaseIsAskedBeforeAnyOfItsFilesRuns();
     void longLiteralsLeaveStoredSourcesAsWritten_data();
     void longLiteralsLeaveStoredSourcesAsWritten();
+    void longLiteralsAreReadAsEveryOtherLiteral();
     void everyRunStartsInDialect3();
     void runsAsIsqlAfterCommentsAndCommitsEveryDdlForm();
     void queriesAreFetchedAsIsqlFetchesThem();
@@ -165,6 +168,7 @@ private slots:
     void literalMatrixAsIsql();
     void isqlCommandsNeverReachTheServer();
     void createdFileIsNamedAsIsqlNamesIt();
+    void alternativeQuoteOpenedBeyondAsciiOnAConnectionOfMoreBytes();
 
 private:
     // Runs the row's script through the Script window's runner and through isql-fb into separate
@@ -526,6 +530,8 @@ void tst_ScriptExecutor::scriptDatabaseOrTheChosenOneAsTheUserSays()
     QCOMPARE(executor.run(), ScriptExecutor::Outcome::Finished);
     QVERIFY2(recorder.failures.isEmpty(), qPrintable(recorder.failures.join(u'\n')));
     QCOMPARE(recorder.asked, QStringList{QStringLiteral("CREATE DATABASE %1").arg(literal(own))});
+    // Nothing stands before it.
+    QCOMPARE(recorder.told, QStringList{QString()});
     QCOMPARE(QFile::exists(own), scriptDatabase);
     const QString count = QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '%1'").arg(table);
     QCOMPARE(queryValue(m_db->path(), count).toInt(), scriptDatabase ? 0 : 1);
@@ -554,6 +560,8 @@ void tst_ScriptExecutor::scriptDatabaseIsAskedBeforeTheRun()
             .arg(literal(own))));
     QCOMPARE(executor.run(), ScriptExecutor::Outcome::Finished);
     QCOMPARE(recorder.asked, QStringList{QStringLiteral("CREATE DATABASE %1").arg(literal(own))});
+    QCOMPARE(recorder.told, QStringList{QStringLiteral("The statement before it finds no database and fails, as in "
+                                                       "isql-fb run without one; nothing reaches the chosen database.")});
     QCOMPARE(recorder.failures.size(), 1);
     QVERIFY2(recorder.failures.first().contains(QLatin1String("No database is connected")), qPrintable(recorder.failures.first()));
     QCOMPARE(queryValue(m_db->path(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME "
@@ -599,10 +607,12 @@ void tst_ScriptExecutor::scriptDatabaseIsAskedBeforeAnyOfItsFilesRuns()
     model::ConnectionSettings chosen;
     chosen.connectionString = chosenDatabase.path();
     runner.setConnection(chosen);
-    QStringList asked;
+    QStringList asked, told;
     qsizetype tablesWhenAsked = -1;
-    connect(&runner, &ScriptRunner::scriptDatabaseRequested, this, [&](const QString& statement, const QString&) {
+    connect(&runner, &ScriptRunner::scriptDatabaseRequested, this,
+            [&](const QString& statement, const QString&, const QString& before) {
         asked.append(statement);
+        told.append(before);
         tablesWhenAsked = queryValue(chosenDatabase.path(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE "
                                                                           "RDB$RELATION_NAME = 'T_ABOVE'"))
                               .toInt();
@@ -617,6 +627,9 @@ void tst_ScriptExecutor::scriptDatabaseIsAskedBeforeAnyOfItsFilesRuns()
     QVERIFY(ended.wait(testsupport::eventBound()));
     reports.take(runner);
     QCOMPARE(asked, QStringList{QStringLiteral("CREATE DATABASE %1").arg(literal(own))});
+    // The question says what becomes of the statements before it, and that is what happens.
+    QCOMPARE(told, QStringList{QStringLiteral("The statement before it finds no database and fails, as in isql-fb run "
+                                              "without one; nothing reaches the chosen database.")});
     QCOMPARE(tablesWhenAsked, 0);
     QCOMPARE(queryValue(chosenDatabase.path(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE "
                                                               "RDB$RELATION_NAME IN ('T_ABOVE', 'T_BELOW')"))
@@ -625,7 +638,7 @@ void tst_ScriptExecutor::scriptDatabaseIsAskedBeforeAnyOfItsFilesRuns()
     QCOMPARE(queryValue(own, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'T_BELOW'")).toInt(),
              1);
     // Above the CREATE DATABASE nothing is connected, as in isql-fb.
-    QVERIFY(!reports.failures.isEmpty());
+    QCOMPARE(reports.failures.size(), 1);
     for (const QString& failure : std::as_const(reports.failures))
         QVERIFY2(failure.contains(QLatin1String("No database is connected")), qPrintable(failure));
 }
@@ -659,6 +672,43 @@ void tst_ScriptExecutor::longLiteralsLeaveStoredSourcesAsWritten()
     else
         QCOMPARE(recorder.failures.size(), 1);
 }
+// One script reads every literal one way, as the editor shows it: a literal too long for the
+// connection's set in a statement's text stores its characters as a shorter one does, in a
+// single-byte column, a text BLOB and an UPDATE; one the column cannot hold is refused with
+// the server's reason.
+void tst_ScriptExecutor::longLiteralsAreReadAsEveryOtherLiteral()
+{
+    QTemporaryDir folder;
+    const QString database = QDir(folder.path()).filePath(QStringLiteral("long.fdb"));
+    QString mixed;
+    for (int i = 0; i < 17000; ++i)
+        mixed += i % 2 ? u'a' : u'\u00e9';
+    const QString shorter = mixed.left(16000);
+    const QString script =
+        QStringLiteral("CREATE DATABASE %1 DEFAULT CHARACTER SET WIN1252;\nCREATE TABLE T (ID INTEGER, S VARCHAR(32000));\n"
+                       "CREATE TABLE B (ID INTEGER, B BLOB SUB_TYPE TEXT, I VARCHAR(20000) CHARACTER SET ISO8859_1, "
+                       "SHORT VARCHAR(100));\nINSERT INTO T (ID, S) VALUES (1, '%2');\nINSERT INTO T (ID, S) VALUES (2, '%3');\n"
+                       "INSERT INTO T (ID, S) VALUES (3, 'x');\nUPDATE T SET S = q'{%3}' WHERE ID = 3;\n"
+                       "INSERT INTO B (ID, B) VALUES (4, '%3');\nINSERT INTO B (ID, I) VALUES (5, '%3');\n"
+                       "INSERT INTO B (ID, SHORT) VALUES (6, '%3');\nCOMMIT;\n")
+            .arg(literal(database), shorter, mixed);
+    Recorder recorder;
+    ScriptExecutor executor(recorder);
+    executor.start(std::make_unique<TextScriptSource>(script));
+    QCOMPARE(executor.run(), ScriptExecutor::Outcome::Finished);
+    QCOMPARE(recorder.failures.size(), 1);
+    QVERIFY2(recorder.failures.first().contains(QLatin1String("string right truncation")),
+             qPrintable(recorder.failures.first()));
+    // Read in the set of the columns: a UTF8 connection holds no more than 8,191 of their characters.
+    const QStringList win1252{QStringLiteral("lc_ctype=WIN1252")};
+    QCOMPARE(queryValue(database, QStringLiteral("SELECT S FROM T WHERE ID = 1"), win1252).toString(), shorter);
+    QCOMPARE(queryValue(database, QStringLiteral("SELECT S FROM T WHERE ID = 2"), win1252).toString(), mixed);
+    QCOMPARE(queryValue(database, QStringLiteral("SELECT S FROM T WHERE ID = 3"), win1252).toString(), mixed);
+    QCOMPARE(queryValue(database, QStringLiteral("SELECT B FROM B WHERE ID = 4"), win1252).toString(), mixed);
+    QCOMPARE(queryValue(database, QStringLiteral("SELECT I FROM B WHERE ID = 5"), win1252).toString(), mixed);
+    QCOMPARE(queryValue(database, QStringLiteral("SELECT COUNT(*) FROM B WHERE ID = 6"), win1252).toInt(), 0);
+}
+
 
 void tst_ScriptExecutor::everyRunStartsInDialect3()
 {
@@ -1457,20 +1507,20 @@ void tst_ScriptExecutor::storesWhatIsqlStores_data()
                         .arg(QString(32001, u'b'))
         << QStringLiteral("UTF8") << QString();
     // A single-byte column's parameter holds a quarter of its length on a UTF8 connection: such
-    // a literal is stored all the same, in every string form, with accented and Cyrillic text,
-    // in INSERTs and UPDATEs.
+    // a literal is stored all the same, in every string form, with Cyrillic text in a UTF8 BLOB,
+    // in INSERTs and UPDATEs. (Accented text into a single-byte column is stored as the editor
+    // shows it, where isql-fb stores its bytes: longLiteralsAreReadAsEveryOtherLiteral.)
     QTest::newRow("literals of 32,001 characters into single-byte columns without SET NAMES")
         << create + QStringLiteral("CREATE TABLE LW (ID INTEGER, W VARCHAR(32001) CHARACTER SET WIN1252);\n"
                                    "CREATE TABLE LI (ID INTEGER, I VARCHAR(32001) CHARACTER SET ISO8859_1);\n"
                                    "CREATE TABLE LN (ID INTEGER, N VARCHAR(32001) CHARACTER SET NONE, W VARCHAR(5) "
                                    "CHARACTER SET WIN1252, B BLOB SUB_TYPE TEXT);\n"
                                    "INSERT INTO LW (ID, W) VALUES (1, 'cafe');\nINSERT INTO LW VALUES (2, '%2');\n"
-                                   "INSERT INTO LI (ID, I) VALUES (3, 'it''s %3');\nINSERT INTO LI VALUES (4, 'x');\n"
+                                   "INSERT INTO LI (ID, I) VALUES (3, 'it''s %2');\nINSERT INTO LI VALUES (4, 'x');\n"
                                    "INSERT INTO LN (ID, N, W) VALUES (5, q'{%2}', 'w');\n"
-                                   "INSERT INTO LN (ID, B) VALUES (6, '%4');\nUPDATE LI SET I = '%2' WHERE ID = 4;\n"
+                                   "INSERT INTO LN (ID, B) VALUES (6, '%3');\nUPDATE LI SET I = '%2' WHERE ID = 4;\n"
                                    "INSERT INTO LW (ID, W) VALUES (7, _WIN1252 '%2');\nCOMMIT;\n")
-                        .arg(QString(32001, u'b'), QString(10000, u'\u00e9') + QString(7000, u'b'),
-                             QString(20000, u'\u0416'))
+                        .arg(QString(32001, u'b'), QString(20000, u'\u0416'))
         << QStringLiteral("UTF8") << QString();
     // SET NAMES NONE sends the text as a script without SET NAMES does; in dialect 1 a text in
     // double quotes is a string as long as one in single quotes.
@@ -1489,6 +1539,24 @@ void tst_ScriptExecutor::storesWhatIsqlStores_data()
                                 "INSERT INTO LD (ID, N) VALUES (2, \"it\"\"s %3\");\n"
                                 "UPDATE LD SET W = \"%2\" WHERE ID = 2;\nCOMMIT;\n")
                      .arg(QString(32001, u'b'), QString(10000, u'\u00e9') + QString(7000, u'b'))
+        << QStringLiteral("UTF8") << QString();
+    // isql-fb reads a WIN1251 file's bytes: a q-string opened by a letter beyond ASCII ends at
+    // that letter and an apostrophe, and nothing inside it runs.
+    QTest::newRow("q-strings opened beyond ASCII in a WIN1251 script")
+        << QStringLiteral("CREATE DATABASE %1 DEFAULT CHARACTER SET WIN1251;\nCREATE TABLE KEEP_ME (I INTEGER);\n"
+                          "INSERT INTO KEEP_ME VALUES (1);\nCOMMIT;\nCREATE TABLE T (ID INTEGER, S VARCHAR(100));\n"
+                          "COMMIT;\nINSERT INTO T VALUES (1, q'\u0436it's; DELETE FROM KEEP_ME; \u0436x \u0436');\n"
+                          "INSERT INTO T VALUES (2, Q'\u0401^ COMMIT;\n\u0401');\nUPDATE T SET S = S || q'\u00ab;\u00ab' "
+                          "WHERE ID = 2;\nCOMMIT;\n")
+        << QStringLiteral("WIN1251") << QString();
+    // "set term ^;" while "^" is in force: isql-fb ends the statement at "^" and goes back to
+    // ";", as a SET TERM without a terminator does.
+    QTest::newRow("SET TERM of the terminator in force")
+        << create
+               + QStringLiteral("CREATE TABLE T1 (N INTEGER);\nset term ^;\nCREATE PROCEDURE P AS BEGIN INSERT INTO T1 "
+                                "VALUES (1); END^\nset term ^;\nINSERT INTO T1 VALUES (2);\nEXECUTE PROCEDURE P;\n"
+                                "SET TERM $$ ;\nSET TERM $$\nINSERT INTO T1 VALUES (3);\nSET TERM ## ;\nSET TERM\n##\n"
+                                "INSERT INTO T1 VALUES (4);\nCOMMIT;\n")
         << QStringLiteral("UTF8") << QString();
     QTest::newRow("isql-fb's display commands change nothing")
         << create + QStringLiteral("CREATE TABLE D (I INTEGER, S VARCHAR(10));\nSET ECHO ON;\nSET LIST ON;\nSET COUNT ON;\n"
@@ -1633,6 +1701,54 @@ void tst_ScriptExecutor::failsWhereIsqlFails_data()
                      .replace(QStringLiteral("BIG BIGINT"), QStringLiteral("BIG NUMERIC(18,0)"))
                + hostileRows
         << QStringLiteral("UTF8") << QString();
+    // isql-fb refuses a statement whose "?" it has no value for; none runs with NULLs.
+    QTest::newRow("parameter markers")
+        << create
+               + QStringLiteral("CREATE TABLE T1 (N INTEGER, S VARCHAR(10));\nCREATE TABLE BAL (ID INTEGER, B INTEGER);\n"
+                                "SET TERM ^ ;\nCREATE PROCEDURE SETBAL (I INTEGER, V INTEGER) AS BEGIN "
+                                "UPDATE BAL SET B = :V WHERE ID = :I; END^\nSET TERM ; ^\nINSERT INTO T1 VALUES (1, 'a');\n"
+                                "INSERT INTO T1 VALUES (2, 'b');\nINSERT INTO BAL VALUES (1, 100);\nCOMMIT;\n"
+                                "UPDATE T1 SET S = ?;\nINSERT INTO T1 VALUES (?, ?);\n"
+                                "DELETE FROM T1 WHERE N = 1 OR ? IS NULL;\nEXECUTE PROCEDURE SETBAL(?, ?);\n"
+                                "MERGE INTO T1 USING RDB$DATABASE ON N = ?\n  WHEN NOT MATCHED THEN INSERT VALUES (?, ?);\n"
+                                "SELECT * FROM T1 WHERE N = ?;\nUPDATE T1 SET S = '?' /* ? */ WHERE N = 2; -- ?\n"
+                                "COMMIT;\n")
+        << QStringLiteral("UTF8") << QString();
+    // isql-fb starts its transaction at connect and again before the statement after a COMMIT
+    // or ROLLBACK, and under AUTODDL another for DDL, committed after each DDL statement: the
+    // triggers of transactions fire as often, a START trigger's error comes at the statement
+    // that starts one, and the snapshot of the transaction started before the DDL under
+    // AUTODDL does not see what that DDL made once AUTODDL is off.
+    const QString transactionTables = QStringLiteral(
+        "CREATE SEQUENCE GS;\nCREATE SEQUENCE GC;\nCREATE SEQUENCE GR;\nCREATE TABLE LOG (ID INTEGER, EV VARCHAR(10));\n"
+        "CREATE EXCEPTION NO_START 'start refused';\nSET TERM ^ ;\n"
+        "CREATE TRIGGER TS ON TRANSACTION START AS BEGIN IF (GEN_ID(GS, 1) = 9) THEN EXCEPTION NO_START; "
+        "INSERT INTO LOG VALUES (GEN_ID(GS, 0), 'start'); END^\n"
+        "CREATE TRIGGER TC ON TRANSACTION COMMIT AS BEGIN INSERT INTO LOG VALUES (GEN_ID(GC, 1), 'commit'); END^\n"
+        "CREATE TRIGGER TR ON TRANSACTION ROLLBACK AS DECLARE I BIGINT; BEGIN I = GEN_ID(GR, 1); END^\n"
+        "SET TERM ; ^\n");
+    QTest::newRow("transactions start, end and fire their triggers as isql-fb's")
+        << create + transactionTables
+               + QStringLiteral("CREATE DOMAIN DM INTEGER;\nCREATE TABLE DROPME (I INTEGER);\nSET TERM ^ ;\n"
+                                "CREATE PROCEDURE PR RETURNS (X INTEGER) AS BEGIN X = 1; SUSPEND; END^\n"
+                                "CREATE PROCEDURE ES RETURNS (X INTEGER) AS BEGIN EXECUTE STATEMENT 'SELECT X FROM PR' "
+                                "INTO :X; SUSPEND; END^\nSET TERM ; ^\n"
+                                "CREATE TABLE DROPME (I INTEGER);\nSET AUTODDL OFF;\nALTER DOMAIN DM SET DEFAULT 5;\n"
+                                "DROP TABLE DROPME;\nSELECT X FROM ES;\n"
+                                "COMMIT;\nSET AUTODDL ON;\nINSERT INTO LOG VALUES (0, 'x');\nCOMMIT;\nCOMMIT;\n"
+                                "INSERT INTO LOG VALUES (0, 'y');\nROLLBACK;\nROLLBACK;\nSET TRANSACTION;\n"
+                                "INSERT INTO LOG VALUES (0, 'z');\nCOMMIT;\nINSERT INTO LOG VALUES (0, 'w');\nCONNECT %1;\n"
+                                "INSERT INTO LOG VALUES (0, 'v');\nCOMMIT;\nCOMMIT;\nROLLBACK;\n")
+        << QStringLiteral("UTF8") << QString();
+    // A DROP the server refuses only at COMMIT is told there and again at the end, where the
+    // commit fails once more and the work goes, as isql-fb tells and loses it.
+    QTest::newRow("a COMMIT that fails, under AUTODDL off")
+        << create
+               + QStringLiteral("CREATE TABLE T (A INTEGER, C INTEGER);\nSET TERM ^ ;\nCREATE PROCEDURE P RETURNS "
+                                "(X INTEGER) AS BEGIN SELECT FIRST 1 C FROM T INTO :X; SUSPEND; END^\nSET TERM ; ^\n"
+                                "COMMIT;\nSET AUTODDL OFF;\nINSERT INTO T (A) VALUES (0);\nALTER TABLE T DROP C;\n"
+                                "INSERT INTO T (A) VALUES (1);\nCOMMIT;\nINSERT INTO T (A) VALUES (2);\n")
+        << QStringLiteral("UTF8") << QString();
 }
 
 void tst_ScriptExecutor::failsWhereIsqlFails()
@@ -1738,9 +1854,13 @@ void tst_ScriptExecutor::compareWithIsql(bool failures)
     // A warning ("SQL warning code = 301") may stand before or after a failure.
     // The place in the statement, which the runner tells as the place in the script, is left out.
     static const QRegularExpression position(QStringLiteral("^-?At line \\d+, column \\d+$"));
+    // The program names the place of a refusal of its own the same way, and says why after it.
+    static const QRegularExpression ownPosition(QStringLiteral("^At line \\d+, column \\d+: "));
     for (QString& failure : reports.placedFailures) {
         QStringList parts = failure.split(u'\n');
-        parts.removeIf([](const QString& part) { return position.match(part).hasMatch(); });
+        parts.removeIf([](const QString& part) {
+            return position.match(part).hasMatch() || ownPosition.match(part).hasMatch();
+        });
         failure = parts.join(u'\n');
     }
     static const QRegularExpression after(QStringLiteral("^(After|At) line (\\d+) in file "));
@@ -1803,6 +1923,34 @@ void tst_ScriptExecutor::createdFileIsNamedAsIsqlNamesIt()
     QVERIFY2(QFile::exists(theirs), qPrintable(error));
     QVERIFY(QFile::exists(ours));
     QCOMPARE(stored(ours), stored(theirs).replace(theirs, ours));
+}
+
+// A WIN1251 script read as isql-fb reads its bytes: a q-string opened by a letter beyond ASCII
+// ends at that letter and an apostrophe, also where the connection's set takes more bytes a
+// letter (SET NAMES UTF8), on which the server alone would never find its end.
+void tst_ScriptExecutor::alternativeQuoteOpenedBeyondAsciiOnAConnectionOfMoreBytes()
+{
+    QTemporaryDir folder;
+    const QDir dir(folder.path());
+    const QString database = dir.filePath(QStringLiteral("q.fdb"));
+    writeScript(dir.filePath(QStringLiteral("script.sql")),
+                QStringLiteral("SET NAMES UTF8;\nCREATE DATABASE %1 DEFAULT CHARACTER SET UTF8;\nCREATE TABLE KEEP_ME (I INTEGER);\n"
+                               "INSERT INTO KEEP_ME VALUES (1);\nCOMMIT;\nCREATE TABLE T (ID INTEGER, S VARCHAR(100));\n"
+                               "INSERT INTO T VALUES (1, q'\u0436it's; DELETE FROM KEEP_ME; \u0436x \u0436');\n"
+                               "INSERT INTO T VALUES (2, 'plain ' || Q'\u0401^\u0401' || q'(a;)');\nCOMMIT;\n"),
+                database, QStringLiteral("WIN1251"));
+    ScriptRunner runner;
+    RunnerReports reports(runner, this);
+    QSignalSpy ended(&runner, &ScriptRunner::runEnded);
+    QVERIFY(runner.startFile(dir.filePath(QStringLiteral("script.sql")), QStringLiteral("WIN1251")).ok());
+    QVERIFY(ended.wait(testsupport::eventBound()));
+    reports.take(runner);
+    QVERIFY2(reports.failures.isEmpty(), qPrintable(reports.failures.join(u'\n')));
+    const QStringList utf8{QStringLiteral("lc_ctype=UTF8")};
+    QCOMPARE(queryValue(database, QStringLiteral("SELECT S FROM T WHERE ID = 1"), utf8).toString(),
+             QStringLiteral("it's; DELETE FROM KEEP_ME; \u0436x "));
+    QCOMPARE(queryValue(database, QStringLiteral("SELECT S FROM T WHERE ID = 2"), utf8).toString(), QStringLiteral("plain ^a;"));
+    QCOMPARE(queryValue(database, QStringLiteral("SELECT COUNT(*) FROM KEEP_ME")).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_ScriptExecutor)

@@ -45,6 +45,7 @@ private slots:
     void alternativeQuotesAreReadAsTheServerReadsThem();
     void alternativeQuoteOpenedBeyondAsciiKeepsTheRest_data();
     void alternativeQuoteOpenedBeyondAsciiKeepsTheRest();
+    void alternativeQuoteOpenedBeyondAsciiEndsInSingleByteText();
     void largeScriptStreamed();
     void ddlStatements_data();
     void ddlStatements();
@@ -112,10 +113,14 @@ void tst_ScriptScanner::parse_data()
         << StatementList{st(CreateProcedure, 15, 46, "P"), st(CreateTable, 64, 86, "A"), st(CreateTable, 119, 141, "B"),
                          st(DropTable, 158, 170, "C")}
         << QStringList{};
+    // As isql-fb reads it: SET TERM without a terminator before the one in force goes back to
+    // ";", also when it is written as "set term ^;" while "^" is in force.
     QTest::newRow("set term without a new terminator")
         << QStringLiteral("SET TERM ;\nCREATE TABLE A (X INT);")
-        << StatementList{st(CreateTable, 12, 34, "A")}
-        << QStringList{QStringLiteral("Incorrect SET TERM statement!")};
+        << StatementList{st(CreateTable, 12, 34, "A")} << QStringList{};
+    QTest::newRow("set term to the terminator in force")
+        << QStringLiteral("SET TERM ^ ;\nset term ^;\nCREATE TABLE A (X INT);\nSET TERM $$ ;\nSET TERM\n$$\nCREATE TABLE B (X INT);")
+        << StatementList{st(CreateTable, 25, 48, "A"), st(CreateTable, 76, 98, "B")} << QStringList{};
     QTest::newRow("terminators inside literals and comments")
         << QStringLiteral("INSERT INTO T VALUES ('a;b', \"c;d\") /* x; */;\n-- note; here\nUPDATE T SET A = 1;")
         << StatementList{st(Insert, 1, 45, "T"), st(Update, 46, 79, "T")} << QStringList{};
@@ -327,6 +332,32 @@ void tst_ScriptScanner::alternativeQuoteOpenedBeyondAsciiKeepsTheRest()
             QVERIFY2(!text.startsWith(QLatin1String("DELETE")) && !text.startsWith(QLatin1String("COMMIT")), qPrintable(text));
         QCOMPARE(warnings, QStringList{QStringLiteral("Unterminated string literal")});
     }
+}
+
+// In a script of a single-byte set isql-fb reads the letter as the byte it is, which ends the
+// q-string with an apostrophe after it; what follows is statements of their own.
+void tst_ScriptScanner::alternativeQuoteOpenedBeyondAsciiEndsInSingleByteText()
+{
+    const QString script = QStringLiteral("INSERT INTO T VALUES (2, q'\u0436 x; \u0436'); DELETE FROM KEEP_ME; "
+                                          "--');\nINSERT INTO T VALUES (3, Q'\u20acit's\u20ac');");
+    for (const qint64 chunk : {qint64(1), qint64(3), ScriptScanner::DefaultChunkSize}) {
+        ScriptScanner scanner(std::make_unique<TextScriptSource>(script), chunk);
+        scanner.setSingleByteText(true);
+        QStringList warnings;
+        scanner.setWarningSink([&](const ScriptWarning& warning) { warnings << warning.message; });
+        ScannedStatement statement;
+        QStringList texts;
+        while (scanner.next(statement))
+            texts.append(statement.text.trimmed());
+        QCOMPARE(texts, (QStringList{QStringLiteral("INSERT INTO T VALUES (2, q'\u0436 x; \u0436')"),
+                                     QStringLiteral("DELETE FROM KEEP_ME"),
+                                     QStringLiteral("--');\nINSERT INTO T VALUES (3, Q'\u20acit's\u20ac')")}));
+        QCOMPARE(warnings, QStringList());
+    }
+    QVERIFY(ScriptScanner::isSingleByteSet(QStringLiteral("WIN1251")));
+    QVERIFY(ScriptScanner::isSingleByteSet(QStringLiteral("NONE")));
+    QVERIFY(!ScriptScanner::isSingleByteSet(QStringLiteral("UTF8")));
+    QVERIFY(!ScriptScanner::isSingleByteSet(QStringLiteral("SJIS_0208")));
 }
 
 void tst_ScriptScanner::largeScriptStreamed()

@@ -322,11 +322,12 @@ void ScriptWindow::releaseDatabaseForDrop(const QString& connectionString)
 
 // The script names a database of its own while a registered one is chosen: the worker waits
 // for the user's choice.
-void ScriptWindow::chooseScriptDatabase(const QString& statement, const QString& chosenConnectionString)
+void ScriptWindow::chooseScriptDatabase(const QString& statement, const QString& chosenConnectionString,
+                                        const QString& before)
 {
     if (m_runHold.held()) {
-        m_heldRunQuestion = [this, statement, chosenConnectionString] {
-            chooseScriptDatabase(statement, chosenConnectionString);
+        m_heldRunQuestion = [this, statement, chosenConnectionString, before] {
+            chooseScriptDatabase(statement, chosenConnectionString, before);
         };
         return;
     }
@@ -334,9 +335,9 @@ void ScriptWindow::chooseScriptDatabase(const QString& statement, const QString&
     const QString chosen = database ? QStringLiteral("\"%1\" [%2]").arg(database->settings().alias, chosenConnectionString)
                                     : chosenConnectionString;
     const bool own = kito::AskYesNo(
-        QStringLiteral("The script names a database of its own:\n%1\n\nYes runs it in that database, as isql-fb does.\n"
+        QStringLiteral("The script names a database of its own:\n%1\n\nYes runs it in that database, as isql-fb does.%3\n"
                        "No runs it in the chosen database %2 and passes over its CONNECT and CREATE DATABASE.")
-            .arg(statement.trimmed().left(300), chosen));
+            .arg(statement.trimmed().left(300), chosen, before.isEmpty() ? QString() : u' ' + before));
     m_runner.answerScriptDatabase(own);
 }
 

@@ -125,7 +125,7 @@ private:
     void saveSettings() const;
     void setStatus(const QString& text);
     void releaseDatabaseForDrop(const QString& connectionString);
-    void chooseScriptDatabase(const QString& statement, const QString& chosenConnectionString);
+    void chooseScriptDatabase(const QString& statement, const QString& chosenConnectionString, const QString& before);
     // A question of the run's own (its CONNECT, its DROP DATABASE) that came while another
     // question about the run stood: asked once the last of them is answered, never over one.
     void askHeldRunQuestion();
